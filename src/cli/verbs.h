@@ -1,0 +1,17 @@
+// The verbs of vorpane-cli. Each parses its own arguments (Args starts after the verb) and returns
+// the exit status, or throws UsageError / Failure.
+#pragma once
+#include "cli/options.h"
+
+struct Verb {
+    const char* name;
+    const char* usage; // the full usage text, first line "vorpane-cli NAME ..."
+    int (*run)(Args& args);
+};
+
+extern const Verb kVerbDis;
+extern const Verb kVerbAsm;
+extern const Verb kVerbList;
+extern const Verb kVerbPatch;
+extern const Verb kVerbSearch;
+extern const Verb kVerbHeaders;

@@ -1,0 +1,211 @@
+#include "core/ELFIO.h"
+
+#include "core/Messages.h"
+#include "core/Modes.h"
+#include "core/elf.h"
+#include "core/misc.h"
+
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+N64RomHeader N64Header;
+
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+    tmp_ = path_ + ".vorpane-tmp";
+    f_ = std::fopen(tmp_.c_str(), "wb");
+}
+
+AtomicFile::~AtomicFile() {
+    if (f_) {
+        std::fclose(f_);
+        std::remove(tmp_.c_str());
+    }
+}
+
+void AtomicFile::write(const void* data, size_t n) {
+    if (!f_ || failed_ || n == 0) return;
+    if (std::fwrite(data, 1, n, f_) != n) failed_ = true;
+}
+
+bool AtomicFile::commit() {
+    if (!f_) return false;
+    bool good = !failed_ && std::fflush(f_) == 0 && fsync(fileno(f_)) == 0;
+    good = (std::fclose(f_) == 0) && good;
+    f_ = nullptr;
+    if (good && std::rename(tmp_.c_str(), path_.c_str()) == 0) return true;
+    std::remove(tmp_.c_str());
+    return false;
+}
+
+static long FileLength(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    return std::ftell(f);
+}
+
+int ReadN64ROMHeaders(std::FILE* f) {
+    uint8_t b[64];
+    std::memset(b, 0xFF, sizeof b);
+    std::fseek(f, 0, SEEK_SET);
+    std::fread(b, 1, sizeof b, f);
+    uint32_t order = 0;
+    for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
+        if (LoadWord(b, 0, o) == kN64RomMagic) {
+            order = o;
+            break;
+        }
+    if (!order) {
+        ShowMessage("Couldn't read N64 header. ROM in unknown format. Please notify Kestrin of the exact ROM.");
+        return 0;
+    }
+    uint8_t be[64];
+    for (int i = 0; i < 64; i += 4) {
+        if (order == BO_LE32) {
+            be[i] = b[i + 3], be[i + 1] = b[i + 2], be[i + 2] = b[i + 1], be[i + 3] = b[i];
+        } else if (order == BO_V64) {
+            be[i] = b[i + 1], be[i + 1] = b[i], be[i + 2] = b[i + 3], be[i + 3] = b[i + 2];
+        } else {
+            std::memcpy(be + i, b + i, 4);
+        }
+    }
+    auto w = [&](int o) { return LoadWord(be, o, BO_BE32); };
+    N64RomHeader h;
+    h.PI_BSB_DOM1 = w(0x00);
+    h.ClockRate = w(0x04);
+    h.PC = w(0x08);
+    h.Release = w(0x0C);
+    h.CRC1 = w(0x10);
+    h.CRC2 = w(0x14);
+    h.Unknown = uint64_t(w(0x18)) << 32 | w(0x1C);
+    std::memcpy(h.ImageName.data(), be + 0x20, 20);
+    h.Unknown2 = w(0x34);
+    h.ManufacturerID = w(0x38);
+    h.CartridgeID = uint16_t(LoadHalfWord(be, 0x3C, BO_BE32));
+    h.CountryCode = uint16_t(LoadHalfWord(be, 0x3E, BO_BE32));
+    N64Header = h;
+    Settings.CurrentMode.ByteOrder = order;
+    return 0;
+}
+
+uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, const char* path,
+                  uint32_t HeaderSize, uint32_t FileType) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        ShowMessage("Unable to open file (LoadFile,1).");
+        return 0;
+    }
+    long len = FileLength(f);
+    // The address space of every mode is 32 bits; a longer file cannot be an image.
+    if (len < 0 || uint64_t(len) > 0xFFFFFFFCull) {
+        std::fclose(f);
+        ShowMessage("Unable to open file (LoadFile,1).");
+        return 0;
+    }
+    uint64_t size = uint64_t(len);
+    if (FileType == FT_ELF) {
+        if (ReadELF32Headers(f) != 0) return 0; // closed the file and showed its message
+    } else if (FileType == FT_N64ROM) {
+        ReadN64ROMHeaders(f);
+    }
+    if (HeaderSize > size) {
+        ShowMessage("Header length greater than file size. WTF? (LoadFile,1)");
+        std::fclose(f);
+        return 0;
+    }
+    std::fseek(f, 0, SEEK_SET);
+    try {
+        if (HeaderSize != 0) {
+            std::vector<uint8_t> h(HeaderSize, 0);
+            if (std::fread(h.data(), 1, HeaderSize, f) != HeaderSize) throw std::bad_alloc();
+            header = std::move(h);
+            size -= HeaderSize;
+        }
+    } catch (const std::bad_alloc&) {
+        ShowMessage("Unable to allocate header memory (LoadFile,1).");
+        std::fclose(f);
+        return 0;
+    }
+    image.clear();
+    image.shrink_to_fit();
+    try {
+        // Rounded up to whole words; the spare bytes stay zero and are never saved.
+        image.assign((size + 3) & ~uint64_t(3), 0);
+    } catch (const std::bad_alloc&) {
+        ShowMessage("Unable to allocate buffer memory (LoadFile,2).");
+        std::fclose(f);
+        return 0;
+    }
+    size_t got = size ? std::fread(image.data(), 1, size, f) : 0;
+    std::fclose(f);
+    if (got != size) {
+        image.clear();
+        ShowMessage("Unable to open file (LoadFile,1).");
+        return 0;
+    }
+    return uint32_t(size);
+}
+
+uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>& header, const char* path,
+                  uint32_t HeaderSize, uint32_t size) {
+    AtomicFile out(path);
+    if (!out.opened()) {
+        ShowMessage("Unable to open file (SaveFile,1).");
+        return 0;
+    }
+    if (HeaderSize != 0) {
+        size_t have = header.size() < HeaderSize ? header.size() : HeaderSize;
+        out.write(header.data(), have);
+        // A header copy shorter than the mode's header (the mode changed after loading) is padded.
+        std::vector<uint8_t> zeros(HeaderSize - have, 0);
+        out.write(zeros.data(), zeros.size());
+    }
+    out.write(image.data(), size < image.size() ? size : image.size());
+    if (!out.commit()) {
+        ShowMessage("Unable to write file (SaveFile,2).");
+        return 0;
+    }
+    return size;
+}
+
+bool MakeEditMarks() {
+    try {
+        ModData.assign(MarkArrayBytes(ELFSize), 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ModData.clear();
+        return false;
+    }
+}
+
+bool OpenImage(const std::string& path, uint32_t readOnly) {
+    eFileName = path;
+    eReadOnly = readOnly;
+    const ModeRecord& m = Settings.CurrentMode;
+    ELFSize = LoadFile(ELFData, hData, eFileName.c_str(), m.HeaderSize, m.FileType);
+    if (ELFSize == 0) return false;
+    CurrAddy = m.FileType == FT_ELF ? elfHeader.e_entry : 0;
+    if (!MakeEditMarks()) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");
+    eModified = 0;
+    return true;
+}
+
+bool NewImage(uint32_t modeCmd, uint32_t size) {
+    SelectBuiltinMode(modeCmd);
+    ELFData.clear();
+    ELFData.shrink_to_fit();
+    ELFSize = 0;
+    try {
+        ELFData.assign((uint64_t(size) + 3) & ~uint64_t(3), 0);
+    } catch (const std::bad_alloc&) {
+        ShowMessage("Unable to allocate memory for ELFData info (MNU_NEW,1).");
+        return false;
+    }
+    ELFSize = size;
+    CurrAddy = 0;
+    eModified = 0;
+    if (!MakeEditMarks()) {
+        ShowMessage("Unable to allocate memory for ModData info (MNU_NEW,1).");
+        return false;
+    }
+    return true;
+}

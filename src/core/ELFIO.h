@@ -1,0 +1,53 @@
+// Loading, saving and new images.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct N64RomHeader {
+    uint32_t PI_BSB_DOM1 = 0, ClockRate = 0, PC = 0, Release = 0, CRC1 = 0, CRC2 = 0;
+    uint64_t Unknown = 0;
+    std::array<char, 20> ImageName{}; // no terminator of its own
+    uint32_t Unknown2 = 0, ManufacturerID = 0;
+    uint16_t CartridgeID = 0, CountryCode = 0;
+};
+extern N64RomHeader N64Header;
+
+constexpr uint32_t kN64RomMagic = 0x80371240;
+
+// Image size in bytes; 0 when nothing was loaded (the reason already shown).
+uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, const char* path,
+                  uint32_t HeaderSize, uint32_t FileType);
+int ReadN64ROMHeaders(std::FILE* f);
+// The image size after writing; 0 when the file could not be written (the old file is kept).
+uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>& header, const char* path,
+                  uint32_t HeaderSize, uint32_t size);
+
+// Replaces the edit marks with a clear array sized for the image in force.
+bool MakeEditMarks();
+
+// Open as the editor does after its prompt: load under the mode in force, set CurrAddy and fresh
+// marks. Returns false when nothing was loaded (ELFSize is then 0).
+bool OpenImage(const std::string& path, uint32_t readOnly);
+
+// Switches to built-in RAW mode `modeCmd` and makes a zero-filled image of `size` bytes.
+bool NewImage(uint32_t modeCmd, uint32_t size);
+
+// Writes bytes to `path` through a temporary file beside it and a rename, checking every write.
+// On failure the old file is untouched and the temporary removed.
+struct AtomicFile {
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    bool ok() const { return f_ != nullptr && !failed_; }
+    bool opened() const { return f_ != nullptr; }
+    void write(const void* data, size_t n);
+    bool commit(); // true when every byte reached the file and it replaced the target
+    std::FILE* handle() { return f_; }
+
+  private:
+    std::string path_, tmp_;
+    std::FILE* f_ = nullptr;
+    bool failed_ = false;
+};

@@ -1,0 +1,97 @@
+// Modes, the settings record and the process-wide image state.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// File types, processor codes and byte orders are single bits.
+enum : uint32_t { FT_RAW = 1, FT_ELF = 2, FT_N64ROM = 4 };
+enum : uint32_t { LANG_R5900 = 1, LANG_R3000 = 2, LANG_R4300 = 4 };
+enum : uint32_t { BO_LE32 = 1, BO_V64 = 2, BO_BE32 = 4 };
+
+struct ModeRecord {
+    uint32_t ModeId = 0;
+    uint32_t WordSize = 0;
+    uint32_t FileType = 0;
+    uint32_t Language = 0;
+    uint32_t HeaderSize = 0;
+    uint32_t VirtualOffset = 0;
+    uint32_t AddressMask = 0;
+    uint32_t ByteOrder = 0;
+    bool operator==(const ModeRecord&) const = default;
+};
+
+// Win32 LOGFONTA as it is kept in the settings file (60 bytes).
+struct LogFont {
+    int32_t lfHeight = 0, lfWidth = 0, lfEscapement = 0, lfOrientation = 0, lfWeight = 0;
+    uint8_t lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0, lfCharSet = 0;
+    uint8_t lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0, lfPitchAndFamily = 0;
+    std::array<char, 32> lfFaceName{}; // NUL-padded; a damaged file may leave it unterminated
+    bool operator==(const LogFont&) const = default;
+    std::string FaceName() const; // never reads past the 32 bytes
+};
+
+struct WindowPlacement {
+    int32_t length = 0, flags = 0, showCmd = 0;
+    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+struct SettingsRecord {
+    LogFont ListFont;
+    uint32_t TextColor = 0, EditedTextColor = 0, BackColor = 0, EditedBackColor = 0;
+    std::array<uint32_t, 16> CustomColors{};
+    uint32_t MainWidth = 0, MainHeight = 0, MainSizeType = 0;
+    WindowPlacement MainPlacement;
+    uint32_t SearchWidth = 0, SearchHeight = 0, SearchSizeType = 0;
+    WindowPlacement SearchPlacement;
+    uint32_t RegNameStyle = 0;
+    uint32_t AlignOps = 0;
+    ModeRecord CurrentMode;
+    std::array<ModeRecord, 2> CustomModes{};
+    bool operator==(const SettingsRecord&) const = default;
+};
+
+constexpr size_t kSettingsFileSize = 356;
+using SettingsBytes = std::array<uint8_t, kSettingsFileSize>;
+
+// Field-by-field little-endian codec of the 356-byte settings file.
+SettingsBytes EncodeSettings(const SettingsRecord& s);
+SettingsRecord DecodeSettings(const uint8_t* bytes, size_t n); // bytes past n read as zero
+
+extern std::array<ModeRecord, 8> SysVars;
+extern SettingsRecord Settings;
+extern SettingsRecord Defaults;
+extern std::string INIFile;
+
+// Image state.
+extern std::vector<uint8_t> ELFData; // the image, padded with zeros to a multiple of 4
+extern uint32_t ELFSize;
+extern std::vector<uint8_t> hData; // header copy; empty when there is none
+extern std::vector<uint8_t> ModData; // edit marks
+extern std::vector<uint8_t> Results; // last search's hits
+extern uint32_t rescount;
+extern uint8_t eModified;
+extern uint32_t eReadOnly;
+extern std::string eFileName;
+extern uint32_t CurrAddy;
+
+// Settings path: beside the executable when that folder is writable, else the XDG config folder.
+std::string DefaultINIFile();
+int LoadSettings();
+int SaveSettings(); // 0 whether or not the file could be written
+int FreeShit();
+
+// Copies built-in mode (cmd AND 0xFF) into CurrentMode; 774 (the empty PS1 ELF entry) is ignored.
+void SelectBuiltinMode(uint32_t cmd);
+
+// Mark and result index of an image offset; a WordSize of 0 from a damaged file counts as 4.
+uint32_t EffectiveWordSize();
+inline uint32_t MarkIndex(uint32_t offset) { return offset / EffectiveWordSize(); }
+// Bytes of a mark or result array for the image in force.
+size_t MarkArrayBytes(uint32_t imageSize);
+
+// Restores every process-wide record to its state before start-up (for tests).
+void ResetState();

@@ -1,0 +1,45 @@
+// ELF32 headers and the mapping between virtual addresses and image offsets.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+struct Elf32_Ehdr {
+    std::array<uint8_t, 16> e_ident{};
+    uint16_t e_type = 0, e_machine = 0;
+    uint32_t e_version = 0, e_entry = 0, e_phoff = 0, e_shoff = 0, e_flags = 0;
+    uint16_t e_ehsize = 0, e_phentsize = 0, e_phnum = 0, e_shentsize = 0, e_shnum = 0, e_shstrndx = 0;
+};
+
+struct Elf32_Phdr {
+    uint32_t p_type = 0, p_offset = 0, p_vaddr = 0, p_paddr = 0, p_filesz = 0, p_memsz = 0, p_flags = 0,
+             p_align = 0;
+};
+
+struct Elf32_Shdr {
+    uint32_t sh_name = 0, sh_type = 0, sh_flags = 0, sh_addr = 0, sh_offset = 0, sh_size = 0, sh_link = 0,
+             sh_info = 0, sh_addralign = 0, sh_entsize = 0;
+};
+
+constexpr int kMaxSections = 255;
+
+extern Elf32_Ehdr elfHeader;
+extern Elf32_Phdr programHeader;
+extern std::array<Elf32_Shdr, kMaxSections> segmentHeader;
+extern int segmentCount; // stored section headers the lookups walk (at most 255)
+
+Elf32_Ehdr DecodeEhdr(const uint8_t* b); // 52 bytes
+Elf32_Phdr DecodePhdr(const uint8_t* b); // 32 bytes
+Elf32_Shdr DecodeShdr(const uint8_t* b); // 40 bytes
+
+// 0 when the headers were read; 1 after a failure (the file is then closed and the message shown).
+int ReadELF32Headers(std::FILE* f);
+int getElf32_Shdr(std::FILE* f, Elf32_Shdr& dest, uint32_t offset, uint32_t entsize);
+
+bool IsCodeSection(const Elf32_Shdr& s);
+uint32_t GetELF32Word(uint32_t address);
+int64_t SetELF32Word(uint32_t address, uint32_t value);
+uint32_t GetELF32Addr(uint32_t offset);
+uint32_t GetELF32sh_offset(uint32_t address);
+
+void ResetElfState();

@@ -1,0 +1,29 @@
+// Word access in three byte orders, bit arrays and the small text helpers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+uint32_t LoadHalfWord(const uint8_t* buf, uint32_t offset, uint32_t order);
+uint32_t LoadWord(const uint8_t* buf, uint32_t offset, uint32_t order);
+uint64_t LoadDoubleWord(const uint8_t* buf, uint32_t offset, uint32_t order);
+int64_t StoreWord(uint8_t* buf, uint32_t offset, uint32_t value, uint32_t order);
+
+void SetBitFlag(uint8_t* bits, uint32_t index, int value);
+int GetBitFlag(const uint8_t* bits, uint32_t index);
+
+char FilterHexChar(int c);
+int isHex(const char* text);
+char* ltrim(char* text);
+char* rtrim(char* text);
+char* trim(char* text);
+int str_ucase(char* text);
+
+// Bounds-checked forms over the image in force: a word not wholly inside the buffer reads as 0
+// (an unknown byte order still reads as all ones) and is not stored.
+uint32_t ImageWord(uint32_t offset);
+bool StoreImageWord(uint32_t offset, uint32_t value);
+// Edit marks and results with a range check: an index outside the array reads as clear.
+void SetMark(uint32_t offset);
+bool IsMarked(uint32_t offset);
+void ClearMarks();
+bool IsResult(uint32_t offset);

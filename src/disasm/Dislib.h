@@ -1,0 +1,12 @@
+// Disassembly front end: one word at an address becomes one line of text.
+#pragma once
+#include <cstdint>
+
+// Writes the text for `word` (low 32 bits used) into `text` (at least 128 bytes) for the processor
+// whose code's low byte is 1 (R5900), 2 (R3000) or 4 (R4300i). 1 when a decoder recognised the word.
+int Disassemble(const uint8_t* image, uint32_t address, const uint64_t& word, char* text, uint32_t processor);
+
+// Fast path for bulk export: same text, returns its length (the text is NUL-terminated too).
+int DisassembleLen(uint32_t address, uint32_t word, char* text, uint32_t processor);
+
+extern const char* const kUnknownInstruction; // "Unknown Instruction. WTF!?"
