@@ -1,5 +1,7 @@
 #include "core/Modes.h"
 
+#include "disasm/Dislib.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,8 @@
 
 std::array<ModeRecord, 8> SysVars{};
 SettingsRecord Settings;
+// The decoders read the style and alignment in force straight from the settings record.
+static const bool kDisplayHooked = (pRegNameStyle = &Settings.RegNameStyle, pAlignOps = &Settings.AlignOps, true);
 SettingsRecord Defaults;
 std::string INIFile;
 

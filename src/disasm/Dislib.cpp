@@ -14,3 +14,7 @@ int DisassembleLen(uint32_t, uint32_t, char* text, uint32_t) {
     std::strcpy(text, kUnknownInstruction);
     return int(std::strlen(text));
 }
+
+static const uint32_t kDefaultStyle = 517, kDefaultAlign = 8;
+const uint32_t* pRegNameStyle = &kDefaultStyle;
+const uint32_t* pAlignOps = &kDefaultAlign;

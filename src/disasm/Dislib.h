@@ -10,3 +10,8 @@ int Disassemble(const uint8_t* image, uint32_t address, const uint64_t& word, ch
 int DisassembleLen(uint32_t address, uint32_t word, char* text, uint32_t processor);
 
 extern const char* const kUnknownInstruction; // "Unknown Instruction. WTF!?"
+
+// The register-name style (517 to 520) and "Align Ops/Regs" state (8 or 0) the decoders read at
+// every call. The settings record points these at its own fields; until then the defaults apply.
+extern const uint32_t* pRegNameStyle;
+extern const uint32_t* pAlignOps;
