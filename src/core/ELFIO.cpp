@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 N64RomHeader N64Header;
@@ -14,6 +15,8 @@ N64RomHeader N64Header;
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     tmp_ = path_ + ".vorpane-tmp";
     f_ = std::fopen(tmp_.c_str(), "wb");
+    struct stat st;
+    if (f_ && stat(path_.c_str(), &st) == 0) fchmod(fileno(f_), st.st_mode & 07777); // keep the target's bits
 }
 
 AtomicFile::~AtomicFile() {
@@ -96,9 +99,14 @@ uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, con
     }
     long len = FileLength(f);
     // The address space of every mode is 32 bits; a longer file cannot be an image.
-    if (len < 0 || uint64_t(len) > 0xFFFFFFFCull) {
+    if (len < 0) {
         std::fclose(f);
         ShowMessage("Unable to open file (LoadFile,1).");
+        return 0;
+    }
+    if (uint64_t(len) > 0xFFFFFFFFull) { // sizes are 32-bit everywhere: refuse rather than wrap
+        std::fclose(f);
+        ShowMessage("File too large (LoadFile,3).");
         return 0;
     }
     uint64_t size = uint64_t(len);
@@ -178,11 +186,17 @@ bool MakeEditMarks() {
 }
 
 bool OpenImage(const std::string& path, uint32_t readOnly) {
+    const ModeRecord& m = Settings.CurrentMode;
+    // Load aside: a failed open keeps the image, its name and its marks, so a later Save cannot
+    // truncate the file that failed to load.
+    std::vector<uint8_t> image, header = hData;
+    uint32_t size = LoadFile(image, header, path.c_str(), m.HeaderSize, m.FileType);
+    if (size == 0) return false;
+    ELFData = std::move(image);
+    hData = std::move(header);
+    ELFSize = size;
     eFileName = path;
     eReadOnly = readOnly;
-    const ModeRecord& m = Settings.CurrentMode;
-    ELFSize = LoadFile(ELFData, hData, eFileName.c_str(), m.HeaderSize, m.FileType);
-    if (ELFSize == 0) return false;
     CurrAddy = m.FileType == FT_ELF ? elfHeader.e_entry : 0;
     if (!MakeEditMarks()) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");
     eModified = 0;

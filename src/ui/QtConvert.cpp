@@ -1,0 +1,41 @@
+#include "ui/QtConvert.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <cstring>
+
+QFont LogFontToQFont(const LogFont& lf) {
+    QString face = QString::fromLatin1(lf.FaceName().c_str());
+    QFont f;
+    bool known = !face.isEmpty() && QFontDatabase::families().contains(face, Qt::CaseInsensitive);
+    if (known) {
+        f.setFamily(face);
+    } else {
+        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    }
+    if ((lf.lfPitchAndFamily & 0x03) == 1 || (lf.lfPitchAndFamily & 0xF0) == 0x30) f.setFixedPitch(true);
+    // LOGFONT heights are pixels; negative means character height, positive cell height.
+    int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    if (h > 0 && h <= 400) f.setPixelSize(h);
+    if (lf.lfWeight > 0 && lf.lfWeight <= 1000) f.setWeight(QFont::Weight(lf.lfWeight));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    return f;
+}
+
+LogFont QFontToLogFont(const QFont& f, const LogFont& base) {
+    LogFont lf = base;
+    int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    lf.lfHeight = -px;
+    lf.lfWidth = 0;
+    lf.lfWeight = f.weight();
+    lf.lfItalic = f.italic();
+    lf.lfUnderline = f.underline();
+    lf.lfStrikeOut = f.strikeOut();
+    QByteArray face = f.family().toLatin1().left(31);
+    lf.lfFaceName = {};
+    std::memcpy(lf.lfFaceName.data(), face.constData(), size_t(face.size()));
+    lf.lfPitchAndFamily = QFontInfo(f).fixedPitch() ? 0x31 : 0x02;
+    return lf;
+}

@@ -1,2 +1,0 @@
-// Placeholder so the library exists before the windows do.
-const char* VorpaneUiName() { return "ELF Vorpane v1.01"; }
