@@ -111,19 +111,26 @@ static const Elf32_Shdr* SectionOfAddress(uint32_t a) {
     return nullptr;
 }
 
+// Image offset of `a` inside section `s`, computed without 32-bit wrap-around; false when the
+// word would not lie wholly inside the image.
+static bool WordOffset(const Elf32_Shdr& s, uint32_t a, uint32_t& o) {
+    uint64_t off = uint64_t(a - s.sh_addr) + s.sh_offset;
+    if (off + 4 > ELFSize || off + 4 > ELFData.size()) return false;
+    o = uint32_t(off);
+    return true;
+}
+
 uint32_t GetELF32Word(uint32_t a) {
     const Elf32_Shdr* s = SectionOfAddress(a);
-    if (!s || ELFSize == 0) return 0;
-    uint32_t o = a - s->sh_addr + s->sh_offset;
-    if (uint64_t(o) + 4 > ELFSize) return 0;
-    return ImageWord(o);
+    uint32_t o;
+    if (!s || !WordOffset(*s, a, o)) return 0;
+    return LoadWord(ELFData.data(), o, Settings.CurrentMode.ByteOrder);
 }
 
 int64_t SetELF32Word(uint32_t a, uint32_t v) {
     const Elf32_Shdr* s = SectionOfAddress(a);
-    if (!s) return 0;
-    uint32_t o = a - s->sh_addr + s->sh_offset;
-    if (uint64_t(o) + 4 > ELFSize || uint64_t(o) + 4 > ELFData.size()) return 0;
+    uint32_t o;
+    if (!s || !WordOffset(*s, a, o)) return 0;
     return StoreWord(ELFData.data(), o, v, Settings.CurrentMode.ByteOrder);
 }
 
@@ -139,6 +146,11 @@ uint32_t GetELF32Addr(uint32_t o) {
 uint32_t GetELF32sh_offset(uint32_t a) {
     const Elf32_Shdr* s = SectionOfAddress(a);
     return s ? a - s->sh_addr + s->sh_offset : 0;
+}
+
+bool MapELF32Address(uint32_t a, uint32_t& offset) {
+    const Elf32_Shdr* s = SectionOfAddress(a);
+    return s && WordOffset(*s, a, offset);
 }
 
 void ResetElfState() {

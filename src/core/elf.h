@@ -41,5 +41,7 @@ uint32_t GetELF32Word(uint32_t address);
 int64_t SetELF32Word(uint32_t address, uint32_t value);
 uint32_t GetELF32Addr(uint32_t offset);
 uint32_t GetELF32sh_offset(uint32_t address);
+// true when a code section holds `address`, with its image offset (which may be 0).
+bool MapELF32Address(uint32_t address, uint32_t& offset);
 
 void ResetElfState();
