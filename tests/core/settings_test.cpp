@@ -1,0 +1,118 @@
+#include "core/Modes.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+using fixtures::Bytes;
+using fixtures::TempDir;
+
+namespace {
+class SettingsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetState();
+        INIFile = dir.path("ELFVorpane.cfg").string();
+    }
+    TempDir dir;
+};
+} // namespace
+
+TEST_F(SettingsFile, FirstStartUsesDefaults) {
+    LoadSettings();
+    EXPECT_EQ(Settings, Defaults);
+    EXPECT_EQ(Settings.ListFont.FaceName(), "Terminal");
+    EXPECT_EQ(Settings.ListFont.lfPitchAndFamily, 0x30);
+    EXPECT_EQ(Settings.TextColor, 0u);
+    EXPECT_EQ(Settings.BackColor, 0xFFFFFFu);
+    EXPECT_EQ(Settings.EditedBackColor, 0xE1E1E1u);
+    EXPECT_EQ(Settings.RegNameStyle, 517u);
+    EXPECT_EQ(Settings.AlignOps, 8u);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_EQ(Settings.CustomModes[0].ModeId, 0xF0u);
+    EXPECT_EQ(Settings.CustomModes[1].ModeId, 0xF1u);
+    EXPECT_EQ(Settings.CustomModes[1].FileType, FT_ELF);
+    EXPECT_EQ(Settings.MainPlacement.length, 44);
+    EXPECT_EQ(Settings.MainPlacement.showCmd, 5);
+    EXPECT_EQ(Settings.MainHeight, 0u);
+}
+
+TEST_F(SettingsFile, LayoutIsLittleEndianFieldByField) {
+    LoadSettings();
+    SettingsBytes b = EncodeSettings(Settings);
+    EXPECT_EQ(b[0x1B], 0x30);                        // pitch-and-family
+    EXPECT_EQ(0, std::memcmp(&b[0x1C], "Terminal", 8)); // face name
+    EXPECT_EQ(b[0x44], 0xFF);                        // BackColor low byte
+    EXPECT_EQ(b[0x48], 0xE1);
+    EXPECT_EQ(b[0x98], 44);                          // MainPlacement.length
+    EXPECT_EQ(b[0xA0], 5);                           // its show command
+    EXPECT_EQ(b[0xFC], 0x05);                        // RegNameStyle 517 = 0x205
+    EXPECT_EQ(b[0xFD], 0x02);
+    EXPECT_EQ(b[0x100], 8);                          // AlignOps
+    EXPECT_EQ(b[0x108], 4);                          // CurrentMode.WordSize
+    EXPECT_EQ(b[0x10C], 2);                          // CurrentMode.FileType ELF
+    EXPECT_EQ(b[0x124], 0xF0);                       // Custom 1 ModeId
+    EXPECT_EQ(b[0x144], 0xF1);                       // Custom 2 ModeId
+}
+
+TEST_F(SettingsFile, RoundTripsByteForByteAndKeepsOnlyTheFirst356Bytes) {
+    Bytes raw(400);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7 + 3);
+    dir.write("ELFVorpane.cfg", raw);
+    LoadSettings();
+    SettingsBytes back = EncodeSettings(Settings);
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), raw.begin()));
+    SaveSettings();
+    Bytes saved = fixtures::ReadFile(INIFile);
+    ASSERT_EQ(saved.size(), 356u);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), raw.begin()));
+}
+
+TEST_F(SettingsFile, ShortFileLeavesTheRestZeroNotDefault) {
+    Bytes raw(0x3D, 0);
+    raw[0x3C] = 0x11; // the first byte of TextColor; the rest of the record is missing
+    dir.write("ELFVorpane.cfg", raw);
+    LoadSettings();
+    EXPECT_EQ(Settings.TextColor, 0x11u);
+    EXPECT_EQ(Settings.BackColor, 0u);
+    EXPECT_EQ(Settings.RegNameStyle, 0u);
+    EXPECT_EQ(Settings.CurrentMode, ModeRecord{});
+    EXPECT_EQ(Settings.MainHeight, 0u);
+    EXPECT_EQ(Defaults.RegNameStyle, 517u); // defaults are still built
+}
+
+TEST_F(SettingsFile, UnterminatedFaceNameStaysInsideTheField) {
+    Bytes raw(356, 'A');
+    dir.write("ELFVorpane.cfg", raw);
+    LoadSettings();
+    EXPECT_EQ(Settings.ListFont.FaceName(), std::string(32, 'A'));
+}
+
+TEST_F(SettingsFile, SaveCreatesTheConfigFolder) {
+    INIFile = dir.path("sub/ELFVorpane/ELFVorpane.cfg").string();
+    LoadSettings();
+    SaveSettings();
+    EXPECT_EQ(fixtures::ReadFile(INIFile).size(), 356u);
+}
+
+TEST(ModeTable, BuiltinModesAndSelection) {
+    ResetState();
+    LoadSettings();
+    EXPECT_EQ(SysVars[2].HeaderSize, 0x40u);
+    EXPECT_EQ(SysVars[2].VirtualOffset, 0x40u);
+    EXPECT_EQ(SysVars[2].ByteOrder, 0u);
+    EXPECT_EQ(SysVars[5].HeaderSize, 0x75Cu);
+    EXPECT_EQ(SysVars[7].Language, LANG_R3000);
+    EXPECT_EQ(SysVars[6], ModeRecord{});
+    SelectBuiltinMode(772);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[4]);
+    SelectBuiltinMode(774); // the empty PS1 ELF entry changes nothing
+    EXPECT_EQ(Settings.CurrentMode, SysVars[4]);
+}
+
+TEST(SettingsPath, BesideTheExecutableWhenWritable) {
+    std::string p = DefaultINIFile();
+    EXPECT_NE(p.find("ELFVorpane.cfg"), std::string::npos);
+}
