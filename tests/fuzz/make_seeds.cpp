@@ -1,0 +1,51 @@
+// Writes the seed corpora of the harnesses from the fixture builder: make_seeds DIR.
+#include "fixtures/Fixtures.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+
+static void Put(const fs::path& dir, const std::string& name, const Bytes& b) {
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+static Bytes Prefixed(uint8_t pick, const Bytes& b) {
+    Bytes out{pick};
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    fs::path root = argv[1];
+    std::vector<uint32_t> code = {0x27BDFFF0, 0xAFBF0000, 0x3C088012, 0x35083456, 0x0C040000,
+                                  0x8FBF0000, 0x03E00008, 0x27BD0010, 0x46000000, 0x70A627C8};
+    Bytes codeLE = fixtures::WordsToBytes(code, 1);
+    Bytes elfData(0x200, 0);
+    std::copy(codeLE.begin(), codeLE.end(), elfData.begin() + 0x100);
+    Bytes elf = fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x100}}, elfData);
+
+    Put(root / "elf", "ps2.elf", elf);
+    Put(root / "loadfile", "ps2elf", Prefixed(0, elf));
+    Put(root / "loadfile", "ps2ram", Prefixed(1, codeLE));
+    for (uint32_t order : {1u, 2u, 4u})
+        Put(root / "loadfile", "rom" + std::to_string(order), Prefixed(2, fixtures::MakeN64Rom("SEED ROM", code, order)));
+    Put(root / "loadfile", "pj64", Prefixed(5, fixtures::MakePj64Save(code)));
+    Put(root / "loadfile", "ps1ram", Prefixed(7, codeLE));
+    Put(root / "loadfile", "custom", Prefixed(0x80, Bytes(32, 1)));
+
+    Bytes settings(356, 0);
+    settings[0x1B] = 0x30;
+    settings[0xFC] = 0x05, settings[0xFD] = 0x02, settings[0x100] = 8;
+    settings[0x108] = 4, settings[0x10C] = 1, settings[0x110] = 1, settings[0x120] = 1;
+    Put(root / "settings", "defaults", settings);
+    Put(root / "settings", "short", Bytes(settings.begin(), settings.begin() + 100));
+
+    Put(root / "asm", "addiu", Bytes{1, 0, 0, 0x10, 0, 5, 8, 'a', 'd', 'd', 'i', 'u', ' ', 's', 'p', ',', 's', 'p', ',', 'f', 'f', 'f', '0'});
+    Put(root / "asm", "lw", Bytes{2, 0, 0, 0, 0x80, 6, 0, 'L', 'W', ' ', 'A', '0', ',', '0', '0', '1', '0', '(', 'S', 'P', ')'});
+    Put(root / "asm", "beq", Bytes{4, 0, 0, 0x10, 0, 7, 8, 'B', 'E', 'Q', 'L', ' ', 'Z', 'E', 'R', 'O', ',', 'Z', 'E', 'R', 'O', ',', '0', '0', '1', '0', '0', '0', '0', '8'});
+    return 0;
+}
