@@ -1,6 +1,174 @@
-// Not yet available.
+// vorpane-cli dis: words at addresses become instruction lines, as the editor's list shows them.
 #include "cli/verbs.h"
+#include "disasm/Dislib.h"
 
-static int Run(Args&) { throw Failure{"vorpane-cli dis: not yet available"}; }
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
-const Verb kVerbDis = {"dis", "vorpane-cli dis --cpu CPU [--regs STYLE] [ADDR:WORD ...]\n", Run};
+namespace {
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+void PutHex8(char* p, uint32_t v) {
+    for (int i = 7; i >= 0; --i, v >>= 4)
+        p[i] = kHexDigits[v & 15];
+}
+
+// Lines are gathered in one buffer and written out in large blocks.
+class LineWriter {
+  public:
+    LineWriter() : buf_(kSize) {}
+    ~LineWriter() { std::fflush(stdout); }
+
+    void Put(uint32_t address, uint32_t word, uint32_t processor) {
+        if (kSize - used_ < kMaxLine) Flush();
+        char* p = buf_.data() + used_;
+        PutHex8(p, address);
+        p[8] = ' ';
+        PutHex8(p + 9, word);
+        p[17] = ' ', p[18] = ' ';
+        int n = DisassembleLen(address, word, p + 19, processor);
+        p[19 + n] = '\n';
+        used_ += size_t(20 + n);
+    }
+
+    void Flush() {
+        if (used_ && std::fwrite(buf_.data(), 1, used_, stdout) != used_)
+            throw Failure{"vorpane-cli dis: cannot write to standard output"};
+        used_ = 0;
+    }
+
+  private:
+    static constexpr size_t kSize = 1 << 16;
+    static constexpr size_t kMaxLine = 20 + 128; // prefix, the decoder's buffer, line end
+    std::vector<char> buf_;
+    size_t used_ = 0;
+};
+
+// 1 to 8 hex digits with an optional 0x, in [p, end).
+bool HexField(const char* p, const char* end, uint32_t& value) {
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+    if (p == end || end - p > 8) return false;
+    uint32_t v = 0;
+    for (; p != end; ++p) {
+        char c = *p;
+        uint32_t d;
+        if (c >= '0' && c <= '9')
+            d = uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = uint32_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            d = uint32_t(c - 'A' + 10);
+        else
+            return false;
+        v = v << 4 | d;
+    }
+    value = v;
+    return true;
+}
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+enum class LineKind { Pair, Empty, Bad };
+
+// "ADDR WORD" with blanks or tabs around and between; a CR before the LF is allowed.
+LineKind ParseLine(const char* p, const char* end, uint32_t& address, uint32_t& word) {
+    const char* f[2][2];
+    int fields = 0;
+    while (true) {
+        while (p != end && Blank(*p))
+            ++p;
+        if (p == end) break;
+        const char* start = p;
+        while (p != end && !Blank(*p))
+            ++p;
+        if (fields == 2) return LineKind::Bad;
+        f[fields][0] = start, f[fields][1] = p;
+        ++fields;
+    }
+    if (fields == 0) return LineKind::Empty;
+    if (fields != 2 || !HexField(f[0][0], f[0][1], address) || !HexField(f[1][0], f[1][1], word))
+        return LineKind::Bad;
+    return LineKind::Pair;
+}
+
+bool RunBatch(uint32_t processor, LineWriter& out) {
+    bool ok = true;
+    char* line = nullptr;
+    size_t cap = 0;
+    unsigned long number = 0;
+    ssize_t n;
+    while ((n = getline(&line, &cap, stdin)) >= 0) {
+        ++number;
+        uint32_t address = 0, word = 0;
+        switch (ParseLine(line, line + n, address, word)) {
+        case LineKind::Pair:
+            out.Put(address, word, processor);
+            break;
+        case LineKind::Empty:
+            break;
+        case LineKind::Bad:
+            out.Flush(); // keep the report next to the lines before it
+            std::fflush(stdout);
+            std::fprintf(stderr, "vorpane-cli dis: line %lu: expected 'ADDR WORD' in hexadecimal\n", number);
+            ok = false;
+            break;
+        }
+    }
+    std::free(line);
+    return ok;
+}
+
+int Run(Args& args) {
+    bool haveCpu = false, haveMode = false, optionsDone = false;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    while (!args.empty()) {
+        std::string a = args.take();
+        if (!optionsDone && a == "--") {
+            optionsDone = true;
+        } else if (!optionsDone && (a == "--cpu" || a == "--regs")) {
+            TakeModeOption(a, args, haveMode);
+            haveCpu |= a == "--cpu";
+        } else if (!optionsDone && a.size() >= 2 && a.compare(0, 2, "--") == 0) {
+            throw UsageError{"unknown option '" + a + "'"};
+        } else {
+            size_t colon = a.find(':');
+            auto address = colon == std::string::npos ? std::nullopt : ParseHex(a.substr(0, colon));
+            auto word = colon == std::string::npos ? std::nullopt : ParseHex(a.substr(colon + 1));
+            if (!address || !word) throw UsageError{"'" + a + "' is not ADDR:WORD in hexadecimal"};
+            pairs.emplace_back(*address, *word);
+        }
+    }
+    if (!haveCpu) throw UsageError{"--cpu is required"};
+    const uint32_t processor = Settings.CurrentMode.Language;
+
+    LineWriter out;
+    bool ok = true;
+    if (pairs.empty())
+        ok = RunBatch(processor, out);
+    else
+        for (auto [address, word] : pairs)
+            out.Put(address, word, processor);
+    out.Flush();
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+const Verb kVerbDis = {
+    "dis",
+    "vorpane-cli dis --cpu CPU [--regs STYLE] [ADDR:WORD ...]\n"
+    "  Disassembles each ADDR:WORD pair; with none, reads lines 'ADDR WORD' from standard input.\n"
+    "  Prints one line per word: address, word and instruction text ('%08X %08X  TEXT').\n"
+    "  --cpu CPU     r5900, r3000, r4300i, or a processor code (1, 2, 4, 0x101, ...)\n"
+    "  --regs STYLE  517, 518, 519, 520 or dollar-lower, dollar-upper, upper, numbered (default 517)\n"
+    "  Numbers are hexadecimal, 0x optional. On standard input, blank lines are skipped; any other\n"
+    "  line that is not two hexadecimal numbers is reported on standard error with its line number\n"
+    "  and skipped, the remaining lines are still decoded, and the exit status is 1.\n"
+    "  Exit status: 0 success, 1 a bad input line, 2 wrong usage.\n",
+    Run};

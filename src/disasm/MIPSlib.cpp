@@ -1,5 +1,8 @@
 #include "disasm/MIPSlib.h"
 
+#include "disasm/Dislib.h"
+
+// clang-format off
 const char* const MIPSGPRnames[128] = {
     "$zero", "$at", "$v0", "$v1", "$a0", "$a1", "$a2", "$a3",
     "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7",
@@ -35,3 +38,38 @@ const char* const MIPSCOP1names[32] = {
     "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23",
     "F24", "F25", "F26", "F27", "F28", "F29", "F30", "F31",
 };
+
+const char* const Spaces[11] = {
+    "", " ", "  ", "   ", "    ", "     ", "      ", "       ", "        ", "         ", "          ",
+};
+// clang-format on
+
+uint32_t RegStyleIndex() {
+    uint32_t style = *pRegNameStyle - 517;
+    return style < 4 ? style : 0;
+}
+
+const char* MIPSGPR(uint32_t word, uint32_t shift) {
+    return MIPSGPRnames[32 * RegStyleIndex() + MIPSRegNum(word, shift)];
+}
+
+const char* MIPSCOP0(uint32_t word, uint32_t shift) {
+    return MIPSCOP0names[MIPSRegNum(word, shift)];
+}
+
+uint32_t MIPSRegNum(uint32_t word, uint32_t shift) {
+    return (word >> (shift & 31)) & 31;
+}
+
+char MIPSVUXYZW(uint32_t word, uint32_t shift) {
+    return "xyzw"[(word >> (shift & 31)) & 3];
+}
+
+uint32_t btarget(uint32_t address, uint32_t word) {
+    return address + 4 + (uint32_t(int32_t(int16_t(word & 0xFFFF))) << 2);
+}
+
+const char* SPC(uint32_t n) {
+    if (*pAlignOps == 0) return Spaces[1];
+    return n <= 10 ? Spaces[10 - n] : Spaces[0];
+}

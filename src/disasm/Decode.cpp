@@ -1,0 +1,140 @@
+#include "disasm/Decode.h"
+
+#include "disasm/InsnTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+namespace {
+
+// A node splits on one field; each of its slots holds a child node or a short list of candidates.
+struct Node {
+    uint32_t first; // slots[first .. first + 2^bits)
+    uint32_t fieldMask;
+    uint8_t shift;
+};
+
+struct Candidate {
+    uint32_t mask, match;
+    int row;
+};
+
+constexpr uint32_t kChild = 0x80000000; // slot names a node; otherwise (start << 8) | count
+
+struct Split {
+    uint8_t shift, bits;
+};
+
+// The fields the lookup splits on: opcode first, then the sub-code that opcode uses, and for the
+// coprocessor operations and the MMI sub-tables one field more.
+bool SplitFor(int depth, uint32_t op, uint32_t sub, Split& s) {
+    if (depth == 0) return s = {26, 6}, true;
+    if (depth == 1) {
+        if (op == 0x00 || op == 0x1C) return s = {0, 6}, true;  // SPECIAL, MMI: funct
+        if (op == 0x01) return s = {16, 5}, true;               // REGIMM: rt
+        if (op >= 0x10 && op <= 0x12) return s = {21, 5}, true; // COP0-2: rs
+        return false;
+    }
+    if (depth == 2) {
+        if (op >= 0x10 && op <= 0x12 && sub >= 0x10) return s = {0, 6}, true; // CO operations: funct
+        if (op == 0x1C &&
+            (sub == 0x08 || sub == 0x09 || sub == 0x28 || sub == 0x29 || sub == 0x30 || sub == 0x31))
+            return s = {6, 5}, true; // MMI0-3, PMFHL, PMTHL: sa
+    }
+    return false;
+}
+
+struct Decoder {
+    std::vector<Node> nodes;
+    std::vector<uint32_t> slots;
+    std::vector<Candidate> candidates;
+};
+
+class Builder {
+  public:
+    explicit Builder(uint8_t cpu) {
+        Make(0, 0, 0);
+        auto rows = InsnRows();
+        std::vector<int> order;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].disCpus & cpu) order.push_back(int(i));
+        // The more specific row of an overlapping pair is tried first.
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return std::popcount(rows[a].mask) > std::popcount(rows[b].mask);
+        });
+        for (int i : order)
+            Insert(0, i);
+        for (uint32_t& slot : d_.slots) {
+            if (slot & kChild) continue;
+            const auto& list = leaves_[slot];
+            slot = uint32_t(d_.candidates.size()) << 8 | uint32_t(list.size());
+            for (int i : list)
+                d_.candidates.push_back({rows[i].mask, rows[i].match, i});
+        }
+    }
+    Decoder Take() { return std::move(d_); }
+
+  private:
+    uint32_t Make(int depth, uint32_t op, uint32_t sub) {
+        Split s{};
+        SplitFor(depth, op, sub, s);
+        uint32_t id = uint32_t(d_.nodes.size());
+        uint32_t first = uint32_t(d_.slots.size()), count = 1u << s.bits;
+        d_.nodes.push_back({first, (count - 1) << s.shift, s.shift});
+        d_.slots.resize(first + count);
+        for (uint32_t v = 0; v < count; ++v) {
+            uint32_t nop = depth == 0 ? v : op, nsub = depth == 1 ? v : sub;
+            Split child;
+            uint32_t slot;
+            if (SplitFor(depth + 1, nop, nsub, child)) {
+                slot = kChild | Make(depth + 1, nop, nsub);
+            } else {
+                slot = uint32_t(leaves_.size());
+                leaves_.emplace_back();
+            }
+            d_.slots[first + v] = slot;
+        }
+        return id;
+    }
+
+    void Insert(uint32_t node, int row) {
+        const InsnRow& r = InsnRows()[row];
+        const Node n = d_.nodes[node];
+        for (uint32_t v = 0; v <= n.fieldMask >> n.shift; ++v) {
+            if (((v << n.shift) ^ r.match) & r.mask & n.fieldMask) continue;
+            uint32_t slot = d_.slots[n.first + v];
+            if (slot & kChild)
+                Insert(slot & ~kChild, row);
+            else
+                leaves_[slot].push_back(row);
+        }
+    }
+
+    Decoder d_;
+    std::vector<std::vector<int>> leaves_;
+};
+
+const Decoder* Decoders() {
+    static const Decoder d[3] = {Builder(CPU_R5900).Take(), Builder(CPU_R3000).Take(),
+                                 Builder(CPU_R4300).Take()};
+    return d;
+}
+
+} // namespace
+
+int FindRow(uint8_t cpu, uint32_t word) {
+    const Decoder& d = Decoders()[cpu == CPU_R5900 ? 0 : cpu == CPU_R3000 ? 1 : 2];
+    const Node* n = d.nodes.data();
+    for (;;) {
+        uint32_t slot = d.slots[n->first + ((word & n->fieldMask) >> n->shift)];
+        if (slot & kChild) {
+            n = &d.nodes[slot & ~kChild];
+            continue;
+        }
+        const Candidate* c = d.candidates.data() + (slot >> 8);
+        for (const Candidate* end = c + (slot & 0xFF); c != end; ++c)
+            if ((word & c->mask) == c->match) return c->row;
+        return -1;
+    }
+}
