@@ -1,6 +1,96 @@
-// Not yet available.
+// vorpane-cli asm: lines of assembly become words, one output line per input line.
+#include "asm/ASMlib.h"
 #include "cli/verbs.h"
 
-static int Run(Args&) { throw Failure{"vorpane-cli asm: not yet available"}; }
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
 
-const Verb kVerbAsm = {"asm", "vorpane-cli asm --cpu CPU [--at ADDR] [LINE ...]\n", Run};
+namespace {
+
+constexpr size_t kEditorLine = 255; // what the editor's instruction cell lets through
+
+// One line as the editor would assemble it; prints the word or "error:" and the message.
+bool AssembleLine(uint32_t address, const std::string& text, uint32_t processor) {
+    char line[kEditorLine + 1];
+    size_t n = text.size() < kEditorLine ? text.size() : kEditorLine;
+    std::memcpy(line, text.data(), n);
+    line[n] = 0;
+    if (Assemble(address, line, processor) == 1) {
+        std::printf("%08X\n", AssembledOP);
+        return true;
+    }
+    if (ASMerror[0])
+        std::printf("error: %s\n", ASMerror);
+    else
+        std::printf("error:\n");
+    return false;
+}
+
+// Standard input: "ADDR TEXT" per line, TEXT exactly as typed after the one separating blank.
+bool RunBatch(uint32_t processor) {
+    bool ok = true;
+    std::string line;
+    unsigned long number = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t sep = line.find_first_of(" \t");
+        std::string addr = line.substr(0, sep);
+        auto a = ParseHex(addr);
+        if (!a) {
+            std::printf("error:\n");
+            std::fprintf(stderr, "line %lu: not an address: '%s'\n", number, addr.c_str());
+            ok = false;
+            continue;
+        }
+        ok &= AssembleLine(*a, sep == std::string::npos ? std::string() : line.substr(sep + 1), processor);
+    }
+    return ok;
+}
+
+int Run(Args& args) {
+    bool haveCpu = false, haveMode = false;
+    uint32_t at = 0;
+    std::vector<std::string> lines;
+    bool optionsDone = false;
+    while (!args.empty()) {
+        std::string a = args.take();
+        if (optionsDone || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+            lines.push_back(a);
+        } else if (a == "--") {
+            optionsDone = true;
+        } else if (a == "--at") {
+            at = RequireHex(a, args.value(a));
+        } else if (a == "--cpu") {
+            TakeModeOption(a, args, haveMode);
+            haveCpu = true;
+        } else {
+            throw UsageError{"unknown option '" + a + "'"};
+        }
+    }
+    if (!haveCpu) throw UsageError{"--cpu is required"};
+    const uint32_t processor = Settings.CurrentMode.Language;
+
+    bool ok = true;
+    if (lines.empty())
+        ok = RunBatch(processor);
+    else
+        for (const std::string& l : lines)
+            ok &= AssembleLine(at, l, processor);
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+const Verb kVerbAsm = {
+    "asm",
+    "vorpane-cli asm --cpu CPU [--at ADDR] [LINE ...]\n"
+    "  Assembles each LINE at ADDR (default 0) for the processor CPU (r5900, r3000, r4300i\n"
+    "  or a processor code). With no LINE, reads standard input: one 'ADDR TEXT' per line.\n"
+    "  Prints each word as 8 hex digits, or 'error:' and the assembler's message.\n"
+    "  Lines are cut to 255 characters, as the editor cuts them. Exit 1 if any line failed.\n",
+    Run};

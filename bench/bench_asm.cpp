@@ -1,0 +1,128 @@
+// Lines per second through Assemble, per processor, over lines the disassembler printed:
+// - rows: every row the processor assembles, with random operand fields, in the four register styles;
+// - compiled: real compiled code (the folder made by bench/make_mips_corpus.sh, given as the first
+//   argument or in $VORPANE_MIPS_CORPUS), the words the decoder knows, in the default style.
+#include "asm/ASMlib.h"
+#include "disasm/Dislib.h"
+#include "disasm/InsnTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Line {
+    uint32_t address;
+    std::string text;
+};
+
+// Prints through the decoder in the given style, leaving the decoder's settings as they were.
+struct Printer {
+    uint32_t style = 517, align = 8;
+    const uint32_t* savedStyle = pRegNameStyle;
+    const uint32_t* savedAlign = pAlignOps;
+    Printer() {
+        pRegNameStyle = &style;
+        pAlignOps = &align;
+    }
+    ~Printer() {
+        pRegNameStyle = savedStyle;
+        pAlignOps = savedAlign;
+    }
+    bool Print(uint32_t cpu, uint32_t address, uint32_t word, std::vector<Line>& out) {
+        char text[128];
+        if (Disassemble(nullptr, address, word, text, cpu) != 1) return false;
+        out.push_back({address, text});
+        return true;
+    }
+};
+
+std::vector<Line> RowLines(uint32_t cpu) {
+    std::mt19937 rng(7 + cpu);
+    Printer p;
+    std::vector<Line> lines;
+    while (lines.size() < 1 << 16) {
+        for (const InsnRow& r : InsnRows()) {
+            if (!(r.asmCpus & cpu)) continue;
+            p.style = 517 + rng() % 4;
+            p.Print(cpu, 0x00100000 + (rng() & 0xFFFF) * 4, r.match | (rng() & ~r.mask), lines);
+        }
+    }
+    return lines;
+}
+
+// Raw .text bytes, big-endian words, printed at the addresses they would have from 0x00100000.
+std::vector<Line> CompiledLines(const std::string& path, uint32_t cpu) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    Printer p;
+    std::vector<Line> lines;
+    for (size_t i = 0; i + 4 <= b.size(); i += 4) {
+        uint32_t w = uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3];
+        p.Print(cpu, 0x00100000 + uint32_t(i), w, lines);
+    }
+    return lines;
+}
+
+void BM_Assemble(benchmark::State& state, uint32_t cpu, const std::vector<Line>* lines) {
+    size_t i = 0, refused = 0;
+    char buf[256];
+    for (auto _ : state) {
+        const Line& l = (*lines)[i];
+        if (++i == lines->size()) i = 0;
+        std::memcpy(buf, l.text.c_str(), l.text.size() + 1); // Assemble cuts its line up in place
+        if (Assemble(l.address, buf, cpu) != 1) ++refused;
+        benchmark::DoNotOptimize(AssembledOP);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    // Lines the table does not hold (NOP, BEQZ, ...) or branches to the next word.
+    state.counters["refused"] = benchmark::Counter(double(refused), benchmark::Counter::kAvgIterations);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string dir;
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--", 0) == 0)
+            rest.push_back(argv[i]);
+        else
+            dir = argv[i];
+    }
+    if (dir.empty())
+        if (const char* env = std::getenv("VORPANE_MIPS_CORPUS")) dir = env;
+
+    static const struct {
+        const char* name;
+        uint32_t cpu;
+    } kCpus[] = {{"r5900", 1}, {"r4300i", 4}, {"r3000", 2}};
+    static std::vector<Line> rows[3], compiled[3];
+    for (int c = 0; c < 3; ++c) {
+        rows[c] = RowLines(kCpus[c].cpu);
+        if (!dir.empty()) compiled[c] = CompiledLines(dir + "/" + kCpus[c].name + ".bin", kCpus[c].cpu);
+        if (!dir.empty() && compiled[c].empty())
+            std::fprintf(stderr, "no corpus at %s/%s.bin: row lines only\n", dir.c_str(), kCpus[c].name);
+    }
+    for (int c = 0; c < 3; ++c) {
+        std::string cpu = kCpus[c].name;
+        benchmark::RegisterBenchmark(("Assemble/" + cpu + "/rows").c_str(), BM_Assemble, kCpus[c].cpu,
+                                     &rows[c]);
+        if (!compiled[c].empty())
+            benchmark::RegisterBenchmark(("Assemble/" + cpu + "/compiled").c_str(), BM_Assemble, kCpus[c].cpu,
+                                         &compiled[c]);
+    }
+    int n = int(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

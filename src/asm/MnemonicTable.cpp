@@ -1,0 +1,93 @@
+#include "asm/MnemonicTable.h"
+
+#include "asm/ASMlib.h"
+#include "asm/MIPSasm.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool Assembles(const InsnRow& r, uint8_t cpu) {
+    return (r.asmCpus & cpu) && r.asmForm != OperandTemplate::None && r.mnemonic;
+}
+
+const InsnRow* Find(const MnemonicTable& t, const TextKey& key) {
+    for (uint32_t i = KeyHash(key) & t.mask; t.slots[i].row; i = (i + 1) & t.mask)
+        if (t.slots[i].key == key) return t.slots[i].row;
+    return nullptr;
+}
+
+} // namespace
+
+MnemonicTable BuildMnemonicTable(std::span<const InsnRow> rows, uint8_t cpu) {
+    MnemonicTable t;
+    size_t wanted = 0;
+    for (const InsnRow& r : rows)
+        if (Assembles(r, cpu)) ++wanted;
+    size_t cap = 16;
+    while (cap < wanted * 4)
+        cap <<= 1;
+    t.slots.assign(cap, {});
+    t.mask = uint32_t(cap - 1);
+    for (const InsnRow& r : rows) {
+        if (!Assembles(r, cpu)) continue;
+        size_t n = std::strlen(r.mnemonic);
+        if (n > kKeyChars) {
+            ++t.tooLong;
+            continue;
+        }
+        TextKey key = MakeKey(r.mnemonic, n);
+        if (Find(t, key)) {
+            ++t.duplicates;
+            continue;
+        }
+        uint32_t i = KeyHash(key) & t.mask;
+        while (t.slots[i].row)
+            i = (i + 1) & t.mask;
+        t.slots[i] = {&r, key};
+        ++t.size;
+    }
+    return t;
+}
+
+const InsnRow* FindMnemonic(const MnemonicTable& t, const char* mnemonic) {
+    if (t.slots.empty() || !mnemonic) return nullptr;
+    size_t n = strnlen(mnemonic, kKeyChars + 1);
+    if (n > kKeyChars) return nullptr;
+    return Find(t, MakeKey(mnemonic, n));
+}
+
+const MnemonicTable& MnemonicTableOf(uint8_t cpu) {
+    switch (cpu) {
+    case CPU_R5900: {
+        static const MnemonicTable t = BuildMnemonicTable(InsnRows(), CPU_R5900);
+        return t;
+    }
+    case CPU_R3000: {
+        static const MnemonicTable t = BuildMnemonicTable(InsnRows(), CPU_R3000);
+        return t;
+    }
+    case CPU_R4300: {
+        static const MnemonicTable t = BuildMnemonicTable(InsnRows(), CPU_R4300);
+        return t;
+    }
+    default: {
+        static const MnemonicTable none;
+        return none;
+    }
+    }
+}
+
+int AsmWithTable(uint32_t address, char* text, const MnemonicTable& table) {
+    char mnemonic[kMnemonicField];
+    uint32_t values[kMaxOperands];
+    int found = MIPSParseOP(text, mnemonic, values);
+    if (found < 0) return -1;
+    const InsnRow* row = FindMnemonic(table, mnemonic);
+    if (!row) {
+        std::snprintf(ASMerror, sizeof ASMerror, "Unrecognized OP: %s", mnemonic);
+        return -1;
+    }
+    return ApplyTemplate(*row, address, mnemonic, values, found);
+}

@@ -1,0 +1,189 @@
+// A printed line assembles back: when a word decodes to text T at address A, assembling T at A gives
+// a word that decodes to T again. Words are drawn from every opcode and sub-code space with random
+// fields, many of them zeroed so that the forms with must-be-zero fields come up as well.
+#include "asm/ASMlib.h"
+#include "asm/MnemonicTable.h"
+#include "disasm/Dislib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The forms each processor prints but whose mnemonic is not in its table.
+const std::set<std::string> kNotAssembled[] = {
+    /* R5900 */ {"NOP", "BEQZ", "BNEZ", "BEQZL", "BNEZL"},
+    /* R3000 */ {"NOP", "BEQZ", "BNEZ"},
+    /* R4300i */
+    {"NOP", "BEQZ", "BNEZ", "C.F.D", "C.UN.D", "C.EQ.D", "C.UEQ.D", "C.OLT.D", "C.ULT.D", "C.OLE.D",
+     "C.ULE.D", "C.SF.D", "C.NGLE.D", "C.SEQ.D", "C.NGL.D", "C.LT.D", "C.NGE.D", "C.LE.D", "C.NGT.D"},
+};
+
+const std::set<std::string>& NotAssembled(uint32_t cpu) {
+    return kNotAssembled[cpu == 1 ? 0 : cpu == 2 ? 1 : 2];
+}
+
+// The R5900's VU0 macro instructions and every other COP2 form (LQC2, SQC2 included) are printed only.
+bool IsCop2Form(uint32_t cpu, uint32_t word) {
+    uint32_t op = word >> 26;
+    return cpu == 1 && (op == 0x12 || op == 0x36 || op == 0x3E);
+}
+
+bool IsBranch(OperandTemplate t) {
+    return t == OperandTemplate::BranchRsRt || t == OperandTemplate::BranchRs ||
+           t == OperandTemplate::BranchFlag;
+}
+
+// Every opcode, and inside each the sub-code field it uses, as (fixed bits, their mask).
+std::vector<std::pair<uint32_t, uint32_t>> Spaces() {
+    std::vector<std::pair<uint32_t, uint32_t>> s;
+    const uint32_t kOp = 0xFC000000, kRs = 0x03E00000, kRt = 0x001F0000, kSa = 0x7C0, kFn = 0x3F;
+    for (uint32_t op = 0; op < 64; ++op)
+        s.push_back({op << 26, kOp});
+    for (uint32_t fn = 0; fn < 64; ++fn)
+        s.push_back({fn, kOp | kFn}); // SPECIAL
+    for (uint32_t rt = 0; rt < 32; ++rt)
+        s.push_back({0x04000000 | rt << 16, kOp | kRt}); // REGIMM
+    for (uint32_t fn = 0; fn < 64; ++fn)
+        s.push_back({0x70000000 | fn, kOp | kFn});                 // MMI
+    for (uint32_t fn : {0x08u, 0x28u, 0x09u, 0x29u, 0x30u, 0x31u}) // MMI groups
+        for (uint32_t sa = 0; sa < 32; ++sa)
+            s.push_back({0x70000000 | sa << 6 | fn, kOp | kSa | kFn});
+    for (uint32_t z = 0; z < 3; ++z) {
+        const uint32_t cop = (0x10 + z) << 26;
+        for (uint32_t rs = 0; rs < 32; ++rs) {
+            s.push_back({cop | rs << 21, kOp | kRs});
+            for (uint32_t rt = 0; rt < 4; ++rt)
+                s.push_back({cop | rs << 21 | rt << 16, kOp | kRs | kRt});
+        }
+        for (uint32_t rs : {0x10u, 0x11u, 0x14u, 0x15u, 0x18u, 0x1Cu}) // CO / FPU formats / VU dest
+            for (uint32_t fn = 0; fn < 64; ++fn)
+                s.push_back({cop | rs << 21 | fn, kOp | kRs | kFn});
+    }
+    return s;
+}
+
+struct Sampler {
+    std::mt19937 rng{20240601};
+
+    uint32_t Word(uint32_t fixed, uint32_t mask) {
+        static const uint32_t kFields[] = {0x03E00000, 0x001F0000, 0x0000F800,
+                                           0x000007C0, 0x0000003F, 0x0000FFFF};
+        uint32_t w = rng();
+        for (uint32_t f : kFields)
+            if (rng() % 2) w &= ~f;
+        return (w & ~mask) | fixed;
+    }
+    uint32_t Address() {
+        switch (rng() % 4) {
+        case 0:
+            return 0x00000000 + (rng() % 0x40) * 4; // branches that wrap below 0
+        case 1:
+            return 0xFFFFFF00 + (rng() % 0x40) * 4; // and above the top
+        default:
+            return rng() & ~3u;
+        }
+    }
+};
+
+struct Tally {
+    int decoded = 0, assembled = 0, notInTable = 0, nextWord = 0, reserved = 0;
+    std::set<std::string> reached; // mnemonics assembled back
+};
+
+std::string Mnemonic(const char* text) {
+    const char* sp = std::strchr(text, ' ');
+    return sp ? std::string(text, sp) : std::string(text);
+}
+
+void RoundTrip(uint32_t cpu, uint32_t word, uint32_t address, Tally& tally) {
+    char text[128];
+    if (Disassemble(nullptr, address, word, text, cpu) != 1) return;
+    ++tally.decoded;
+    const std::string printed = text, mn = Mnemonic(text);
+    std::string line = printed;
+    int r = Assemble(address, line.data(), cpu);
+    const std::string context =
+        printed + " (word " + std::to_string(word) + ", at " + std::to_string(address) + ")";
+
+    if (NotAssembled(cpu).count(mn)) {
+        ++tally.notInTable;
+        EXPECT_EQ(r, -1) << context;
+        EXPECT_EQ(std::string(ASMerror), "Unrecognized OP: " + mn) << context;
+        return;
+    }
+    if (IsCop2Form(cpu, word)) {
+        // Its VF/VI operands are refused before the mnemonic is looked up, or the mnemonic itself is.
+        ++tally.notInTable;
+        EXPECT_EQ(r, -1) << context;
+        std::string e = ASMerror;
+        EXPECT_TRUE(e == "Unrecognized OP: " + mn || e.rfind("Unrecognized argument '", 0) == 0)
+            << context << e;
+        return;
+    }
+    const InsnRow* row = FindMnemonic(MnemonicTableOf(uint8_t(cpu)), mn.c_str());
+    ASSERT_NE(row, nullptr) << context;
+    if (IsBranch(row->asmForm) && (word & 0xFFFF) == 0) {
+        ++tally.nextWord;
+        char want[64];
+        std::snprintf(want, sizeof want, "Invalid branch target: %08X", address + 4);
+        EXPECT_EQ(r, -1) << context;
+        EXPECT_STREQ(ASMerror, want) << context;
+        return;
+    }
+    ASSERT_EQ(r, 1) << context << ": " << ASMerror;
+    ++tally.assembled;
+    tally.reached.insert(mn);
+    if (printed.find("*Reserved*") != std::string::npos) {
+        ++tally.reserved; // any reserved COP0 register comes back as 7, which prints the same
+        EXPECT_EQ((AssembledOP >> 11) & 31, 7u) << context;
+    }
+    char again[128];
+    Disassemble(nullptr, address, AssembledOP, again, cpu);
+    EXPECT_EQ(std::string(again), printed) << context;
+}
+
+void RunProperty(uint32_t cpu) {
+    const uint32_t* savedStyle = pRegNameStyle;
+    const uint32_t* savedAlign = pAlignOps;
+    uint32_t style = 517, align = 8;
+    pRegNameStyle = &style;
+    pAlignOps = &align;
+    Sampler s;
+    Tally tally;
+    for (const auto& [fixed, mask] : Spaces()) {
+        for (int i = 0; i < 256; ++i) {
+            style = 517 + s.rng() % 4;
+            align = s.rng() % 8 ? 8 : 0;
+            RoundTrip(cpu, s.Word(fixed, mask), s.Address(), tally);
+            if (::testing::Test::HasFatalFailure()) break;
+        }
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+    pRegNameStyle = savedStyle;
+    pAlignOps = savedAlign;
+    // The sample must have reached each kind of case, or the property says little.
+    EXPECT_GT(tally.assembled, 10000);
+    EXPECT_GT(tally.notInTable, 0);
+    EXPECT_GT(tally.nextWord, 0);
+    EXPECT_GT(tally.reserved, 0);
+    EXPECT_EQ(tally.reached.size(), MnemonicTableOf(uint8_t(cpu)).size);
+}
+
+} // namespace
+
+TEST(AsmRoundTrip, R5900) {
+    RunProperty(1);
+}
+TEST(AsmRoundTrip, R3000) {
+    RunProperty(2);
+}
+TEST(AsmRoundTrip, R4300i) {
+    RunProperty(4);
+}
