@@ -1,6 +1,30 @@
-// Not yet available.
+// headers: what the header viewer shows, one NAME<TAB>VALUE row per line under each choice.
 #include "cli/verbs.h"
 
-static int Run(Args&) { throw Failure{"vorpane-cli headers: not yet available"}; }
+#include "core/HeaderRows.h"
 
-const Verb kVerbHeaders = {"headers", "vorpane-cli headers --mode MODE [overrides] IMAGE\n", Run};
+#include <cstdio>
+
+static int Run(Args& args) {
+    ImageArgs a = ParseImageArgs(args, [](const std::string&, Args&) { return false; });
+    if (!a.out.empty()) throw UsageError{"headers writes to standard output only"};
+    LoadImageOrFail(a.image);
+    std::vector<std::string> choices = HeaderChoices();
+    if (choices.empty())
+        throw Failure{"No headers to show: the mode's file type is neither ELF nor N64 ROM."};
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        text += "[" + choices[i] + "]\n";
+        for (const HeaderRow& r : HeaderRowsFor(int(i)))
+            text += r.name + "\t" + r.value + "\n";
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw Failure{"Unable to write to standard output."};
+    return 0;
+}
+
+const Verb kVerbHeaders = {"headers",
+                           "vorpane-cli headers --mode MODE [overrides] IMAGE\n"
+                           "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
+                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode.\n",
+                           Run};

@@ -1,6 +1,56 @@
-// Not yet available.
+// list: the whole image as "Save As Text" writes it, or N rows as "Save Page As Text" does.
 #include "cli/verbs.h"
 
-static int Run(Args&) { throw Failure{"vorpane-cli list: not yet available"}; }
+#include "core/Edit.h"
+#include "core/Export.h"
 
-const Verb kVerbList = {"list", "vorpane-cli list --mode MODE [overrides] [--from ADDR --rows N] [-o OUT] IMAGE\n", Run};
+#include <cctype>
+
+static uint32_t ParseRows(const std::string& s) {
+    if (s.empty() || s.size() > 10) throw UsageError{"--rows needs a decimal row count: '" + s + "'"};
+    uint64_t n = 0;
+    for (char c : s) {
+        if (!std::isdigit(uint8_t(c))) throw UsageError{"--rows needs a decimal row count: '" + s + "'"};
+        n = n * 10 + uint64_t(c - '0');
+    }
+    if (n > 0xFFFFFFFFull) throw UsageError{"--rows is too large: '" + s + "'"};
+    return uint32_t(n);
+}
+
+static int Run(Args& args) {
+    std::optional<uint32_t> from, rows;
+    ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
+        if (opt == "--from")
+            from = RequireHex(opt, rest.value(opt));
+        else if (opt == "--rows")
+            rows = ParseRows(rest.value(opt));
+        else
+            return false;
+        return true;
+    });
+    if (from.has_value() != rows.has_value()) throw UsageError{"--from and --rows go together"};
+    LoadImageOrFail(a.image);
+    if (!from) {
+        WriteExport(
+            a.out, [](const char* path) { return PrintDisFile(path, 0, CODES_LISTING); },
+            [](TextWriter& w) { WriteDisFile(w, 0, CODES_LISTING); });
+        return 0;
+    }
+    uint32_t start = TypedAddressToPosition(*from);
+    RequireMappedPosition(*from, start);
+    uint32_t n = *rows;
+    WriteExport(
+        a.out, [&](const char* path) { return PrintDisPage(path, start, n, CODES_LISTING); },
+        [&](TextWriter& w) { WriteDisPage(w, start, n, CODES_LISTING); });
+    return 0;
+}
+
+const Verb kVerbList = {
+    "list",
+    "vorpane-cli list --mode MODE [overrides] [--from ADDR --rows N] [-o OUT] IMAGE\n"
+    "  The whole image as \"Save As Text\" writes it, or N (decimal) rows from ADDR as\n"
+    "  \"Save Page As Text\" does; to OUT or standard output.\n"
+    "  Modes: ps2-elf ps2-ram n64-rom n64-ram-le n64-ram-be n64-pj64 ps1-ram; overrides:\n"
+    "  --file-type raw|elf|n64rom --cpu CPU --header-size HEX --virtual-offset HEX\n"
+    "  --address-mask HEX --byte-order le|v64|be --regs STYLE\n",
+    Run};

@@ -1,6 +1,72 @@
-// Not yet available.
+// search: one ASM Search, its hits written as "Save Results" writes them.
 #include "cli/verbs.h"
 
-static int Run(Args&) { throw Failure{"vorpane-cli search: not yet available"}; }
+#include "core/Modes.h"
+#include "core/asmsearch.h"
 
-const Verb kVerbSearch = {"search", "vorpane-cli search --mode MODE [overrides] --kind KIND --value HEX [--mask HEX] [-o OUT] IMAGE\n", Run};
+#include <cstdio>
+
+static uint32_t ParseKind(const std::string& s) {
+    static const struct {
+        const char* name;
+        uint32_t type;
+    } kKinds[] = {{"ref32", SEARCH_REF32},     {"li16", SEARCH_LI16},    {"slti16", SEARCH_SLTI16},
+                  {"addor16", SEARCH_ADDOR16}, {"and16", SEARCH_AND16},  {"jump", SEARCH_JUMP},
+                  {"value32", SEARCH_VALUE},   {"masked", SEARCH_MASKED}};
+    for (const auto& k : kKinds)
+        if (s == k.name) return k.type;
+    if (auto code = ParseHex(s))
+        for (const auto& k : kKinds)
+            if (*code == k.type) return k.type;
+    throw UsageError{"unknown search kind '" + s + "'"};
+}
+
+static int Run(Args& args) {
+    std::optional<uint32_t> kind;
+    std::optional<std::string> valueText, maskText;
+    ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
+        if (opt == "--kind")
+            kind = ParseKind(rest.value(opt));
+        else if (opt == "--value")
+            valueText = rest.value(opt);
+        else if (opt == "--mask")
+            maskText = rest.value(opt);
+        else
+            return false;
+        return true;
+    });
+    if (!kind) throw UsageError{"--kind is required"};
+    if (!valueText) throw UsageError{"--value is required"};
+    // The value is checked and converted as the search window does.
+    auto value = ParseHex(*valueText);
+    if (!value) throw UsageError{"Input value must be hex."};
+    const uint32_t k = *kind;
+    if ((k == SEARCH_LI16 || k == SEARCH_SLTI16 || k == SEARCH_ADDOR16 || k == SEARCH_AND16) &&
+        *value > 0xFFFF)
+        throw UsageError{"It's a 16-Bit search, asshole. Don't enter anything higher than FFFF."};
+    uint32_t mask = 0;
+    if (k == SEARCH_MASKED) {
+        if (!maskText) throw UsageError{"the masked kind needs --mask"};
+        mask = RequireHex("--mask", *maskText);
+    }
+    LoadImageOrFail(a.image);
+    uint32_t v = *value;
+    if (k == SEARCH_JUMP) v = (v & ~Settings.CurrentMode.AddressMask) >> 2; // the target field
+    RunCore("Unable to allocate memory for Results info (SearchMIPS,1).", [&] {
+        SearchMIPS(k, v, mask);
+        return Results.size() == MarkArrayBytes(ELFSize);
+    });
+    WriteExport(
+        a.out, [](const char* path) { return PrintResults(path); }, [](TextWriter& w) { WriteResults(w); });
+    std::fprintf(stderr, "%u hits\n", unsigned(rescount));
+    return 0;
+}
+
+const Verb kVerbSearch = {
+    "search",
+    "vorpane-cli search --mode MODE [overrides] --kind KIND --value HEX [--mask HEX] [-o OUT] IMAGE\n"
+    "  KIND: ref32 li16 slti16 addor16 and16 jump value32 masked, or the kind's code (01 ... 80).\n"
+    "  16-bit kinds take values up to FFFF; jump takes the target address; masked needs --mask.\n"
+    "  Hits are written as \"Save Results\" writes them, to OUT or standard output; the hit count\n"
+    "  goes to standard error.\n",
+    Run};

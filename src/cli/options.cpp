@@ -2,8 +2,11 @@
 
 #include "core/ELFIO.h"
 #include "core/Messages.h"
+#include "core/TextWriter.h"
+#include "core/elf.h"
 
 #include <cctype>
+#include <cstdio>
 
 std::optional<uint32_t> ParseHex(const std::string& s) {
     size_t i = 0;
@@ -148,4 +151,67 @@ void LoadImageOrFail(const std::string& path) {
     SetMessageSink({});
     if (!ok) throw Failure{first.empty() ? "The image is empty: " + path : first};
     if (!first.empty()) std::fprintf(stderr, "%s\n", first.c_str()); // e.g. an unrecognised ROM layout
+}
+
+void RunCore(const std::string& fallback, const std::function<bool()>& op) {
+    std::vector<std::string> shown;
+    SetMessageSink([&](const std::string& text, const std::string&) { shown.push_back(text); });
+    bool ok;
+    try {
+        ok = op();
+    } catch (...) {
+        SetMessageSink({});
+        throw;
+    }
+    SetMessageSink({});
+    if (!ok) throw Failure{shown.empty() ? fallback : shown.front()};
+    for (const auto& s : shown) std::fprintf(stderr, "%s\n", s.c_str());
+}
+
+ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra) {
+    ImageArgs r;
+    bool haveMode = false, haveImage = false;
+    while (!args.empty()) {
+        std::string a = args.take();
+        if (extra(a, args) || TakeModeOption(a, args, haveMode)) continue;
+        if (a == "-o") {
+            r.out = args.value(a);
+            if (r.out.empty()) throw UsageError{"-o needs a file name"};
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError{"unknown option '" + a + "'"};
+        } else if (haveImage) {
+            throw UsageError{"only one IMAGE may be given ('" + a + "')"};
+        } else {
+            r.image = a;
+            haveImage = true;
+        }
+    }
+    if (!haveMode) throw UsageError{"--mode is required"};
+    if (!haveImage || r.image.empty()) throw UsageError{"no IMAGE given"};
+    return r;
+}
+
+void WriteExport(const std::string& out, const std::function<int(const char*)>& toFile,
+                 const std::function<void(TextWriter&)>& toStream) {
+    if (!out.empty()) {
+        RunCore("Unable to write file " + out, [&] { return toFile(out.c_str()) == 1; });
+        return;
+    }
+    std::fflush(stdout);
+    TextWriter w;
+    w.AttachDescriptor(1);
+    toStream(w);
+    if (!w.Commit()) throw Failure{"Unable to write to standard output."};
+}
+
+void RequireMappedPosition(uint32_t address, uint32_t p) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", address);
+    if (Settings.CurrentMode.FileType == FT_ELF) {
+        uint32_t off;
+        if (!MapELF32Address(p, off))
+            throw Failure{std::string("Address ") + hex + " is outside every code section."};
+    } else if (p >= ELFSize || uint64_t(p) + 4 > ELFData.size()) {
+        throw Failure{std::string("Address ") + hex + " is outside the image."};
+    }
 }

@@ -1,6 +1,7 @@
 // Shared argument parsing of vorpane-cli: hex numbers, processors, register styles and modes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,3 +50,23 @@ uint32_t AddressToPosition(uint32_t address);
 
 // Loads IMAGE under the mode in force as the editor's Open does; Failure when nothing was loaded.
 void LoadImageOrFail(const std::string& path);
+
+// Runs a core operation that reports through ShowMessage. When it returns false, Failure with the
+// first message it showed (or `fallback`); messages of an operation that succeeded go to stderr.
+void RunCore(const std::string& fallback, const std::function<bool()>& op);
+
+// Arguments shared by the image verbs: the mode and its overrides, -o OUT and one IMAGE. Any other
+// argument is offered to `extra` first (return false when it is not one of the verb's own).
+struct ImageArgs {
+    std::string image, out;
+};
+ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra);
+
+// Writes an export to OUT through `toFile` (the core's file writer, which reports its own failure),
+// or to standard output through `toStream` when OUT is empty. Failure when nothing was written.
+class TextWriter;
+void WriteExport(const std::string& out, const std::function<int(const char*)>& toFile,
+                 const std::function<void(TextWriter&)>& toStream);
+
+// A row position inside the image (in an ELF mode: inside a code section); Failure otherwise.
+void RequireMappedPosition(uint32_t address, uint32_t position);

@@ -1,0 +1,77 @@
+// Buffered output for the text exports. A file target is written to a temporary file beside it and
+// renamed over it only when every byte was written, so an existing file is never left half
+// overwritten and a failed export leaves no partial file. A descriptor target (standard output, or a
+// device or pipe named as the path) is written straight through.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TextWriter {
+  public:
+    static constexpr size_t kBufferSize = 1 << 20;
+    // Room that Reserve may ask for in one go.
+    static constexpr size_t kMaxReserve = 4096;
+
+    TextWriter();
+    ~TextWriter(); // a target never committed is removed
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    bool Create(const std::string& path); // false when the file cannot be created
+    void AttachDescriptor(int fd);        // not closed here
+
+    // At least n (at most kMaxReserve) writable bytes at the cursor; Advance commits what was used.
+    char* Reserve(size_t n) {
+        if (size_t(end_ - cur_) < n) Drain();
+        return cur_;
+    }
+    void Advance(size_t n) { cur_ += n; }
+    void Put(const char* s, size_t n);
+
+    bool Commit();  // false when any write failed; a file target is then removed
+    void Abandon(); // drops everything written so far (a file target is removed)
+    bool failed() const { return failed_; }
+
+  private:
+    void Drain();
+    void WriteOut(const char* p, size_t n);
+    void Close();
+
+    std::unique_ptr<char[]> buf_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
+    int fd_ = -1;
+    bool ownFd_ = false;
+    bool failed_ = false;
+    std::string tmp_, target_; // tmp_ empty when writing straight to the target
+};
+
+// Upper-case hexadecimal digit pairs for every byte value, built at compile time.
+struct HexPairTable {
+    char t[512]{};
+    constexpr HexPairTable() {
+        for (int i = 0; i < 256; ++i) {
+            t[2 * i] = char((i >> 4) < 10 ? '0' + (i >> 4) : 'A' + (i >> 4) - 10);
+            t[2 * i + 1] = char((i & 15) < 10 ? '0' + (i & 15) : 'A' + (i & 15) - 10);
+        }
+    }
+};
+inline constexpr HexPairTable kHexPairs{};
+
+inline void PutHexByte(char* p, uint32_t b) {
+    p[0] = kHexPairs.t[2 * b];
+    p[1] = kHexPairs.t[2 * b + 1];
+}
+// Zero-padded upper-case hexadecimal into p: 8 or 4 characters, no terminator.
+inline void PutHex8(char* p, uint32_t v) {
+    PutHexByte(p, v >> 24);
+    PutHexByte(p + 2, (v >> 16) & 0xFF);
+    PutHexByte(p + 4, (v >> 8) & 0xFF);
+    PutHexByte(p + 6, v & 0xFF);
+}
+inline void PutHex4(char* p, uint32_t v) {
+    PutHexByte(p, (v >> 8) & 0xFF);
+    PutHexByte(p + 2, v & 0xFF);
+}
