@@ -2,44 +2,15 @@
 
 #include "core/Messages.h"
 #include "core/Modes.h"
+#include "core/TextWriter.h"
 #include "core/elf.h"
 #include "core/misc.h"
 
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 N64RomHeader N64Header;
-
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
-    tmp_ = path_ + ".vorpane-tmp";
-    f_ = std::fopen(tmp_.c_str(), "wb");
-    struct stat st;
-    if (f_ && stat(path_.c_str(), &st) == 0) fchmod(fileno(f_), st.st_mode & 07777); // keep the target's bits
-}
-
-AtomicFile::~AtomicFile() {
-    if (f_) {
-        std::fclose(f_);
-        std::remove(tmp_.c_str());
-    }
-}
-
-void AtomicFile::write(const void* data, size_t n) {
-    if (!f_ || failed_ || n == 0) return;
-    if (std::fwrite(data, 1, n, f_) != n) failed_ = true;
-}
-
-bool AtomicFile::commit() {
-    if (!f_) return false;
-    bool good = !failed_ && std::fflush(f_) == 0 && fsync(fileno(f_)) == 0;
-    good = (std::fclose(f_) == 0) && good;
-    f_ = nullptr;
-    if (good && std::rename(tmp_.c_str(), path_.c_str()) == 0) return true;
-    std::remove(tmp_.c_str());
-    return false;
-}
 
 static long FileLength(std::FILE* f) {
     if (std::fseek(f, 0, SEEK_END) != 0) return -1;
@@ -155,20 +126,21 @@ uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, con
 
 uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>& header, const char* path,
                   uint32_t HeaderSize, uint32_t size) {
-    AtomicFile out(path);
-    if (!out.opened()) {
+    // Written beside the target and renamed over it, so a failed save never loses the old file.
+    TextWriter out;
+    if (!out.Create(path)) {
         ShowMessage("Unable to open file (SaveFile,1).");
         return 0;
     }
     if (HeaderSize != 0) {
         size_t have = header.size() < HeaderSize ? header.size() : HeaderSize;
-        out.write(header.data(), have);
+        out.Put(reinterpret_cast<const char*>(header.data()), have);
         // A header copy shorter than the mode's header (the mode changed after loading) is padded.
-        std::vector<uint8_t> zeros(HeaderSize - have, 0);
-        out.write(zeros.data(), zeros.size());
+        std::vector<char> zeros(HeaderSize - have, 0);
+        out.Put(zeros.data(), zeros.size());
     }
-    out.write(image.data(), size < image.size() ? size : image.size());
-    if (!out.commit()) {
+    out.Put(reinterpret_cast<const char*>(image.data()), size < image.size() ? size : image.size());
+    if (!out.Commit()) {
         ShowMessage("Unable to write file (SaveFile,2).");
         return 0;
     }

@@ -34,20 +34,3 @@ bool OpenImage(const std::string& path, uint32_t readOnly);
 
 // Switches to built-in RAW mode `modeCmd` and makes a zero-filled image of `size` bytes.
 bool NewImage(uint32_t modeCmd, uint32_t size);
-
-// Writes bytes to `path` through a temporary file beside it and a rename, checking every write.
-// On failure the old file is untouched and the temporary removed.
-struct AtomicFile {
-    explicit AtomicFile(std::string path);
-    ~AtomicFile();
-    bool ok() const { return f_ != nullptr && !failed_; }
-    bool opened() const { return f_ != nullptr; }
-    void write(const void* data, size_t n);
-    bool commit(); // true when every byte reached the file and it replaced the target
-    std::FILE* handle() { return f_; }
-
-  private:
-    std::string path_, tmp_;
-    std::FILE* f_ = nullptr;
-    bool failed_ = false;
-};

@@ -1,5 +1,6 @@
 #include "core/Modes.h"
 
+#include "core/TextWriter.h"
 #include "disasm/Dislib.h"
 
 #include <cstdio>
@@ -224,13 +225,12 @@ int SaveSettings() {
     std::error_code ec;
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     SettingsBytes b = EncodeSettings(Settings);
-    // Write beside the target and rename, so a full disk never leaves half a settings file.
-    std::string tmp = INIFile + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return 0;
-    bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), INIFile.c_str()) != 0) std::remove(tmp.c_str());
+    // Beside the target and renamed, so a full disk never leaves half a settings file.
+    TextWriter out;
+    if (out.Create(INIFile)) {
+        out.Put(reinterpret_cast<const char*>(b.data()), b.size());
+        out.Commit();
+    }
     return 0;
 }
 

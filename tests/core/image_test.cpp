@@ -279,7 +279,7 @@ TEST_F(Image, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report failure";
     EXPECT_EQ(fixtures::ReadFile(p), Bytes(64, 0x11));
-    EXPECT_FALSE(std::filesystem::exists(p + ".vorpane-tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1) << "no temporary left";
 
     // A folder that refuses the temporary file.
     if (geteuid() != 0) {
