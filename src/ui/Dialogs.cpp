@@ -1,10 +1,50 @@
-// Placeholders until the dialogs land: each opens nothing.
 #include "ui/Dialogs.h"
 
-int HeaderDlg(QWidget*) { return 0; }
-int UserModeDlg(QWidget*) { return 0; }
-int NewFileDlg(QWidget*, uint32_t&) { return 0; }
-int AboutDlg(QWidget*) { return 0; }
-void SearchDlg(std::function<void(uint32_t)>) {}
-bool SearchWindowOpen() { return false; }
-void CloseSearchWindow() {}
+#include "core/Modes.h"
+#include "ui/AboutDialog.h"
+#include "ui/HeaderDialog.h"
+#include "ui/NewFileDialog.h"
+#include "ui/SearchWindow.h"
+#include "ui/UserModeDialog.h"
+
+int HeaderDlg(QWidget* owner) {
+    HeaderDialog d(owner);
+    d.exec();
+    return 0;
+}
+
+int UserModeDlg(QWidget* owner) {
+    UserModeDialog d(owner);
+    return d.exec() == 1 ? 1 : 0;
+}
+
+int NewFileDlg(QWidget* owner, uint32_t& size) {
+    NewFileDialog d(owner);
+    int cmd = d.exec();
+    if (cmd == 0) return 0;
+    size = d.size();
+    return cmd;
+}
+
+int AboutDlg(QWidget* owner) {
+    AboutDialog d(owner);
+    d.exec();
+    return 0;
+}
+
+void SearchDlg(std::function<void(uint32_t)> jumpTo) {
+    if (CurrentSearchWindow()) return;
+    auto* w = new SearchWindow(std::move(jumpTo));
+    w->show();
+}
+
+bool SearchWindowOpen() {
+    return CurrentSearchWindow() != nullptr;
+}
+
+void CloseSearchWindow() {
+    if (SearchWindow* w = CurrentSearchWindow()) {
+        w->closeWithMain();
+        delete w;
+    }
+}

@@ -1,0 +1,170 @@
+#include "app/SearchWindow.h"
+
+#include <algorithm>
+
+#include "app/HexEntry.h"
+#include "core/Edit.h"
+#include "core/Modes.h"
+#include "core/asmsearch.h"
+#include "core/elf.h"
+#include "core/misc.h"
+#include "disasm/Dislib.h"
+
+namespace {
+
+struct KindRow {
+    uint32_t type;
+    const char* text;
+};
+constexpr KindRow kKinds[] = {
+    {SEARCH_REF32, "References to a 32-Bit Value"},
+    {SEARCH_LI16, "LI 16-Bit Value"},
+    {SEARCH_SLTI16, "SLTI/SLTIU 16-Bit Value"},
+    {SEARCH_ADDOR16, "ADD/OR 16-Bit Value"},
+    {SEARCH_AND16, "AND 16-Bit Value"},
+    {SEARCH_JUMP, "J/JAL Address"},
+    {SEARCH_VALUE, "32-Bit Value"},
+    {SEARCH_MASKED, "32-Bit Value AND Mask"},
+};
+
+bool Is16BitKind(uint32_t t) {
+    return t == SEARCH_LI16 || t == SEARCH_SLTI16 || t == SEARCH_ADDOR16 || t == SEARCH_AND16;
+}
+
+std::string Hex8(uint32_t v) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s(8, '0');
+    for (int i = 7; i >= 0; --i, v >>= 4)
+        s[size_t(i)] = digits[v & 0xF];
+    return s;
+}
+
+} // namespace
+
+const char* SearchKindText(uint32_t searchType) {
+    for (const KindRow& k : kKinds)
+        if (k.type == searchType) return k.text;
+    return "";
+}
+
+void CreateSearchWindow(SearchWindowState& s) {
+    s = SearchWindowState{};
+    // A mode with no known processor gets an empty kind list.
+    if (Settings.CurrentMode.Language & (LANG_R5900 | LANG_R3000 | LANG_R4300))
+        for (const KindRow& k : kKinds)
+            s.kinds.push_back(k.type);
+    if (!s.kinds.empty()) SelectSearchKind(s, 0);
+}
+
+void SelectSearchKind(SearchWindowState& s, int index) {
+    if (index < 0 || index >= int(s.kinds.size())) return;
+    s.kind = index;
+    uint32_t t = s.kinds[size_t(index)];
+    s.valueLimit = Is16BitKind(t) ? 4 : 8;
+    s.maskShown = t == SEARCH_MASKED;
+}
+
+int SearchPressed(SearchWindowState& s, const std::string& valueText, const std::string& maskText,
+                  const MessageFn& message) {
+    if (s.kind < 0 || s.kind >= int(s.kinds.size())) return 0;
+    uint32_t type = s.kinds[size_t(s.kind)];
+    if (!hexentry::IsHexWindow(valueText)) {
+        message("Input value must be hex.", "Error");
+        return 0;
+    }
+    uint32_t value = hexentry::GetHexWindow(valueText);
+    if (Is16BitKind(type) && value > 0xFFFF) {
+        message("It's a 16-Bit search, asshole. Don't enter anything higher than FFFF.", "Error");
+        return 0;
+    }
+    // A jump is searched by its 26-bit target field.
+    if (type == SEARCH_JUMP) value = (value & ~Settings.CurrentMode.AddressMask) >> 2;
+    uint32_t mask = type == SEARCH_MASKED ? hexentry::GetHexWindow(maskText) : 0;
+    SearchMIPS(type, value, mask);
+    if (rescount != 0) {
+        s.saveEnabled = true;
+        ShowResults(s);
+    }
+    return 1;
+}
+
+int ShowResults(SearchWindowState& s) {
+    const ModeRecord& m = Settings.CurrentMode;
+    s.rows.clear();
+    s.language = m.Language & 0xFF;
+    auto add = [&](uint32_t o) {
+        uint32_t a;
+        if (m.FileType == FT_ELF) {
+            a = GetELF32Addr(o);
+            if (a == 0) return; // not in a code section
+        } else {
+            a = (m.VirtualOffset + o) | m.AddressMask;
+        }
+        s.rows.push_back({a, ImageWord(o)});
+    };
+    if (EffectiveWordSize() == 4) {
+        // One bit per word: skip empty bytes of the array.
+        size_t bytes = std::min<size_t>(Results.size(), (size_t(ELFSize) + 31) / 32);
+        for (size_t i = 0; i < bytes; ++i) {
+            uint8_t b = Results[i];
+            for (int bit = 0; b != 0 && bit < 8; ++bit, b >>= 1) {
+                uint64_t o = (uint64_t(i) * 8 + uint64_t(bit)) * 4;
+                if ((b & 1) && o < ELFSize) add(uint32_t(o));
+            }
+        }
+    } else {
+        for (uint64_t o = 0; o < ELFSize; o += 4)
+            if (IsResult(uint32_t(o))) add(uint32_t(o));
+    }
+    return 0;
+}
+
+std::string ResultCellText(const SearchWindowState& s, size_t row, int column) {
+    if (row >= s.rows.size()) return {};
+    const SearchHit& h = s.rows[row];
+    switch (column) {
+    case 0:
+        return Hex8(h.address);
+    case 1:
+        return Hex8(h.value);
+    case 2: {
+        char text[256];
+        int n = DisassembleLen(h.address, h.value, text, s.language);
+        return std::string(text, size_t(std::clamp(n, 0, 255)));
+    }
+    default:
+        return {};
+    }
+}
+
+uint32_t ResultJumpPosition(const SearchWindowState& s, size_t row) {
+    if (row >= s.rows.size()) return CurrAddy;
+    return TypedAddressToPosition(s.rows[row].address);
+}
+
+int SaveResults(const PromptSaveFn& prompt) {
+    std::string path;
+    if (!prompt(path) || rescount == 0) return 0;
+    return PrintResults(path.c_str());
+}
+
+WinRect MapDialogRect(int x, int y, int w, int h, int baseX, int baseY) {
+    auto px = [](int du, int base, int div) { return int(int64_t(du) * base / div); };
+    return {px(x, baseX, 4), px(y, baseY, 8), px(w, baseX, 4), px(h, baseY, 8)};
+}
+
+WinRect ResultsListRect(int clientWidth, int clientHeight, int listLeft, int listTop) {
+    return {listLeft, listTop, std::max(0, clientWidth - 2 * listLeft),
+            std::max(0, clientHeight - listTop - listLeft)};
+}
+
+StartPlacement SearchStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
+                                    int frameTop) {
+    return RestorePlacement(Settings.SearchHeight, Settings.SearchWidth, Settings.SearchSizeType,
+                            Settings.SearchPlacement, screens, builtinW, builtinH, frameTop);
+}
+
+void StoreSearchPlacement(uint32_t sizeType, int clientWidth, int clientHeight, const WinRect& normal) {
+    StorePlacement(Settings.SearchWidth, Settings.SearchHeight, Settings.SearchSizeType,
+                   Settings.SearchPlacement, sizeType, clientWidth, clientHeight, normal);
+}

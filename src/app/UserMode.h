@@ -1,0 +1,30 @@
+// The Custom Mode dialog's behaviour: its lists, what it shows for a mode and what "Set" stores.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/Modes.h"
+
+using MessageFn = std::function<void(const std::string& text, const std::string& caption)>;
+
+struct ModeListItem {
+    const char* text;
+    uint32_t value;
+};
+extern const std::array<ModeListItem, 3> kFileTypeItems;
+extern const std::array<ModeListItem, 3> kLanguageItems;
+extern const std::array<ModeListItem, 3> kByteOrderItems;
+
+// What the dialog's controls hold. A list position of -1 has no selection.
+struct UserModeForm {
+    int fileType = -1, language = -1, byteOrder = -1;
+    std::string headerSize, virtualOffset, addressMask;
+};
+
+// The controls at open: each list at position (value >> 1), the boxes "%08X".
+UserModeForm OpenUserMode(const ModeRecord& mode);
+// "Set": checks the boxes in order, stopping at the first refusal with its message; then stores the
+// fields into `mode` (ModeId and WordSize untouched). 1 when stored, 0 when refused.
+int SetUserMode(const UserModeForm& form, ModeRecord& mode, const MessageFn& message);

@@ -1,0 +1,34 @@
+#include "ui/AboutDialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/About.h"
+
+AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
+    setWindowTitle("About ELF Vorpane");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    text_ = new QLabel(QString::fromLatin1(AboutText()), this);
+    text_->setWordWrap(true);
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFontMetrics fm(font());
+    int baseX = std::max(
+        1, (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
+    text_->setFixedWidth(204 * baseX / 4);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AboutDialog::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        e->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}

@@ -1,0 +1,101 @@
+#include "ui/HeaderDialog.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/Modes.h"
+#include "ui/QtConvert.h"
+
+class HeaderRowsModel : public QAbstractTableModel {
+  public:
+    HeaderRowsModel(const std::vector<HeaderRow>& rows, QObject* parent)
+        : QAbstractTableModel(parent), rows_(rows) {}
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= rows_.size()) return {};
+        const HeaderRow& r = rows_[size_t(index.row())];
+        const std::string& t = index.column() == 0 ? r.name : r.value;
+        return QString::fromLatin1(t.data(), qsizetype(t.size())); // ROM names are not always UTF-8
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return section == 0 ? QString("Name") : QString("Value");
+    }
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+
+  private:
+    const std::vector<HeaderRow>& rows_;
+};
+
+HeaderDialog::HeaderDialog(QWidget* owner) : QDialog(owner) {
+    setWindowTitle("ELF Headers");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* bar = new QMenuBar(this);
+    bar->addAction("File"); // a bare item with no effect
+
+    choices_ = new QComboBox(this);
+    list_ = new QTableView(this);
+    QFont listFont = LogFontToQFont(Settings.ListFont);
+    list_->setFont(listFont);
+    model_ = new HeaderRowsModel(view_.rows, this);
+    list_->setModel(model_);
+    list_->setShowGrid(true);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setWordWrap(false);
+    list_->verticalHeader()->hide();
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->verticalHeader()->setMinimumSectionSize(1);
+    list_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
+    list_->horizontalHeader()->setHighlightSections(false);
+    list_->setColumnWidth(0, 256);
+    list_->setColumnWidth(1, 256);
+
+    QFontMetrics fm(font());
+    int baseX = std::max(
+        1, (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
+    int baseY = std::max(1, fm.height());
+    choices_->setFixedWidth(110 * baseX / 4);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    layout->addWidget(choices_, 0, Qt::AlignLeft);
+    layout->addWidget(list_, 1);
+    resize(388 * baseX / 4, 294 * baseY / 8);
+
+    OpenHeaderView(view_);
+    for (const std::string& c : view_.choices)
+        choices_->addItem(QString::fromStdString(c));
+    choices_->setCurrentIndex(view_.choice);
+    model_->reload();
+    connect(choices_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        ChooseHeader(view_, i);
+        model_->reload();
+    });
+}
+
+void HeaderDialog::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        e->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}

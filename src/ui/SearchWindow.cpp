@@ -1,0 +1,289 @@
+#include "ui/SearchWindow.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/Modes.h"
+#include "ui/HexEditBox.h"
+#include "ui/QtConvert.h"
+
+// Rows are formatted only when the view asks for them, so any number of hits fills at once.
+class ResultsModel : public QAbstractTableModel {
+  public:
+    explicit ResultsModel(const SearchWindowState& s, QObject* parent) : QAbstractTableModel(parent), s_(s) {}
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(std::min<size_t>(s_.rows.size(), INT32_MAX));
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return QString::fromStdString(ResultCellText(s_, size_t(index.row()), index.column()));
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        static const char* const names[] = {"Address", "Value", "Instruction"};
+        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 2) return {};
+        return QString::fromLatin1(names[section]);
+    }
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+
+  private:
+    const SearchWindowState& s_;
+};
+
+namespace {
+
+SearchWindow* g_search = nullptr;
+
+constexpr int kClientW = 388, kClientH = 294; // dialog units
+
+QRect ToQRect(const WinRect& r) {
+    return QRect(r.x, r.y, r.w, r.h);
+}
+WinRect ToWinRect(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QWidget* MainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
+}
+
+void ErrorBox(QWidget* owner, const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, owner);
+    box.exec();
+}
+
+} // namespace
+
+SearchWindow* CurrentSearchWindow() {
+    return g_search;
+}
+
+SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
+    : QWidget(nullptr), jumpTo_(std::move(jumpTo)) {
+    setWindowTitle("ASM Search");
+    setAttribute(Qt::WA_QuitOnClose, false); // never keeps the program running on its own
+    g_search = this;
+    savePrompt_ = [this](std::string& path) {
+        QString p = QFileDialog::getSaveFileName(this, QString(), QString(), "All Files (*.*)");
+        if (p.isEmpty()) return false;
+        path = p.toStdString();
+        return true;
+    };
+
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu("File");
+    save_ = file->addAction("Save Results");
+    save_->setEnabled(false);
+    connect(save_, &QAction::triggered, this, &SearchWindow::saveResults);
+
+    client_ = new QWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(bar);
+    layout->addWidget(client_);
+    client_->installEventFilter(this);
+
+    kindLabel_ = new QLabel("Search Type", client_);
+    kinds_ = new QComboBox(client_);
+    value_ = new HexEditBox(client_);
+    mask_ = new HexEditBox(client_);
+    maskLabel_ = new QLabel("Mask:", client_);
+    search_ = new QPushButton("Search", client_);
+    resultsLabel_ = new QLabel("Results:", client_);
+    results_ = new QTableView(client_);
+
+    QFont listFont = LogFontToQFont(Settings.ListFont);
+    results_->setFont(listFont);
+    model_ = new ResultsModel(state_, this);
+    results_->setModel(model_);
+    results_->setShowGrid(true);
+    results_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    results_->setSelectionMode(QAbstractItemView::SingleSelection);
+    results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    results_->setWordWrap(false);
+    results_->verticalHeader()->hide();
+    results_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    results_->verticalHeader()->setMinimumSectionSize(1);
+    results_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
+    results_->horizontalHeader()->setHighlightSections(false);
+    results_->setColumnWidth(0, 128);
+    results_->setColumnWidth(1, 128);
+    results_->setColumnWidth(2, 256);
+    results_->installEventFilter(this);
+    connect(results_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { jumpToRow(i.row()); });
+
+    CreateSearchWindow(state_);
+    for (uint32_t t : state_.kinds)
+        kinds_->addItem(SearchKindText(t), QVariant::fromValue(t));
+    kinds_->setCurrentIndex(state_.kind);
+    connect(kinds_, &QComboBox::currentIndexChanged, this, &SearchWindow::kindChanged);
+    value_->setText("0");
+    mask_->setText("0");
+    value_->setLimit(state_.valueLimit);
+    mask_->setLimit(8);
+    mask_->hide();
+    maskLabel_->hide();
+    connect(search_, &QPushButton::clicked, this, &SearchWindow::runSearch);
+    // Keyboard users: Enter in either box searches.
+    connect(value_, &QLineEdit::returnPressed, this, &SearchWindow::runSearch);
+    connect(mask_, &QLineEdit::returnPressed, this, &SearchWindow::runSearch);
+
+    QFontMetrics fm(font());
+    int baseX = std::max(
+        1, (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
+    int baseY = std::max(1, fm.height());
+    WinRect c = MapDialogRect(0, 0, kClientW, kClientH, baseX, baseY);
+    builtin_ = QSize(c.w, c.h + bar->sizeHint().height());
+    auto place = [&](QWidget* w, int x, int y, int cx, int cy) {
+        QRect r = ToQRect(MapDialogRect(x, y, cx, cy, baseX, baseY));
+        r.setHeight(std::max(r.height(), std::min(w->sizeHint().height(), r.height() * 2)));
+        w->setGeometry(r);
+    };
+    place(kindLabel_, 19, 27, 50, 9);
+    place(kinds_, 75, 27, 147, 12);
+    place(value_, 232, 27, 75, 11);
+    place(mask_, 232, 45, 75, 12);
+    place(maskLabel_, 198, 45, 28, 11);
+    place(search_, 325, 27, 38, 12);
+    place(resultsLabel_, 19, 60, 54, 9);
+    results_->setGeometry(ToQRect(MapDialogRect(19, 70, 348, 204, baseX, baseY)));
+    setMinimumSize(kMinWindowWidth, kMinWindowHeight);
+    resize(builtin_);
+    restorePlacement();
+}
+
+SearchWindow::~SearchWindow() {
+    if (g_search == this) g_search = nullptr;
+}
+
+void SearchWindow::restorePlacement() {
+    // The main window's frame tells how much the title bar takes above the client area.
+    int frameTop = 0;
+    if (QWidget* m = MainWindow(); m && m->isVisible())
+        frameTop = m->geometry().top() - m->frameGeometry().top();
+    std::vector<WinRect> screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) screens.push_back(ToWinRect(primary->availableGeometry()));
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != primary) screens.push_back(ToWinRect(s->availableGeometry()));
+    StartPlacement p = SearchStartPlacement(screens, builtin_.width(), builtin_.height(), frameTop);
+    setGeometry(ToQRect(p.rect));
+    if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void SearchWindow::layoutClient() {
+    QRect corner = results_->geometry();
+    results_->setGeometry(
+        ToQRect(ResultsListRect(client_->width(), client_->height(), corner.x(), corner.y())));
+}
+
+bool SearchWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == client_ && e->type() == QEvent::Resize) {
+        layoutClient();
+    } else if (watched == results_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier &&
+            results_->currentIndex().isValid()) {
+            jumpToRow(results_->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void SearchWindow::recordPlacement() {
+    if (!isVisible()) return;
+    Qt::WindowStates st = windowState();
+    // Size types as a size message gives them: 0 restored, 1 minimised (0 x 0), 2 maximised.
+    if (st & Qt::WindowMinimized)
+        StoreSearchPlacement(1, 0, 0, ToWinRect(normalGeometry()));
+    else if (st & Qt::WindowMaximized)
+        StoreSearchPlacement(2, width(), height(), ToWinRect(normalGeometry()));
+    else
+        StoreSearchPlacement(0, width(), height(), ToWinRect(geometry()));
+}
+
+void SearchWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    recordPlacement();
+}
+
+void SearchWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    recordPlacement();
+}
+
+void SearchWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    recordPlacement();
+}
+
+void SearchWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) recordPlacement();
+}
+
+void SearchWindow::closeEvent(QCloseEvent* e) {
+    recordPlacement();
+    if (!closingWithMain_)
+        if (QWidget* m = MainWindow()) m->show();
+    if (g_search == this) g_search = nullptr;
+    e->accept();
+    deleteLater();
+}
+
+void SearchWindow::closeWithMain() {
+    closingWithMain_ = true;
+    close();
+}
+
+void SearchWindow::kindChanged(int index) {
+    SelectSearchKind(state_, index);
+    value_->setLimit(state_.valueLimit);
+    mask_->setVisible(state_.maskShown);
+    maskLabel_->setVisible(state_.maskShown);
+}
+
+void SearchWindow::runSearch() {
+    MessageFn message = [this](const std::string& t, const std::string& c) { ErrorBox(this, t, c); };
+    if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1 &&
+        rescount != 0)
+        model_->reload();
+    save_->setEnabled(state_.saveEnabled);
+}
+
+void SearchWindow::saveResults() {
+    SaveResults(savePrompt_);
+}
+
+void SearchWindow::jumpToRow(int row) {
+    if (row < 0 || size_t(row) >= state_.rows.size()) return;
+    uint32_t position = ResultJumpPosition(state_, size_t(row));
+    if (QWidget* m = MainWindow()) {
+        m->show();
+        m->raise();
+        m->activateWindow();
+    }
+    if (jumpTo_) jumpTo_(position);
+}

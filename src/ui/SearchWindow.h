@@ -1,0 +1,76 @@
+// The modeless "ASM Search" window.
+#pragma once
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/SearchWindow.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class HexEditBox;
+class ResultsModel;
+
+class SearchWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SearchWindow(std::function<void(uint32_t)> jumpTo);
+    ~SearchWindow() override;
+
+    // Closing because the main window goes: the main window is not shown again.
+    void closeWithMain();
+    // The name prompt of "Save Results" (a file dialog unless replaced).
+    void setSavePrompt(PromptSaveFn prompt) { savePrompt_ = std::move(prompt); }
+
+    QComboBox* kindList() const { return kinds_; }
+    HexEditBox* valueBox() const { return value_; }
+    HexEditBox* maskBox() const { return mask_; }
+    QLabel* maskLabel() const { return maskLabel_; }
+    QPushButton* searchButton() const { return search_; }
+    QTableView* resultsList() const { return results_; }
+    QAction* saveResultsAction() const { return save_; }
+    const SearchWindowState& state() const { return state_; }
+
+    void runSearch();
+    void jumpToRow(int row);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void kindChanged(int index);
+    void saveResults();
+    void layoutClient();
+    void recordPlacement();
+    void restorePlacement();
+
+    SearchWindowState state_;
+    std::function<void(uint32_t)> jumpTo_;
+    PromptSaveFn savePrompt_;
+    bool closingWithMain_ = false;
+    QSize builtin_;
+
+    QWidget* client_ = nullptr;
+    QLabel* kindLabel_ = nullptr;
+    QComboBox* kinds_ = nullptr;
+    HexEditBox* value_ = nullptr;
+    HexEditBox* mask_ = nullptr;
+    QLabel* maskLabel_ = nullptr;
+    QPushButton* search_ = nullptr;
+    QLabel* resultsLabel_ = nullptr;
+    QTableView* results_ = nullptr;
+    ResultsModel* model_ = nullptr;
+    QAction* save_ = nullptr;
+};
+
+// The open search window (hwndSearch), or null.
+SearchWindow* CurrentSearchWindow();

@@ -1,0 +1,35 @@
+// The modal "Custom Mode" dialog over Settings.CurrentMode.
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+class HexEditBox;
+
+class UserModeDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit UserModeDialog(QWidget* owner);
+
+    QComboBox* fileTypeList() const { return fileType_; }
+    QComboBox* languageList() const { return language_; }
+    QComboBox* byteOrderList() const { return byteOrder_; }
+    HexEditBox* headerSizeBox() const { return headerSize_; }
+    HexEditBox* virtualOffsetBox() const { return virtualOffset_; }
+    HexEditBox* addressMaskBox() const { return addressMask_; }
+    QPushButton* setButton() const { return set_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override; // Enter and Escape do nothing
+
+  private:
+    void setPressed();
+
+    QComboBox* fileType_ = nullptr;
+    QComboBox* language_ = nullptr;
+    QComboBox* byteOrder_ = nullptr;
+    HexEditBox* headerSize_ = nullptr;
+    HexEditBox* virtualOffset_ = nullptr;
+    HexEditBox* addressMask_ = nullptr;
+    QPushButton* set_ = nullptr;
+};

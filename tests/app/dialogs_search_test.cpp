@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "app/SearchWindow.h"
+#include "core/ELFIO.h"
+#include "core/Modes.h"
+#include "core/elf.h"
+#include "fixtures/Fixtures.h"
+
+void PrintTo(const WinRect& r, std::ostream* os) {
+    *os << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
+}
+
+namespace {
+
+const char* const kNotHex = "Input value must be hex.";
+const char* const kTooBig = "It's a 16-Bit search, asshole. Don't enter anything higher than FFFF.";
+
+class SearchWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetState();
+        ResetElfState();
+        LoadSettings();
+    }
+    void TearDown() override { ResetState(); }
+
+    MessageFn record() {
+        return [this](const std::string& t, const std::string& c) { seen.emplace_back(t, c); };
+    }
+    int Kind(SearchWindowState& s, uint32_t type) {
+        for (size_t i = 0; i < s.kinds.size(); ++i)
+            if (s.kinds[i] == type) return SelectSearchKind(s, int(i)), int(i);
+        ADD_FAILURE() << "no kind " << type;
+        return -1;
+    }
+    // N64 RAM (little-endian words, addresses OR 0x80000000) with a J and a JAL to 0x80012340.
+    void N64Ram() {
+        SelectBuiltinMode(0x303);
+        std::vector<uint32_t> words(0x1000, 0);
+        words[0x1000 / 4] = 0x080048D0; // J 80012340
+        words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340
+        words[0x2004 / 4] = 0x0C000001; // JAL elsewhere
+        ASSERT_TRUE(OpenImage(dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
+    }
+
+    std::vector<std::pair<std::string, std::string>> seen;
+    fixtures::TempDir dir;
+};
+
+TEST_F(SearchWindowTest, KindsLimitsAndMask) {
+    SearchWindowState s;
+    CreateSearchWindow(s);
+    ASSERT_EQ(s.kinds, (std::vector<uint32_t>{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}));
+    EXPECT_EQ(s.kind, 0);
+    EXPECT_STREQ(SearchKindText(0x01), "References to a 32-Bit Value");
+    EXPECT_STREQ(SearchKindText(0x80), "32-Bit Value AND Mask");
+    EXPECT_FALSE(s.saveEnabled);
+    struct Case {
+        uint32_t type;
+        int limit;
+        bool mask;
+    } cases[] = {{0x80, 8, true},  {0x01, 8, false}, {0x02, 4, false}, {0x04, 4, false}, {0x80, 8, true},
+                 {0x08, 4, false}, {0x10, 4, false}, {0x20, 8, false}, {0x40, 8, false}};
+    for (const Case& c : cases) {
+        Kind(s, c.type);
+        EXPECT_EQ(s.valueLimit, c.limit) << c.type;
+        EXPECT_EQ(s.maskShown, c.mask) << c.type;
+    }
+
+    // A mode with no known processor offers no kinds, and "Search" does nothing.
+    Settings.CurrentMode.Language = 8;
+    CreateSearchWindow(s);
+    EXPECT_TRUE(s.kinds.empty());
+    EXPECT_EQ(SearchPressed(s, "0", "0", record()), 0);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(SearchWindowTest, RefusalsRunNoSearch) {
+    N64Ram();
+    SearchWindowState s;
+    CreateSearchWindow(s);
+    struct Case {
+        uint32_t type;
+        const char* value;
+        const char* msg;
+    } cases[] = {{0x40, "", kNotHex},
+                 {0x40, "12G4", kNotHex},
+                 {0x02, "12345", kTooBig},
+                 {0x10, "10000", kTooBig},
+                 {0x01, " 12", kNotHex}};
+    rescount = 77;
+    for (const Case& c : cases) {
+        seen.clear();
+        Kind(s, c.type);
+        EXPECT_EQ(SearchPressed(s, c.value, "0", record()), 0) << c.value;
+        ASSERT_EQ(seen.size(), 1u) << c.value;
+        EXPECT_EQ(seen[0].first, c.msg);
+        EXPECT_EQ(seen[0].second, "Error");
+    }
+    EXPECT_EQ(rescount, 77u); // the engine never ran
+    seen.clear();
+    Kind(s, 0x02);
+    EXPECT_EQ(SearchPressed(s, "FFFF", "0", record()), 1);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(SearchWindowTest, JumpSearchRowsJumpAndSecondEmptySearch) {
+    N64Ram();
+    SearchWindowState s;
+    CreateSearchWindow(s);
+    Kind(s, 0x20);
+    ASSERT_EQ(SearchPressed(s, "80012340", "", record()), 1);
+    EXPECT_EQ(rescount, 2u);
+    EXPECT_TRUE(s.saveEnabled);
+    ASSERT_EQ(s.rows.size(), 2u);
+    EXPECT_EQ(ResultCellText(s, 0, 0), "80001000");
+    EXPECT_EQ(ResultCellText(s, 0, 1), "080048D0");
+    EXPECT_FALSE(ResultCellText(s, 0, 2).empty());
+    EXPECT_EQ(ResultCellText(s, 1, 0), "80002000");
+    EXPECT_EQ(ResultCellText(s, 1, 1), "0C0048D0");
+    EXPECT_EQ(ResultCellText(s, 5, 0), ""); // past the rows
+    EXPECT_EQ(ResultJumpPosition(s, 0), 0x1000u);
+    EXPECT_EQ(ResultJumpPosition(s, 1), 0x2000u);
+
+    std::string out = dir.path("hits.txt").string();
+    EXPECT_EQ(SaveResults([&](std::string& p) { return p = out, true; }), 1);
+    EXPECT_EQ(fixtures::ReadText(out).substr(0, 17), "80001000 080048D0");
+
+    // Nothing found: the rows stay, and saving asks for a name but writes nothing.
+    Kind(s, 0x40);
+    ASSERT_EQ(SearchPressed(s, "12345678", "", record()), 1);
+    EXPECT_EQ(rescount, 0u);
+    EXPECT_EQ(s.rows.size(), 2u);
+    std::filesystem::remove(out);
+    bool asked = false;
+    EXPECT_EQ(SaveResults([&](std::string& p) { return asked = true, p = out, true; }), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(SaveResults([](std::string&) { return false; }), 0);
+}
+
+TEST_F(SearchWindowTest, MaskedKindAndUnreadableMask) {
+    N64Ram();
+    SearchWindowState s;
+    CreateSearchWindow(s);
+    Kind(s, 0x80);
+    ASSERT_EQ(SearchPressed(s, "0C000000", "FC000000", record()), 1);
+    ASSERT_EQ(s.rows.size(), 2u); // both JALs
+    EXPECT_EQ(ResultCellText(s, 1, 0), "80002004");
+    // A mask box that is not hex counts as mask 0: only a value of 0 can match then.
+    ASSERT_EQ(SearchPressed(s, "0C000000", "zz", record()), 1);
+    EXPECT_EQ(rescount, 0u);
+    ASSERT_EQ(SearchPressed(s, "0", "", record()), 1);
+    EXPECT_EQ(rescount, 0x1000u);
+    EXPECT_EQ(s.rows.size(), 0x1000u);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(SearchWindowTest, ElfHitsOutsideCodeAreCountedNotListed) {
+    SelectBuiltinMode(0x300);
+    fixtures::Bytes data(0x200, 0);
+    fixtures::PutWord(data, 0x120, 0x464C457F, 1); // the ELF magic again, inside the code
+    std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, {{1, 6, 0x100100, 0x100, 0x80}}, data));
+    ASSERT_TRUE(OpenImage(path, 0));
+    SearchWindowState s;
+    CreateSearchWindow(s);
+    Kind(s, 0x40);
+    ASSERT_EQ(SearchPressed(s, "464C457F", "", record()), 1);
+    EXPECT_EQ(rescount, 2u);
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_EQ(ResultCellText(s, 0, 0), "00100120");
+    EXPECT_EQ(ResultJumpPosition(s, 0), 0x100120u); // ELF rows are virtual addresses
+}
+
+TEST(SearchWindowGeometry, ResultsListRepeatsItsLeftMargin) {
+    EXPECT_EQ(ResultsListRect(600, 500, 28, 110), (WinRect{28, 110, 544, 362}));
+    EXPECT_EQ(ResultsListRect(40, 100, 28, 110), (WinRect{28, 110, 0, 0})); // never negative
+    EXPECT_EQ(MapDialogRect(19, 70, 348, 204, 6, 13), (WinRect{28, 113, 522, 331}));
+}
+
+TEST(SearchWindowGeometry, PlacementSurvivesARestartAndStaysOnScreen) {
+    ResetState();
+    LoadSettings();
+    const std::vector<WinRect> screens = {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}};
+    // Nothing stored yet: the built-in size, centred on the first screen.
+    StartPlacement p = SearchStartPlacement(screens, 600, 480, 0);
+    EXPECT_EQ(p.rect, (WinRect{340, 272, 600, 480}));
+
+    StoreSearchPlacement(0, 640, 480, {1500, 150, 640, 480});
+    SettingsBytes file = EncodeSettings(Settings);
+    Settings = DecodeSettings(file.data(), file.size());
+    p = SearchStartPlacement(screens, 600, 480, 0);
+    EXPECT_FALSE(p.maximized);
+    EXPECT_EQ(p.rect, (WinRect{1500, 150, 640, 480}));
+
+    StoreSearchPlacement(2, 1280, 1000, {200, 150, 640, 480});
+    p = SearchStartPlacement(screens, 600, 480, 0);
+    EXPECT_TRUE(p.maximized);
+    EXPECT_EQ(p.rect, (WinRect{200, 150, 640, 480})); // the restored size behind the maximised one
+
+    // Damaged: far off every screen and absurdly large.
+    Settings.SearchSizeType = 0;
+    Settings.SearchPlacement.showCmd = 1;
+    Settings.SearchPlacement.left = -2000000000, Settings.SearchPlacement.right = 2000000000;
+    Settings.SearchPlacement.top = 90000, Settings.SearchPlacement.bottom = 95000;
+    p = SearchStartPlacement(screens, 600, 480, 0);
+    bool onScreen = false;
+    for (const WinRect& s : screens)
+        onScreen |= p.rect.x >= s.x && p.rect.y >= s.y && p.rect.x + p.rect.w <= s.x + s.w &&
+                    p.rect.y + p.rect.h <= s.y + s.h;
+    EXPECT_TRUE(onScreen) << ::testing::PrintToString(p.rect);
+    ResetState();
+}
+
+} // namespace
