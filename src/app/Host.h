@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/Modes.h"
@@ -23,10 +24,28 @@ class Host {
     virtual bool ChooseFont(LogFont& font, uint32_t& color) = 0;
     // Colour chooser with the sixteen custom colours, which it may change; on OK updates color.
     virtual bool ChooseColor(uint32_t& color, std::array<uint32_t, 16>& customColors) = 0;
+
+    // The other windows of the program. The defaults open nothing, so a host that does not
+    // show them still builds.
+    // New File: 0 when closed, else the chosen mode's command id with the chosen size in `size`.
+    virtual int RunNewFileDialog(uint32_t& size) {
+        (void)size;
+        return 0;
+    }
+    // Custom Mode on Settings.CurrentMode: non-zero after "Set".
+    virtual int RunUserModeDialog() { return 0; }
+    virtual void RunHeaderDialog() {}
+    virtual void RunAboutDialog() {}
+    // The modeless search window; `jumpTo` moves the main list to a position.
+    virtual void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) { (void)jumpTo; }
+    virtual bool SearchWindowOpen() { return false; }
+    virtual void CloseSearchWindow() {}
 };
 
 // The file prompts under the system's names: 1 when the user chose, 0 on cancel.
 inline int DoFileOpen(Host& host, std::string& path, uint32_t& readOnly) {
     return host.PromptOpen(path, readOnly) ? 1 : 0;
 }
-inline int DoFileSave(Host& host, std::string& path) { return host.PromptSave(path) ? 1 : 0; }
+inline int DoFileSave(Host& host, std::string& path) {
+    return host.PromptSave(path) ? 1 : 0;
+}

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <cstdint>
 #include <cstring>
 
 QFont LogFontToQFont(const LogFont& lf) {
@@ -15,8 +16,9 @@ QFont LogFontToQFont(const LogFont& lf) {
     }
     if ((lf.lfPitchAndFamily & 0x03) == 1 || (lf.lfPitchAndFamily & 0xF0) == 0x30) f.setFixedPitch(true);
     // LOGFONT heights are pixels; negative means character height, positive cell height.
-    int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    if (h > 0 && h <= 400) f.setPixelSize(h);
+    int64_t h =
+        lf.lfHeight < 0 ? -int64_t(lf.lfHeight) : int64_t(lf.lfHeight); // INT32_MIN from a damaged file
+    if (h > 0 && h <= 400) f.setPixelSize(int(h));
     if (lf.lfWeight > 0 && lf.lfWeight <= 1000) f.setWeight(QFont::Weight(lf.lfWeight));
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);

@@ -1,12 +1,25 @@
-// Placeholder editor: an empty main window until the real one lands.
+// The editor's start-up: settings, the main window at its saved place, and a file named on the
+// command line opened as Open would.
+#include "app/Editor.h"
+#include "core/Modes.h"
+#include "ui/MainWindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("ELF Vorpane v1.01");
-    w.resize(714, 523);
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("ELF Vorpane"));
+    QApplication::setDesktopFileName(QStringLiteral("vorpane"));
+    QStringList args = QApplication::arguments();
+    if (args.size() > 1 && (args[1] == "--help" || args[1] == "-h")) {
+        std::printf("Usage: vorpane [FILE]\nOpens FILE in the mode in force, as File > Open does.\n");
+        return 0;
+    }
+    INIFile = DefaultINIFile();
+    LoadSettings();
+    MainWindow w;
+    w.ShowAtSavedPlace();
+    if (args.size() > 1) OpenPath(args[1].toStdString(), 0);
     return app.exec();
 }

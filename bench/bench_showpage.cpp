@@ -1,0 +1,80 @@
+// ShowPage of a 60-row page (row texts and the page model, no painting), and Page Down held
+// over a 32 MiB image.
+#include "app/Editor.h"
+#include "core/Modes.h"
+#include "core/elf.h"
+#include "core/misc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+// A list 60 rows high.
+struct SixtyRows : View {
+    unsigned changes = 0;
+    void Changed(unsigned what) override { changes |= what; }
+    ListMetrics Metrics() override { return {true, 20 + 60 * 16, 20, 16}; }
+} view;
+
+struct NoHost : Host {
+    void Message(const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    bool PromptOpen(std::string&, uint32_t&) override { return false; }
+    bool PromptSave(std::string&) override { return false; }
+    bool ChooseFont(LogFont&, uint32_t&) override { return false; }
+    bool ChooseColor(uint32_t&, std::array<uint32_t, 16>&) override { return false; }
+} host;
+
+constexpr uint32_t kImage = 32u << 20; // a PS2 RAM dump
+
+// Random words decode into every kind of row, as a real dump does.
+void LoadImage(uint32_t mode) {
+    ResetState();
+    ResetElfState();
+    LoadSettings();
+    SelectBuiltinMode(mode);
+    ELFData.assign(kImage, 0);
+    std::mt19937 rng(5900);
+    for (uint32_t o = 0; o < kImage; o += 4) {
+        uint32_t w = rng();
+        std::memcpy(&ELFData[o], &w, 4);
+    }
+    ELFSize = kImage;
+    ModData.assign(MarkArrayBytes(kImage), 0);
+    AttachEditor(&host, &view);
+    ResetEditor();
+}
+
+void BM_ShowPage60(benchmark::State& state) {
+    LoadImage(0x301); // PS2 RAM
+    uint32_t at = 0;
+    for (auto _ : state) {
+        CurrAddy = at;
+        ShowPage();
+        benchmark::DoNotOptimize(ListRows.data());
+        at = (at + 0x10000) & 0x1FFFFF0;
+    }
+    state.counters["rows"] = double(ListRows.size());
+}
+BENCHMARK(BM_ShowPage60)->Unit(benchmark::kMicrosecond);
+
+void BM_PageDownHeld(benchmark::State& state) {
+    LoadImage(0x301);
+    CurrAddy = 0;
+    ShowPage();
+    int64_t pages = 0;
+    for (auto _ : state) {
+        ListKeyDown(ListKey::PageDown, false);
+        if (CurrAddy >= 0x1FFFFFC) CurrAddy = 0; // the last page: start again
+        ++pages;
+    }
+    state.SetItemsProcessed(pages);
+}
+BENCHMARK(BM_PageDownHeld)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

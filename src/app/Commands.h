@@ -1,0 +1,48 @@
+// Command ids of the main window: menu items, mode items and the two internal edit commands.
+#pragma once
+#include <cstdint>
+
+enum : uint32_t {
+    LSV_BEGINEDIT = 261, // row in the low 16 bits of the parameter, column in the high 16 bits
+    LSV_ENDEDIT = 262,   // 1 commits, 0 cancels
+
+    MNU_OPEN = 512,
+    MNU_SAVE = 513,
+    MNU_SAVEAS = 514,
+    MNU_FONT = 515,
+    MNU_DEFAULTFONT = 516,
+    MNU_REGS_DOLLAR_LOWER = 517,
+    MNU_REGS_DOLLAR_UPPER = 518,
+    MNU_REGS_UPPER = 519,
+    MNU_REGS_NUMBERED = 520,
+    MNU_ALIGN = 521,
+    MNU_HEADERS = 528,
+    MNU_GOTO = 529,
+    MNU_SEARCH = 530,
+    MNU_SAVETEXT = 531,
+    MNU_SAVECHANGES = 532,
+    MNU_CODES_PS2 = 533,
+    MNU_CODES_PS1 = 534,
+    MNU_CODES_N64 = 535,
+    MNU_NEW = 536,
+    MNU_SAVEPAGE = 537,
+    MNU_BGCOLOR = 544,
+    MNU_EDITTEXTCOLOR = 545,
+    MNU_EDITBGCOLOR = 546,
+    MNU_ABOUT = 547,
+
+    // Mode items: 0x300 OR ModeId.
+    MNU_PS2_ELF = 768,
+    MNU_PS2_RAM = 769,
+    MNU_N64_ROM = 770,
+    MNU_N64_RAM_LE = 771,
+    MNU_N64_RAM_BE = 772,
+    MNU_N64_PJ64 = 773,
+    MNU_PS1_ELF = 774,
+    MNU_PS1_RAM = 775,
+    MNU_CUSTOM1 = 1008,
+    MNU_CUSTOM2 = 1009,
+};
+
+// Menu item states as SetMenuState takes them.
+enum : uint32_t { MS_ENABLED = 0, MS_GREYED = 3, MS_CHECKED = 8 };

@@ -1,0 +1,366 @@
+// Start-up state, command dispatch and close of the main window.
+#include "app/Commands.h"
+#include "app/Editor.h"
+#include "app/EditorInternal.h"
+#include "app/Menu.h"
+
+#include "core/ELFIO.h"
+#include "core/Export.h"
+#include "core/Messages.h"
+#include "core/Modes.h"
+#include "core/misc.h"
+
+#include <algorithm>
+
+const char* const kMainCaption = "ELF Vorpane v1.01";
+
+std::string MainTitle = kMainCaption;
+std::array<std::string, 2> StatusText;
+bool ImageHasFile = false;
+
+static Host* MainHost = nullptr;
+static View* MainView = nullptr;
+
+// A host that answers every question with "no" and every prompt with "cancel".
+namespace {
+class SilentHost : public Host {
+  public:
+    void Message(const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    bool PromptOpen(std::string&, uint32_t&) override { return false; }
+    bool PromptSave(std::string&) override { return false; }
+    bool ChooseFont(LogFont&, uint32_t&) override { return false; }
+    bool ChooseColor(uint32_t&, std::array<uint32_t, 16>&) override { return false; }
+};
+} // namespace
+
+static Host& TheHost() {
+    static SilentHost silent;
+    return MainHost ? *MainHost : silent;
+}
+
+void AttachEditor(Host* host, View* view) {
+    MainHost = host;
+    MainView = view;
+    if (host)
+        SetMessageSink(
+            [host](const std::string& text, const std::string& caption) { host->Message(text, caption); });
+    else
+        SetMessageSink({});
+}
+
+void DetachEditor(View* view) {
+    if (MainView == view) AttachEditor(nullptr, nullptr);
+}
+
+void NotifyView(unsigned what) {
+    if (MainView) MainView->Changed(what);
+}
+
+ListMetrics CurrentListMetrics() {
+    return MainView ? MainView->Metrics() : ListMetrics{};
+}
+
+void SetStatus(int part, const std::string& text) {
+    if (part < 0 || part > 1) return;
+    StatusText[size_t(part)] = text;
+    NotifyView(VIEW_STATUS);
+}
+
+static void SetTitleFromFile() {
+    size_t cut = eFileName.find_last_of('/');
+    MainTitle = std::string(kMainCaption) + " - " +
+                (cut == std::string::npos ? eFileName : eFileName.substr(cut + 1));
+    NotifyView(VIEW_TITLE);
+}
+
+void ResetEditor() {
+    ListRows.clear();
+    ListSelection = -1;
+    lvEditedItem = {};
+    EditBoxText.clear();
+    EditBoxLimit = 255;
+    MainTitle = kMainCaption;
+    StatusText = {};
+    ImageHasFile = false;
+    ResetMenuStates();
+    NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
+}
+
+static bool IsModeItem(uint32_t id) {
+    return (id >= MNU_PS2_ELF && id <= MNU_PS1_RAM && id != MNU_PS1_ELF) || id == MNU_CUSTOM1 ||
+           id == MNU_CUSTOM2;
+}
+
+void InitMainWindow() {
+    ResetMenuStates();
+    // A damaged settings file can name any id; only real mode and style items get the mark.
+    uint32_t modeItem = 0x300 | Settings.CurrentMode.ModeId;
+    if (IsModeItem(modeItem)) SetMenuState(modeItem, MS_CHECKED);
+    if (Settings.RegNameStyle >= MNU_REGS_DOLLAR_LOWER && Settings.RegNameStyle <= MNU_REGS_NUMBERED)
+        SetMenuState(Settings.RegNameStyle, MS_CHECKED);
+    // Only the checked bit counts, so a stray value never greys the item.
+    SetMenuState(MNU_ALIGN, (Settings.AlignOps & MS_CHECKED) ? MS_CHECKED : MS_ENABLED);
+    MainTitle = kMainCaption;
+    StatusText = {};
+    NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
+}
+
+// A dialog takes the focus, which closes an open edit without storing it.
+static void CancelEditForDialog() {
+    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+}
+
+// The items that need an image.
+static void SetImageMenus(bool image) {
+    uint32_t s = image ? MS_ENABLED : MS_GREYED;
+    for (uint32_t id : {MNU_SAVEAS, MNU_GOTO, MNU_SEARCH, MNU_SAVETEXT, MNU_SAVEPAGE})
+        SetMenuState(id, s);
+}
+
+static bool SaveImage() {
+    if (SaveFile(ELFData, hData, eFileName.c_str(), Settings.CurrentMode.HeaderSize, ELFSize) == 0)
+        return false;
+    eModified = 0;
+    SetStatus(0, "Saved");
+    ClearMarks();
+    NotifyView(VIEW_COLORS);
+    return true;
+}
+
+static bool SaveImageAs() {
+    std::string path;
+    if (!DoFileSave(TheHost(), path)) return false;
+    eFileName = path;
+    if (SaveFile(ELFData, hData, eFileName.c_str(), Settings.CurrentMode.HeaderSize, ELFSize) == 0)
+        return false;
+    SetTitleFromFile();
+    eModified = 0;
+    SetStatus(0, "Saved");
+    eReadOnly = 0;
+    SetMenuState(MNU_SAVE, MS_ENABLED);
+    ClearMarks();
+    ImageHasFile = true;
+    NotifyView(VIEW_COLORS);
+    return true;
+}
+
+// "Save before exit?" before unsaved changes are dropped. false when the user asked for a save
+// that did not happen (failed or cancelled): the caller then keeps the image.
+static bool OfferSave() {
+    if (eModified != 1) return true;
+    if (!TheHost().AskYesNo("Save before exit?", "Warning")) return true;
+    // An image made by New has no file of its own: writing eFileName would overwrite the last
+    // file opened, so it goes through Save As.
+    if (eReadOnly == 1 || !ImageHasFile) return SaveImageAs();
+    return SaveImage();
+}
+
+bool OpenPath(const std::string& path, uint32_t readOnly) {
+    CancelEditForDialog();
+    // A failed open keeps everything as it was: the image, title, menus and page.
+    if (!OpenImage(path, readOnly)) return false;
+    ImageHasFile = true;
+    ShowPage();
+    SetTitleFromFile();
+    SetImageMenus(true);
+    SetMenuState(MNU_SAVE, eReadOnly == 1 ? MS_GREYED : MS_ENABLED);
+    uint32_t ft = Settings.CurrentMode.FileType;
+    SetMenuState(MNU_HEADERS, ft == FT_ELF || ft == FT_N64ROM ? MS_ENABLED : MS_GREYED);
+    return true;
+}
+
+static void DoOpen() {
+    CancelEditForDialog();
+    if (!OfferSave()) return;
+    std::string path;
+    uint32_t readOnly = 0;
+    if (!DoFileOpen(TheHost(), path, readOnly)) return;
+    OpenPath(path, readOnly);
+}
+
+static bool IsNewFileMode(int cmd) {
+    return cmd >= int(MNU_PS2_ELF) && cmd <= int(MNU_PS1_RAM) && cmd != int(MNU_PS1_ELF);
+}
+
+static void DoNew() {
+    CancelEditForDialog();
+    if (!OfferSave()) return;
+    uint32_t size = 0;
+    int cmd = TheHost().RunNewFileDialog(size);
+    if (cmd == 0 || !IsNewFileMode(cmd)) return;
+    MainCommand(uint32_t(cmd));
+    NewImage(uint32_t(cmd), size); // shows its own message when memory runs out
+    ImageHasFile = false;
+    eModified = 0;
+    SetMenuState(MNU_SAVE, MS_GREYED);
+    // Without an image nothing can be saved or listed; with one (even lacking marks) it is shown.
+    SetImageMenus(ELFSize != 0);
+    CurrAddy = 0;
+    ShowPage();
+}
+
+static void DoExport(uint32_t changedOnly, uint32_t format) {
+    CancelEditForDialog();
+    std::string path;
+    if (!DoFileSave(TheHost(), path)) return;
+    PrintDisFile(path.c_str(), changedOnly, format);
+}
+
+static void DoSavePage() {
+    CancelEditForDialog();
+    std::string path;
+    if (!DoFileSave(TheHost(), path)) return;
+    int rows = std::max(CalcPageSize(), 0); // a list too small for a row writes none
+    PrintDisPage(path.c_str(), CurrAddy, uint32_t(rows), CODES_LISTING);
+}
+
+static void DoChooseColor(uint32_t& field) {
+    CancelEditForDialog();
+    uint32_t c = field;
+    if (TheHost().ChooseColor(c, Settings.CustomColors)) field = c;
+    NotifyView(VIEW_COLORS);
+}
+
+static void DoBuiltinMode(uint32_t id) {
+    for (uint32_t m :
+         {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64, MNU_PS1_RAM})
+        SetMenuState(m, MS_ENABLED);
+    SetMenuState(id, MS_CHECKED);
+    SelectBuiltinMode(id);
+}
+
+static void DoCustomMode(uint32_t id) {
+    CancelEditForDialog();
+    size_t i = id & 0xF;
+    Settings.CurrentMode = Settings.CustomModes[i];
+    if (TheHost().RunUserModeDialog() != 0)
+        Settings.CustomModes[i] = Settings.CurrentMode;
+    else
+        Settings.CurrentMode = Settings.CustomModes[i]; // closed without "Set": the record as stored
+}
+
+void MainCommand(uint32_t id, uint32_t param) {
+    switch (id) {
+    case MNU_OPEN:
+        DoOpen();
+        break;
+    case MNU_SAVE:
+        SaveImage();
+        break;
+    case MNU_SAVEAS:
+        CancelEditForDialog();
+        SaveImageAs();
+        break;
+    case MNU_NEW:
+        DoNew();
+        break;
+    case MNU_SAVETEXT:
+        DoExport(0, CODES_LISTING);
+        break;
+    case MNU_SAVECHANGES:
+        DoExport(1, CODES_LISTING);
+        break;
+    case MNU_CODES_PS2:
+        DoExport(1, CODES_PS2);
+        break;
+    case MNU_CODES_PS1:
+        DoExport(1, CODES_PS1);
+        break;
+    case MNU_CODES_N64:
+        DoExport(1, CODES_N64);
+        break;
+    case MNU_SAVEPAGE:
+        DoSavePage();
+        break;
+    case MNU_FONT: {
+        CancelEditForDialog();
+        LogFont lf = Settings.ListFont;
+        uint32_t color = Settings.TextColor;
+        if (TheHost().ChooseFont(lf, color)) {
+            Settings.ListFont = lf;
+            Settings.TextColor = color;
+        }
+        NotifyView(VIEW_FONT | VIEW_COLORS);
+        break;
+    }
+    case MNU_DEFAULTFONT:
+        Settings.ListFont = Defaults.ListFont;
+        NotifyView(VIEW_FONT);
+        break;
+    case MNU_BGCOLOR:
+        DoChooseColor(Settings.BackColor);
+        break;
+    case MNU_EDITTEXTCOLOR:
+        DoChooseColor(Settings.EditedTextColor);
+        break;
+    case MNU_EDITBGCOLOR:
+        DoChooseColor(Settings.EditedBackColor);
+        break;
+    case MNU_REGS_DOLLAR_LOWER:
+    case MNU_REGS_DOLLAR_UPPER:
+    case MNU_REGS_UPPER:
+    case MNU_REGS_NUMBERED:
+        Settings.RegNameStyle = id;
+        for (uint32_t r = MNU_REGS_DOLLAR_LOWER; r <= MNU_REGS_NUMBERED; ++r)
+            SetMenuState(r, MS_ENABLED);
+        SetMenuState(id, MS_CHECKED);
+        break;
+    case MNU_ALIGN:
+        SetMenuState(MNU_ALIGN, GetMenuState(MNU_ALIGN) ^ MS_CHECKED);
+        Settings.AlignOps = GetMenuState(MNU_ALIGN) & MS_CHECKED;
+        break;
+    case MNU_HEADERS:
+        CancelEditForDialog();
+        TheHost().RunHeaderDialog();
+        break;
+    case MNU_GOTO:
+        if (!lvEditedItem.active) MainCommand(LSV_BEGINEDIT, 0);
+        break;
+    case MNU_SEARCH:
+        if (TheHost().SearchWindowOpen()) break;
+        CancelEditForDialog();
+        TheHost().OpenSearchWindow(JumpTo);
+        break;
+    case MNU_ABOUT:
+        CancelEditForDialog();
+        TheHost().RunAboutDialog();
+        break;
+    case MNU_PS2_ELF:
+    case MNU_PS2_RAM:
+    case MNU_N64_ROM:
+    case MNU_N64_RAM_LE:
+    case MNU_N64_RAM_BE:
+    case MNU_N64_PJ64:
+    case MNU_PS1_RAM:
+        DoBuiltinMode(id);
+        break;
+    case MNU_CUSTOM1:
+    case MNU_CUSTOM2:
+        DoCustomMode(id);
+        break;
+    case LSV_BEGINEDIT:
+        BeginEdit(param);
+        break;
+    case LSV_ENDEDIT:
+        EndEdit(param);
+        break;
+    default:
+        break; // MNU_PS1_ELF and unknown ids
+    }
+}
+
+bool MainClose() {
+    CancelEditForDialog();
+    if (!OfferSave()) return false;
+    TheHost().CloseSearchWindow();
+    FreeShit();
+    SaveSettings();
+    return true;
+}
+
+void JumpTo(uint32_t position) {
+    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+    CurrAddy = position;
+    ShowPage();
+}

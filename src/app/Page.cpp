@@ -1,0 +1,173 @@
+// The paged list: building a page from CurrAddy, rows per page, keys, wheel and row colours.
+#include "app/Commands.h"
+#include "app/Editor.h"
+#include "app/EditorInternal.h"
+
+#include "core/Modes.h"
+#include "core/elf.h"
+#include "core/misc.h"
+#include "disasm/Dislib.h"
+
+#include <algorithm>
+
+std::vector<ListRow> ListRows;
+int ListSelection = -1;
+
+static constexpr uint32_t kLastPosition = 0x1FFFFFC;
+
+static void Hex8(std::string& out, uint32_t v) {
+    static const char digits[] = "0123456789ABCDEF";
+    out.resize(8);
+    for (int i = 7; i >= 0; --i, v >>= 4)
+        out[size_t(i)] = digits[v & 0xF];
+}
+
+int CalcPageSize() {
+    ListMetrics m = CurrentListMetrics();
+    if (!m.valid) return 26;
+    int row = m.rowHeight > 0 ? m.rowHeight : m.headerHeight;
+    if (row <= 0) return 26;
+    return (m.listHeight - m.headerHeight) / row;
+}
+
+int ShowPage() {
+    int n = CalcPageSize();
+    if (int32_t(CurrAddy) < 0)
+        CurrAddy = 0;
+    else if (CurrAddy > kLastPosition)
+        CurrAddy = kLastPosition;
+    const ModeRecord& m = Settings.CurrentMode;
+    ListRows.clear();
+    ListRows.reserve(size_t(std::max(n, 0)));
+    char text[1024];
+    for (int r = 0; r < n; ++r) {
+        uint32_t p = CurrAddy + 4 * uint32_t(r);
+        uint32_t word;
+        if (m.FileType == FT_ELF) {
+            word = GetELF32Word(p);
+        } else {
+            if (uint64_t(p) + 4 > ELFSize) break; // the page ends with the image
+            word = ImageWord(p);
+        }
+        uint64_t w = word;
+        Disassemble(ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF);
+        ListRow& row = ListRows.emplace_back();
+        Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
+        Hex8(row.text[1], word);
+        row.text[2] = text;
+    }
+    ListSelection = -1;
+    NotifyView(VIEW_PAGE | VIEW_SELECTION);
+    return 0;
+}
+
+void SelectListRow(int row) {
+    int s = row >= 0 && size_t(row) < ListRows.size() ? row : -1;
+    if (s == ListSelection) return;
+    ListSelection = s;
+    NotifyView(VIEW_SELECTION);
+}
+
+// Moves the page start; ShowPage's clamp keeps it in range, so only the 32-bit wrap of a
+// huge step needs catching here.
+static void MovePage(int64_t bytes) {
+    int64_t p = int64_t(CurrAddy) + bytes;
+    CurrAddy = uint32_t(std::clamp<int64_t>(p, 0, kLastPosition));
+}
+
+// The list's own arrow handling: the selection moves one row, or onto the first row when none.
+static void MoveSelection(int by) {
+    if (ListRows.empty()) return;
+    if (ListSelection < 0) {
+        SelectListRow(0);
+        return;
+    }
+    int s = std::clamp(ListSelection + by, 0, int(ListRows.size()) - 1);
+    SelectListRow(s);
+}
+
+void ListKeyDown(ListKey key, bool ctrl) {
+    int s = ListSelection;
+    int page = CalcPageSize();
+    // Page keys keep one row of overlap; a list of one row or less still moves by a row.
+    int64_t pageBytes = 4 * int64_t(std::max(page - 1, 1));
+    auto rebuild = [&](int64_t bytes) {
+        MovePage(bytes);
+        ShowPage();
+        SelectListRow(s);
+    };
+    switch (key) {
+    case ListKey::PageDown:
+        rebuild(pageBytes);
+        break;
+    case ListKey::PageUp:
+        rebuild(-pageBytes);
+        break;
+    case ListKey::Down:
+        if (ctrl) {
+            rebuild(pageBytes); // Ctrl+arrow in the list itself moves only the focus
+        } else if (s == page - 1) {
+            rebuild(4);
+            MoveSelection(1);
+        } else {
+            MoveSelection(1);
+        }
+        break;
+    case ListKey::Up:
+        if (ctrl) {
+            rebuild(-pageBytes);
+        } else if (s <= 0) {
+            rebuild(-4);
+            MoveSelection(-1);
+        } else {
+            MoveSelection(-1);
+        }
+        break;
+    }
+}
+
+void ListDoubleClick(int column) {
+    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+    int s = ListSelection;
+    if (s < 0 || column < 0 || column > 2) return;
+    MainCommand(LSV_BEGINEDIT, uint32_t(s) | uint32_t(column) << 16);
+}
+
+void MainWheel(int delta, bool ctrl, bool overList, int linesPerNotch) {
+    if (delta == 0 || lvEditedItem.active || !overList || linesPerNotch == 0) return;
+    if (ELFData.empty()) return;
+    // A negative setting asks for a page per notch, as the page-scroll setting does.
+    int64_t rows = ctrl || linesPerNotch < 0 ? std::max(CalcPageSize(), 1) : linesPerNotch;
+    int s = ListSelection;
+    MovePage(delta > 0 ? -4 * rows : 4 * rows);
+    ShowPage();
+    SelectListRow(s);
+}
+
+int WheelNotch(int& accumulated, int delta) {
+    if (delta >= 120 || delta <= -120) {
+        accumulated = 0;
+        return delta;
+    }
+    if ((accumulated > 0 && delta < 0) || (accumulated < 0 && delta > 0)) accumulated = 0;
+    accumulated += delta;
+    if (accumulated >= 120 || accumulated <= -120) {
+        int d = accumulated > 0 ? 120 : -120;
+        accumulated -= d;
+        return d;
+    }
+    return 0;
+}
+
+void RowColors(int row, uint32_t& text, uint32_t& back) {
+    uint32_t p = CurrAddy + 4 * uint32_t(row);
+    bool marked;
+    if (Settings.CurrentMode.FileType == FT_ELF) {
+        uint32_t off;
+        marked = MapELF32Address(p, off) && IsMarked(off); // unmapped rows have no mark
+    } else {
+        marked = IsMarked(p);
+    }
+    text = marked ? Settings.EditedTextColor : Settings.TextColor;
+    back = marked ? Settings.EditedBackColor : Settings.BackColor;
+}

@@ -1,0 +1,100 @@
+#include "ui/EditBox.h"
+
+#include "app/Editor.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    setAcceptDrops(false); // a drop could bring in anything
+    connect(this, &QLineEdit::textChanged, this, [](const QString& t) { EditBoxText = t.toStdString(); });
+}
+
+void EditBox::setCellLimit(int limit) {
+    setMaxLength(limit);
+    // Composed input would bypass the character filter of the hex cells.
+    setAttribute(Qt::WA_InputMethodEnabled, limit != 8);
+}
+
+void EditBox::checkPaste(const QString& before) {
+    std::string kept = EditBoxPaste(before.toStdString(), text().toStdString());
+    QString k = QString::fromStdString(kept);
+    if (k != text()) setText(k);
+}
+
+void EditBox::pasteChecked(QClipboard::Mode mode) {
+    QString before = text();
+    if (mode == QClipboard::Clipboard) {
+        paste();
+    } else {
+        QString t = QGuiApplication::clipboard()->text(mode);
+        deselect();
+        if (!t.isEmpty()) insert(t);
+    }
+    checkPaste(before);
+}
+
+void EditBox::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EditBoxKey(EditKey::Enter);
+        return;
+    case Qt::Key_Escape:
+        EditBoxKey(EditKey::Escape);
+        return;
+    case Qt::Key_F3:
+        EditBoxKey(EditKey::F3);
+        return;
+    default:
+        break;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        pasteChecked();
+        return;
+    }
+    QString t = e->text();
+    bool typed = t.size() == 1 && t[0].unicode() >= 0x20 && t[0].unicode() != 0x7F &&
+                 !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (typed && maxLength() == 8) {
+        char16_t u = t[0].unicode();
+        char c = u < 0x80 ? EditBoxChar(char(u)) : 0;
+        if (c) insert(QString(QChar(c)));
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void EditBox::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    // Opening a menu keeps the edit, as menus do not take the focus from it.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason) return;
+    if (lvEditedItem.active) EditBoxFocusLost();
+}
+
+void EditBox::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == QLatin1String("edit-paste")) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this] { pasteChecked(); });
+        }
+    }
+    menu->exec(e->globalPos());
+    delete menu;
+}
+
+void EditBox::mouseReleaseEvent(QMouseEvent* e) {
+    // The X11 selection paste of the middle button goes through the same check.
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        pasteChecked(QClipboard::Selection);
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}

@@ -1,0 +1,23 @@
+// The in-place edit box over a list cell: hex filtering in the address and value cells, the
+// paste rule, and Enter / Escape / F3 / focus loss forwarded to the editor.
+#pragma once
+#include <QClipboard>
+#include <QLineEdit>
+
+class EditBox : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit EditBox(QWidget* parent = nullptr);
+    // The box's text limit tells the kind of cell: 8 for hex cells, 255 for the instruction cell.
+    void setCellLimit(int limit);
+    void pasteChecked(QClipboard::Mode mode = QClipboard::Clipboard);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    void checkPaste(const QString& before);
+};

@@ -1,0 +1,51 @@
+#include "ui/FontChooser.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FontChooser::FontChooser(const QFont& font, const QColor& color, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(tr("Font"));
+    fonts_ = new QFontDialog(this);
+    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts_->setWindowFlags(Qt::Widget);
+    fonts_->setCurrentFont(font);
+
+    colorButton_ = new QPushButton(this);
+    colorButton_->setObjectName("fontColor");
+    connect(colorButton_, &QPushButton::clicked, this, [this] {
+        QColor c = QColorDialog::getColor(color_, this, tr("Color"));
+        if (c.isValid()) setSelectedColor(c);
+    });
+    setSelectedColor(color);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(new QLabel(tr("Color:"), this));
+    colorRow->addWidget(colorButton_);
+    colorRow->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fonts_);
+    layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+}
+
+QFont FontChooser::selectedFont() const {
+    return fonts_->currentFont();
+}
+
+void FontChooser::setSelectedColor(const QColor& c) {
+    color_ = c;
+    QPixmap swatch(32, 14);
+    swatch.fill(c);
+    colorButton_->setIcon(QIcon(swatch));
+    colorButton_->setIconSize(swatch.size());
+    colorButton_->setText(c.name().toUpper());
+}

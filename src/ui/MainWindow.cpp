@@ -1,0 +1,283 @@
+#include "ui/MainWindow.h"
+
+#include "app/Commands.h"
+#include "app/Menu.h"
+#include "app/Placement.h"
+#include "core/Modes.h"
+#include "ui/EditBox.h"
+#include "ui/PageList.h"
+#include "ui/PageModel.h"
+#include "ui/QtConvert.h"
+#include "ui/QtHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWheelEvent>
+
+MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
+    if (!host) {
+        ownHost_ = std::make_unique<QtHost>(this);
+        host = ownHost_.get();
+    }
+    host_ = host;
+    setWindowTitle(QString::fromLatin1(kMainCaption));
+
+    list_ = new PageList(this);
+    model_ = new PageModel(list_);
+    list_->setModel(model_);
+    list_->setColumnWidth(0, 112);
+    list_->setColumnWidth(1, 112);
+    list_->setColumnWidth(2, 512);
+    setCentralWidget(list_);
+    list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
+    // Clicks and the list's own keys move the selection; the editor keeps it.
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (syncingSelection_) return;
+        QModelIndexList rows = list_->selectionModel()->selectedRows();
+        SelectListRow(rows.isEmpty() ? -1 : rows.first().row());
+    });
+
+    edit_ = new EditBox(list_->viewport());
+    edit_->hide();
+
+    for (QLabel*& l : status_)
+        l = new QLabel(this);
+    status_[0]->setFixedWidth(100);
+    statusBar()->addWidget(status_[0]);
+    statusBar()->addWidget(status_[1], 1);
+
+    BuildMenus();
+    AttachEditor(host_, this);
+    ResetEditor();
+    InitMainWindow();
+    ApplyFont();
+    Changed(VIEW_TITLE | VIEW_MENUS | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
+}
+
+MainWindow::~MainWindow() {
+    DetachEditor(this);
+}
+
+QAction* MainWindow::action(uint32_t id) const {
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::BuildMenus() {
+    std::map<std::string, QMenu*> menus;
+    for (const MenuItemDef& d : MainMenu) {
+        QMenu*& top = menus[d.menu];
+        if (!top) top = menuBar()->addMenu(QString::fromLatin1(d.menu));
+        QMenu* into = top;
+        if (d.submenu) {
+            QMenu*& sub = menus[std::string(d.menu) + "/" + d.submenu];
+            if (!sub) sub = top->addMenu(QString::fromLatin1(d.submenu));
+            into = sub;
+        }
+        QAction* a = into->addAction(QString::fromLatin1(d.text));
+        a->setData(d.id);
+        a->setCheckable(MenuCheckable(d.id));
+        uint32_t id = d.id;
+        connect(a, &QAction::triggered, this, [this, id] {
+            MainCommand(id);
+            SyncMenus(); // a checkable item toggles itself; the editor's state decides
+        });
+        actions_[d.id] = a;
+    }
+    std::map<uint32_t, QList<QKeySequence>> keys;
+    for (const AccelDef& k : MainAccel)
+        keys[k.id].append(QKeySequence(QString::fromLatin1(k.keys)));
+    for (auto& [id, list] : keys) {
+        QAction* a = action(id);
+        a->setShortcuts(list);
+        a->setShortcutContext(Qt::ApplicationShortcut); // from every window of the program
+        addAction(a);
+    }
+}
+
+void MainWindow::SyncMenus() {
+    for (auto& [id, a] : actions_) {
+        uint32_t s = GetMenuState(id);
+        a->setEnabled((s & 3) == 0);
+        if (a->isCheckable()) a->setChecked(s & 8);
+    }
+}
+
+void MainWindow::ApplyFont() {
+    list_->setFont(LogFontToQFont(Settings.ListFont));
+    list_->setRowHeightFromFont();
+    list_->viewport()->update();
+}
+
+ListMetrics MainWindow::Metrics() {
+    ListMetrics m;
+    m.valid = true;
+    QHeaderView* h = list_->horizontalHeader();
+    m.headerHeight = h->isHidden() ? 0 : std::max(h->height(), h->sizeHint().height());
+    m.listHeight = m.headerHeight + list_->viewport()->height();
+    m.rowHeight =
+        model_->rowCount() > 0 ? list_->rowHeight(0) : list_->verticalHeader()->defaultSectionSize();
+    return m;
+}
+
+void MainWindow::Changed(unsigned what) {
+    if (what & VIEW_TITLE) setWindowTitle(QString::fromStdString(MainTitle));
+    if (what & VIEW_MENUS) SyncMenus();
+    if (what & VIEW_STATUS) {
+        for (int i = 0; i < 2; ++i)
+            status_[i]->setText(QString::fromStdString(StatusText[size_t(i)]));
+    }
+    if (what & VIEW_FONT) ApplyFont();
+    if (what & VIEW_PAGE) model_->Reload();
+    if (what & VIEW_COLORS) model_->Recolour();
+    if (what & (VIEW_PAGE | VIEW_SELECTION)) SyncSelection();
+    if (what & VIEW_EDIT) SyncEdit();
+}
+
+void MainWindow::SyncSelection() {
+    syncingSelection_ = true;
+    QItemSelectionModel* sel = list_->selectionModel();
+    if (ListSelection >= 0 && ListSelection < model_->rowCount()) {
+        sel->setCurrentIndex(model_->index(ListSelection, 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        sel->clearSelection();
+        sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    syncingSelection_ = false;
+}
+
+void MainWindow::SyncEdit() {
+    // Hiding the box moves the focus, which reports a focus loss from inside this call.
+    if (syncingEdit_) return;
+    syncingEdit_ = true;
+    if (lvEditedItem.active) {
+        edit_->setCellLimit(EditBoxLimit);
+        edit_->setText(QString::fromStdString(EditBoxText));
+        edit_->setGeometry(list_->cellRect(int(lvEditedItem.row), int(lvEditedItem.column)));
+        edit_->show();
+        edit_->raise();
+        // Go To can come from another window's shortcut: focusing the box brings this one forward.
+        if (!isActiveWindow()) activateWindow();
+        edit_->setFocus(Qt::OtherFocusReason);
+        edit_->selectAll();
+    } else {
+        if (edit_->isVisible()) {
+            list_->setFocus(Qt::OtherFocusReason);
+            edit_->hide();
+        }
+        list_->setFocus(Qt::OtherFocusReason);
+    }
+    syncingEdit_ = false;
+}
+
+void MainWindow::ShowAtSavedPlace() {
+    std::vector<WinRect> screens;
+    QList<QScreen*> all = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) all.removeAll(primary), all.prepend(primary);
+    for (QScreen* s : all) {
+        QRect g = s->availableGeometry();
+        screens.push_back({g.x(), g.y(), g.width(), g.height()});
+    }
+    StartPlacement p = RestorePlacement(Settings.MainHeight, Settings.MainWidth, Settings.MainSizeType,
+                                        Settings.MainPlacement, screens, kBuiltinWidth, kBuiltinHeight, 30);
+    setGeometry(p.rect.x, p.rect.y, p.rect.w, p.rect.h);
+    if (p.maximized)
+        showMaximized();
+    else
+        show();
+    placed_ = true;
+    StoreSize();
+}
+
+void MainWindow::StoreSize() {
+    if (!placed_) return;
+    uint32_t type = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    QRect n = normalGeometry().isValid() && !normalGeometry().isEmpty() ? normalGeometry() : geometry();
+    // A minimised window reports no size, so the next start takes the built-in size.
+    int w = type == 1 ? 0 : width(), h = type == 1 ? 0 : height();
+    StorePlacement(Settings.MainWidth, Settings.MainHeight, Settings.MainSizeType, Settings.MainPlacement,
+                   type, w, h, {n.x(), n.y(), n.width(), n.height()});
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    StoreSize();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) StoreSize();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (MainClose())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void MainWindow::Wheel(QWheelEvent* e, bool overList) {
+    int d = WheelNotch(wheelAccumulated_, e->angleDelta().y());
+    if (d != 0)
+        MainWheel(d, e->modifiers() & Qt::ControlModifier, overList, QApplication::wheelScrollLines());
+    e->accept();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* e) {
+    Wheel(e, false);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == list_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool ctrl = k->modifiers() & Qt::ControlModifier;
+        switch (k->key()) {
+        case Qt::Key_Up:
+            ListKeyDown(ListKey::Up, ctrl);
+            return true;
+        case Qt::Key_Down:
+            ListKeyDown(ListKey::Down, ctrl);
+            return true;
+        case Qt::Key_PageUp:
+            ListKeyDown(ListKey::PageUp, ctrl);
+            return true;
+        case Qt::Key_PageDown:
+            ListKeyDown(ListKey::PageDown, ctrl);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (watched == list_->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseButtonDblClick: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != Qt::LeftButton) return false;
+            ListDoubleClick(list_->columnAt(m->position().toPoint().x()));
+            return true;
+        }
+        case QEvent::Wheel:
+            Wheel(static_cast<QWheelEvent*>(e), true);
+            return true;
+        case QEvent::Resize:
+            // The page holds what fits: a new height is a new page.
+            if (ELFSize != 0) ShowPage();
+            if (lvEditedItem.active)
+                edit_->setGeometry(list_->cellRect(int(lvEditedItem.row), int(lvEditedItem.column)));
+            return false;
+        default:
+            return false;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}

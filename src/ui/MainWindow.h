@@ -1,0 +1,64 @@
+// The main window: menus, the paged list, the in-place edit box and the two-part status bar. It
+// draws the editor's state and forwards its events to it.
+#pragma once
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+#include "app/Editor.h"
+
+class QAction;
+class QLabel;
+class EditBox;
+class PageList;
+class PageModel;
+class QtHost;
+
+class MainWindow : public QMainWindow, public View {
+    Q_OBJECT
+  public:
+    // With no host, the window's own Qt host (message boxes, file dialogs, choosers) is used.
+    explicit MainWindow(Host* host = nullptr);
+    ~MainWindow() override;
+
+    // Shows the window at its saved place and size, or at the built-in size centred.
+    void ShowAtSavedPlace();
+
+    void Changed(unsigned what) override;
+    ListMetrics Metrics() override;
+
+    PageList* list() const { return list_; }
+    EditBox* editBox() const { return edit_; }
+    QLabel* statusPart(int i) const { return status_[i]; }
+    QAction* action(uint32_t id) const;
+
+    static constexpr int kBuiltinWidth = 714, kBuiltinHeight = 523;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+  private:
+    void BuildMenus();
+    void ApplyFont();
+    void SyncMenus();
+    void SyncSelection();
+    void SyncEdit();
+    void StoreSize();
+    void Wheel(QWheelEvent* e, bool overList);
+
+    std::unique_ptr<QtHost> ownHost_;
+    Host* host_;
+    PageList* list_;
+    PageModel* model_;
+    EditBox* edit_;
+    QLabel* status_[2];
+    std::map<uint32_t, QAction*> actions_;
+    bool placed_ = false;
+    bool syncingSelection_ = false;
+    bool syncingEdit_ = false;
+    int wheelAccumulated_ = 0;
+};

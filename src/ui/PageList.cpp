@@ -1,0 +1,40 @@
+#include "ui/PageList.h"
+
+#include <QHeaderView>
+#include <QWheelEvent>
+
+PageList::PageList(QWidget* parent) : QTableView(parent) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(NoEditTriggers);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+    setAutoScroll(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void PageList::setRowHeightFromFont() {
+    int h = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(h);
+}
+
+QRect PageList::cellRect(int row, int column) const {
+    int h = verticalHeader()->defaultSectionSize();
+    if (model() && row < model()->rowCount()) return visualRect(model()->index(row, column));
+    return QRect(columnViewportPosition(column), row * h, columnWidth(column), h);
+}
+
+void PageList::wheelEvent(QWheelEvent* e) {
+    e->ignore();
+} // the main window pages on the wheel

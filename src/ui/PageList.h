@@ -1,0 +1,17 @@
+// The list view of the page: no scroll bars and no scrolling of its own, as the page itself moves.
+#pragma once
+#include <QTableView>
+
+class PageList : public QTableView {
+    Q_OBJECT
+  public:
+    explicit PageList(QWidget* parent = nullptr);
+    void scrollTo(const QModelIndex&, ScrollHint = EnsureVisible) override {}
+    // Where the cell (row, column) lies in the viewport, also for a row the page does not have.
+    QRect cellRect(int row, int column) const;
+    // Row height for the font in force, for rows not yet built as well.
+    void setRowHeightFromFont();
+
+  protected:
+    void wheelEvent(QWheelEvent* e) override;
+};

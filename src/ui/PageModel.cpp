@@ -1,0 +1,48 @@
+#include "ui/PageModel.h"
+
+#include "app/Editor.h"
+#include "ui/QtConvert.h"
+
+int PageModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int PageModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant PageModel::data(const QModelIndex& index, int role) const {
+    int r = index.row(), c = index.column();
+    if (!index.isValid() || r < 0 || r >= rows_ || size_t(r) >= ListRows.size() || c < 0 || c > 2) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromLatin1(ListRows[size_t(r)].text[size_t(c)].c_str());
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        // Chosen per drawn row from the mark array, as nothing is stored per row.
+        uint32_t text, back;
+        RowColors(r, text, back);
+        return ColorRefToQColor(role == Qt::ForegroundRole ? text : back);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant PageModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    static const char* const kTitles[] = {"Address", "Value", "Instruction"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3)
+        return QString::fromLatin1(kTitles[section]);
+    return {};
+}
+
+void PageModel::Reload() {
+    beginResetModel();
+    rows_ = int(ListRows.size());
+    endResetModel();
+}
+
+void PageModel::Recolour() {
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, 2), {Qt::ForegroundRole, Qt::BackgroundRole});
+}

@@ -1,0 +1,20 @@
+// The list's model: exactly the rows of the page, coloured by their edit marks.
+#pragma once
+#include <QAbstractTableModel>
+
+class PageModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The page was rebuilt.
+    void Reload();
+    // Colours or marks changed: every row is drawn again.
+    void Recolour();
+
+  private:
+    int rows_ = 0;
+};

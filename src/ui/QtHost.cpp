@@ -1,0 +1,138 @@
+#include "ui/QtHost.h"
+
+#include "ui/Dialogs.h"
+#include "ui/FontChooser.h"
+#include "ui/QtConvert.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <memory>
+
+static const char* const kAllFiles = "All Files (*.*)";
+
+void QtHost::Message(const std::string& text, const std::string& caption) {
+    QMessageBox box(caption == "Error" ? QMessageBox::Critical : QMessageBox::Information,
+                    QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+bool QtHost::AskYesNo(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, owner_);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// "*.*" means every file, as it does on the system the filter text comes from; Qt would require a dot.
+static void ShowEveryFile(QFileDialog* d) {
+    auto every = [d] {
+        if (auto* m = d->findChild<QFileSystemModel*>()) m->setNameFilters({QStringLiteral("*")});
+    };
+    every();
+    QObject::connect(d, &QFileDialog::filterSelected, d, every);
+}
+
+QFileDialog* MakeOpenDialog(QWidget* owner, QCheckBox*& box) {
+    auto* d = new QFileDialog(owner);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(QFileDialog::AcceptOpen);
+    d->setFileMode(QFileDialog::ExistingFile);
+    d->setNameFilter(QString::fromLatin1(kAllFiles));
+    ShowEveryFile(d);
+    box = new QCheckBox(QObject::tr("Open as &read-only"), d);
+    box->setObjectName("readOnly");
+    if (auto* grid = qobject_cast<QGridLayout*>(d->layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    return d;
+}
+
+namespace {
+class SaveDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.first()).isDir() &&
+            !QFileInfo(QFileInfo(files.first()).absolutePath()).isDir()) {
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("The folder does not exist:\n%1").arg(QFileInfo(files.first()).absolutePath()));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+} // namespace
+
+QFileDialog* MakeSaveDialog(QWidget* owner) {
+    auto* d = new SaveDialog(owner);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setFileMode(QFileDialog::AnyFile); // asks before replacing an existing file
+    d->setNameFilter(QString::fromLatin1(kAllFiles));
+    ShowEveryFile(d);
+    return d;
+}
+
+bool QtHost::PromptOpen(std::string& path, uint32_t& readOnly) {
+    QCheckBox* box = nullptr;
+    std::unique_ptr<QFileDialog> d(MakeOpenDialog(owner_, box));
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return false;
+    path = d->selectedFiles().first().toStdString();
+    readOnly = box->isChecked() ? 1 : 0;
+    return true;
+}
+
+bool QtHost::PromptSave(std::string& path) {
+    std::unique_ptr<QFileDialog> d(MakeSaveDialog(owner_));
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return false;
+    path = d->selectedFiles().first().toStdString();
+    return true;
+}
+
+bool QtHost::ChooseFont(LogFont& font, uint32_t& color) {
+    FontChooser d(LogFontToQFont(font), ColorRefToQColor(color), owner_);
+    if (d.exec() != QDialog::Accepted) return false;
+    font = QFontToLogFont(d.selectedFont(), font);
+    color = QColorToColorRef(d.selectedColor());
+    return true;
+}
+
+bool QtHost::ChooseColor(uint32_t& color, std::array<uint32_t, 16>& customColors) {
+    for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, ColorRefToQColor(customColors[size_t(i)]));
+    QColorDialog d(ColorRefToQColor(color), owner_);
+    d.setOption(QColorDialog::DontUseNativeDialog);
+    bool ok = d.exec() == QDialog::Accepted;
+    for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
+        customColors[size_t(i)] = QColorToColorRef(QColorDialog::customColor(i));
+    if (ok) color = QColorToColorRef(d.selectedColor());
+    return ok;
+}
+
+int QtHost::RunNewFileDialog(uint32_t& size) {
+    return NewFileDlg(owner_, size);
+}
+int QtHost::RunUserModeDialog() {
+    return UserModeDlg(owner_);
+}
+void QtHost::RunHeaderDialog() {
+    HeaderDlg(owner_);
+}
+void QtHost::RunAboutDialog() {
+    AboutDlg(owner_);
+}
+void QtHost::OpenSearchWindow(std::function<void(uint32_t)> jumpTo) {
+    SearchDlg(std::move(jumpTo));
+}
+bool QtHost::SearchWindowOpen() {
+    return ::SearchWindowOpen();
+}
+void QtHost::CloseSearchWindow() {
+    ::CloseSearchWindow();
+}

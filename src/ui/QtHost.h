@@ -1,0 +1,34 @@
+// Host of the editor in Qt: message boxes, file dialogs, choosers and the other windows.
+#pragma once
+#include "app/Host.h"
+
+class QWidget;
+
+class QtHost : public Host {
+  public:
+    explicit QtHost(QWidget* owner) : owner_(owner) {}
+    void Message(const std::string& text, const std::string& caption) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    bool PromptOpen(std::string& path, uint32_t& readOnly) override;
+    bool PromptSave(std::string& path) override;
+    bool ChooseFont(LogFont& font, uint32_t& color) override;
+    bool ChooseColor(uint32_t& color, std::array<uint32_t, 16>& customColors) override;
+    int RunNewFileDialog(uint32_t& size) override;
+    int RunUserModeDialog() override;
+    void RunHeaderDialog() override;
+    void RunAboutDialog() override;
+    void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) override;
+    bool SearchWindowOpen() override;
+    void CloseSearchWindow() override;
+
+  private:
+    QWidget* owner_;
+};
+
+// The file prompts on their own, for tests to drive.
+class QFileDialog;
+class QCheckBox;
+// The open prompt: all files, an existing one, with a read-only check box (returned in `box`).
+QFileDialog* MakeOpenDialog(QWidget* owner, QCheckBox*& box);
+// The save prompt: asks before replacing a file and refuses a folder that does not exist.
+QFileDialog* MakeSaveDialog(QWidget* owner);

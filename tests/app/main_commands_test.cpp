@@ -1,0 +1,353 @@
+// Commands of the main window: menu states, title, status texts, marks and the image they change.
+#include "main_fakes.h"
+
+#include "core/ELFIO.h"
+#include "core/misc.h"
+
+#include <algorithm>
+#include <filesystem>
+
+using fixtures::Bytes;
+
+namespace {
+
+const std::vector<uint32_t> kImageItems = {MNU_SAVEAS, MNU_GOTO, MNU_SEARCH, MNU_SAVETEXT, MNU_SAVEPAGE};
+const std::vector<uint32_t> kChangeItems = {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64};
+
+// An ELF with one code section at 0x00100000 (file offset 0x1000, 0x100 bytes), entry 0x00100010.
+Bytes SmallElf() {
+    Bytes data(0x1100, 0);
+    for (uint32_t i = 0; i < 0x40; ++i)
+        fixtures::PutWord(data, 0x1000 + 4 * i, 0x24020000 + i, 1);
+    return fixtures::MakeElf(0x00100010, {{1, 0x6, 0x00100000, 0x1000, 0x100}}, data);
+}
+
+} // namespace
+
+TEST_F(EditorTest, StartStateAndDamagedSettings) {
+    EXPECT_EQ(MainTitle, "ELF Vorpane v1.01");
+    for (uint32_t id : {MNU_SAVE, MNU_SAVEAS, MNU_SAVETEXT, MNU_SAVECHANGES, MNU_CODES_PS2, MNU_SAVEPAGE,
+                        MNU_GOTO, MNU_SEARCH, MNU_HEADERS, MNU_PS1_ELF})
+        EXPECT_EQ(GetMenuState(id), MS_GREYED) << id;
+    for (uint32_t id : {MNU_PS2_ELF, MNU_REGS_DOLLAR_LOWER, MNU_ALIGN})
+        EXPECT_EQ(GetMenuState(id), MS_CHECKED) << id;
+    EXPECT_EQ(GetMenuState(MNU_OPEN), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_CUSTOM1), MS_ENABLED);
+
+    // A saved custom mode checks its item; stray values never grey or check other items.
+    Settings.CurrentMode = Settings.CustomModes[1];
+    Settings.RegNameStyle = MNU_OPEN;
+    Settings.AlignOps = 3;
+    InitMainWindow();
+    EXPECT_EQ(GetMenuState(MNU_CUSTOM2), MS_CHECKED);
+    EXPECT_EQ(GetMenuState(MNU_PS2_ELF), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_OPEN), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_ALIGN), MS_ENABLED);
+    Settings.CurrentMode.ModeId = 6;
+    InitMainWindow();
+    EXPECT_EQ(GetMenuState(MNU_PS1_ELF), MS_GREYED);
+}
+
+TEST_F(EditorTest, OpenSetsTitleMenusAndFirstRow) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    EXPECT_EQ(MainTitle, "ELF Vorpane v1.01 - dump.bin");
+    for (uint32_t id : kImageItems)
+        EXPECT_EQ(GetMenuState(id), MS_ENABLED) << id;
+    EXPECT_EQ(GetMenuState(MNU_SAVE), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_HEADERS), MS_GREYED);
+    for (uint32_t id : kChangeItems)
+        EXPECT_EQ(GetMenuState(id), MS_GREYED) << id;
+    EXPECT_EQ(CurrAddy, 0u);
+    ASSERT_EQ(ListRows.size(), 10u);
+    EXPECT_EQ(ListRows[1].text[0], "00000004");
+    EXPECT_EQ(ListRows[1].text[1], "00001001");
+
+    Mode(MNU_PS2_ELF);
+    Open("game.elf", SmallElf(), 1);
+    EXPECT_EQ(CurrAddy, 0x00100010u);
+    EXPECT_EQ(ListRows[0].text[0], "00100010");
+    EXPECT_EQ(ListRows[0].text[1], "24020004");
+    EXPECT_EQ(GetMenuState(MNU_HEADERS), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_SAVE), MS_GREYED); // read-only box ticked
+    EXPECT_EQ(GetMenuState(MNU_SAVEAS), MS_ENABLED);
+
+    // Save As of a read-only file frees it for Save and renames the window.
+    host.saves.push_back(tmp.path("copy.elf").string());
+    MainCommand(MNU_SAVEAS);
+    EXPECT_EQ(eReadOnly, 0u);
+    EXPECT_EQ(GetMenuState(MNU_SAVE), MS_ENABLED);
+    EXPECT_EQ(MainTitle, "ELF Vorpane v1.01 - copy.elf");
+    EXPECT_EQ(StatusText[0], "Saved");
+    EXPECT_EQ(fixtures::ReadFile(tmp.path("copy.elf")), SmallElf());
+}
+
+TEST_F(EditorTest, FailedOrCancelledOpenChangesNothing) {
+    Mode(MNU_PS2_RAM);
+    std::string first = Open("dump.bin", Counting(64));
+    ListKeyDown(ListKey::PageDown, false);
+    uint32_t addy = CurrAddy;
+    auto rows = ListRows;
+
+    host.opens.push_back(std::nullopt); // cancel
+    MainCommand(MNU_OPEN);
+    // A file the ELF mode refuses.
+    Mode(MNU_PS2_ELF);
+    Open("notelf.bin", fixtures::WordsToBytes(Counting(16), 1), 1);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().first, "Couldn't find ELF header (LoadELF32,1).");
+    EXPECT_EQ(ELFSize, 256u);
+    EXPECT_EQ(eFileName, first);
+    EXPECT_EQ(eReadOnly, 0u);
+    EXPECT_EQ(CurrAddy, addy);
+    EXPECT_EQ(MainTitle, "ELF Vorpane v1.01 - dump.bin");
+    EXPECT_EQ(GetMenuState(MNU_SAVE), MS_ENABLED);
+    EXPECT_EQ(ListRows.size(), rows.size());
+    EXPECT_EQ(ListRows[0].text, rows[0].text);
+}
+
+TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
+    Mode(MNU_PS2_RAM);
+    std::string path = Open("dump.bin", Counting(64));
+    Edit(0, 1);
+    Type("CAFE");
+    EditBoxKey(EditKey::Escape); // nothing stored yet
+    EXPECT_EQ(eModified, 0u);
+    MainCommand(LSV_BEGINEDIT, 1u << 16);
+    Type("CAFE");
+    EditBoxKey(EditKey::Enter);
+    EditBoxKey(EditKey::Escape);
+    ASSERT_EQ(eModified, 1u);
+
+    // No: the open goes on and the edit is dropped.
+    std::string other = tmp.write("other.bin", fixtures::WordsToBytes(Counting(8), 1));
+    host.answers = {false};
+    host.opens.push_back(std::make_pair(other, 0u));
+    MainCommand(MNU_OPEN);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "Warning: Save before exit?");
+    EXPECT_EQ(eFileName, other);
+    EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // dump.bin never written
+
+    // Yes: saved first, then the prompt.
+    MainCommand(LSV_BEGINEDIT, 1u << 16);
+    Type("CAFE");
+    EditBoxKey(EditKey::Enter);
+    EditBoxKey(EditKey::Escape);
+    host.answers = {true};
+    host.opens.push_back(std::make_pair(path, 0u));
+    MainCommand(MNU_OPEN);
+    EXPECT_EQ(eFileName, path);
+    EXPECT_EQ(fixtures::ReadFile(other)[0], 0xFE);
+
+    // Yes, but the save fails: the image and its edits stay.
+    Edit(0, 1);
+    Type("BEEF");
+    EditBoxKey(EditKey::Enter);
+    EditBoxKey(EditKey::Escape);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path); // cannot be replaced by a file
+    host.answers = {true};
+    host.opens.push_back(std::make_pair(other, 0u));
+    MainCommand(MNU_OPEN);
+    EXPECT_EQ(eFileName, path);
+    EXPECT_EQ(eModified, 1u);
+    EXPECT_EQ(host.opens.size(), 1u); // the prompt never came
+    EXPECT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().second, "Error");
+    host.answers = {true};
+    EXPECT_FALSE(MainClose());
+    EXPECT_EQ(ELFSize, 256u);
+    host.answers = {false};
+    EXPECT_TRUE(MainClose());
+    EXPECT_EQ(ELFSize, 0u);
+}
+
+TEST_F(EditorTest, NewImageKeepsTitleAndNeverOverwritesTheLastFile) {
+    Mode(MNU_PS2_RAM);
+    std::string path = Open("dump.bin", Counting(64));
+    Bytes original = fixtures::ReadFile(path);
+
+    host.newFileCmd = 0; // dialog closed
+    MainCommand(MNU_NEW);
+    EXPECT_EQ(ELFSize, 256u);
+
+    host.newFileCmd = MNU_N64_RAM_BE;
+    host.newFileSize = 0x100;
+    MainCommand(MNU_NEW);
+    EXPECT_EQ(ELFSize, 0x100u);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[4]);
+    EXPECT_EQ(GetMenuState(MNU_N64_RAM_BE), MS_CHECKED);
+    EXPECT_EQ(GetMenuState(MNU_PS2_RAM), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_SAVE), MS_GREYED);
+    EXPECT_EQ(GetMenuState(MNU_SAVEAS), MS_ENABLED);
+    EXPECT_EQ(MainTitle, "ELF Vorpane v1.01 - dump.bin");
+    ASSERT_EQ(ListRows.size(), 10u);
+    EXPECT_EQ(ListRows[0].text[0], "80000000");
+    EXPECT_EQ(ListRows[0].text[1], "00000000");
+
+    // Unsaved edits of the new image: Yes goes through Save As, never over dump.bin.
+    Edit(0, 1);
+    Type("12345678");
+    EditBoxKey(EditKey::Enter);
+    EditBoxKey(EditKey::Escape);
+    host.answers = {true};
+    std::string fresh = tmp.path("fresh.bin").string();
+    host.saves.push_back(fresh);
+    host.newFileCmd = 0;
+    MainCommand(MNU_NEW);
+    EXPECT_EQ(fixtures::ReadFile(path), original);
+    Bytes saved = fixtures::ReadFile(fresh);
+    ASSERT_EQ(saved.size(), 0x100u);
+    EXPECT_EQ(saved[0], 0x12); // big-endian mode
+    EXPECT_EQ(MainTitle, "ELF Vorpane v1.01 - fresh.bin");
+    EXPECT_EQ(GetMenuState(MNU_SAVE), MS_ENABLED);
+}
+
+TEST_F(EditorTest, SaveClearsMarksAndFailureKeepsThem) {
+    Mode(MNU_PS2_RAM);
+    std::string path = Open("dump.bin", Counting(64));
+    Edit(2, 1);
+    Type("1");
+    EditBoxKey(EditKey::Enter);
+    EditBoxKey(EditKey::Escape);
+    EXPECT_TRUE(IsMarked(8));
+    for (uint32_t id : kChangeItems)
+        EXPECT_EQ(GetMenuState(id), MS_ENABLED) << id;
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    MainCommand(MNU_SAVE);
+    EXPECT_EQ(eModified, 1u);
+    EXPECT_TRUE(IsMarked(8));
+    EXPECT_EQ(StatusText[0], "Modified");
+    std::filesystem::remove(path);
+
+    MainCommand(MNU_SAVE);
+    EXPECT_EQ(eModified, 0u);
+    EXPECT_FALSE(IsMarked(8));
+    EXPECT_EQ(StatusText[0], "Saved");
+    EXPECT_EQ(fixtures::ReadFile(path)[8], 0x01);
+    for (uint32_t id : kChangeItems)
+        EXPECT_EQ(GetMenuState(id), MS_ENABLED) << id; // stay enabled
+}
+
+TEST_F(EditorTest, ExportsWriteTheChosenFormat) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    Edit(0, 1);
+    Type("27BDFFF0");
+    EditBoxKey(EditKey::Enter);
+    EditBoxKey(EditKey::Escape);
+
+    host.saves.push_back(std::nullopt);
+    MainCommand(MNU_CODES_PS2); // cancelled: nothing written, the file name kept
+    EXPECT_EQ(eFileName, tmp.path("dump.bin").string());
+
+    std::string codes = tmp.path("codes.txt").string();
+    host.saves.push_back(codes);
+    MainCommand(MNU_CODES_PS2);
+    EXPECT_EQ(fixtures::ReadText(codes), "20000000 27BDFFF0\r\n");
+
+    // The page export writes the rows the list shows.
+    std::string page = tmp.path("page.txt").string();
+    host.saves.push_back(page);
+    MainCommand(MNU_SAVEPAGE);
+    std::string text = fixtures::ReadText(page);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
+    EXPECT_EQ(text.substr(0, 19), "00000000 27BDFFF0  ");
+    view.rows = 0;
+    host.saves.push_back(page);
+    MainCommand(MNU_SAVEPAGE);
+    EXPECT_EQ(fixtures::ReadText(page), "");
+}
+
+TEST_F(EditorTest, ModeCommandsMoveOnlyBuiltinMarks) {
+    Settings.CurrentMode = Settings.CustomModes[0];
+    InitMainWindow();
+    Mode(MNU_N64_ROM);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[2]);
+    EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
+    EXPECT_EQ(GetMenuState(MNU_CUSTOM1), MS_CHECKED); // untouched by built-in modes
+    Mode(MNU_PS1_ELF);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[2]);
+
+    // Custom 2 closed without Set: its record in force, unchanged.
+    host.onUserMode = [] { Settings.CurrentMode.VirtualOffset = 0x1234; };
+    host.userModeResult = 0;
+    Mode(MNU_CUSTOM2);
+    EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0u);
+    EXPECT_EQ(Settings.CurrentMode, Settings.CustomModes[1]);
+    EXPECT_EQ(GetMenuState(MNU_CUSTOM2), MS_ENABLED);
+    host.userModeResult = 1;
+    Mode(MNU_CUSTOM2);
+    EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0x1234u);
+    EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
+}
+
+TEST_F(EditorTest, DisplayOptionsApplyAtTheNextRebuild) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", std::vector<uint32_t>{0x27BDFFF0});
+    std::string before = ListRows[0].text[2];
+    MainCommand(MNU_REGS_NUMBERED);
+    EXPECT_EQ(Settings.RegNameStyle, uint32_t(MNU_REGS_NUMBERED));
+    EXPECT_EQ(GetMenuState(MNU_REGS_NUMBERED), MS_CHECKED);
+    EXPECT_EQ(GetMenuState(MNU_REGS_DOLLAR_LOWER), MS_ENABLED);
+    MainCommand(MNU_ALIGN);
+    EXPECT_EQ(Settings.AlignOps, 0u);
+    EXPECT_EQ(GetMenuState(MNU_ALIGN), MS_ENABLED);
+    EXPECT_EQ(ListRows[0].text[2], before);
+    ShowPage();
+    EXPECT_NE(ListRows[0].text[2], before);
+    MainCommand(MNU_ALIGN);
+    EXPECT_EQ(Settings.AlignOps, 8u);
+}
+
+TEST_F(EditorTest, FontAndColourChoosers) {
+    LogFont chosen;
+    chosen.lfHeight = -20;
+    host.font = std::make_pair(chosen, 0x0000FFu);
+    MainCommand(MNU_FONT);
+    EXPECT_EQ(Settings.ListFont, chosen);
+    EXPECT_EQ(Settings.TextColor, 0x0000FFu);
+    EXPECT_TRUE(view.changes & VIEW_FONT);
+    MainCommand(MNU_DEFAULTFONT);
+    EXPECT_EQ(Settings.ListFont, Defaults.ListFont);
+    EXPECT_EQ(Settings.TextColor, 0x0000FFu); // kept
+
+    host.color = std::nullopt;
+    MainCommand(MNU_EDITBGCOLOR);
+    EXPECT_EQ(Settings.EditedBackColor, 0xE1E1E1u);
+    EXPECT_EQ(Settings.CustomColors[0], 0x123456u);
+    host.color = 0x00FF00u;
+    MainCommand(MNU_BGCOLOR);
+    EXPECT_EQ(Settings.BackColor, 0x00FF00u);
+    MainCommand(MNU_EDITTEXTCOLOR);
+    EXPECT_EQ(Settings.EditedTextColor, 0x00FF00u);
+}
+
+TEST_F(EditorTest, OtherWindowsAndClose) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    MainCommand(MNU_SEARCH);
+    ASSERT_TRUE(host.searchOpen);
+    host.jumpTo(0x40);
+    EXPECT_EQ(CurrAddy, 0x40u);
+    EXPECT_EQ(ListRows[0].text[1], "00001010");
+    host.jumpTo = nullptr;
+    MainCommand(MNU_SEARCH); // already open: nothing
+    EXPECT_FALSE(host.jumpTo);
+    MainCommand(MNU_HEADERS);
+    MainCommand(MNU_ABOUT);
+    EXPECT_EQ(host.headerDialogs, 1);
+    EXPECT_EQ(host.aboutDialogs, 1);
+
+    Settings.BackColor = 0x010203;
+    EXPECT_TRUE(MainClose());
+    EXPECT_EQ(host.searchCloses, 1);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(ELFSize, 0u);
+    Bytes cfg = fixtures::ReadFile(INIFile);
+    ASSERT_EQ(cfg.size(), 356u);
+    EXPECT_EQ(DecodeSettings(cfg.data(), cfg.size()), Settings);
+}

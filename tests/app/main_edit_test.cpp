@@ -1,0 +1,245 @@
+// The in-place editor: commits, the move to the next row, F3, focus loss and Go To.
+#include "main_fakes.h"
+
+#include "asm/ASMlib.h"
+#include "core/ELFIO.h"
+#include "core/misc.h"
+
+TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
+    for (uint32_t mode : {MNU_PS2_RAM, MNU_N64_RAM_BE}) {
+        Mode(mode);
+        Open("dump.bin", Counting(64));
+        SelectListRow(2);
+        ListDoubleClick(1);
+        ASSERT_TRUE(lvEditedItem.active);
+        EXPECT_EQ(EditBoxLimit, 8);
+        EXPECT_EQ(EditBoxText, "00001002");
+        Type("1234");
+        EditBoxKey(EditKey::Enter);
+        EXPECT_EQ(ImageWord(8), 0x1234u);
+        uint8_t first = mode == MNU_PS2_RAM ? 0x34 : 0x00;
+        EXPECT_EQ(ELFData[8], first) << mode;
+        EXPECT_TRUE(IsMarked(8));
+        EXPECT_EQ(eModified, 1u);
+        EXPECT_EQ(StatusText[0], "Modified");
+        EXPECT_EQ(ListRows[2].text[1], "00001234");
+        // The value cell of the next row is open.
+        EXPECT_TRUE(lvEditedItem.active);
+        EXPECT_EQ(lvEditedItem.row, 3u);
+        EXPECT_EQ(lvEditedItem.column, 1u);
+        EXPECT_EQ(EditBoxText, "00001003");
+
+        // Enter on an unchanged cell marks the word; a non-hex text stores nothing but moves on.
+        EditBoxKey(EditKey::Enter);
+        EXPECT_TRUE(IsMarked(12));
+        Type("");
+        EditBoxKey(EditKey::Enter);
+        EXPECT_FALSE(IsMarked(16));
+        EXPECT_EQ(lvEditedItem.row, 5u);
+        EditBoxKey(EditKey::Escape);
+        EXPECT_FALSE(lvEditedItem.active);
+        EXPECT_FALSE(IsMarked(20));
+        EXPECT_TRUE(view.changes & VIEW_EDIT);
+    }
+}
+
+TEST_F(EditorTest, InstructionCommitAndRefusal) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    Edit(0, 2);
+    EXPECT_EQ(EditBoxLimit, 255);
+    Type("addiu sp, sp, FFF0");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(ImageWord(0), 0x27BDFFF0u);
+    EXPECT_TRUE(IsMarked(0));
+    EXPECT_EQ(lvEditedItem.row, 1u);
+    EXPECT_EQ(lvEditedItem.column, 2u);
+
+    Type("foo");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(ImageWord(4), 0x1001u);
+    EXPECT_FALSE(IsMarked(4));
+    EXPECT_EQ(StatusText[1], std::string(ASMerror));
+    EXPECT_FALSE(StatusText[1].empty());
+    EXPECT_EQ(lvEditedItem.row, 2u); // a refusal moves on too
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(EditorTest, F3SwitchesToTheInstructionCell) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    Edit(4, 1);
+    Type("FFFFFFFF");
+    EditBoxKey(EditKey::F3);
+    EXPECT_TRUE(lvEditedItem.active);
+    EXPECT_EQ(lvEditedItem.row, 4u);
+    EXPECT_EQ(lvEditedItem.column, 2u);
+    EXPECT_EQ(EditBoxText, ListRows[4].text[2]);
+    EXPECT_EQ(ImageWord(16), 0x1004u);
+    EditBoxKey(EditKey::F3); // only from the value cell
+    EXPECT_EQ(lvEditedItem.column, 2u);
+    EXPECT_EQ(eModified, 0u);
+}
+
+TEST_F(EditorTest, LastRowCommitMovesThePage) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    Edit(9, 1);
+    Type("AAAA");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(ImageWord(36), 0xAAAAu);
+    EXPECT_EQ(CurrAddy, 4u);
+    EXPECT_EQ(lvEditedItem.row, 9u);
+    EXPECT_EQ(EditBoxText, "0000100A");
+    Type("BBBB");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(ImageWord(40), 0xBBBBu);
+    EXPECT_EQ(CurrAddy, 8u);
+
+    // At the image end the page is not full: the same row opens again.
+    EditBoxKey(EditKey::Escape);
+    CurrAddy = 256 - 16;
+    ShowPage();
+    Edit(3, 1);
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(CurrAddy, 256u - 16);
+    EXPECT_EQ(lvEditedItem.row, 3u);
+}
+
+TEST_F(EditorTest, FocusLossDuringCommitStoresOnce) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    // A real window: hiding the box moves the focus, which cancels from inside the commit.
+    bool inside = false;
+    view.onEditClosed = [&] {
+        if (inside) return;
+        inside = true;
+        EditBoxFocusLost();
+        inside = false;
+    };
+    Edit(0, 1);
+    Type("5");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(ImageWord(0), 5u);
+    EXPECT_TRUE(lvEditedItem.active);
+    EXPECT_EQ(lvEditedItem.row, 1u);
+    EXPECT_EQ(ImageWord(4), 0x1001u);
+    view.onEditClosed = nullptr;
+
+    EditBoxFocusLost();
+    EXPECT_FALSE(lvEditedItem.active);
+    EXPECT_FALSE(IsMarked(4));
+
+    Edit(0, 1);
+    Edit(1, 1);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, "Already editing. WTF? (LSV_BEGINEDIT)");
+    EXPECT_EQ(host.messages[0].second, "Error");
+    EXPECT_EQ(lvEditedItem.row, 0u);
+    // A double-click cancels the open edit before opening the new one.
+    SelectListRow(5);
+    ListDoubleClick(2);
+    EXPECT_EQ(lvEditedItem.row, 5u);
+    EXPECT_EQ(lvEditedItem.column, 2u);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EditBoxKey(EditKey::Escape);
+    SelectListRow(-1);
+    ListDoubleClick(1); // nothing selected
+    EXPECT_FALSE(lvEditedItem.active);
+}
+
+TEST_F(EditorTest, GoToArithmetic) {
+    struct Case {
+        uint32_t mode;
+        std::string typed;
+        uint32_t position;
+        std::string firstAddress;
+    } cases[] = {
+        {MNU_N64_RAM_LE, "80001000", 0x1000, "80001000"},
+        {MNU_N64_RAM_LE, "1000", 0x1000, "80001000"},
+        {MNU_N64_RAM_LE, "80000002", 2, "80000002"}, // not rounded
+        {MNU_N64_ROM, "1000", 0xFC0, "00001000"},
+        {MNU_PS2_RAM, "xyz", 0x40, "00000040"}, // not hex: nothing happens
+    };
+    for (const Case& c : cases) {
+        Mode(c.mode);
+        if (c.mode == MNU_N64_ROM)
+            Open("rom.z64", fixtures::MakeN64Rom("GAME", std::vector<uint32_t>(0x800, 0), 1));
+        else
+            Open("dump.bin", std::vector<uint32_t>(0x800, 0));
+        CurrAddy = 0x40;
+        ShowPage();
+        MainCommand(MNU_GOTO);
+        ASSERT_TRUE(lvEditedItem.active);
+        EXPECT_EQ(lvEditedItem.row, 0u);
+        EXPECT_EQ(lvEditedItem.column, 0u);
+        Type(c.typed);
+        MainCommand(MNU_GOTO); // open already: nothing
+        EXPECT_TRUE(host.messages.empty());
+        EditBoxKey(EditKey::Enter);
+        EXPECT_EQ(CurrAddy, c.position) << c.typed;
+        EXPECT_EQ(ListRows[0].text[0], c.firstAddress);
+        EXPECT_FALSE(lvEditedItem.active); // an address commit does not move on
+        EXPECT_EQ(eModified, 0u);
+    }
+
+    // An empty page: an empty box at the top.
+    CurrAddy = 0x1FFFFFC;
+    ShowPage();
+    ASSERT_TRUE(ListRows.empty());
+    MainCommand(MNU_GOTO);
+    EXPECT_TRUE(lvEditedItem.active);
+    EXPECT_EQ(EditBoxText, "");
+}
+
+TEST_F(EditorTest, ElfStoresThroughTheSections) {
+    fixtures::Bytes data(0x1100, 0);
+    Mode(MNU_PS2_ELF);
+    std::string path =
+        Open("game.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x1000, 0x100}}, data));
+    Edit(1, 1);
+    Type("DEADBEEF");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(LoadWord(ELFData.data(), 0x1004, 1), 0xDEADBEEFu);
+    EXPECT_TRUE(IsMarked(0x1004));
+    EditBoxKey(EditKey::Escape);
+
+    // Outside every code section: nothing stored or marked, yet the image counts as modified.
+    fixtures::Bytes before = ELFData;
+    CurrAddy = 0x00200000;
+    ShowPage();
+    eModified = 0;
+    Edit(0, 1);
+    Type("11111111");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(ELFData, before);
+    EXPECT_EQ(eModified, 1u);
+    EXPECT_EQ(StatusText[0], "Modified");
+}
+
+TEST_F(EditorTest, NoImageNoChange) {
+    // ELF mode shows zero rows before any file; editing them changes nothing.
+    ListKeyDown(ListKey::PageDown, false);
+    ASSERT_EQ(ListRows.size(), 10u);
+    Edit(0, 1);
+    Type("1");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(StatusText[0], "");
+    EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_GREYED);
+}
+
+TEST_F(EditorTest, EditBoxTypingAndPaste) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    Edit(0, 1);
+    EXPECT_EQ(EditBoxChar('c'), 'C');
+    EXPECT_EQ(EditBoxChar('7'), '7');
+    EXPECT_EQ(EditBoxChar('g'), 0);
+    EXPECT_EQ(EditBoxPaste("12", "12xyz"), "12");
+    EXPECT_EQ(EditBoxPaste("12", "12AB"), "12AB");
+    EXPECT_EQ(EditBoxPaste("12", ""), "12");
+    EditBoxKey(EditKey::F3);
+    EXPECT_EQ(EditBoxChar('g'), 'g');
+    EXPECT_EQ(EditBoxPaste("a", "a xyz"), "a xyz");
+}

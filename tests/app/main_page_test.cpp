@@ -1,0 +1,192 @@
+// The paged list: page size, clamp, row texts, keys, wheel and row colours.
+#include "main_fakes.h"
+
+#include "core/misc.h"
+
+TEST_F(EditorTest, PageSizeFromTheListGeometry) {
+    struct Case {
+        ListMetrics m;
+        int rows;
+    } cases[] = {
+        {{true, 20 + 16 * 10, 20, 16}, 10},
+        {{true, 20 + 16 * 10 + 15, 20, 16}, 10}, // a partial row does not count
+        {{true, 100, 20, 0}, 4},                 // no row height: the header's
+        {{true, 100, 0, 0}, 26},
+        {{false, 0, 0, 0}, 26},
+        {{true, 10, 20, 16}, 0}, // too small for a row
+    };
+    struct MetricsView : FixedView {
+        ListMetrics m;
+        ListMetrics Metrics() override { return m; }
+    } v;
+    AttachEditor(&host, &v);
+    for (const Case& c : cases) {
+        v.m = c.m;
+        EXPECT_EQ(CalcPageSize(), c.rows) << c.m.listHeight << " " << c.m.rowHeight;
+    }
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    v.m = {true, 10, 20, 16};
+    ShowPage();
+    EXPECT_TRUE(ListRows.empty());
+}
+
+TEST_F(EditorTest, ClampAndRowsAtTheImageEnd) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    struct Case {
+        uint32_t start, clamped;
+        size_t rows;
+    } cases[] = {
+        {0xFFFFFFF0, 0, 10},        // top bit set
+        {0x02000000, 0x1FFFFFC, 0}, // above the last position
+        {256 - 8, 256 - 8, 2},      // two words left
+        {256 - 6, 256 - 6, 1},      // an unaligned start reads from that offset
+    };
+    for (const Case& c : cases) {
+        CurrAddy = c.start;
+        ShowPage();
+        EXPECT_EQ(CurrAddy, c.clamped);
+        EXPECT_EQ(ListRows.size(), c.rows) << std::hex << c.start;
+    }
+    EXPECT_EQ(ListRows[0].text[1], "103F0000"); // bytes 00 00 3F 10 from offset 250
+
+    // ELF mode rows do not stop at the image end: unmapped rows read 0.
+    Mode(MNU_PS2_ELF);
+    CurrAddy = 0x1000;
+    ShowPage();
+    ASSERT_EQ(ListRows.size(), 10u);
+    EXPECT_EQ(ListRows[9].text[1], "00000000");
+}
+
+TEST_F(EditorTest, AddressTextAndDisassemblyAddress) {
+    // N64 RAM: the mask is shown but not given to the decoder; a jump's target carries no mask.
+    Mode(MNU_N64_RAM_LE);
+    std::vector<uint32_t> words(0x1004 / 4 + 1, 0);
+    words[0x1000 / 4] = 0x10000003; // beq zero, zero, +3
+    Open("ram.bin", words);
+    CurrAddy = 0x1000;
+    ShowPage();
+    EXPECT_EQ(ListRows[0].text[0], "80001000");
+    EXPECT_NE(ListRows[0].text[2].find("1010"), std::string::npos) << ListRows[0].text[2];
+    EXPECT_EQ(ListRows[0].text[2].find("80001010"), std::string::npos);
+
+    // N64 ROM: image offset 0 is address 0x40.
+    Mode(MNU_N64_ROM);
+    Open("game.z64", fixtures::MakeN64Rom("GAME", {0x10000003, 0x11111111}, 4));
+    EXPECT_EQ(ListRows[0].text[0], "00000040");
+    EXPECT_EQ(ListRows[0].text[1], "10000003");
+    EXPECT_NE(ListRows[0].text[2].find("50"), std::string::npos) << ListRows[0].text[2];
+}
+
+TEST_F(EditorTest, PagingKeys) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(256));
+    SelectListRow(3);
+    ListKeyDown(ListKey::PageDown, false);
+    EXPECT_EQ(CurrAddy, 36u); // the last row becomes the first
+    EXPECT_EQ(ListSelection, 3);
+    ListKeyDown(ListKey::PageUp, false);
+    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(ListSelection, 3);
+    ListKeyDown(ListKey::Down, true);
+    EXPECT_EQ(CurrAddy, 36u);
+    ListKeyDown(ListKey::Up, true);
+    EXPECT_EQ(CurrAddy, 0u);
+
+    ListKeyDown(ListKey::Down, false); // a middle row: only the selection moves
+    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(ListSelection, 4);
+    SelectListRow(9);
+    ListKeyDown(ListKey::Down, false); // the last row of a full page scrolls by a word
+    EXPECT_EQ(CurrAddy, 4u);
+    EXPECT_EQ(ListSelection, 9);
+    EXPECT_EQ(ListRows[0].text[1], "00001001");
+    SelectListRow(0);
+    ListKeyDown(ListKey::Up, false);
+    ListKeyDown(ListKey::Up, false); // clamped at 0, the same page again
+    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(ListSelection, 0);
+    SelectListRow(-1);
+    ListKeyDown(ListKey::Up, false);
+    EXPECT_EQ(ListSelection, 0);
+
+    // Near the end the page is no longer full and Down stops scrolling.
+    CurrAddy = 1024 - 40;
+    ShowPage();
+    SelectListRow(9);
+    ListKeyDown(ListKey::Down, false);
+    EXPECT_EQ(CurrAddy, 1024u - 36);
+    ASSERT_EQ(ListRows.size(), 9u);
+    SelectListRow(8);
+    ListKeyDown(ListKey::Down, false);
+    EXPECT_EQ(CurrAddy, 1024u - 36);
+    EXPECT_EQ(ListSelection, 8);
+    ListKeyDown(ListKey::PageDown, false); // past the end: fewer rows, or none
+    EXPECT_EQ(ListRows.size(), 0u);
+}
+
+TEST_F(EditorTest, WheelSteps) {
+    Mode(MNU_PS2_RAM);
+    MainWheel(-120, false, true, 3); // no image
+    EXPECT_EQ(CurrAddy, 0u);
+    Open("dump.bin", Counting(256));
+    SelectListRow(2);
+    MainWheel(-120, false, true, 3);
+    EXPECT_EQ(CurrAddy, 12u);
+    EXPECT_EQ(ListSelection, 2);
+    MainWheel(-480, false, true, 3); // one message, one step
+    EXPECT_EQ(CurrAddy, 24u);
+    MainWheel(120, true, true, 3); // Ctrl: a whole page back, no overlap
+    EXPECT_EQ(CurrAddy, 0u);
+    MainWheel(-120, true, true, 3);
+    EXPECT_EQ(CurrAddy, 40u);
+    MainWheel(-120, false, false, 3); // pointer over the status bar
+    MainWheel(-120, false, true, 0);
+    MainWheel(0, false, true, 3);
+    EXPECT_EQ(CurrAddy, 40u);
+    MainWheel(-120, false, true, -1); // "a page per notch" setting
+    EXPECT_EQ(CurrAddy, 80u);
+    Edit(0, 1);
+    MainWheel(-120, false, true, 3);
+    EXPECT_EQ(CurrAddy, 80u);
+
+    int acc = 0;
+    EXPECT_EQ(WheelNotch(acc, 60), 0);
+    EXPECT_EQ(WheelNotch(acc, 60), 120);
+    EXPECT_EQ(WheelNotch(acc, 60), 0);
+    EXPECT_EQ(WheelNotch(acc, -60), 0); // a turn back starts again
+    EXPECT_EQ(WheelNotch(acc, -60), -120);
+    EXPECT_EQ(WheelNotch(acc, 240), 240);
+}
+
+TEST_F(EditorTest, EditedRowsTakeTheEditedColours) {
+    Settings.TextColor = 1, Settings.BackColor = 2, Settings.EditedTextColor = 3,
+    Settings.EditedBackColor = 4;
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    SetMark(8);
+    uint32_t t, b;
+    RowColors(2, t, b);
+    EXPECT_EQ(t, 3u);
+    EXPECT_EQ(b, 4u);
+    RowColors(1, t, b);
+    EXPECT_EQ(t, 1u);
+    EXPECT_EQ(b, 2u);
+    RowColors(1000, t, b); // past the marks
+    EXPECT_EQ(t, 1u);
+
+    // ELF: the mark of the row's file offset; unmapped rows never look edited.
+    fixtures::Bytes data(0x1100, 0);
+    Mode(MNU_PS2_ELF);
+    Open("game.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x1000, 0x100}}, data));
+    SetMark(0x1004);
+    SetMark(0);
+    RowColors(1, t, b);
+    EXPECT_EQ(t, 3u);
+    RowColors(0, t, b);
+    EXPECT_EQ(t, 1u);
+    CurrAddy = 0x00200000; // outside every code section
+    RowColors(0, t, b);
+    EXPECT_EQ(t, 1u);
+}

@@ -1,0 +1,350 @@
+// The real main window: menus, paging, the in-place edit box, saving and the settings at close.
+#include "app/Commands.h"
+#include "app/Editor.h"
+#include "core/Edit.h"
+#include "core/Modes.h"
+#include "core/elf.h"
+#include "core/misc.h"
+#include "fixtures/Fixtures.h"
+#include "ui/EditBox.h"
+#include "ui/MainWindow.h"
+#include "ui/PageList.h"
+#include "ui/QtConvert.h"
+#include "ui/QtHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (QApplication::instance()) return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "ui_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+};
+const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs `f` on the modal window once it is up; after a few tries on whatever is there, closing it
+// so that a failing test cannot hang.
+void WhenModal(std::function<void(QWidget*)> f, int tries = 100) {
+    QTimer::singleShot(10, [f, tries] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w || tries == 0) {
+            f(w);
+            if (w && w->isVisible()) w->close();
+        } else {
+            WhenModal(f, tries - 1);
+        }
+    });
+}
+
+// Qt's own boxes and choosers, with the file prompts answered from a script.
+struct PromptedHost : QtHost {
+    using QtHost::QtHost;
+    std::deque<std::string> opens, saves;
+    std::vector<std::string> messages;
+    bool PromptOpen(std::string& path, uint32_t& readOnly) override {
+        if (opens.empty()) return false;
+        path = opens.front();
+        opens.pop_front();
+        readOnly = 0;
+        return true;
+    }
+    bool PromptSave(std::string& path) override {
+        if (saves.empty()) return false;
+        path = saves.front();
+        saves.pop_front();
+        return true;
+    }
+    void Message(const std::string& text, const std::string&) override { messages.push_back(text); }
+};
+
+// A PS2 ELF: one code section at 0x00100000 (file offset 0x1000), entry at its start.
+fixtures::Bytes GameElf() {
+    fixtures::Bytes data(0x3000, 0);
+    for (uint32_t i = 0; i < 0x800; ++i)
+        fixtures::PutWord(data, 0x1000 + 4 * i, 0x24020000 | i, 1);
+    return fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x1000, 0x2000}}, data);
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    fixtures::TempDir tmp;
+    void SetUp() override {
+        ResetState();
+        ResetElfState();
+        INIFile = tmp.path("ELFVorpane.cfg").string();
+        LoadSettings();
+    }
+    void TearDown() override { ResetState(); }
+
+    static QString Cell(MainWindow& w, int row, int col) {
+        QAbstractItemModel* m = w.list()->model();
+        return m->data(m->index(row, col)).toString();
+    }
+    static QPoint CellCentre(MainWindow& w, int row, int col) {
+        return w.list()->visualRect(w.list()->model()->index(row, col)).center();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
+    MainWindow w;
+    w.ShowAtSavedPlace();
+    EXPECT_EQ(w.windowTitle(), "ELF Vorpane v1.01");
+    QStringList tops;
+    for (QAction* a : w.menuBar()->actions())
+        tops << a->text();
+    EXPECT_EQ(tops, (QStringList{"File", "Edit", "View", "Mode", "Help"}));
+    QStringList file;
+    for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
+        file << a->text();
+    EXPECT_EQ(file, (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S", "&Save As\tCTRL+SHIFT+S",
+                                 "&Save As Text", "&Save Changes As Text", "Save Changes As Codes",
+                                 "&Save Page As Text"}));
+    EXPECT_EQ(w.action(MNU_CODES_N64)->text(), "N64");
+    EXPECT_EQ(w.action(MNU_CODES_N64)->data().toUInt(), uint32_t(MNU_CODES_N64));
+
+    EXPECT_FALSE(w.action(MNU_SAVE)->isEnabled());
+    EXPECT_FALSE(w.action(MNU_PS1_ELF)->isEnabled());
+    EXPECT_TRUE(w.action(MNU_PS2_ELF)->isChecked());
+    EXPECT_TRUE(w.action(MNU_ALIGN)->isChecked());
+    EXPECT_FALSE(w.action(MNU_OPEN)->isCheckable());
+    QAction* go = w.action(MNU_GOTO);
+    EXPECT_EQ(go->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence("Ctrl+G")}));
+    EXPECT_EQ(go->shortcutContext(), Qt::ApplicationShortcut);
+    EXPECT_EQ(w.action(MNU_SAVEAS)->shortcut(), QKeySequence("Ctrl+Shift+S"));
+
+    EXPECT_EQ(w.statusPart(0)->width(), 100);
+    EXPECT_EQ(w.list()->model()->headerData(2, Qt::Horizontal).toString(), "Instruction");
+    EXPECT_EQ(w.list()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // A checkable item chosen from the menu keeps the editor's mark, not Qt's toggle.
+    w.action(MNU_N64_ROM)->trigger();
+    EXPECT_TRUE(w.action(MNU_N64_ROM)->isChecked());
+    EXPECT_FALSE(w.action(MNU_PS2_ELF)->isChecked());
+    w.action(MNU_N64_ROM)->trigger();
+    EXPECT_TRUE(w.action(MNU_N64_ROM)->isChecked());
+}
+
+TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
+    std::string path = tmp.write("game.elf", GameElf());
+    PromptedHost host(nullptr);
+    host.opens = {path};
+    auto w = std::make_unique<MainWindow>(&host);
+    w->ShowAtSavedPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->action(MNU_OPEN)->trigger();
+    EXPECT_EQ(w->windowTitle(), "ELF Vorpane v1.01 - game.elf");
+    int page = w->list()->model()->rowCount();
+    ASSERT_GT(page, 3);
+    EXPECT_EQ(page, CalcPageSize());
+    // Every row of the page is wholly visible.
+    EXPECT_LE(w->list()->visualRect(w->list()->model()->index(page - 1, 0)).bottom(),
+              w->list()->viewport()->height());
+    EXPECT_EQ(Cell(*w, 0, 0), "00100000");
+
+    w->list()->setFocus();
+    QTest::keyClick(w->list(), Qt::Key_PageDown);
+    uint32_t first = 0x00100000 + 4 * uint32_t(page - 1);
+    EXPECT_EQ(CurrAddy, first);
+    EXPECT_EQ(Cell(*w, 0, 0), QString("%1").arg(first, 8, 16, QChar('0')).toUpper());
+
+    QWidget* vp = w->list()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, CellCentre(*w, 2, 1));
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, CellCentre(*w, 2, 1));
+    EditBox* box = w->editBox();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), Cell(*w, 2, 1));
+    EXPECT_EQ(box->geometry(), w->list()->cellRect(2, 1));
+    QTest::keyClicks(box, "12ab3gc");
+    EXPECT_EQ(box->text(), "12AB3C");
+    QTest::keyClick(box, Qt::Key_Return);
+
+    uint32_t edited = first + 8;
+    EXPECT_EQ(WordAtPosition(edited), 0x12AB3Cu);
+    EXPECT_EQ(Cell(*w, 2, 1), "0012AB3C");
+    QAbstractItemModel* m = w->list()->model();
+    EXPECT_EQ(m->data(m->index(2, 2), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xE1E1E1));
+    EXPECT_EQ(m->data(m->index(3, 2), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xFFFFFF));
+    EXPECT_EQ(w->statusPart(0)->text(), "Modified");
+    EXPECT_TRUE(w->action(MNU_CODES_PS2)->isEnabled());
+    // The next row's value cell is open.
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->geometry(), w->list()->cellRect(3, 1));
+    EXPECT_EQ(box->text(), Cell(*w, 3, 1));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+
+    w->action(MNU_SAVE)->trigger();
+    EXPECT_EQ(w->statusPart(0)->text(), "Saved");
+    EXPECT_EQ(LoadWord(fixtures::ReadFile(path).data(), 0x1000 + (edited - 0x00100000), 1), 0x12AB3Cu);
+
+    host.opens = {path};
+    w->action(MNU_OPEN)->trigger();
+    EXPECT_EQ(CurrAddy, 0x00100000u);
+    QTest::keyClick(w->list(), Qt::Key_PageDown);
+    EXPECT_EQ(Cell(*w, 2, 1), "0012AB3C");
+    EXPECT_EQ(m->data(m->index(2, 1), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xFFFFFF));
+
+    w->resize(640, 400);
+    QSize size = w->size();
+    EXPECT_TRUE(w->close());
+    w.reset();
+    fixtures::Bytes cfg = fixtures::ReadFile(INIFile);
+    ASSERT_EQ(cfg.size(), 356u);
+    SettingsRecord saved = DecodeSettings(cfg.data(), cfg.size());
+    EXPECT_EQ(saved.MainWidth, uint32_t(size.width()));
+    EXPECT_EQ(saved.MainHeight, uint32_t(size.height()));
+    EXPECT_EQ(saved.MainPlacement.right - saved.MainPlacement.left, size.width());
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
+    Settings.CurrentMode = SysVars[1];
+    std::string path = tmp.write("dump.bin", fixtures::Bytes(0x10000, 0));
+    PromptedHost host(nullptr);
+    MainWindow w(&host);
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(OpenPath(path, 0));
+    CurrAddy = 0x100;
+    ShowPage();
+    auto wheel = [](QWidget* target, int delta, Qt::KeyboardModifiers mods) {
+        QPoint at(5, 5);
+        QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    };
+    wheel(w.list()->viewport(), -120, Qt::NoModifier);
+    EXPECT_EQ(CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
+    wheel(w.list()->viewport(), 120, Qt::ControlModifier);
+    EXPECT_EQ(CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines() - CalcPageSize()));
+    uint32_t before = CurrAddy;
+    wheel(w.statusBar(), -120, Qt::NoModifier);
+    EXPECT_EQ(CurrAddy, before);
+    w.close();
+}
+
+TEST_F(MainWindowTest, GoToByItsShortcut) {
+    Settings.CurrentMode = SysVars[7]; // PS1 RAM: addresses carry 0x80000000
+    std::string path = tmp.write("ram.bin", fixtures::Bytes(0x10000, 0));
+    PromptedHost host(nullptr);
+    MainWindow w(&host);
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(OpenPath(path, 0));
+    w.activateWindow();
+    w.list()->setFocus();
+    QTest::keyClick(w.list(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(w.editBox()->isVisible());
+    EXPECT_EQ(w.editBox()->geometry(), w.list()->cellRect(0, 0));
+    EXPECT_EQ(w.editBox()->maxLength(), 8);
+    QTest::keyClicks(w.editBox(), "80001234");
+    QTest::keyClick(w.editBox(), Qt::Key_F5); // an edit is open: nothing
+    QTest::keyClick(w.editBox(), Qt::Key_Return);
+    EXPECT_FALSE(w.editBox()->isVisible());
+    EXPECT_EQ(CurrAddy, 0x1234u);
+    EXPECT_EQ(Cell(w, 0, 0), "80001234");
+    EXPECT_TRUE(host.messages.empty());
+    w.close();
+}
+
+TEST_F(MainWindowTest, DamagedPlacementStaysOnScreen) {
+    Settings.MainHeight = 500;
+    Settings.MainWidth = 0xFFFFFFFF;
+    Settings.MainPlacement.left = -100000;
+    Settings.MainPlacement.top = 90000;
+    Settings.MainPlacement.right = -20000;
+    Settings.MainPlacement.bottom = 95000;
+    MainWindow w;
+    w.ShowAtSavedPlace();
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y();
+    w.close();
+}
+
+TEST(QtConvert, FontsAndColours) {
+    if (!QApplication::instance()) GTEST_SKIP();
+    LogFont lf;
+    std::memcpy(lf.lfFaceName.data(), "DejaVu Sans Mono", 16);
+    lf.lfHeight = -15;
+    lf.lfWeight = 700;
+    lf.lfItalic = 1;
+    lf.lfUnderline = 1;
+    lf.lfStrikeOut = 1;
+    lf.lfPitchAndFamily = 0x31;
+    QFont f = LogFontToQFont(lf);
+    EXPECT_EQ(f.family(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.pixelSize(), 15);
+    EXPECT_TRUE(f.bold() && f.italic() && f.underline() && f.strikeOut());
+    LogFont back = QFontToLogFont(f, lf);
+    EXPECT_EQ(back.FaceName(), "DejaVu Sans Mono");
+    EXPECT_EQ(back.lfHeight, -15);
+    EXPECT_EQ(back.lfWeight, 700);
+
+    LogFont damaged; // the default "Terminal" is missing here: a fixed-pitch font instead
+    std::memcpy(damaged.lfFaceName.data(), "Terminal", 8);
+    damaged.lfHeight = INT32_MIN;
+    damaged.lfWeight = -5;
+    QFont g = LogFontToQFont(damaged);
+    EXPECT_TRUE(QFontInfo(g).fixedPitch());
+    EXPECT_GT(QFontInfo(g).pixelSize(), 0);
+
+    EXPECT_EQ(ColorRefToQColor(0x00E1C0A0), QColor(0xA0, 0xC0, 0xE1));
+    EXPECT_EQ(QColorToColorRef(QColor(1, 2, 3)), 0x030201u);
+}
+
+TEST_F(MainWindowTest, FilePrompts) {
+    QCheckBox* box = nullptr;
+    std::unique_ptr<QFileDialog> open(MakeOpenDialog(nullptr, box));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(open->nameFilters(), QStringList{"All Files (*.*)"});
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    auto* fs = open->findChild<QFileSystemModel*>();
+    ASSERT_NE(fs, nullptr);
+    EXPECT_EQ(fs->nameFilters(), QStringList{"*"}); // files without a dot are listed too
+
+    std::unique_ptr<QFileDialog> save(MakeSaveDialog(nullptr));
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+
+    // The read-only box reaches the editor through the open prompt.
+    std::string path = tmp.write("rom", fixtures::Bytes(16, 0));
+    WhenModal([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->findChild<QCheckBox*>("readOnly")->setChecked(true);
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit"); // typed, as the directory may still be loading
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QtHost host(nullptr);
+    std::string chosen;
+    uint32_t ro = 0;
+    ASSERT_TRUE(host.PromptOpen(chosen, ro));
+    EXPECT_EQ(chosen, path);
+    EXPECT_EQ(ro, 1u);
+}
