@@ -46,7 +46,7 @@ int ShowPage() {
         if (m.FileType == FT_ELF) {
             word = GetELF32Word(p);
         } else {
-            if (uint64_t(p) + 4 > ELFSize) break; // the page ends with the image
+            if (p >= ELFSize) break; // the page ends with the image; a trailing partial word is shown
             word = ImageWord(p);
         }
         uint64_t w = word;

@@ -23,16 +23,6 @@ uint32_t WordLimit() {
     return uint32_t(std::min<uint64_t>(ELFSize, n - 3));
 }
 
-// The word at p in the mode's byte order; bytes past the buffer read as 0.
-uint32_t PaddedWord(uint32_t p) {
-    const uint32_t order = Settings.CurrentMode.ByteOrder;
-    if (uint64_t(p) + 4 <= ELFData.size()) return LoadWord(ELFData.data(), p, order);
-    uint8_t w[4] = {0, 0, 0, 0};
-    for (uint64_t i = p; i < ELFData.size() && i < uint64_t(p) + 4; ++i)
-        w[i - p] = ELFData[size_t(i)];
-    return LoadWord(w, 0, order);
-}
-
 bool Marked(uint32_t o, uint32_t ws) {
     uint32_t i = o / ws;
     return (i >> 3) < ModData.size() && GetBitFlag(ModData.data(), i);
@@ -150,7 +140,7 @@ void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeF
             v = GetELF32Word(p);
         } else {
             if (p >= ELFSize || uint64_t(start) + 4 * r >= 0x100000000ull) break;
-            v = PaddedWord(p);
+            v = ImageWord(p);
         }
         uint32_t shown = p + m.VirtualOffset;
         PutExportLine(out, CodeFormat, shown | m.AddressMask, v, shown);

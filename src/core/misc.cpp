@@ -116,8 +116,12 @@ int str_ucase(char* t) {
 }
 
 uint32_t ImageWord(uint32_t o) {
-    if (uint64_t(o) + 4 > ELFData.size()) return 0;
-    return LoadWord(ELFData.data(), o, Settings.CurrentMode.ByteOrder);
+    if (uint64_t(o) + 4 <= ELFData.size()) return LoadWord(ELFData.data(), o, Settings.CurrentMode.ByteOrder);
+    // A word that starts inside the image but runs past its end (an unaligned page) reads its
+    // missing bytes as zero.
+    uint8_t b[4] = {};
+    for (uint64_t i = 0; i < 4 && o + i < ELFData.size(); ++i) b[i] = ELFData[o + i];
+    return LoadWord(b, 0, Settings.CurrentMode.ByteOrder);
 }
 
 bool StoreImageWord(uint32_t o, uint32_t v) {

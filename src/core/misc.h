@@ -18,8 +18,8 @@ char* rtrim(char* text);
 char* trim(char* text);
 int str_ucase(char* text);
 
-// Bounds-checked forms over the image in force: a word not wholly inside the buffer reads as 0
-// (an unknown byte order still reads as all ones) and is not stored.
+// Bounds-checked forms over the image in force: bytes past the buffer read as 0 (an unknown byte
+// order still reads as all ones); a word not wholly inside the buffer is not stored.
 uint32_t ImageWord(uint32_t offset);
 bool StoreImageWord(uint32_t offset, uint32_t value);
 // Edit marks and results with a range check: an index outside the array reads as clear.

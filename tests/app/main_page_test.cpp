@@ -41,7 +41,7 @@ TEST_F(EditorTest, ClampAndRowsAtTheImageEnd) {
         {0xFFFFFFF0, 0, 10},        // top bit set
         {0x02000000, 0x1FFFFFC, 0}, // above the last position
         {256 - 8, 256 - 8, 2},      // two words left
-        {256 - 6, 256 - 6, 1},      // an unaligned start reads from that offset
+        {256 - 6, 256 - 6, 2},      // an unaligned start reads from that offset; the last row is partial
     };
     for (const Case& c : cases) {
         CurrAddy = c.start;
