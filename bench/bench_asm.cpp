@@ -2,6 +2,7 @@
 // - rows: every row the processor assembles, with random operand fields, in the four register styles;
 // - compiled: real compiled code (the folder made by bench/make_mips_corpus.sh, given as the first
 //   argument or in $VORPANE_MIPS_CORPUS), the words the decoder knows, in the default style.
+#include "BenchCorpus.h"
 #include "asm/ASMlib.h"
 #include "disasm/Dislib.h"
 #include "disasm/InsnTable.h"
@@ -61,14 +62,10 @@ std::vector<Line> RowLines(uint32_t cpu) {
 
 // Raw .text bytes, big-endian words, printed at the addresses they would have from 0x00100000.
 std::vector<Line> CompiledLines(const std::string& path, uint32_t cpu) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<uint32_t> words = bench::LoadCorpusWords(path);
     Printer p;
     std::vector<Line> lines;
-    for (size_t i = 0; i + 4 <= b.size(); i += 4) {
-        uint32_t w = uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3];
-        p.Print(cpu, 0x00100000 + uint32_t(i), w, lines);
-    }
+    for (size_t i = 0; i < words.size(); ++i) p.Print(cpu, 0x00100000 + uint32_t(4 * i), words[i], lines);
     return lines;
 }
 
@@ -90,34 +87,23 @@ void BM_Assemble(benchmark::State& state, uint32_t cpu, const std::vector<Line>*
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dir;
-    std::vector<char*> rest = {argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]).rfind("--", 0) == 0)
-            rest.push_back(argv[i]);
-        else
-            dir = argv[i];
-    }
-    if (dir.empty())
-        if (const char* env = std::getenv("VORPANE_MIPS_CORPUS")) dir = env;
+    std::vector<char*> rest;
+    std::string dir = bench::CorpusDir(argc, argv, rest);
 
-    static const struct {
-        const char* name;
-        uint32_t cpu;
-    } kCpus[] = {{"r5900", 1}, {"r4300i", 4}, {"r3000", 2}};
+    const auto& kCpus = bench::kCpus;
     static std::vector<Line> rows[3], compiled[3];
     for (int c = 0; c < 3; ++c) {
-        rows[c] = RowLines(kCpus[c].cpu);
-        if (!dir.empty()) compiled[c] = CompiledLines(dir + "/" + kCpus[c].name + ".bin", kCpus[c].cpu);
+        rows[c] = RowLines(kCpus[c].code);
+        if (!dir.empty()) compiled[c] = CompiledLines(dir + "/" + kCpus[c].name + ".bin", kCpus[c].code);
         if (!dir.empty() && compiled[c].empty())
             std::fprintf(stderr, "no corpus at %s/%s.bin: row lines only\n", dir.c_str(), kCpus[c].name);
     }
     for (int c = 0; c < 3; ++c) {
         std::string cpu = kCpus[c].name;
-        benchmark::RegisterBenchmark(("Assemble/" + cpu + "/rows").c_str(), BM_Assemble, kCpus[c].cpu,
+        benchmark::RegisterBenchmark(("Assemble/" + cpu + "/rows").c_str(), BM_Assemble, kCpus[c].code,
                                      &rows[c]);
         if (!compiled[c].empty())
-            benchmark::RegisterBenchmark(("Assemble/" + cpu + "/compiled").c_str(), BM_Assemble, kCpus[c].cpu,
+            benchmark::RegisterBenchmark(("Assemble/" + cpu + "/compiled").c_str(), BM_Assemble, kCpus[c].code,
                                          &compiled[c]);
     }
     int n = int(rest.size());
