@@ -1,3 +1,5 @@
+#include "QtTestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,32 +26,9 @@
 #include "ui/NewFileDialog.h"
 #include "ui/UserModeDialog.h"
 
+using qttest::WhenModal;
+
 namespace {
-
-// One QApplication for the whole test program, whichever file's environment runs first.
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (QApplication::instance()) return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ui_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-};
-const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs `f` on the modal window once its event loop runs.
-void WhenModal(std::function<void(QWidget*)> f, int tries = 50) {
-    QTimer::singleShot(10, [f, tries] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w || tries == 0)
-            f(w);
-        else
-            WhenModal(f, tries - 1);
-    });
-}
 
 // The text of the message box the next action opens; the box is dismissed.
 void CatchMessage(std::string& text) {

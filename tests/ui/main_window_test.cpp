@@ -12,6 +12,8 @@
 #include "ui/QtConvert.h"
 #include "ui/QtHost.h"
 
+#include "QtTestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -30,34 +32,9 @@
 #include <deque>
 #include <functional>
 
+using qttest::WhenModal;
+
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (QApplication::instance()) return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ui_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-};
-const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs `f` on the modal window once it is up; after a few tries on whatever is there, closing it
-// so that a failing test cannot hang.
-void WhenModal(std::function<void(QWidget*)> f, int tries = 100) {
-    QTimer::singleShot(10, [f, tries] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w || tries == 0) {
-            f(w);
-            if (w && w->isVisible()) w->close();
-        } else {
-            WhenModal(f, tries - 1);
-        }
-    });
-}
 
 // Qt's own boxes and choosers, with the file prompts answered from a script.
 struct PromptedHost : QtHost {
