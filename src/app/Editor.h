@@ -91,7 +91,8 @@ void MainWheel(int delta, bool ctrl, bool overList, int linesPerNotch);
 // Fine wheel deltas (touchpads) gathered into notches of 120; returns the delta to hand to
 // MainWheel, 0 while a notch is not complete.
 int WheelNotch(int& accumulated, int delta);
-// The colours (COLORREF) of a row: edited or not by its word's edit mark.
+// The colours (COLORREF) of a row: edited or not by its word's edit mark; text never in the
+// colour of its background.
 void RowColors(int row, uint32_t& text, uint32_t& back);
 
 // The in-place edit box.

@@ -97,8 +97,11 @@ void InitMainWindow() {
     // A damaged settings file can name any id; only real mode and style items get the mark.
     uint32_t modeItem = 0x300 | Settings.CurrentMode.ModeId;
     if (IsModeItem(modeItem)) SetMenuState(modeItem, MS_CHECKED);
+    // A style no item has is drawn as the first style, so that item shows the mark.
     if (Settings.RegNameStyle >= MNU_REGS_DOLLAR_LOWER && Settings.RegNameStyle <= MNU_REGS_NUMBERED)
         SetMenuState(Settings.RegNameStyle, MS_CHECKED);
+    else
+        SetMenuState(MNU_REGS_DOLLAR_LOWER, MS_CHECKED);
     // Only the checked bit counts, so a stray value never greys the item.
     SetMenuState(MNU_ALIGN, (Settings.AlignOps & MS_CHECKED) ? MS_CHECKED : MS_ENABLED);
     MainTitle = kMainCaption;

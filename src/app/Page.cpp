@@ -170,4 +170,11 @@ void RowColors(int row, uint32_t& text, uint32_t& back) {
     }
     text = marked ? Settings.EditedTextColor : Settings.TextColor;
     back = marked ? Settings.EditedBackColor : Settings.BackColor;
+    // Text in its background's colour (both black when a settings file is too short to hold the
+    // colours) is drawn in black or white, whichever shows on it.
+    if ((text & 0xFFFFFF) == (back & 0xFFFFFF)) {
+        uint32_t luma =
+            (299 * (back & 0xFF) + 587 * ((back >> 8) & 0xFF) + 114 * ((back >> 16) & 0xFF)) / 1000;
+        text = luma < 128 ? 0xFFFFFF : 0x000000;
+    }
 }

@@ -7,10 +7,27 @@
 #include "core/misc.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 N64RomHeader N64Header;
+
+// Only files and block devices have a size to read.
+std::FILE* OpenForReading(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
 
 static long FileLength(std::FILE* f) {
     if (std::fseek(f, 0, SEEK_END) != 0) return -1;
@@ -63,7 +80,7 @@ int ReadN64ROMHeaders(std::FILE* f) {
 
 uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, const char* path,
                   uint32_t HeaderSize, uint32_t FileType) {
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = OpenForReading(path);
     if (!f) {
         ShowMessage("Unable to open file (LoadFile,1).");
         return 0;

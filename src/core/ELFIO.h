@@ -17,6 +17,10 @@ extern N64RomHeader N64Header;
 
 constexpr uint32_t kN64RomMagic = 0x80371240;
 
+// A file or block device opened for binary reading; null for anything else (a folder, a pipe),
+// without waiting on a pipe's writer.
+std::FILE* OpenForReading(const char* path);
+
 // Image size in bytes; 0 when nothing was loaded (the reason already shown).
 uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, const char* path,
                   uint32_t HeaderSize, uint32_t FileType);

@@ -1,5 +1,6 @@
 #include "core/Modes.h"
 
+#include "core/ELFIO.h"
 #include "core/TextWriter.h"
 #include "disasm/Dislib.h"
 
@@ -208,14 +209,19 @@ int LoadSettings() {
     Defaults.MainPlacement.showCmd = 5;
     Defaults.SearchPlacement.showCmd = 5;
 
-    std::FILE* f = std::fopen(INIFile.c_str(), "rb");
+    std::FILE* f = OpenForReading(INIFile.c_str());
     if (!f) {
         Settings = Defaults;
         return 0;
     }
     SettingsBytes b{};
     size_t n = std::fread(b.data(), 1, b.size(), f);
+    bool unreadable = std::ferror(f) != 0; // a folder, or a read error: nothing known was read
     std::fclose(f);
+    if (unreadable) {
+        Settings = Defaults;
+        return 0;
+    }
     Settings = DecodeSettings(b.data(), n); // a short file leaves the rest zero, as stored
     return 0;
 }

@@ -44,16 +44,26 @@ bool TextWriter::Create(const std::string& path) {
     bool exists = stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return false;
     if (exists && !S_ISREG(st.st_mode)) {
-        // A device or pipe cannot be replaced by a rename; it is written in place.
-        fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        // A device or pipe cannot be replaced by a rename; it is written in place. A pipe nobody
+        // reads is refused at once rather than waited on.
+        fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ >= 0 && fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
         ownFd_ = fd_ >= 0;
         return ownFd_;
     }
+    // A file its owner made read-only stays unwritten, as an open for writing would leave it.
+    if (exists && access(target_.c_str(), W_OK) != 0) return false;
     std::string tmpl = target_ + ".XXXXXX";
     fd_ = mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd_ < 0) return false;
     ownFd_ = true;
     tmp_ = tmpl;
+    if (exists && fchown(fd_, st.st_uid, st.st_gid) != 0) {
+        // Only root may give the replacement to the old file's owner; anyone else's stays theirs.
+    }
     fchmod(fd_, exists ? (st.st_mode & 07777) : NewFileMode());
     return true;
 }

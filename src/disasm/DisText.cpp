@@ -105,7 +105,7 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text) {
         text[h.len] = 0;
         return h.len;
     }
-    Out o{text + (*pAlignOps ? (h.len < 10 ? 10 : h.len) : h.len + 1), t, t.gpr[RegStyleIndex()]};
+    Out o{text + ((*pAlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1), t, t.gpr[RegStyleIndex()]};
     // clang-format off
     switch (h.print) {
     case PT_RdRsRt: o.Gpr(w, RD), o.Ch(','), o.Gpr(w, RS), o.Ch(','), o.Gpr(w, RT); break;

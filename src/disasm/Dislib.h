@@ -19,6 +19,7 @@ extern const char* const kUnknownInstruction; // "Unknown Instruction. WTF!?"
 
 // The register-name style (517 to 520) and "Align Ops/Regs" state (8 or 0) the decoders read at
 // every call. The settings record points these at its own fields; until then the defaults apply.
-// A style outside 517..520 reads as 517; any alignment state other than 0 aligns.
+// A style outside 517..520 reads as 517; operands are aligned while the checked bit (8) is set, as
+// the menu item shows it.
 extern const uint32_t* pRegNameStyle;
 extern const uint32_t* pAlignOps;

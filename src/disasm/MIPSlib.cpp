@@ -70,6 +70,6 @@ uint32_t btarget(uint32_t address, uint32_t word) {
 }
 
 const char* SPC(uint32_t n) {
-    if (*pAlignOps == 0) return Spaces[1];
+    if ((*pAlignOps & 8) == 0) return Spaces[1];
     return n <= 10 ? Spaces[10 - n] : Spaces[0];
 }

@@ -1,4 +1,5 @@
 // ELF header reading and the four address lookups on arbitrary bytes and addresses.
+#include "core/Messages.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 #include "fuzz/FuzzCommon.h"
@@ -7,6 +8,11 @@
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool init = [] {
+        SetMessageSink([](const std::string&, const std::string&) {});
+        return true;
+    }();
+    (void)init;
     if (size == 0) return 0;
     std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!f) return 0;

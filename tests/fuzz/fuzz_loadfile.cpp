@@ -1,79 +1,185 @@
-// Loading arbitrary files in every built-in mode and in arbitrary custom modes, then a page build from
-// the entry point and from random positions, a listing export, one search of each kind and the header
-// rows.
+// Arbitrary files opened by the editor in every built-in mode and in arbitrary custom modes, then
+// under a second mode as a mode change leaves the image: the editor's pages from the entry point
+// and from random positions, paging keys and wheel, edits of both kinds of cell, every export,
+// one search of each kind with its result rows, the header rows, and Save As, whose file must
+// equal the one opened.
+#include "app/HeaderView.h"
+#include "app/SearchWindow.h"
 #include "core/ELFIO.h"
-#include "core/Edit.h"
-#include "core/Export.h"
-#include "core/HeaderRows.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
-#include "core/asmsearch.h"
 #include "core/elf.h"
 #include "core/misc.h"
-#include "disasm/Dislib.h"
 #include "fuzz/FuzzCommon.h"
+#include "fuzz/FuzzEditor.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-static void BuildPage(uint32_t start) {
-    char text[128];
-    const ModeRecord& m = Settings.CurrentMode;
-    for (uint32_t r = 0; r < 64; ++r) {
-        uint32_t p = start + 4 * r;
-        if (m.FileType != FT_ELF && p >= ELFSize) break;
-        uint32_t w = WordAtPosition(p);
-        IsMarked(m.FileType == FT_ELF ? GetELF32sh_offset(p) : p);
-        DisassembleLen(p + m.VirtualOffset, w, text, m.Language & 0xFF);
+namespace {
+
+// A built-in mode, or an arbitrary one as a damaged settings file or the Custom Mode dialog
+// could leave it.
+ModeRecord PickMode(fuzz::Input& in) {
+    uint8_t pick = in.u8();
+    if (pick < 0x80) {
+        uint32_t id = pick % 8 == 6 ? 1 : pick % 8;
+        return SysVars[id];
     }
+    ModeRecord m;
+    m.ModeId = 0xF0 | (pick & 1);
+    m.WordSize = in.u8() % 9;
+    m.FileType = 1u << (in.u8() % 3);
+    m.Language = in.u8();
+    m.HeaderSize = in.u8() * 4u + in.u8() % 4;
+    m.VirtualOffset = in.u32();
+    m.AddressMask = in.u32();
+    m.ByteOrder = in.u8() % 6;
+    return m;
 }
 
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            b.insert(b.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    return b;
+}
+
+std::string HexText(uint32_t v, size_t digits) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%08X", v);
+    return std::string(b + 8 - digits);
+}
+
+void EditCell(fuzz::Input& in, int column, const std::string& text) {
+    MainCommand(LSV_BEGINEDIT, uint32_t(in.u8() % 32) | uint32_t(column) << 16);
+    EditBoxText = text;
+    MainCommand(LSV_ENDEDIT, 1);
+    MainCommand(LSV_ENDEDIT, 0); // the edit that opened on the next row
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::ScriptHost host;
+    static fuzz::RowsView view;
     static bool init = [] {
-        SetMessageSink([](const std::string&, const std::string&) {});
         INIFile = fuzz::ScratchDir() + "/none.cfg";
         LoadSettings();
         return true;
     }();
     (void)init;
     fuzz::Input in{data, size};
-    uint8_t pick = in.u8();
+    host.messages = 0;
+    host.savePath.clear();
     Settings = Defaults;
-    if (pick < 0x80) {
-        SelectBuiltinMode(0x300 | (pick % 8));
-    } else { // an arbitrary custom mode, as a damaged settings file or the dialog could leave it
-        ModeRecord& m = Settings.CurrentMode;
-        m.ModeId = 0xF0;
-        m.WordSize = in.u8() % 9;
-        m.FileType = 1u << (in.u8() % 3);
-        m.Language = in.u8();
-        m.HeaderSize = in.u8() * 4u + in.u8() % 4;
-        m.VirtualOffset = in.u32();
-        m.AddressMask = in.u32();
-        m.ByteOrder = in.u8() % 6;
-    }
-    std::string path = fuzz::ScratchDir() + "/image";
+    ResetElfState();
+    N64Header = {};
+    FreeShit();
+    rescount = 0;
+    ResetEditor();
+    AttachEditor(&host, &view);
+    InitMainWindow();
+    Settings.CurrentMode = PickMode(in);
+    ModeRecord after = PickMode(in);
+    view.rows = in.u8() % 48;
+    const int rows = view.rows;
+    uint32_t positions[4], values[4];
+    for (int i = 0; i < 4; ++i)
+        positions[i] = in.u32(), values[i] = in.u32();
+    uint8_t keys = in.u8();
+    size_t typed = in.u8() % 40;
+    // What is typed into the cells is the start of the file.
+    std::string text(reinterpret_cast<const char*>(in.p), std::min(in.n, typed));
+
+    const std::string dir = fuzz::ScratchDir();
+    const std::string path = dir + "/image", out = dir + "/out", saved = dir + "/saved";
+    std::vector<uint8_t> file(in.p, in.p + in.n);
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(in.p, 1, in.n, f);
+        std::fwrite(file.data(), 1, file.size(), f);
         std::fclose(f);
     }
-    FreeShit();
-    if (OpenImage(path, 0)) {
-        BuildPage(CurrAddy);
-        for (int i = 0; i < 4; ++i) BuildPage(in.u32() & 0x1FFFFFC);
-        CommitWord(CurrAddy, 0x27BDFFF0);
-        std::string out = fuzz::ScratchDir() + "/listing.txt";
-        PrintDisFile(out.c_str(), 0, CODES_LISTING);
-        PrintDisFile(out.c_str(), 1, CODES_PS1);
-        PrintDisPage(out.c_str(), CurrAddy, 40, CODES_LISTING);
-        for (uint32_t kind = 1; kind <= 0x80; kind <<= 1) {
-            SearchMIPS(kind, kind <= 0x10 && kind > 1 ? 0x10 : 0x00100000, 0xFC000000);
-            PrintResults(out.c_str());
-        }
-        HeaderRowsFor(0);
-        HeaderRowsFor(1);
-        HeaderRowsFor(2);
-        N64HeaderRows();
+    if (!OpenPath(path, 0)) {
+        if (ELFSize != 0 || !ListRows.empty()) __builtin_trap(); // a failed open shows nothing
+        AttachEditor(nullptr, nullptr);
+        return 0;
     }
+    fuzz::CheckPage(rows);
+
+    // Saved before any change, the file comes back byte for byte.
+    host.savePath = saved;
+    MainCommand(MNU_SAVEAS);
+    if (ReadAll(saved) != file) __builtin_trap();
+
+    // A mode change keeps the image; a file read as an ELF leaves its sections for the lookups.
+    if (std::FILE* f = file.empty() ? nullptr : fmemopen(file.data(), file.size(), "rb")) {
+        if (ReadELF32Headers(f) == 0) std::fclose(f); // on failure it has closed the file itself
+    }
+    if (keys & 0x80) Settings.CurrentMode = after;
+
+    for (uint32_t p : positions) {
+        JumpTo(p);
+        fuzz::CheckPage(rows);
+    }
+    JumpTo(CurrAddy & 0x1FFFFFC);
+    for (int i = 0; i < 6; ++i) {
+        SelectListRow(int(in.u8() % 40) - 4);
+        ListKeyDown(ListKey((keys >> i) & 3), (keys >> i) & 4);
+        MainWheel((keys & 1) ? 120 : -120, keys & 2, true, int(keys % 5) - 1);
+        fuzz::CheckPage(rows);
+    }
+
+    EditCell(in, 1, HexText(values[0], 8));
+    EditCell(in, 2, text);
+    EditCell(in, 1, text);
+    fuzz::CheckPage(rows);
+    EditCell(in, 0, HexText(values[1], 8));
+    fuzz::CheckPage(rows);
+
+    // One export per run (each writer holds a large buffer, which the sanitizers make slow).
+    static const uint32_t kExports[] = {MNU_SAVETEXT,  MNU_SAVECHANGES, MNU_CODES_PS2,
+                                        MNU_CODES_PS1, MNU_CODES_N64,   MNU_SAVEPAGE};
+    host.savePath = out;
+    MainCommand(kExports[values[3] % 6]);
+
+    SearchWindowState search;
+    CreateSearchWindow(search);
+    for (int k = 0; k < int(search.kinds.size()); ++k) {
+        SelectSearchKind(search, k);
+        uint32_t v = search.valueLimit == 4 ? values[2] & 0xFFFF : values[2];
+        SearchPressed(search, HexText(v, size_t(search.valueLimit)), HexText(values[3], 8),
+                      [](const std::string&, const std::string&) {});
+        for (size_t r = 0; r < search.rows.size() && r < 8; ++r)
+            for (int c = 0; c < 3; ++c)
+                ResultCellText(search, r, c);
+        if (!search.rows.empty()) {
+            JumpTo(ResultJumpPosition(search, search.rows.size() - 1));
+            fuzz::CheckPage(rows);
+        }
+    }
+    SaveResults([&](std::string& p) {
+        p = out;
+        return true;
+    });
+
+    HeaderView headers;
+    OpenHeaderView(headers);
+    for (int c = 0; c < 3; ++c)
+        ChooseHeader(headers, c);
+
+    // Saving the edited image writes the header copy and exactly ELFSize bytes of image.
+    host.savePath = saved;
+    int before = host.messages;
+    MainCommand(MNU_SAVEAS);
+    if (host.messages == before && ReadAll(saved).size() != size_t(Settings.CurrentMode.HeaderSize) + ELFSize)
+        __builtin_trap();
+    AttachEditor(nullptr, nullptr);
     return 0;
 }

@@ -43,6 +43,26 @@ int main(int argc, char** argv) {
     settings[0x108] = 4, settings[0x10C] = 1, settings[0x110] = 1, settings[0x120] = 1;
     Put(root / "settings", "defaults", settings);
     Put(root / "settings", "short", Bytes(settings.begin(), settings.begin() + 100));
+    // Every field at its worst: styles and codes no item has, a zero word size, placements far
+    // off screen, an unterminated face name; and files of odd lengths.
+    Bytes worst = settings;
+    auto put32 = [&](size_t o, uint32_t v) {
+        for (int i = 0; i < 4; ++i) worst[o + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    for (size_t i = 0x1C; i < 0x3C; ++i) worst[i] = 'W';
+    put32(0x00, 0x80000000);
+    for (uint32_t o : {0x8Cu, 0x90u, 0xC4u, 0xC8u}) put32(o, 0xFFFFFFF0);
+    for (uint32_t base : {0x98u, 0xD0u})
+        for (uint32_t f = 3; f < 11; ++f) put32(base + 4 * f, f % 2 ? 0x7FFFFFF0 : 0x80000010);
+    put32(0xFC, 0xFFFFFFFF);
+    put32(0x100, 5);
+    put32(0x108, 0), put32(0x10C, 0x80), put32(0x110, 0), put32(0x114, 0xFFFFFFFF), put32(0x120, 3);
+    Put(root / "settings", "worst", worst);
+    Put(root / "settings", "one", Bytes{0x7F});
+    Put(root / "settings", "355", Bytes(worst.begin(), worst.end() - 1));
+    Bytes big(4096, 0xA5);
+    std::copy(worst.begin(), worst.end(), big.begin());
+    Put(root / "settings", "4096", big);
 
     Put(root / "asm", "addiu", Bytes{1, 0, 0, 0x10, 0, 5, 8, 'a', 'd', 'd', 'i', 'u', ' ', 's', 'p', ',', 's', 'p', ',', 'f', 'f', 'f', '0'});
     Put(root / "asm", "lw", Bytes{2, 0, 0, 0, 0x80, 6, 0, 'L', 'W', ' ', 'A', '0', ',', '0', '0', '1', '0', '(', 'S', 'P', ')'});

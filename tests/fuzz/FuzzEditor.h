@@ -1,0 +1,51 @@
+// The editor without a toolkit for the harnesses: a host that answers every prompt from a script
+// and a list of a chosen height, plus checks of what the editor shows.
+#pragma once
+#include "app/Commands.h"
+#include "app/Editor.h"
+#include "core/Modes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace fuzz {
+
+// Every save prompt answers with `savePath` (an empty path cancels); questions are answered No.
+struct ScriptHost : Host {
+    std::string savePath;
+    int messages = 0;
+    void Message(const std::string&, const std::string&) override { ++messages; }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    bool PromptOpen(std::string&, uint32_t&) override { return false; }
+    bool PromptSave(std::string& path) override {
+        if (savePath.empty()) return false;
+        path = savePath;
+        return true;
+    }
+    bool ChooseFont(LogFont&, uint32_t&) override { return false; }
+    bool ChooseColor(uint32_t&, std::array<uint32_t, 16>&) override { return false; }
+};
+
+// A list `rows` rows high (0: too small for a single row).
+struct RowsView : View {
+    int rows = 26;
+    void Changed(unsigned) override {}
+    ListMetrics Metrics() override { return {true, 20 + 16 * rows, 20, 16}; }
+};
+
+// What every page must look like: never more rows than fit, and every cell well formed.
+inline void CheckPage(int rows) {
+    if (ListRows.size() > size_t(rows > 0 ? rows : 0)) __builtin_trap();
+    for (const ListRow& r : ListRows) {
+        if (r.text[0].size() != 8 || r.text[1].size() != 8) __builtin_trap();
+        if (r.text[2].empty() || r.text[2].size() > 64) __builtin_trap();
+    }
+    if (ListSelection >= int(ListRows.size())) __builtin_trap();
+    for (int i = 0; i < int(ListRows.size()); ++i) {
+        uint32_t text, back;
+        RowColors(i, text, back);
+    }
+}
+
+} // namespace fuzz
