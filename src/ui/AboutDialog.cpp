@@ -1,12 +1,11 @@
 #include "ui/AboutDialog.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/About.h"
 
-AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
+AboutDialog::AboutDialog(QWidget* owner) : ModalDialog(owner) {
     setWindowTitle("About ELF Vorpane");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     text_ = new QLabel(QString::fromLatin1(AboutText()), this);
@@ -19,16 +18,4 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void AboutDialog::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        e->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }

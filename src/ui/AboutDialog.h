@@ -1,17 +1,14 @@
 // The modal "About ELF Vorpane" box.
 #pragma once
-#include <QDialog>
+#include "ui/ModalDialog.h"
 
 class QLabel;
 
-class AboutDialog : public QDialog {
+class AboutDialog : public ModalDialog {
     Q_OBJECT
   public:
     explicit AboutDialog(QWidget* owner);
     QLabel* textLabel() const { return text_; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override; // Enter and Escape do nothing
 
   private:
     QLabel* text_ = nullptr;

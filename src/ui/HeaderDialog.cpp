@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -38,7 +37,7 @@ class HeaderRowsModel : public QAbstractTableModel {
     const std::vector<HeaderRow>& rows_;
 };
 
-HeaderDialog::HeaderDialog(QWidget* owner) : QDialog(owner) {
+HeaderDialog::HeaderDialog(QWidget* owner) : ModalDialog(owner) {
     setWindowTitle("ELF Headers");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -86,16 +85,4 @@ HeaderDialog::HeaderDialog(QWidget* owner) : QDialog(owner) {
         ChooseHeader(view_, i);
         model_->reload();
     });
-}
-
-void HeaderDialog::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        e->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }

@@ -1,6 +1,6 @@
 // The modal "ELF Headers" window.
 #pragma once
-#include <QDialog>
+#include "ui/ModalDialog.h"
 
 #include "app/HeaderView.h"
 
@@ -8,7 +8,7 @@ class QComboBox;
 class QTableView;
 class HeaderRowsModel;
 
-class HeaderDialog : public QDialog {
+class HeaderDialog : public ModalDialog {
     Q_OBJECT
   public:
     explicit HeaderDialog(QWidget* owner);
@@ -16,9 +16,6 @@ class HeaderDialog : public QDialog {
     QComboBox* choiceList() const { return choices_; }
     QTableView* rowList() const { return list_; }
     const HeaderView& view() const { return view_; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override; // Enter and Escape do nothing
 
   private:
     HeaderView view_;

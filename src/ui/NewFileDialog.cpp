@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,7 +9,7 @@
 #include "app/NewFile.h"
 #include "ui/HexEditBox.h"
 
-NewFileDialog::NewFileDialog(QWidget* owner) : QDialog(owner) {
+NewFileDialog::NewFileDialog(QWidget* owner) : ModalDialog(owner) {
     setWindowTitle("New File");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -50,16 +49,4 @@ void NewFileDialog::createPressed() {
     if (cmd == 0) return;
     size_ = size;
     done(cmd);
-}
-
-void NewFileDialog::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        e->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }

@@ -1,13 +1,13 @@
 // The modal "New File" dialog: a RAW mode and an image size.
 #pragma once
-#include <QDialog>
+#include "ui/ModalDialog.h"
 #include <cstdint>
 
 class QComboBox;
 class QPushButton;
 class HexEditBox;
 
-class NewFileDialog : public QDialog {
+class NewFileDialog : public ModalDialog {
     Q_OBJECT
   public:
     explicit NewFileDialog(QWidget* owner);
@@ -16,9 +16,6 @@ class NewFileDialog : public QDialog {
     QComboBox* modeList() const { return modes_; }
     HexEditBox* sizeBox() const { return sizeBox_; }
     QPushButton* createButton() const { return create_; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override; // Enter and Escape do nothing
 
   private:
     void createPressed();

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,7 +29,7 @@ HexEditBox* HexBox(const std::string& text, QWidget* parent) {
 
 } // namespace
 
-UserModeDialog::UserModeDialog(QWidget* owner) : QDialog(owner) {
+UserModeDialog::UserModeDialog(QWidget* owner) : ModalDialog(owner) {
     setWindowTitle("Custom Mode");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -85,16 +84,4 @@ void UserModeDialog::setPressed() {
         box.exec();
     };
     if (SetUserMode(form, Settings.CurrentMode, message) == 1) done(1);
-}
-
-void UserModeDialog::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        e->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }

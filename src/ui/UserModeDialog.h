@@ -1,12 +1,12 @@
 // The modal "Custom Mode" dialog over Settings.CurrentMode.
 #pragma once
-#include <QDialog>
+#include "ui/ModalDialog.h"
 
 class QComboBox;
 class QPushButton;
 class HexEditBox;
 
-class UserModeDialog : public QDialog {
+class UserModeDialog : public ModalDialog {
     Q_OBJECT
   public:
     explicit UserModeDialog(QWidget* owner);
@@ -18,9 +18,6 @@ class UserModeDialog : public QDialog {
     HexEditBox* virtualOffsetBox() const { return virtualOffset_; }
     HexEditBox* addressMaskBox() const { return addressMask_; }
     QPushButton* setButton() const { return set_; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override; // Enter and Escape do nothing
 
   private:
     void setPressed();
