@@ -15,6 +15,8 @@ class EditBox : public QLineEdit {
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // Tab stays in the box: the main window has no dialog keys.
+    bool focusNextPrevChild(bool) override { return true; }
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 

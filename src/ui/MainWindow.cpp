@@ -38,6 +38,7 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     setCentralWidget(list_);
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
+    list_->horizontalHeader()->installEventFilter(this); // the header is part of the list
     // Clicks and the list's own keys move the selection; the editor keeps it.
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (syncingSelection_) return;
@@ -47,6 +48,10 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
 
     edit_ = new EditBox(list_->viewport());
     edit_->hide();
+    // The box keeps the window's own font; fully resolved, so the list font does not reach it.
+    QFont boxFont = font();
+    boxFont.setResolveMask(QFont::AllPropertiesResolved);
+    edit_->setFont(boxFont);
 
     for (QLabel*& l : status_)
         l = new QLabel(this);
@@ -254,9 +259,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         case Qt::Key_PageDown:
             ListKeyDown(ListKey::PageDown, ctrl);
             return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // A list view's Home and End go to the page's first and last row.
+            SelectListRow(k->key() == Qt::Key_Home ? 0 : int(ListRows.size()) - 1);
+            return true;
         default:
             return false;
         }
+    }
+    if (watched == list_->horizontalHeader() && e->type() == QEvent::Wheel) {
+        Wheel(static_cast<QWheelEvent*>(e), true);
+        return true;
     }
     if (watched == list_->viewport()) {
         switch (e->type()) {
