@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "core/Modes.h"
 #include "ui/HexEditBox.h"
 #include "ui/QtConvert.h"
+#include "ui/QtHost.h"
 
 // Rows are formatted only when the view asks for them, so any number of hits fills at once.
 class ResultsModel : public QAbstractTableModel {
@@ -82,12 +82,8 @@ SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
     setWindowTitle("ASM Search");
     setAttribute(Qt::WA_QuitOnClose, false); // never keeps the program running on its own
     g_search = this;
-    savePrompt_ = [this](std::string& path) {
-        QString p = QFileDialog::getSaveFileName(this, QString(), QString(), "All Files (*.*)");
-        if (p.isEmpty()) return false;
-        path = p.toStdString();
-        return true;
-    };
+    // The program's own save prompt (every file listed, asks before replacing), owned by this window.
+    savePrompt_ = [this](std::string& path) { return QtHost(this).PromptSave(path); };
 
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu("File");
