@@ -23,7 +23,10 @@ void HexEditBox::keepIfValidPaste(const QString& before) {
 void HexEditBox::pasteChecked(QClipboard::Mode mode) {
     if (isReadOnly()) return;
     QString before = text();
-    insert(QGuiApplication::clipboard()->text(mode));
+    // As a limited edit box does, the paste is cut to the room left, so a copied code line
+    // ("80012340 080048D0 ...") gives its address; the hex rule then judges what arrived.
+    qsizetype room = limit_ - (text().size() - selectedText().size());
+    insert(QGuiApplication::clipboard()->text(mode).left(room > 0 ? room : 0));
     keepIfValidPaste(before);
 }
 

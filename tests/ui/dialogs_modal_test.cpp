@@ -186,7 +186,13 @@ TEST(HexEditBox, TypingAndPasting) {
     EXPECT_EQ(box.text(), "C0DE");
     QGuiApplication::clipboard()->setText("12345");
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box.text(), "C0DE"); // would be 9 characters
+    EXPECT_EQ(box.text(), "C0DE1234"); // cut to the room left, as a limited box does
+    QGuiApplication::clipboard()->setText("80012340 080048D0  J 00012340");
+    box.clear();
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), "80012340"); // a copied listing line gives its address
+    box.setText("C0DE");
+    box.end(false);
     QGuiApplication::clipboard()->setText("beef");
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box.text(), "C0DEbeef");
