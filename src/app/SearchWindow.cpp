@@ -95,8 +95,9 @@ int ShowResults(SearchWindowState& s) {
     auto add = [&](uint32_t o) {
         uint32_t a;
         if (m.FileType == FT_ELF) {
-            a = GetELF32Addr(o);
-            if (a == 0) return; // not in a code section
+            // A code section may start at address 0, so only "no section" leaves a hit out,
+            // as in the saved results.
+            if (!MapELF32Offset(o, a)) return;
         } else {
             a = (m.VirtualOffset + o) | m.AddressMask;
         }

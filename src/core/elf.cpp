@@ -134,13 +134,20 @@ int64_t SetELF32Word(uint32_t a, uint32_t v) {
     return StoreWord(ELFData.data(), o, v, Settings.CurrentMode.ByteOrder);
 }
 
-uint32_t GetELF32Addr(uint32_t o) {
+bool MapELF32Offset(uint32_t o, uint32_t& address) {
     for (int i = 0; i < segmentCount; ++i) {
         const Elf32_Shdr& s = segmentHeader[i];
-        if (IsCodeSection(s) && o >= s.sh_offset && uint64_t(o) < uint64_t(s.sh_offset) + s.sh_size)
-            return o - s.sh_offset + s.sh_addr;
+        if (IsCodeSection(s) && o >= s.sh_offset && uint64_t(o) < uint64_t(s.sh_offset) + s.sh_size) {
+            address = o - s.sh_offset + s.sh_addr;
+            return true;
+        }
     }
-    return 0;
+    return false;
+}
+
+uint32_t GetELF32Addr(uint32_t o) {
+    uint32_t a;
+    return MapELF32Offset(o, a) ? a : 0;
 }
 
 uint32_t GetELF32sh_offset(uint32_t a) {

@@ -41,6 +41,8 @@ uint32_t GetELF32Word(uint32_t address);
 int64_t SetELF32Word(uint32_t address, uint32_t value);
 uint32_t GetELF32Addr(uint32_t offset);
 uint32_t GetELF32sh_offset(uint32_t address);
+// true when a code section holds image offset `offset`, with its virtual address (which may be 0).
+bool MapELF32Offset(uint32_t offset, uint32_t& address);
 // true when a code section holds `address`, with its image offset (which may be 0).
 bool MapELF32Address(uint32_t address, uint32_t& offset);
 

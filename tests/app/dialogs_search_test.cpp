@@ -217,3 +217,22 @@ TEST(SearchWindowGeometry, PlacementSurvivesARestartAndStaysOnScreen) {
 }
 
 } // namespace
+
+// A code section at virtual address 0 lists its first word, in the window as in the saved results.
+TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
+    SelectBuiltinMode(0x300);
+    fixtures::Bytes data(0x200, 0);
+    fixtures::PutWord(data, 0x100, 0x3C088012, 1); // LUI t0,8012 at address 0
+    fixtures::PutWord(data, 0x104, 0x35083456, 1); // ORI t0,t0,3456 at address 4
+    ASSERT_TRUE(OpenImage(dir.write("zero.elf", fixtures::MakeElf(0, {{1, 6, 0, 0x100, 0x100}}, data)), 0));
+    SearchWindowState s;
+    CreateSearchWindow(s);
+    Kind(s, 0x01);
+    SearchPressed(s, "80123456", "0", record());
+    ASSERT_EQ(s.rows.size(), 2u);
+    EXPECT_EQ(ResultCellText(s, 0, 0), "00000000");
+    EXPECT_EQ(ResultCellText(s, 1, 0), "00000004");
+    std::string out = dir.path("hits.txt").string();
+    EXPECT_EQ(SaveResults([&](std::string& p) { return p = out, true; }), 1);
+    EXPECT_EQ(fixtures::ReadText(out).substr(0, 19), "00000000 3C088012  ");
+}
