@@ -19,14 +19,7 @@ struct SixtyRows : View {
     ListMetrics Metrics() override { return {true, 20 + 60 * 16, 20, 16}; }
 } view;
 
-struct NoHost : Host {
-    void Message(const std::string&, const std::string&) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    bool PromptOpen(std::string&, uint32_t&) override { return false; }
-    bool PromptSave(std::string&) override { return false; }
-    bool ChooseFont(LogFont&, uint32_t&) override { return false; }
-    bool ChooseColor(uint32_t&, std::array<uint32_t, 16>&) override { return false; }
-} host;
+SilentHost host;
 
 constexpr uint32_t kImage = 32u << 20; // a PS2 RAM dump
 

@@ -42,6 +42,17 @@ class Host {
     virtual void CloseSearchWindow() {}
 };
 
+// A host that answers every question with "no" and every prompt with "cancel" (no person there).
+class SilentHost : public Host {
+  public:
+    void Message(const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    bool PromptOpen(std::string&, uint32_t&) override { return false; }
+    bool PromptSave(std::string&) override { return false; }
+    bool ChooseFont(LogFont&, uint32_t&) override { return false; }
+    bool ChooseColor(uint32_t&, std::array<uint32_t, 16>&) override { return false; }
+};
+
 // The file prompts under the system's names: 1 when the user chose, 0 on cancel.
 inline int DoFileOpen(Host& host, std::string& path, uint32_t& readOnly) {
     return host.PromptOpen(path, readOnly) ? 1 : 0;

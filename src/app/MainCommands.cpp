@@ -21,19 +21,6 @@ bool ImageHasFile = false;
 static Host* MainHost = nullptr;
 static View* MainView = nullptr;
 
-// A host that answers every question with "no" and every prompt with "cancel".
-namespace {
-class SilentHost : public Host {
-  public:
-    void Message(const std::string&, const std::string&) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    bool PromptOpen(std::string&, uint32_t&) override { return false; }
-    bool PromptSave(std::string&) override { return false; }
-    bool ChooseFont(LogFont&, uint32_t&) override { return false; }
-    bool ChooseColor(uint32_t&, std::array<uint32_t, 16>&) override { return false; }
-};
-} // namespace
-
 static Host& TheHost() {
     static SilentHost silent;
     return MainHost ? *MainHost : silent;

@@ -1,6 +1,7 @@
 #include "ui/EditBox.h"
 
 #include "app/Editor.h"
+#include "ui/TypedKey.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -58,11 +59,8 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
         pasteChecked();
         return;
     }
-    QString t = e->text();
-    bool typed = t.size() == 1 && t[0].unicode() >= 0x20 && t[0].unicode() != 0x7F &&
-                 !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-    if (typed && maxLength() == 8) {
-        char16_t u = t[0].unicode();
+    char16_t u = TypedCharacter(e);
+    if (u && maxLength() == 8) {
         char c = u < 0x80 ? EditBoxChar(char(u)) : 0;
         if (c) insert(QString(QChar(c)));
         return;

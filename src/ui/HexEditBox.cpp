@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "app/HexEntry.h"
+#include "ui/TypedKey.h"
 
 HexEditBox::HexEditBox(QWidget* parent) : QLineEdit(parent) {
     // Composed input would bypass the typing filter.
@@ -35,17 +36,14 @@ void HexEditBox::keyPressEvent(QKeyEvent* e) {
         pasteChecked();
         return;
     }
-    QString t = e->text();
-    bool typed = t.size() == 1 && t[0].unicode() >= 0x20 && t[0].unicode() != 0x7F &&
-                 !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-    if (!typed) {
+    char16_t u = TypedCharacter(e);
+    if (!u) {
         QLineEdit::keyPressEvent(e);
         return;
     }
     e->accept();
-    QString out = t;
+    QString out = e->text();
     if (limit_ == 8) {
-        char16_t u = t[0].unicode();
         char c = u < 0x80 ? hexentry::FilterTyped(char(u), limit_) : 0;
         if (c == 0) return;
         out = QString(QChar(c));
