@@ -1,6 +1,7 @@
 #include "core/Modes.h"
 
 #include "core/ELFIO.h"
+#include "core/elf.h"
 #include "core/TextWriter.h"
 #include "disasm/Dislib.h"
 
@@ -274,6 +275,8 @@ size_t MarkArrayBytes(uint32_t imageSize) {
 
 void ResetState() {
     FreeShit();
+    ResetElfState();
+    N64Header = {};
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
     SysVars = {};

@@ -93,5 +93,6 @@ inline uint32_t MarkIndex(uint32_t offset) { return offset / EffectiveWordSize()
 // Bytes of a mark or result array for the image in force.
 size_t MarkArrayBytes(uint32_t imageSize);
 
-// Restores every process-wide record to its state before start-up (for tests).
+// Restores every process-wide record (image, settings, ELF and ROM headers) to its state before
+// start-up (for tests).
 void ResetState();

@@ -12,7 +12,6 @@ class HeaderViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        ResetElfState();
         N64Header = N64RomHeader{};
         LoadSettings();
     }

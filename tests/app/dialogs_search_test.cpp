@@ -23,7 +23,6 @@ class SearchWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        ResetElfState();
         LoadSettings();
     }
     void TearDown() override { ResetState(); }

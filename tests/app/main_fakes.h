@@ -114,7 +114,6 @@ class EditorTest : public ::testing::Test {
 
     void SetUp() override {
         ResetState();
-        ResetElfState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
         LoadSettings();
         ResetEditor();

@@ -140,7 +140,6 @@ class DamagedSettings : public EditorTest {
     void StartOn(const Bytes& file) {
         AttachEditor(nullptr, nullptr);
         ResetState();
-        ResetElfState();
         INIFile = tmp.write("ELFVorpane.cfg", file);
         LoadSettings();
         ResetEditor();

@@ -30,7 +30,6 @@ class Export : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        ResetElfState();
         LoadSettings();
         Settings = Defaults;
         SetMessageSink(

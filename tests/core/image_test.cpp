@@ -26,7 +26,6 @@ class Image : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        ResetElfState();
         LoadSettings();
         Settings = Defaults;
         SetMessageSink([this](const std::string& t, const std::string& c) { messages.push_back(c + ": " + t); });

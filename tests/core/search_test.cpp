@@ -20,7 +20,6 @@ class Search : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        ResetElfState();
         LoadSettings();
         Settings = Defaults;
         SetMessageSink([this](const std::string& t, const std::string&) { messages.push_back(t); });

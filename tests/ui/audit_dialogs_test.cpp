@@ -26,7 +26,6 @@ namespace {
 TEST(SearchWindowSave, UsesTheProgramsSavePrompt) {
     fixtures::TempDir dir;
     ResetState();
-    ResetElfState();
     LoadSettings();
     SelectBuiltinMode(0x303);
     std::vector<uint32_t> words(0x400, 0);

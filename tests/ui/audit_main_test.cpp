@@ -35,7 +35,6 @@ class AuditWindowTest : public ::testing::Test {
     std::unique_ptr<MainWindow> w;
     void SetUp() override {
         ResetState();
-        ResetElfState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
         LoadSettings();
         Settings.CurrentMode = SysVars[1]; // PS2 RAM

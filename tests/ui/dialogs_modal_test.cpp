@@ -54,7 +54,6 @@ class ModalDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        ResetElfState();
         LoadSettings();
     }
     void TearDown() override { ResetState(); }

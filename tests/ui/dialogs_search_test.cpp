@@ -27,7 +27,6 @@ class SearchWindowUi : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        ResetElfState();
         LoadSettings();
         SelectBuiltinMode(0x303); // N64 RAM, little-endian words
         std::vector<uint32_t> words(0x1000, 0);

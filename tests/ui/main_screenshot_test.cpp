@@ -37,7 +37,6 @@ TEST(Screenshot, EditorWithEditedRows) {
         GTEST_SKIP() << "set VORPANE_SCREENSHOT to take the picture";
     fixtures::TempDir tmp;
     ResetState();
-    ResetElfState();
     INIFile = tmp.path("ELFVorpane.cfg").string();
     LoadSettings();
     Settings.MainHeight = 1; // place the window at a chosen spot

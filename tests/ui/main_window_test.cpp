@@ -70,7 +70,6 @@ class MainWindowTest : public ::testing::Test {
     fixtures::TempDir tmp;
     void SetUp() override {
         ResetState();
-        ResetElfState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
         LoadSettings();
     }

@@ -117,7 +117,6 @@ TEST_F(DamagedSettingsUi, WindowsStartOnScreenAndOnlyPlacementsChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();
-        ResetElfState();
         LoadSettings(); // no file yet: the defaults a first start writes
         SettingsBytes good = EncodeSettings(Defaults);
         Bytes file(good.begin(), good.end());
