@@ -1,0 +1,90 @@
+// Undo and redo steps over a WordImage, the saved point and the original words.
+#include "core/History.h"
+
+size_t History::Apply(const std::vector<WordWrite>& writes) {
+    Step step{{}, generation_};
+    size_t stored = 0;
+    for (const WordWrite& w : writes) {
+        if (!image_->Holds(w.position)) continue;
+        ++stored;
+        uint32_t old = image_->Word(w.position);
+        bool oldMark = image_->Marked(w.position);
+        if (old == w.word && oldMark == w.mark) continue;
+        Remember(w.position, old);
+        image_->Put(w.position, w.word, w.mark);
+        step.changes.push_back({w.position, old, w.word, oldMark, w.mark});
+    }
+    if (step.changes.empty()) return stored;
+    steps_.erase(steps_.begin() + std::ptrdiff_t(done_), steps_.end());
+    if (saved_ && *saved_ > done_) saved_.reset(); // the saved state was among the dropped steps
+    steps_.push_back(std::move(step));
+    ++done_;
+    return stored;
+}
+
+std::vector<WordWrite> History::RestoreWrites(uint32_t first, uint32_t last) const {
+    std::vector<WordWrite> writes;
+    for (uint64_t p = first; p <= last; p += 4) {
+        uint32_t pos = uint32_t(p);
+        if (!image_->Holds(pos)) continue;
+        if (auto it = originals_.find(pos); it != originals_.end())
+            writes.push_back({pos, it->second, false});
+        else if (image_->Marked(pos)) // marked but never changed: only the mark goes
+            writes.push_back({pos, image_->Word(pos), false});
+    }
+    return writes;
+}
+
+bool History::Undo() {
+    if (!CanUndo()) return false;
+    Replay(steps_[--done_], true);
+    return true;
+}
+
+bool History::Redo() {
+    if (!CanRedo()) return false;
+    Replay(steps_[done_++], false);
+    return true;
+}
+
+void History::Replay(const Step& s, bool undo) {
+    auto put = [&](const Change& c, uint32_t word, bool mark) {
+        if (s.generation != generation_) {
+            // Recorded before the last save, which cleared every mark: a mark now tells that the
+            // word differs from the saved file, so the exports still see every change.
+            Remember(c.position, image_->Word(c.position));
+            mark = word != originals_[c.position];
+        }
+        image_->Put(c.position, word, mark);
+    };
+    if (undo) {
+        for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c)
+            put(*c, c->oldWord, c->oldMark);
+    } else {
+        for (const Change& c : s.changes)
+            put(c, c.newWord, c.newMark);
+    }
+}
+
+void History::Remember(uint32_t position, uint32_t word) {
+    originals_.try_emplace(position, word);
+}
+
+void History::MarkSaved() {
+    saved_ = done_;
+    ++generation_;
+    originals_.clear();
+}
+
+void History::Clear() {
+    steps_.clear();
+    done_ = 0;
+    saved_ = 0;
+    originals_.clear();
+}
+
+std::optional<uint32_t> History::Original(uint32_t position) const {
+    auto it = originals_.find(position);
+    if (it == originals_.end()) return std::nullopt;
+    return it->second;
+}
