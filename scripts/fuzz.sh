@@ -12,10 +12,12 @@ cmake --build "$BUILD_DIR" -j "$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$BUILD_DIR/make_seeds" "$work/seeds"
+mkdir -p "$work/seeds/prefs"
+printf 'recent1=/home/u/game.elf\nrecent2=/tmp/dump.bin\nunknown.key=kept\n# junk\n=x\n' >"$work/seeds/prefs/ini"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 status=0
-for h in asm elf loadfile settings; do
+for h in asm elf loadfile settings prefs; do
   mkdir -p "$work/corpus-$h"
   echo "== fuzz_$h for ${SECONDS_EACH}s"
   if ! "$BUILD_DIR/fuzz/fuzz_$h" -max_total_time="$SECONDS_EACH" -max_len=65536 -timeout=20 \

@@ -1,8 +1,10 @@
 // Undo and redo steps over a WordImage, the saved point and the original words.
 #include "core/History.h"
 
+#include <algorithm>
+
 size_t History::Apply(const std::vector<WordWrite>& writes) {
-    Step step{{}, generation_};
+    Step step{{}, {}, generation_};
     size_t stored = 0;
     for (const WordWrite& w : writes) {
         if (!image_->Holds(w.position)) continue;
@@ -11,10 +13,12 @@ size_t History::Apply(const std::vector<WordWrite>& writes) {
         bool oldMark = image_->Marked(w.position);
         if (old == w.word && oldMark == w.mark) continue;
         Remember(w.position, old);
-        image_->Put(w.position, w.word, w.mark);
-        step.changes.push_back({w.position, old, w.word, oldMark, w.mark});
+        image_->Put(&w, 1); // one at a time: a later write of the same word reads this one
+        step.undo.push_back({w.position, old, oldMark});
+        step.redo.push_back(w);
     }
-    if (step.changes.empty()) return stored;
+    if (step.redo.empty()) return stored;
+    std::reverse(step.undo.begin(), step.undo.end());
     steps_.erase(steps_.begin() + std::ptrdiff_t(done_), steps_.end());
     if (saved_ && *saved_ > done_) saved_.reset(); // the saved state was among the dropped steps
     steps_.push_back(std::move(step));
@@ -37,33 +41,32 @@ std::vector<WordWrite> History::RestoreWrites(uint32_t first, uint32_t last) con
 
 bool History::Undo() {
     if (!CanUndo()) return false;
-    Replay(steps_[--done_], true);
+    const Step& s = steps_[--done_];
+    Replay(s, s.undo);
     return true;
 }
 
 bool History::Redo() {
     if (!CanRedo()) return false;
-    Replay(steps_[done_++], false);
+    const Step& s = steps_[done_++];
+    Replay(s, s.redo);
     return true;
 }
 
-void History::Replay(const Step& s, bool undo) {
-    auto put = [&](const Change& c, uint32_t word, bool mark) {
-        if (s.generation != generation_) {
-            // Recorded before the last save, which cleared every mark: a mark now tells that the
-            // word differs from the saved file, so the exports still see every change.
-            Remember(c.position, image_->Word(c.position));
-            mark = word != originals_[c.position];
-        }
-        image_->Put(c.position, word, mark);
-    };
-    if (undo) {
-        for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c)
-            put(*c, c->oldWord, c->oldMark);
-    } else {
-        for (const Change& c : s.changes)
-            put(c, c.newWord, c.newMark);
+void History::Replay(const Step& s, const std::vector<WordWrite>& writes) {
+    if (s.generation == generation_) {
+        image_->Put(writes.data(), writes.size());
+        return;
     }
+    // Recorded before the last save, which cleared every mark: a mark now tells that the word
+    // differs from the saved file, so the exports still see every change.
+    std::vector<WordWrite> rebased = writes;
+    for (WordWrite& w : rebased) {
+        auto [it, added] = originals_.try_emplace(w.position, 0);
+        if (added) it->second = image_->Word(w.position);
+        w.mark = w.word != it->second;
+    }
+    image_->Put(rebased.data(), rebased.size());
 }
 
 void History::Remember(uint32_t position, uint32_t word) {

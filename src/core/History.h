@@ -9,13 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-// One word to store at a row position, with the mark it leaves.
-struct WordWrite {
-    uint32_t position = 0;
-    uint32_t word = 0;
-    bool mark = true;
-};
-
 class History {
   public:
     explicit History(WordImage& image) : image_(&image) {}
@@ -46,15 +39,12 @@ class History {
     size_t StepCount() const { return steps_.size(); }
 
   private:
-    struct Change {
-        uint32_t position, oldWord, newWord;
-        bool oldMark, newMark;
-    };
     struct Step {
-        std::vector<Change> changes;
-        uint32_t generation; // saves made before this step was recorded
+        std::vector<WordWrite> undo; // the replaced words and marks, last change first
+        std::vector<WordWrite> redo; // the new ones, in the order they were stored
+        uint32_t generation;         // saves made before this step was recorded
     };
-    void Replay(const Step& s, bool undo);
+    void Replay(const Step& s, const std::vector<WordWrite>& writes);
     void Remember(uint32_t position, uint32_t word);
 
     WordImage* image_;

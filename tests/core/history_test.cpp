@@ -118,10 +118,21 @@ TEST_F(HistoryTest, ClearForgetsSteps) {
 }
 
 TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
-    SelectBuiltinMode(772); // N64 RAM big-endian
-    h.Apply({{0, 0x12345678}});
-    EXPECT_EQ((std::vector<uint8_t>(ELFData.begin(), ELFData.begin() + 4)),
-              (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+    using B = std::vector<uint8_t>;
+    for (auto [mode, bytes] : std::vector<std::pair<uint32_t, B>>{{769, {0x78, 0x56, 0x34, 0x12}},
+                                                                  {772, {0x12, 0x34, 0x56, 0x78}},
+                                                                  {0, {0x34, 0x12, 0x78, 0x56}}}) {
+        SelectBuiltinMode(mode ? mode : 772);
+        if (!mode) Settings.CurrentMode.ByteOrder = BO_V64;
+        const uint32_t before = WordAtPosition(0);
+        h.Apply({{0, 0x12345678}, {4, 0x12345678}});
+        EXPECT_EQ(B(ELFData.begin(), ELFData.begin() + 4), bytes) << mode;
+        h.Undo(); // the whole step at once
+        EXPECT_EQ(WordAtPosition(0), before) << mode;
+        h.Redo();
+        EXPECT_EQ(B(ELFData.begin() + 4, ELFData.begin() + 8), bytes) << mode;
+        h.Clear();
+    }
     Settings.CurrentMode.ByteOrder = 0; // unknown: nothing can be stored
     EXPECT_EQ(h.Apply({{4, 1}}), 0u);
 }
