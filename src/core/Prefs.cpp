@@ -49,8 +49,11 @@ bool Prefs::Load(const std::string& path) {
         unreadable_ = errno != ENOENT;
         return !unreadable_;
     }
-    std::string text(kMaxFileSize, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::string text;
+    char chunk[4096];
+    size_t n;
+    while (text.size() < kMaxFileSize && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, std::min(n, kMaxFileSize - text.size()));
     unreadable_ = std::ferror(f) != 0; // a folder, or a read error
     std::fclose(f);
     if (unreadable_) return false;
