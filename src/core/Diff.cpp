@@ -71,13 +71,11 @@ DiffResult DiffWithImage(const uint8_t* other, size_t otherSize) {
 
 std::string DiffResult::SizeNote() const {
     if (!SizesDiffer()) return {};
-    auto hex = [](uint64_t v) {
+    auto hex = [](uint64_t v) { // %08X, wider only for a size past 4 GiB
         char t[16];
         PutHex8(t, uint32_t(v >> 32));
         PutHex8(t + 8, uint32_t(v));
-        std::string s(t, 16);
-        size_t nz = s.find_first_not_of('0');
-        return nz == std::string::npos || nz > 8 ? s.substr(8) : s.substr(nz);
+        return v >> 32 ? std::string(t, 16) : std::string(t + 8, 8);
     };
     return "Sizes differ (" + hex(oldSize) + " and " + hex(newSize) + " bytes); the first " + hex(compared) +
            " bytes compared.";

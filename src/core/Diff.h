@@ -12,7 +12,7 @@ struct DiffResult {
     size_t oldSize = 0, newSize = 0;
     size_t compared = 0; // the common length
     bool SizesDiffer() const { return oldSize != newSize; }
-    // "Sizes differ (OLD and NEW bytes); the first N bytes compared." in hexadecimal; empty when
+    // "Sizes differ (OLD and NEW bytes); the first N bytes compared." (%08X); empty when
     // the sizes agree.
     std::string SizeNote() const;
 };
