@@ -4,6 +4,7 @@
 #include "core/Modes.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
+#include "core/misc.h"
 
 #include <algorithm>
 #include <string_view>
@@ -24,11 +25,20 @@ string_view Trim(string_view s) {
     return s;
 }
 
+struct HexValueTable {
+    int8_t v[256];
+    constexpr HexValueTable() : v() {
+        for (int c = 0; c < 256; ++c)
+            v[c] = int8_t(c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1);
+    }
+};
+constexpr HexValueTable kHexValues{};
+
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return kHexValues.v[uint8_t(c)];
 }
 
 // The whole of `s` as 1 to 8 hex digits, an optional 0x before them.
@@ -282,21 +292,27 @@ class Reader {
     bool encrypted_ = false;
 };
 
-// The image in force, reached only here, through the row functions the editor's cells use.
+// The image in force, reached only here. Each write maps its word once and then reads and stores
+// it by image offset, marking it as committing the row's value would.
 struct ImageInForce {
     bool elf = Settings.CurrentMode.FileType == FT_ELF;
     uint32_t order = Settings.CurrentMode.ByteOrder;
 
     bool KnownOrder() const { return order == BO_LE32 || order == BO_V64 || order == BO_BE32; }
     uint32_t Position(uint32_t address) const { return TypedAddressToPosition(address); }
-    // Whether the `n` bytes at position p, in the word at wordPos, lie in the image.
-    bool Holds(uint32_t wordPos, uint32_t p, uint32_t n) const {
-        uint32_t off;
+    // The image offset of the word at row position wordPos, when the n bytes at position p lie in
+    // the image (in an ELF mode, when a code section holds the word).
+    bool Offset(uint32_t wordPos, uint32_t p, uint32_t n, uint32_t& off) const {
         if (elf) return MapELF32Address(wordPos, off);
+        off = wordPos;
         return uint64_t(p) + n <= ELFSize && uint64_t(wordPos) + 4 <= ELFData.size();
     }
-    uint32_t Word(uint32_t wordPos) const { return WordAtPosition(wordPos); }
-    void Store(uint32_t wordPos, uint32_t w) const { CommitWord(wordPos, w); }
+    uint32_t Word(uint32_t off) const { return LoadWord(ELFData.data(), off, order); }
+    void Store(uint32_t off, uint32_t w) const {
+        StoreWord(ELFData.data(), off, w, order);
+        SetMark(off);
+        eModified = 1;
+    }
 };
 
 } // namespace
@@ -318,7 +334,7 @@ ApplyResult ApplyCodeList(const CodeList& list) {
     ApplyResult res;
     const ImageInForce image;
     struct Touched {
-        uint32_t position, before;
+        uint32_t position, seq, before, after;
     };
     std::vector<Touched> touched;
     touched.reserve(list.writes.size());
@@ -336,7 +352,8 @@ ApplyResult ApplyCodeList(const CodeList& list) {
         }
         uint32_t p = image.Position(w.address);
         uint32_t wordPos = p & ~3u, lane = p & 3u;
-        if ((lane & (w.size - 1u)) != 0 || !image.Holds(wordPos, p, w.size)) {
+        uint32_t off;
+        if ((lane & (w.size - 1u)) != 0 || !image.Offset(wordPos, p, w.size, off)) {
             char a[8];
             PutHex8(a, w.address);
             res.notes.push_back("line " + std::to_string(w.line) + ": address " + std::string(a, 8) +
@@ -346,20 +363,22 @@ ApplyResult ApplyCodeList(const CodeList& list) {
         }
         uint32_t shift = w.bigEndian ? 8 * (4 - w.size - lane) : 8 * lane;
         uint32_t mask = w.size == 4 ? 0xFFFFFFFFu : ((1u << (8 * w.size)) - 1) << shift;
-        uint32_t before = image.Word(wordPos);
-        image.Store(wordPos, (before & ~mask) | ((w.value << shift) & mask));
-        touched.push_back({wordPos, before});
+        uint32_t before = image.Word(off), after = (before & ~mask) | ((w.value << shift) & mask);
+        image.Store(off, after);
+        touched.push_back({wordPos, uint32_t(touched.size()), before, after});
         ++res.applied;
     }
     noteUpTo(UINT32_MAX);
-    // The first write to a word holds its value before the list.
-    std::stable_sort(touched.begin(), touched.end(),
-                     [](const Touched& a, const Touched& b) { return a.position < b.position; });
-    for (const Touched& t : touched)
-        if (res.changed.empty() || res.changed.back().position != t.position)
-            res.changed.push_back({t.position, t.before, 0});
-    for (WordChange& c : res.changed)
-        c.after = image.Word(c.position);
+    // One change per word: the value before its first write, after its last.
+    std::sort(touched.begin(), touched.end(), [](const Touched& a, const Touched& b) {
+        return a.position != b.position ? a.position < b.position : a.seq < b.seq;
+    });
+    for (const Touched& t : touched) {
+        if (!res.changed.empty() && res.changed.back().position == t.position)
+            res.changed.back().after = t.after;
+        else
+            res.changed.push_back({t.position, t.before, t.after});
+    }
     return res;
 }
 
