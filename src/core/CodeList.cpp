@@ -200,6 +200,8 @@ class Reader {
         return true;
     }
 
+    static bool IsName(string_view k) { return k.size() <= 24 && IsKey(k); }
+
     void Skip(const std::string& why) {
         list.skipped.push_back({line_, "line " + std::to_string(line_) + ": " + why + "; not applied"});
     }
@@ -219,7 +221,7 @@ class Reader {
     void Setting(string_view s, size_t eq) {
         std::string key = Lower(Trim(s.substr(0, eq)));
         if (key == "gametitle" || key == "author" || key == "description" || key == "comment") return;
-        if (key != "patch") return Skip("setting " + key + " is not a patch");
+        if (key != "patch") return Skip(IsName(key) ? "setting " + key + " is not a patch" : "not a patch");
         string_view rest = s.substr(eq + 1);
         if (size_t c = rest.find("//"); c != string_view::npos) rest = rest.substr(0, c);
         string_view f[5];
@@ -233,6 +235,8 @@ class Reader {
         if (f[0].empty() || f[0].find_first_not_of("0123456789") != string_view::npos ||
             !ParseHex(f[2], address))
             return Skip("not a pnach patch line");
+        // Names are echoed in the note only when they are short words.
+        if (!IsName(f[1]) || !IsName(f[3])) return Skip("not a pnach patch line");
         std::string cpu = Lower(f[1]), type = Lower(f[3]);
         if (cpu != "ee") return Skip("patch for the " + std::string(f[1]) + " processor");
         if (type != "byte" && type != "short" && type != "word" && type != "extended")

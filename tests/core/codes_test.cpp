@@ -159,6 +159,8 @@ TEST_F(Codes, LinesThatAreNotPlainWritesAreReportedWithTheirReason) {
         {LANG_R5900, "patch=x,EE,00100000,word,1", "not a pnach patch line"},
         {LANG_R5900, "patch=1,EE,00100000,word,123456789", "not a pnach patch line"},
         {LANG_R5900, "gsaspectratio=16:9", "setting gsaspectratio is not a patch"},
+        {LANG_R5900, "abcdefghijklmnopqrstuvwxyz=1", "not a patch"}, // long names are not echoed
+        {LANG_R5900, "patch=1,E\x01E,00100000,word,1", "not a pnach patch line"},
         {LANG_R5900, "1A2B-3C4D-5E6F7", "encrypted code"},
         {LANG_R5900, "Infinite health", "not a code line"},
         {LANG_R5900, "20100000 27BDFFF0 extra", "not a code line"},
