@@ -23,13 +23,17 @@ uint32_t Load32(const uint8_t* p) {
 
 // `n` whole words from offset o, both images holding all their bytes.
 void DiffWords(const uint8_t* a, const uint8_t* b, uint64_t o, uint64_t n, std::vector<uint32_t>& out) {
-    // Two words at a time: one compare covers both while they agree, which is nearly always.
-    for (; n >= 2; n -= 2, o += 8) {
-        if (Load64(a + o) == Load64(b + o)) continue;
-        if (Load32(a + o) != Load32(b + o)) out.push_back(uint32_t(o));
-        if (Load32(a + o + 4) != Load32(b + o + 4)) out.push_back(uint32_t(o + 4));
+    // Eight words at a time with no branch inside: one test covers them while they agree, which
+    // is nearly always.
+    for (; n >= 8; n -= 8, o += 32) {
+        uint64_t x = (Load64(a + o) ^ Load64(b + o)) | (Load64(a + o + 8) ^ Load64(b + o + 8)) |
+                     (Load64(a + o + 16) ^ Load64(b + o + 16)) | (Load64(a + o + 24) ^ Load64(b + o + 24));
+        if (x == 0) continue;
+        for (uint64_t k = o; k < o + 32; k += 4)
+            if (Load32(a + k) != Load32(b + k)) out.push_back(uint32_t(k));
     }
-    if (n && Load32(a + o) != Load32(b + o)) out.push_back(uint32_t(o));
+    for (; n; --n, o += 4)
+        if (Load32(a + o) != Load32(b + o)) out.push_back(uint32_t(o));
 }
 
 } // namespace
