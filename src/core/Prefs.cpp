@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,10 +45,16 @@ std::string PrefsFileFor(const std::string& cfgPath) {
 bool Prefs::Load(const std::string& path) {
     entries_.clear();
     unreadable_ = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
         unreadable_ = errno != ENOENT;
         return !unreadable_;
+    }
+    // A folder, a pipe or a device there is not ours to read (a pipe would wait for ever).
+    std::FILE* f = S_ISREG(st.st_mode) ? std::fopen(path.c_str(), "rb") : nullptr;
+    if (!f) {
+        unreadable_ = true;
+        return false;
     }
     std::string text;
     char chunk[4096];

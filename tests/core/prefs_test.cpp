@@ -63,6 +63,8 @@ TEST(Prefs, UnreadableFileIsLeftAlone) {
     Prefs p;
     EXPECT_TRUE(p.Load(dir.path("missing.ini").string())); // no file yet: nothing to lose
     EXPECT_TRUE(p.Entries().empty());
+    mkfifo(dir.path("fifo.ini").c_str(), 0600); // read as it is, start-up would wait for a writer
+    EXPECT_FALSE(p.Load(dir.path("fifo.ini").string()));
     std::filesystem::create_directory(dir.path("ELFVorpane.ini"));
     EXPECT_FALSE(p.Load(dir.path("ELFVorpane.ini").string()));
     p.Set("k", "v");
