@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// A row position: in an ELF mode a virtual address, otherwise an image offset.
-// One word to store at a row position, with the mark it leaves.
+// A row position: in an ELF mode a virtual address, otherwise an image offset. One word to store
+// at a row position, with the mark it leaves:
 struct WordWrite {
     uint32_t position = 0;
     uint32_t word = 0;
