@@ -41,32 +41,32 @@ std::vector<WordWrite> History::RestoreWrites(uint32_t first, uint32_t last) con
 
 bool History::Undo() {
     if (!CanUndo()) return false;
-    const Step& s = steps_[--done_];
+    Step& s = steps_[--done_];
     Replay(s, s.undo);
     return true;
 }
 
 bool History::Redo() {
     if (!CanRedo()) return false;
-    const Step& s = steps_[done_++];
+    Step& s = steps_[done_++];
     Replay(s, s.redo);
     return true;
 }
 
-void History::Replay(const Step& s, const std::vector<WordWrite>& writes) {
-    if (s.generation == generation_) {
-        image_->Put(writes.data(), writes.size());
-        return;
+void History::Replay(Step& s, const std::vector<WordWrite>& writes) {
+    if (s.generation != generation_) {
+        // Recorded before the last save, which cleared every mark: from now on a mark of this
+        // step tells that the word differs from the saved file, so the exports still see every
+        // change. Unchanged since the save, a word still is the saved one.
+        for (const auto* list : {&s.undo, &s.redo})
+            for (const WordWrite& w : *list)
+                if (!originals_.count(w.position)) originals_.emplace(w.position, image_->Word(w.position));
+        for (auto* list : {&s.undo, &s.redo})
+            for (WordWrite& w : *list)
+                w.mark = w.word != originals_[w.position];
+        s.generation = generation_;
     }
-    // Recorded before the last save, which cleared every mark: a mark now tells that the word
-    // differs from the saved file, so the exports still see every change.
-    std::vector<WordWrite> rebased = writes;
-    for (WordWrite& w : rebased) {
-        auto [it, added] = originals_.try_emplace(w.position, 0);
-        if (added) it->second = image_->Word(w.position);
-        w.mark = w.word != it->second;
-    }
-    image_->Put(rebased.data(), rebased.size());
+    image_->Put(writes.data(), writes.size());
 }
 
 void History::Remember(uint32_t position, uint32_t word) {

@@ -44,9 +44,9 @@ class History {
     struct Step {
         std::vector<WordWrite> undo; // the replaced words and marks, last change first
         std::vector<WordWrite> redo; // the new ones, in the order they were stored
-        uint32_t generation;         // saves made before this step was recorded
+        uint32_t generation;         // saves made before its marks were last set
     };
-    void Replay(const Step& s, const std::vector<WordWrite>& writes);
+    void Replay(Step& s, const std::vector<WordWrite>& writes);
     void Remember(uint32_t position, uint32_t word);
 
     WordImage* image_;

@@ -1,6 +1,6 @@
 // Arbitrary pasted blocks on a small image: a refused block names a line of it and changes
 // nothing; an accepted one stays inside the image, and undo gives back the image and marks byte for
-// byte, redo the pasted state.
+// byte, redo the pasted state, also across a save.
 #include "core/History.h"
 #include "core/Modes.h"
 #include "core/Paste.h"
@@ -47,5 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ELFData != image || ModData != marks || !h.AtSavedPoint()) __builtin_trap();
     h.Redo();
     if (ELFData != pasted || ModData != pastedMarks) __builtin_trap();
+
+    // Saved, then undone past the save and redone: the words that differ from the saved ones are
+    // the marked ones, and back at the save nothing is.
+    std::fill(ModData.begin(), ModData.end(), 0);
+    h.MarkSaved();
+    // Marks and originals follow aligned words; rows of an unaligned page overlap their neighbours.
+    const bool aligned =
+        std::all_of(r.writes.begin(), r.writes.end(), [](const WordWrite& w) { return w.position % 4 == 0; });
+    for (int pass = 0; pass < 2; ++pass) {
+        h.Undo();
+        if (ELFData != image) __builtin_trap();
+        for (uint32_t o = 0; o < ELFSize; o += 4) {
+            bool differs = !std::equal(&ELFData[o], &ELFData[o] + 4, &pasted[o]);
+            if (aligned && ImageInForce().Marked(o) != differs) __builtin_trap();
+        }
+        h.Redo();
+        if (ELFData != pasted ||
+            (aligned && std::any_of(ModData.begin(), ModData.end(), [](uint8_t b) { return b; })))
+            __builtin_trap();
+    }
     return 0;
 }
