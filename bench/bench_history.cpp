@@ -1,4 +1,4 @@
-// Undo and redo of a 100,000-word paste over a 32 MiB PS2 RAM image, and the paste's parsing.
+// Undo and redo of a 100,000-word paste over a 32 MiB PS2 RAM image, its parsing and applying.
 #include "core/History.h"
 #include "core/Modes.h"
 #include "core/Paste.h"
@@ -67,6 +67,23 @@ void BM_UndoPaste100kPastSave(benchmark::State& state) {
     UndoRedo(state, true, true);
 }
 
+// The paste as one step: the replaced words read, the originals kept, the words stored.
+void BM_ApplyPaste100k(benchmark::State& state) {
+    LoadImage();
+    History h(ImageInForce());
+    PasteResult r = ParsePaste(WordBlock(), 0x00100000, ImageInForce());
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        h.Apply(r.writes);
+        auto t1 = Clock::now();
+        h.Undo();
+        h.Clear(); // a fresh history each time, as after an open
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+}
+
 void BM_ParsePasteWords100k(benchmark::State& state) {
     LoadImage();
     const std::string block = WordBlock();
@@ -82,5 +99,6 @@ void BM_ParsePasteWords100k(benchmark::State& state) {
 BENCHMARK(BM_UndoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoPaste100kPastSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyPaste100k)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePasteWords100k)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
