@@ -4,7 +4,6 @@
 #include "core/Modes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -182,13 +181,13 @@ inline bool Partner(const CpuInfo& c, uint32_t w, uint32_t r, uint32_t hi, uint3
     return true;
 }
 
+// Spelled as byte arithmetic, which the compiler vectorises in the scan's filter loop.
 template <uint32_t Order> inline uint32_t Load(const uint8_t* p) {
-    uint32_t x;
-    std::memcpy(&x, p, 4);
-    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
-    if constexpr (Order == BO_BE32) return __builtin_bswap32(x);
-    if constexpr (Order == BO_V64) return std::rotl(x, 16);
-    return x;
+    if constexpr (Order == BO_BE32)
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    if constexpr (Order == BO_V64)
+        return uint32_t(p[1]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 8 | p[2];
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
 // One run clipped to whole words of the image.
@@ -234,34 +233,78 @@ template <uint32_t Order> struct Scanner {
         }
     }
 
+    // The full decode of a word the filter let through.
+    void Check(uint32_t o, uint32_t w, uint32_t target, std::vector<Reference>& out) const {
+        if (w == target) out.push_back({o, Pc(o), RefKind::Pointer, o});
+        // Every partner of a pair building the target carries its low half.
+        uint32_t lui, built;
+        if ((w & 0xFFFF) == (target & 0xFFFF) && PairOfPartner(o, w, lui, built) && built == target)
+            out.push_back({o, Pc(o), RefKind::HiLo, lui});
+        uint32_t t;
+        Flow f = Control(c, w, Pc(o), t);
+        if ((f == kJump || f == kBranch) && t == target && (target & 3) == 0)
+            out.push_back({o, Pc(o), f == kJump ? RefKind::Jump : RefKind::Branch, o});
+    }
+
+    // A branch-free filter over a block of words (so the compiler can vectorise it) picks the
+    // few that may refer to the target; only those are decoded.
     void Scan(uint32_t target, std::vector<Reference>& out) const {
-        const bool jumpable = (target & 3) == 0;
-        const uint32_t jumpField = (target >> 2) & 0x03FFFFFF, region = target & 0xF0000000;
-        const uint32_t hiA = target >> 16, hiB = (hiA + 1) & 0xFFFF;
-        // Opcodes worth a closer look: REGIMM, J, JAL, the branches, COPz, LUI.
-        constexpr uint64_t kLook =
-            1ull << 1 | 1ull << 2 | 1ull << 3 | 0xFull << 4 | 1ull << 15 | 0x7ull << 16 | 0xFull << 20;
-        for (uint32_t o = s.begin; o < s.end; o += 4) {
-            const uint32_t w = Load<Order>(d + o);
-            if (w == target) out.push_back({o, Pc(o), RefKind::Pointer, o});
-            const uint32_t op = w >> 26;
-            if (!(kLook >> op & 1)) continue;
-            if (op == 15) {
-                uint32_t hi = w & 0xFFFF;
-                if ((hi != hiA && hi != hiB) || !IsLui(w)) continue;
-                Follow(o, [&](uint32_t p, uint32_t built) {
-                    if (built == target) out.push_back({p, Pc(p), RefKind::HiLo, o});
-                    return true;
-                });
-            } else if (op == 2 || op == 3) {
-                if (jumpable && (w & 0x03FFFFFF) == jumpField && ((Pc(o) + 4) & 0xF0000000) == region)
-                    out.push_back({o, Pc(o), RefKind::Jump, o});
-            } else {
-                uint32_t t;
-                if (Control(c, w, Pc(o), t) == kBranch && t == target)
-                    out.push_back({o, Pc(o), RefKind::Branch, o});
+        const uint32_t field = (target >> 2) & 0x03FFFFFF;
+        const uint32_t jWord = 0x08000000 | field, jalWord = 0x0C000000 | field;
+        const uint32_t lo = target & 0xFFFF;
+        constexpr uint32_t kBlock = 1024;
+        alignas(8) uint8_t pick[kBlock];
+        uint32_t words[kBlock];
+        auto want = [&](uint32_t o, uint32_t w) {
+            const uint32_t op = w >> 26, imm = w & 0xFFFF, disp = ((target - Pc(o) - 4) >> 2) & 0xFFFF;
+            // Ops 0-7 and 16-23 hold every branch (and J, JAL); hi/lo partners carry the low half.
+            return uint8_t((w == target) | (w == jWord) | (w == jalWord) | (imm == lo) |
+                           (((op & 0x28) == 0) & (imm == disp)));
+        };
+        uint32_t first = s.begin;
+        // Whole blocks: a fixed trip count lets the compiler vectorise the filter.
+        for (; s.end - first >= 4 * kBlock; first += 4 * kBlock) {
+            const uint8_t* p = d + first;
+            for (uint32_t i = 0; i < kBlock; ++i)
+                words[i] = Load<Order>(p + 4 * i);
+            for (uint32_t i = 0; i < kBlock; ++i)
+                pick[i] = want(first + 4 * i, words[i]);
+            for (uint32_t i = 0; i < kBlock; i += 8) {
+                uint64_t any;
+                std::memcpy(&any, pick + i, 8);
+                if (!any) continue;
+                for (uint32_t k = i; k < i + 8; ++k)
+                    if (pick[k]) Check(first + 4 * k, words[k], target, out);
             }
         }
+        for (uint32_t o = first; o < s.end; o += 4) {
+            const uint32_t w = Load<Order>(d + o);
+            if (want(o, w)) Check(o, w, target, out);
+        }
+    }
+
+    // For a partner word at `o`: the LUI it pairs with and the address they build.
+    bool PairOfPartner(uint32_t o, uint32_t w, uint32_t& lui, uint32_t& built) const {
+        uint32_t unused;
+        const uint32_t r = Rs(w);
+        if (r == 0 || !Partner(c, w, r, 0, unused)) return false;
+        // The nearest earlier word writing r must be a LUI whose straight run reaches this word.
+        for (uint32_t k = 1; k <= 64 && o >= s.begin + 4 * k; ++k) {
+            const uint32_t q = o - 4 * k, v = Load<Order>(d + q);
+            if (IsLui(v) && Rt(v) == r) {
+                bool reached = false;
+                Follow(q, [&](uint32_t p, uint32_t b) {
+                    if (p == o) reached = true, built = b;
+                    return p < o;
+                });
+                lui = q;
+                return reached;
+            }
+            uint32_t t;
+            if ((c.op[v >> 26] & BAD) || Dest(c, v) == r) return false;
+            if (k > 1 && Control(c, v, Pc(q), t) != kStraight) return false;
+        }
+        return false;
     }
 
     std::optional<uint32_t> PairAt(uint32_t o) const {
@@ -274,24 +317,9 @@ template <uint32_t Order> struct Scanner {
             });
             return result;
         }
-        uint32_t unused;
-        const uint32_t r = Rs(w);
-        if (r == 0 || !Partner(c, w, r, 0, unused)) return std::nullopt;
-        // The nearest earlier word writing r must be a LUI whose straight run reaches this word.
-        for (uint32_t k = 1; k <= 64 && o >= s.begin + 4 * k; ++k) {
-            const uint32_t q = o - 4 * k, v = Load<Order>(d + q);
-            if (IsLui(v) && Rt(v) == r) {
-                Follow(q, [&](uint32_t p, uint32_t built) {
-                    if (p == o) result = built;
-                    return p < o;
-                });
-                return result;
-            }
-            uint32_t t;
-            if ((c.op[v >> 26] & BAD) || Dest(c, v) == r) return std::nullopt;
-            if (k > 1 && Control(c, v, Pc(q), t) != kStraight) return std::nullopt;
-        }
-        return std::nullopt;
+        uint32_t lui, built;
+        if (PairOfPartner(o, w, lui, built)) result = built;
+        return result;
     }
 };
 

@@ -14,15 +14,6 @@ char Fold(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
-int FoldedCompare(std::string_view a, std::string_view b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = uint8_t(Fold(a[i])), y = uint8_t(Fold(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -78,60 +69,110 @@ uint32_t Rd16(const uint8_t* p) {
 
 } // namespace
 
+namespace {
+
+uint32_t HashName(std::string_view s) {
+    uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
+    for (char c : s)
+        h = (h ^ uint8_t(c)) * 0x100000001b3ull;
+    return uint32_t(h ^ (h >> 32));
+}
+
+} // namespace
+
 void SymbolTable::Add(uint32_t address, std::string_view name, uint32_t rank) {
-    syms_.push_back({address, rank, std::string(name)});
+    const size_t from = folded_.size();
+    pool_.append(name);
+    folded_.append(name);
+    for (size_t i = from; i < folded_.size(); ++i)
+        folded_[i] = Fold(folded_[i]);
+    const std::string_view key = std::string_view(folded_).substr(from);
+    entries_.push_back({address, rank, uint32_t(from), uint32_t(name.size()), HashName(key)});
     finished_ = false;
 }
 
+void SymbolTable::Reserve(size_t names, size_t nameBytes) {
+    entries_.reserve(entries_.size() + names);
+    pool_.reserve(pool_.size() + nameBytes);
+    folded_.reserve(folded_.size() + nameBytes);
+}
+
 void SymbolTable::Clear() {
+    pool_.clear();
+    folded_.clear();
+    entries_.clear();
     syms_.clear();
-    byName_.clear();
+    slots_.clear();
     finished_ = true;
 }
 
 void SymbolTable::Finish() {
     if (finished_) return;
-    const size_t n = syms_.size();
-    std::vector<uint32_t> idx(n);
-    std::iota(idx.begin(), idx.end(), 0u);
-    // Repeats of one (address, name) collapse to the best rank, earliest added.
-    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
-        const Symbol &x = syms_[a], &y = syms_[b];
-        if (x.address != y.address) return x.address < y.address;
-        if (int c = x.name.compare(y.name)) return c < 0;
-        if (x.rank != y.rank) return x.rank < y.rank;
-        return a < b;
-    });
-    std::vector<uint32_t> kept;
+    auto name = [&](uint32_t i) {
+        return std::string_view(pool_).substr(entries_[i].offset, entries_[i].length);
+    };
+    auto key = [&](uint32_t i) {
+        return std::string_view(folded_).substr(entries_[i].offset, entries_[i].length);
+    };
+    const uint32_t n = uint32_t(entries_.size());
+    // Sorting plain integers (address, then order added) keeps the big sort cache-friendly.
+    std::vector<uint64_t> keys(n);
+    for (uint32_t i = 0; i < n; ++i)
+        keys[i] = uint64_t(entries_[i].address) << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<uint32_t> kept, group;
     kept.reserve(n);
-    for (size_t k = 0; k < n; ++k) {
-        if (!kept.empty()) {
-            const Symbol &p = syms_[kept.back()], &c = syms_[idx[k]];
-            if (p.address == c.address && p.name == c.name) continue;
+    for (size_t g = 0; g < n;) {
+        size_t e = g + 1;
+        while (e < n && keys[e] >> 32 == keys[g] >> 32)
+            ++e;
+        if (e - g == 1) {
+            kept.push_back(uint32_t(keys[g]));
+        } else {
+            // Repeats of one name at one address collapse to the best rank, added first; then
+            // the names of the address in display order: rank, then order added.
+            group.clear();
+            for (size_t k = g; k < e; ++k)
+                group.push_back(uint32_t(keys[k]));
+            auto better = [&](uint32_t a, uint32_t b) {
+                return entries_[a].rank != entries_[b].rank ? entries_[a].rank < entries_[b].rank : a < b;
+            };
+            std::sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
+                if (int c = name(a).compare(name(b))) return c < 0;
+                return better(a, b);
+            });
+            group.erase(std::unique(group.begin(), group.end(),
+                                    [&](uint32_t a, uint32_t b) { return name(a) == name(b); }),
+                        group.end());
+            std::sort(group.begin(), group.end(), better);
+            kept.insert(kept.end(), group.begin(), group.end());
         }
-        kept.push_back(idx[k]);
+        g = e;
     }
-    std::stable_sort(kept.begin(), kept.end(), [&](uint32_t a, uint32_t b) {
-        const Symbol &x = syms_[a], &y = syms_[b];
-        if (x.address != y.address) return x.address < y.address;
-        if (x.rank != y.rank) return x.rank < y.rank;
-        return a < b;
-    });
-    std::vector<Symbol> sorted;
-    sorted.reserve(kept.size());
+    syms_.clear();
+    syms_.reserve(kept.size());
     for (uint32_t i : kept)
-        sorted.push_back(std::move(syms_[i]));
-    // Position in `sorted` -> order of addition, for ties in the name index.
-    std::vector<uint32_t> added(kept);
-    syms_ = std::move(sorted);
+        syms_.push_back({entries_[i].address, entries_[i].rank, name(i)});
 
-    byName_.resize(syms_.size());
-    std::iota(byName_.begin(), byName_.end(), 0u);
-    std::sort(byName_.begin(), byName_.end(), [&](uint32_t a, uint32_t b) {
-        if (int c = FoldedCompare(syms_[a].name, syms_[b].name)) return c < 0;
-        if (syms_[a].rank != syms_[b].rank) return syms_[a].rank < syms_[b].rank;
-        return added[a] < added[b];
-    });
+    // The name index holds, per folded name, the entry with the best rank, then added first.
+    size_t cap = 16;
+    while (cap < 2 * size_t(n))
+        cap *= 2;
+    slots_.assign(cap, Slot{0, 0});
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t h = entries_[i].hash;
+        for (size_t s = h & (cap - 1);; s = (s + 1) & (cap - 1)) {
+            Slot& slot = slots_[s];
+            if (slot.entry == 0) {
+                slot = {h, i + 1};
+                break;
+            }
+            if (slot.hash == h && key(slot.entry - 1) == key(i)) {
+                if (entries_[i].rank < entries_[slot.entry - 1].rank) slot.entry = i + 1;
+                break;
+            }
+        }
+    }
     finished_ = true;
 }
 
@@ -150,11 +191,18 @@ const Symbol* SymbolTable::Nearest(uint32_t address) const {
 }
 
 std::optional<uint32_t> SymbolTable::Find(std::string_view name) const {
-    auto it = std::lower_bound(byName_.begin(), byName_.end(), name, [&](uint32_t i, std::string_view n) {
-        return FoldedCompare(syms_[i].name, n) < 0;
-    });
-    if (it == byName_.end() || FoldedCompare(syms_[*it].name, name) != 0) return std::nullopt;
-    return syms_[*it].address;
+    if (slots_.empty()) return std::nullopt;
+    std::string key(name);
+    for (char& c : key)
+        c = Fold(c);
+    const size_t mask = slots_.size() - 1;
+    const uint32_t h = HashName(key);
+    for (size_t s = h & mask; slots_[s].entry != 0; s = (s + 1) & mask) {
+        const Entry& e = entries_[slots_[s].entry - 1];
+        if (slots_[s].hash == h && std::string_view(folded_).substr(e.offset, e.length) == key)
+            return e.address;
+    }
+    return std::nullopt;
 }
 
 size_t ReadELFSymbols(const uint8_t* f, size_t size, SymbolTable& table) {
@@ -181,6 +229,7 @@ size_t ReadELFSymbols(const uint8_t* f, size_t size, SymbolTable& table) {
         range(strtab, tb, te);
         const uint64_t entsize = symtab.sh_entsize ? symtab.sh_entsize : 16;
         if (entsize < 16) continue;
+        table.Reserve(size_t((se - sb) / entsize), size_t(te - tb));
         for (uint64_t e = sb; e + 16 <= se; e += entsize) {
             const uint8_t* p = f + e;
             uint32_t name = Rd32(p), value = Rd32(p + 4), shndx = Rd16(p + 14);

@@ -9,11 +9,12 @@
 #include <vector>
 
 // One name. At one address several names may exist; `rank` orders them for display (lower
-// first: global code and data before locals, locals before untyped labels).
+// first: global code and data before locals, locals before untyped labels). `name` stays valid
+// until the table is next changed.
 struct Symbol {
     uint32_t address = 0;
     uint32_t rank = 0;
-    std::string name;
+    std::string_view name;
 };
 
 // Names sorted by address for the list's per-row lookups, with a case-insensitive name index
@@ -21,11 +22,12 @@ struct Symbol {
 class SymbolTable {
   public:
     void Add(uint32_t address, std::string_view name, uint32_t rank = 0);
+    void Reserve(size_t names, size_t nameBytes); // room for a reader that knows its sizes
     // Sorts, drops exact repeats (same address and name), builds the name index.
     void Finish();
     void Clear();
-    bool empty() const { return syms_.empty(); }
-    size_t size() const { return syms_.size(); }
+    bool empty() const { return entries_.empty(); }
+    size_t size() const { return syms_.size(); }                 // after Finish()
     const std::vector<Symbol>& symbols() const { return syms_; } // by address, best rank first
 
     // The display name of exactly `address`; nullptr when none.
@@ -37,8 +39,17 @@ class SymbolTable {
     std::optional<uint32_t> Find(std::string_view name) const;
 
   private:
+    struct Entry {
+        uint32_t address, rank, offset, length; // the name's bytes in pool_ and folded_
+        uint32_t hash;                          // of the folded name
+    };
+    struct Slot {
+        uint32_t hash, entry; // entry index + 1; 0 when empty
+    };
+    std::string pool_, folded_;  // names as added, and in lower case for the name index
+    std::vector<Entry> entries_; // in the order added
     std::vector<Symbol> syms_;
-    std::vector<uint32_t> byName_; // indexes into syms_, sorted by folded name
+    std::vector<Slot> slots_; // open-addressing hash of the folded names
     bool finished_ = true;
 };
 
