@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 status=0
-for h in asm elf loadfile settings; do
+for h in asm elf loadfile settings symbols; do
   mkdir -p "$work/corpus-$h"
   echo "== fuzz_$h for ${SECONDS_EACH}s"
   if ! "$BUILD_DIR/fuzz/fuzz_$h" -max_total_time="$SECONDS_EACH" -max_len=65536 -timeout=20 \
