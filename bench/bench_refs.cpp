@@ -2,6 +2,7 @@
 // order and compares it with a constant. Two images: random words (the search benchmark's), and
 // compiled-code-like blocks where every eighth word is a LUI of the target's upper half, so the
 // register following runs all the time. Prints the ratios at the end (target: at most 3).
+#include "BenchRatio.h"
 #include "core/Modes.h"
 #include "core/References.h"
 
@@ -11,7 +12,6 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,20 +61,12 @@ std::vector<uint8_t> CodeImage(uint32_t order) {
     return b;
 }
 
-template <uint32_t Order> inline uint32_t PlainLoad(const uint8_t* p) {
-    uint32_t x;
-    std::memcpy(&x, p, 4);
-    if constexpr (Order == BO_BE32) return __builtin_bswap32(x);
-    if constexpr (Order == BO_V64) return std::rotl(x, 16);
-    return x;
-}
-
 template <uint32_t Order> void BM_Plain(benchmark::State& state) {
     const uint8_t* d = RandomImage().data();
     for (auto _ : state) {
         uint32_t count = 0;
         for (uint32_t o = 0; o < kImageBytes; o += 4)
-            count += PlainLoad<Order>(d + o) == kTarget;
+            count += bench::PlainLoad<Order>(d + o) == kTarget;
         benchmark::DoNotOptimize(count);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageBytes);
@@ -92,16 +84,6 @@ void BM_Refs(benchmark::State& state, const std::vector<uint8_t>* img, uint32_t 
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageBytes);
     state.counters["hits"] = double(hits);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -123,7 +105,7 @@ int main(int argc, char** argv) {
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, BM_Refs, c.img, c.order, c.cpu)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nFindReferences time / plain loop time (target: at most 3)\n");

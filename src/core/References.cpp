@@ -4,6 +4,7 @@
 #include "core/Modes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -249,38 +250,44 @@ template <uint32_t Order> struct Scanner {
     // A branch-free filter over a block of words (so the compiler can vectorise it) picks the
     // few that may refer to the target; only those are decoded.
     void Scan(uint32_t target, std::vector<Reference>& out) const {
-        const uint32_t field = (target >> 2) & 0x03FFFFFF;
-        const uint32_t jWord = 0x08000000 | field, jalWord = 0x0C000000 | field;
-        const uint32_t lo = target & 0xFFFF;
-        constexpr uint32_t kBlock = 1024;
-        alignas(8) uint8_t pick[kBlock];
-        uint32_t words[kBlock];
-        auto want = [&](uint32_t o, uint32_t w) {
-            const uint32_t op = w >> 26, imm = w & 0xFFFF, disp = ((target - Pc(o) - 4) >> 2) & 0xFFFF;
-            // Ops 0-7 and 16-23 hold every branch (and J, JAL); hi/lo partners carry the low half.
-            return uint8_t((w == target) | (w == jWord) | (w == jalWord) | (imm == lo) |
-                           (((op & 0x28) == 0) & (imm == disp)));
+        const uint32_t jalWord = 0x0C000000 | ((target >> 2) & 0x03FFFFFF), lo = target & 0xFFFF;
+        constexpr uint32_t kBlock = 256;
+        // The filter reads each word as the host loads it. Big-endian images compare swapped
+        // fields with swapped constants, so no per-word byte swap is needed.
+        constexpr bool kSwapped = Order == BO_BE32 && std::endian::native == std::endian::little;
+        auto swap16 = [](uint32_t v) { return ((v & 0xFF) << 8) | (v >> 8 & 0xFF); };
+        const uint32_t tgtRaw = kSwapped ? __builtin_bswap32(target) : target;
+        const uint32_t jalRaw = kSwapped ? __builtin_bswap32(jalWord) : jalWord;
+        const uint32_t bit26 = kSwapped ? 0x00000004 : 0x04000000, opMask = kSwapped ? 0xA0 : 0xA0000000;
+        const uint32_t loRaw = kSwapped ? swap16(lo) : lo;
+        auto want = [&](uint32_t o, const uint8_t* p) {
+            uint32_t x;
+            if constexpr (kSwapped)
+                std::memcpy(&x, p, 4);
+            else
+                x = Load<Order>(p);
+            const uint32_t imm = kSwapped ? x >> 16 : x & 0xFFFF;
+            uint32_t disp = ((target - Pc(o) - 4) >> 2) & 0xFFFF;
+            if constexpr (kSwapped) disp = swap16(disp);
+            // Ops 0-7 and 16-23 hold every branch (and J, JAL, which differ in bit 26 only); hi/lo
+            // partners carry the target's low half.
+            return uint32_t((x == tgtRaw) | ((x | bit26) == jalRaw) | (imm == loRaw) |
+                            (((x & opMask) == 0) & (imm == disp)));
         };
         uint32_t first = s.begin;
-        // Whole blocks: a fixed trip count lets the compiler vectorise the filter.
+        // Whole blocks: a fixed trip count and a plain reduction let the compiler vectorise the
+        // filter; a block with any candidate is looked at word by word.
         for (; s.end - first >= 4 * kBlock; first += 4 * kBlock) {
             const uint8_t* p = d + first;
+            uint32_t any = 0;
             for (uint32_t i = 0; i < kBlock; ++i)
-                words[i] = Load<Order>(p + 4 * i);
+                any |= want(first + 4 * i, p + 4 * i);
+            if (!any) continue;
             for (uint32_t i = 0; i < kBlock; ++i)
-                pick[i] = want(first + 4 * i, words[i]);
-            for (uint32_t i = 0; i < kBlock; i += 8) {
-                uint64_t any;
-                std::memcpy(&any, pick + i, 8);
-                if (!any) continue;
-                for (uint32_t k = i; k < i + 8; ++k)
-                    if (pick[k]) Check(first + 4 * k, words[k], target, out);
-            }
+                if (want(first + 4 * i, p + 4 * i)) Check(first + 4 * i, Load<Order>(p + 4 * i), target, out);
         }
-        for (uint32_t o = first; o < s.end; o += 4) {
-            const uint32_t w = Load<Order>(d + o);
-            if (want(o, w)) Check(o, w, target, out);
-        }
+        for (uint32_t o = first; o < s.end; o += 4)
+            if (want(o, d + o)) Check(o, Load<Order>(d + o), target, out);
     }
 
     // For a partner word at `o`: the LUI it pairs with and the address they build.

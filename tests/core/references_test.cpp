@@ -79,10 +79,25 @@ TEST(References, FindsEachKindOnEveryProcessorAndByteOrder) {
     std::vector<Hit> withLikely = common;
     withLikely.push_back({18, B, 18});
     withLikely.push_back({19, B, 19});
-    for (uint32_t order : {BO_LE32, BO_V64, BO_BE32}) {
-        EXPECT_EQ(Hits(Image(kCode, order, LANG_R5900).ref, kTarget), withLikely) << order;
-        EXPECT_EQ(Hits(Image(kCode, order, LANG_R4300).ref, kTarget), withLikely) << order;
-        EXPECT_EQ(Hits(Image(kCode, order, LANG_R3000).ref, kTarget), common) << order;
+    // Also laid across the scan's block edges, at the same addresses.
+    for (uint32_t pad : {0u, 250u, 1000u}) {
+        std::vector<uint32_t> words(pad, 0);
+        words.insert(words.end(), kCode.begin(), kCode.end());
+        words.resize(words.size() + 300, 0);
+        auto shifted = [&](std::vector<Hit> v) {
+            for (Hit& h : v)
+                h.index += pad, h.hiIndex += pad;
+            return v;
+        };
+        for (uint32_t order : {BO_LE32, BO_V64, BO_BE32}) {
+            const uint32_t delta = kBase - 4 * pad;
+            EXPECT_EQ(Hits(Image(words, order, LANG_R5900, delta).ref, kTarget), shifted(withLikely))
+                << order << " " << pad;
+            EXPECT_EQ(Hits(Image(words, order, LANG_R4300, delta).ref, kTarget), shifted(withLikely))
+                << order << " " << pad;
+            EXPECT_EQ(Hits(Image(words, order, LANG_R3000, delta).ref, kTarget), shifted(common))
+                << order << " " << pad;
+        }
     }
     EXPECT_EQ(Hits(Image(kCode, BO_LE32, 0x101).ref, kTarget), withLikely); // low byte decides
     EXPECT_EQ(Hits(Image(kCode, BO_LE32, 3).ref, kTarget), (std::vector<Hit>{{15, P, 15}}));
