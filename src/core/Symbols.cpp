@@ -81,6 +81,10 @@ uint32_t HashName(std::string_view s) {
 } // namespace
 
 void SymbolTable::Add(uint32_t address, std::string_view name, uint32_t rank) {
+    if (finished_) { // the names may move: no lookups until the next Finish()
+        syms_.clear();
+        slots_.clear();
+    }
     const size_t from = folded_.size();
     pool_.append(name);
     folded_.append(name);

@@ -18,7 +18,8 @@ struct Symbol {
 };
 
 // Names sorted by address for the list's per-row lookups, with a case-insensitive name index
-// for typed names. Add any number of names, then Finish() before looking up.
+// for typed names. Add any number of names, then Finish() before looking up (an Add empties
+// the lookups until then).
 class SymbolTable {
   public:
     void Add(uint32_t address, std::string_view name, uint32_t rank = 0);

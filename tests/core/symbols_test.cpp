@@ -60,6 +60,12 @@ TEST(SymbolTable, LooksUpByAddressNearestAndName) {
     EXPECT_EQ(t.Find("main2"), std::nullopt);
     EXPECT_EQ(t.Find(""), std::nullopt);
 
+    t.Add(0x00600000, "added_late");
+    EXPECT_EQ(t.At(0x00100000), nullptr); // nothing until finished again
+    t.Finish();
+    EXPECT_EQ(t.At(0x00100000)->name, "Main");
+    EXPECT_EQ(t.Find("ADDED_LATE"), 0x00600000u);
+
     t.Clear();
     EXPECT_TRUE(t.empty());
     EXPECT_EQ(t.At(0x00100000), nullptr);
