@@ -1,5 +1,6 @@
 // The ELF symbol table reader and the symbol file reader on arbitrary bytes; then lookups and
-// address expressions over whatever loaded.
+// address expressions over whatever loaded, and the reference scan over the same bytes.
+#include "core/References.h"
 #include "core/Symbols.h"
 #include "fuzz/FuzzCommon.h"
 
@@ -35,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Symbol* n = t.Nearest(a);
         if (n && n->address > a) __builtin_trap();
     }
+    const uint32_t order = 1u << (data[0] >> 1 & 3), cpu = 1u << (data[0] >> 3 & 3), target = in.u32();
+    const std::vector<WordRun> runs = {{in.u32() & 0xFFFF, uint32_t(size) + in.u8(), in.u32(), in.u32()}};
+    RefImage img{data, size, runs, order, cpu};
+    for (const Reference& r : FindReferences(img, target)) {
+        if (uint64_t(r.offset) + 4 > size || uint64_t(r.hiOffset) + 4 > size) __builtin_trap();
+        PairAddress(img, r.offset);
+    }
+    for (uint32_t o = 0; o < 64; o += 4)
+        PairAddress(img, o);
     uint32_t a;
     std::string error;
     ParseAddressExpr(std::string_view(reinterpret_cast<const char*>(data), std::min<size_t>(size, 64)), &t, a,
