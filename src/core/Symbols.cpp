@@ -243,8 +243,12 @@ size_t ReadELFSymbols(const uint8_t* f, size_t size, SymbolTable& table) {
             const char* s = reinterpret_cast<const char*>(f + tb + name);
             const void* nul = std::memchr(s, 0, size_t(te - tb - name));
             if (!nul || nul == s) continue; // unterminated or empty
+            const std::string_view text(s, size_t(static_cast<const char*>(nul) - s));
+            // A damaged string table must not put line breaks or other controls into listings.
+            if (std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
+                continue;
             uint32_t rank = type == 0 ? 2 : (bind == 0 ? 1 : 0);
-            table.Add(value, std::string_view(s, size_t(static_cast<const char*>(nul) - s)), rank);
+            table.Add(value, text, rank);
             ++added;
         }
     }

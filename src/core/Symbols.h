@@ -56,8 +56,9 @@ class SymbolTable {
 
 // Reads the symbol tables (section type 2) of an ELF32 file held in memory, with the string
 // table each one links to: functions, objects and untyped names with a non-zero value, of any
-// binding; section, file and undefined symbols are skipped. Damaged headers, tables or names
-// skip what they spoil. Returns the number of names added (call Finish() afterwards).
+// binding; section, file and undefined symbols, and names holding control characters, are
+// skipped. Damaged headers, tables or names skip what they spoil. Returns the number of names added (call
+// Finish() afterwards).
 size_t ReadELFSymbols(const uint8_t* file, size_t size, SymbolTable& table);
 
 // A refused line of a symbol file.

@@ -85,6 +85,7 @@ TEST(ElfSymbols, ReadsNamedCodeAndDataSkippingTheRest) {
         {"extern_fn", 0x00100040, 0x12, 0}, // undefined
         {"", 0x00100050, 0x12},             // no name
         {"tls", 0x00100060, 0x16},          // thread-local: not code or data
+        {"two\nlines", 0x00100070, 0x12},   // a control character
     });
     SymbolTable t;
     EXPECT_EQ(ReadELFSymbols(elf.data(), elf.size(), t), 4u);
