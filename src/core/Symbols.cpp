@@ -71,11 +71,36 @@ uint32_t Rd16(const uint8_t* p) {
 
 namespace {
 
+// Eight bytes a step; only ever compared within one process.
 uint32_t HashName(std::string_view s) {
-    uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
-    for (char c : s)
-        h = (h ^ uint8_t(c)) * 0x100000001b3ull;
-    return uint32_t(h ^ (h >> 32));
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, s.data() + i, 8);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t v = 0;
+    std::memcpy(&v, s.data() + i, s.size() - i);
+    h = (h ^ v) * 0xC4CEB9FE1A85EC53ull;
+    return uint32_t(h ^ (h >> 29));
+}
+
+// Stable by the upper 32 bits, a byte a pass; passes where every key has the same byte are skipped.
+void SortByAddress(std::vector<uint64_t>& keys) {
+    std::vector<uint64_t> tmp(keys.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        size_t count[257] = {};
+        for (uint64_t k : keys)
+            ++count[((k >> shift) & 0xFF) + 1];
+        if (std::find(count + 1, count + 257, keys.size()) != count + 257) continue;
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (uint64_t k : keys)
+            tmp[count[(k >> shift) & 0xFF]++] = k;
+        keys.swap(tmp);
+    }
 }
 
 } // namespace
@@ -123,7 +148,7 @@ void SymbolTable::Finish() {
     std::vector<uint64_t> keys(n);
     for (uint32_t i = 0; i < n; ++i)
         keys[i] = uint64_t(entries_[i].address) << 32 | i;
-    std::sort(keys.begin(), keys.end());
+    SortByAddress(keys); // keys start in the order added, which the sort keeps
     std::vector<uint32_t> kept, group;
     kept.reserve(n);
     for (size_t g = 0; g < n;) {
