@@ -30,6 +30,11 @@ int main(int argc, char** argv) {
     Bytes elf = fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x100}}, elfData);
 
     Put(root / "elf", "ps2.elf", elf);
+    Bytes symElf = fixtures::MakeElfWithSymbols(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x100}},
+                                                elfData, {{"main", 0x00100000}, {"data", 0x00100080, 0x01}});
+    Put(root / "symbols", "elf", Prefixed(1, symElf));
+    const std::string text = "# map\n80100000 main\nfunc_80100010 = 0x80100010; // type:func\n; c\nbad line\n";
+    Put(root / "symbols", "text", Prefixed(0, Bytes(text.begin(), text.end())));
     Put(root / "loadfile", "ps2elf", Prefixed(0, elf));
     Put(root / "loadfile", "ps2ram", Prefixed(1, codeLE));
     for (uint32_t order : {1u, 2u, 4u})
