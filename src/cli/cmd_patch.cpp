@@ -46,7 +46,8 @@ std::vector<Edit> ReadScript(const std::string& path) {
     const bool fromStdin = path == "-";
     if (!fromStdin) {
         file.open(path, std::ios::binary);
-        if (!file) throw Failure{"Unable to open script " + path + "\n  " + path + ": " + std::strerror(errno)};
+        if (!file)
+            throw Failure{"Unable to open script " + path + "\n  " + path + ": " + std::strerror(errno)};
     }
     std::istream& f = fromStdin ? std::cin : file;
     const std::string name = fromStdin ? "standard input" : path;
@@ -55,7 +56,8 @@ std::vector<Edit> ReadScript(const std::string& path) {
     for (unsigned n = 1; std::getline(f, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string where = name + ":" + std::to_string(n);
-        if (line.find('\0') != std::string::npos) throw Failure{where + ": line " + std::to_string(n) + ": contains a NUL byte"};
+        if (line.find('\0') != std::string::npos)
+            throw Failure{where + ": line " + std::to_string(n) + ": contains a NUL byte"};
         size_t i = line.find_first_not_of(" \t");
         if (i == std::string::npos || line[i] == '#') continue;
         size_t j = line.find_first_of(" \t", i);
@@ -101,13 +103,15 @@ void RequireCovered(uint32_t address, uint32_t p) {
                       ", which is not word-aligned, so no code line would hold the change."};
     if (Settings.CurrentMode.FileType != FT_ELF) {
         // The buffer is padded past the end, but a save keeps only the image's own bytes.
-        if (uint64_t(p) + 4 > ELFSize) throw Failure{at + " is inside the image, but its word runs past the end of the image."};
+        if (uint64_t(p) + 4 > ELFSize)
+            throw Failure{at + " is inside the image, but its word runs past the end of the image."};
         return;
     }
     bool whole = false;
     for (int i = 0; i < segmentCount && !whole; ++i) {
         const Elf32_Shdr& s = segmentHeader[size_t(i)];
-        whole = IsCodeSection(s) && off >= s.sh_offset && uint64_t(off) + 4 <= uint64_t(s.sh_offset) + s.sh_size;
+        whole =
+            IsCodeSection(s) && off >= s.sh_offset && uint64_t(off) + 4 <= uint64_t(s.sh_offset) + s.sh_size;
     }
     if (!whole) throw Failure{at + ": its word runs past the end of its code section."};
     for (const WordRun& r : ListedRuns())
@@ -172,7 +176,8 @@ static int Run(Args& args) {
     if (!codesOut.empty() && !codes) throw UsageError{"--codes-out needs --codes"};
     const bool imageToStdout = a.out == "-";
     const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
-    if (imageToStdout && codesToStdout) throw UsageError{"the image and the codes cannot both go to standard output"};
+    if (imageToStdout && codesToStdout)
+        throw UsageError{"the image and the codes cannot both go to standard output"};
     std::vector<std::string> inputs = {a.image};
     int fromStdin = 0;
     for (const Source& s : sources)
@@ -209,7 +214,8 @@ static int Run(Args& args) {
     }
     if (codes && !codesToStdout) {
         if (!codeFile.Create(codesOut))
-            throw Failure{"Unable to open file (PrintDisFile,1).\n  " + codesOut + ": " + std::strerror(errno)};
+            throw Failure{"Unable to open file (PrintDisFile,1).\n  " + codesOut + ": " +
+                          std::strerror(errno)};
         WriteDisFile(codeFile, 1, *codes);
         if (!codeFile.Finish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
     }
@@ -218,8 +224,10 @@ static int Run(Args& args) {
                     [&](TextWriter& w) { WriteImageFile(w, ELFData, hData, m.HeaderSize, ELFSize); });
     if (codesToStdout) WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
-    if (!a.out.empty() && !imageToStdout && !image.Publish()) throw Failure{"Unable to write file (SaveFile,2)."};
-    if (codes && !codesToStdout && !codeFile.Publish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
+    if (!a.out.empty() && !imageToStdout && !image.Publish())
+        throw Failure{"Unable to write file (SaveFile,2)."};
+    if (codes && !codesToStdout && !codeFile.Publish())
+        throw Failure{"Unable to write file (PrintDisFile,2)."};
     return 0;
 }
 

@@ -37,7 +37,8 @@ std::optional<uint32_t> ParseHex(const std::string& s) {
 
 std::optional<uint32_t> ParseCpu(const std::string& s) {
     std::string l;
-    for (char c : s) l += char(std::tolower(uint8_t(c)));
+    for (char c : s)
+        l += char(std::tolower(uint8_t(c)));
     if (l == "r5900") return LANG_R5900;
     if (l == "r3000") return LANG_R3000;
     if (l == "r4300i") return LANG_R4300;
@@ -67,7 +68,8 @@ uint32_t RequireHex(const std::string& what, const std::string& s) {
 }
 
 Args::Args(int argc, char** argv, int first) {
-    for (int i = first; i < argc; ++i) items_.emplace_back(argv[i]);
+    for (int i = first; i < argc; ++i)
+        items_.emplace_back(argv[i]);
 }
 
 std::string Args::value(const std::string& option) {
@@ -91,8 +93,8 @@ static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
     static const struct {
         const char* name;
         uint32_t cmd;
-    } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},    {"n64-rom", 770}, {"n64-ram-le", 771},
-                  {"n64-ram-be", 772}, {"n64-pj64", 773},   {"ps1-ram", 775}};
+    } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},  {"n64-rom", 770}, {"n64-ram-le", 771},
+                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775}};
     for (const auto& m : kModes)
         if (name == m.name) {
             cmd = m.cmd;
@@ -211,7 +213,8 @@ void RequireNotInput(const std::string& out, const std::vector<std::string>& inp
     struct stat o, i;
     if (out.empty() || out == "-" || stat(out.c_str(), &o) != 0) return;
     for (const std::string& in : inputs)
-        if (!in.empty() && in != "-" && stat(in.c_str(), &i) == 0 && i.st_dev == o.st_dev && i.st_ino == o.st_ino)
+        if (!in.empty() && in != "-" && stat(in.c_str(), &i) == 0 && i.st_dev == o.st_dev &&
+            i.st_ino == o.st_ino)
             throw UsageError{"the output " + out + " is the input file " + in};
 }
 
@@ -248,7 +251,8 @@ void RunCore(const std::string& fallback, const std::function<bool()>& op) {
     }
     SetMessageSink({});
     if (!ok) throw Failure{shown.empty() ? fallback : shown.front()};
-    for (const auto& s : shown) std::fprintf(stderr, "%s\n", s.c_str());
+    for (const auto& s : shown)
+        std::fprintf(stderr, "%s\n", s.c_str());
 }
 
 ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra) {
@@ -283,7 +287,8 @@ void WriteExport(const std::string& out, const char* what, const std::function<v
         std::fflush(stdout);
         w.AttachDescriptor(1);
     } else if (!w.Create(out)) {
-        throw Failure{std::string("Unable to open file (") + what + ",1).\n  " + out + ": " + std::strerror(errno)};
+        throw Failure{std::string("Unable to open file (") + what + ",1).\n  " + out + ": " +
+                      std::strerror(errno)};
     }
     write(w);
     if (!w.Commit())
@@ -315,7 +320,6 @@ void RequireMappedPosition(uint32_t address, uint32_t p) {
         throw Failure{at + " is outside every code section."};
     }
     if (p < ELFSize && uint64_t(p) + 4 <= ELFData.size()) return;
-    if (p < ELFSize)
-        throw Failure{at + " is inside the image, but its word runs past the end of the image."};
+    if (p < ELFSize) throw Failure{at + " is inside the image, but its word runs past the end of the image."};
     throw Failure{at + " is outside the image."};
 }

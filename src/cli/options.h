@@ -20,7 +20,7 @@ struct Failure {
 std::optional<uint32_t> ParseHex(const std::string& s); // 1 to 8 hex digits, optional 0x prefix
 // Why `s` is no hex number for ParseHex: "more than 8 hex digits" or "not a hexadecimal number".
 std::string HexProblem(const std::string& s);
-std::optional<uint32_t> ParseCpu(const std::string& s); // r5900 | r3000 | r4300i | hex code
+std::optional<uint32_t> ParseCpu(const std::string& s);  // r5900 | r3000 | r4300i | hex code
 std::optional<uint32_t> ParseRegs(const std::string& s); // 517..520 or the style words
 
 uint32_t RequireHex(const std::string& what, const std::string& s);

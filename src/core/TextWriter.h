@@ -34,7 +34,7 @@ class TextWriter {
     void Advance(size_t n) { cur_ += n; }
     void Put(const char* s, size_t n); // large blocks go straight to the target
 
-    bool Commit();  // false when any write failed; a file target is then removed
+    bool Commit(); // false when any write failed; a file target is then removed
     // Commit in two steps, so several outputs can all be written before any is put in place:
     // Finish writes and closes (a file target stays a temporary), Publish renames it over the target.
     bool Finish();

@@ -91,7 +91,7 @@ struct Hits {
     uint8_t* bits;
     size_t bytes;
     uint32_t ws;
-    int shift; // log2 of ws when it is a power of two (the built-in modes), else -1
+    int shift;                        // log2 of ws when it is a power of two (the built-in modes), else -1
     const std::vector<WordRun>* runs; // what a results listing writes, in offset order
     uint32_t count = 0, listed = 0;
     void Count(uint32_t offset) {
@@ -229,7 +229,9 @@ int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask) {
     return 0;
 }
 
-uint32_t ListedResultCount() { return g_listed; }
+uint32_t ListedResultCount() {
+    return g_listed;
+}
 
 uint64_t ResultBits64(uint64_t first) {
     const size_t at = size_t(first >> 3);

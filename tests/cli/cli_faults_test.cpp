@@ -15,7 +15,8 @@ using fixtures::TempDir;
 
 namespace {
 // Status of vorpane-cli with standard output on `device` (standard error discarded).
-int StatusWithStdout(const std::vector<std::string>& args, const char* device, const std::string& input = "") {
+int StatusWithStdout(const std::vector<std::string>& args, const char* device,
+                     const std::string& input = "") {
     const char* cli = std::getenv("VORPANE_CLI");
     if (!cli) return -1;
     TempDir io;
@@ -46,8 +47,8 @@ const std::vector<uint32_t> kWords = {0x27BDFFF0, 0x3C048000, 0x03E00008, 0};
 TEST(CliFaults, FullStandardOutputFails) {
     TempDir dir;
     std::string raw = dir.write("ram", fixtures::WordsToBytes(kWords, 1));
-    std::string elf = dir.write("a.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x100, 16}},
-                                                            Bytes(0x110, 0)));
+    std::string elf =
+        dir.write("a.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x100, 16}}, Bytes(0x110, 0)));
     const std::vector<std::vector<std::string>> runs = {
         {"asm", "--cpu", "r5900", "jr ra"},
         {"dis", "--cpu", "r5900", "0:03E00008"},
@@ -74,7 +75,8 @@ TEST(CliFaults, EditsThatNoExportedLineWouldShowAreRefused) {
     TempDir dir;
     std::string ps1 = dir.write("ps1", fixtures::WordsToBytes(std::vector<uint32_t>(0x20, 0), 1));
     Bytes data(0x120, 0);
-    std::string odd = dir.write("odd.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x101, 16}}, data));
+    std::string odd =
+        dir.write("odd.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x101, 16}}, data));
     std::string shortText =
         dir.write("short.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x100, 6}}, data));
     std::string beyond =
@@ -114,14 +116,14 @@ TEST(CliFaults, AFailedOutputPutsNoneInPlace) {
     TempDir dir;
     std::string raw = dir.write("ram", fixtures::WordsToBytes(kWords, 1));
     std::string out = dir.write("out", Bytes{1, 2, 3});
-    auto r = RunCli({"patch", "--mode", "ps2-ram", raw, "--set", "0=0", "-o", out, "--codes", "ps2", "--codes-out",
-                     "/dev/full"});
+    auto r = RunCli({"patch", "--mode", "ps2-ram", raw, "--set", "0=0", "-o", out, "--codes", "ps2",
+                     "--codes-out", "/dev/full"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(fixtures::ReadFile(out), (Bytes{1, 2, 3}));
     EXPECT_EQ(fixtures::ListDir(dir.dir()), (std::vector<std::string>{"out", "ram"}));
     std::string fresh = dir.path("fresh").string();
-    r = RunCli({"patch", "--mode", "ps2-ram", raw, "--set", "0=0", "-o", fresh, "--codes", "ps2", "--codes-out",
-                dir.path("no/such/codes").string()});
+    r = RunCli({"patch", "--mode", "ps2-ram", raw, "--set", "0=0", "-o", fresh, "--codes", "ps2",
+                "--codes-out", dir.path("no/such/codes").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(std::filesystem::exists(fresh));
 }
@@ -175,8 +177,8 @@ TEST(CliFaults, OptionsInAnyOrder) {
     for (auto args : std::vector<std::vector<std::string>>{
              {"list", "--virtual-offset", "00100000", "--regs", "upper", "--mode", "ps2-ram"},
              {"list", "--mode", "ps2-ram", "--regs", "upper", "--virtual-offset", "00100000"},
-             {"list", "--virtual-offset", "00100000", "--from", "00100000", "--mode", "ps2-ram", "--rows", "1",
-              "--regs", "upper"}}) {
+             {"list", "--virtual-offset", "00100000", "--from", "00100000", "--mode", "ps2-ram", "--rows",
+              "1", "--regs", "upper"}}) {
         args.push_back(raw);
         auto r = RunCli(args);
         EXPECT_EQ(r.status, 0) << r.err;
@@ -220,13 +222,16 @@ TEST(CliFaults, MessagesSayWhatIsWrong) {
         int status;
         std::string message;
     } cases[] = {
-        {{"patch", "--mode", "ps2-ram", raw, "--set", "123456789=0"}, 2, "more than 8 hex digits: '123456789'"},
+        {{"patch", "--mode", "ps2-ram", raw, "--set", "123456789=0"},
+         2,
+         "more than 8 hex digits: '123456789'"},
         {{"patch", "--mode", "ps2-ram", raw, "--set", "0=0x123456789"}, 2, "more than 8 hex digits"},
         {{"list", "--mode", "ps2-ram", "--virtual-offset", "FFFFFFFFF", raw}, 2, "more than 8 hex digits"},
         {{"list", "--mode", "ps2-ram", "--from", "12G", "--rows", "1", raw}, 2, "not a hexadecimal number"},
         {{"list", "--mode", "ps2-ram", dir.path("missing").string()},
          1,
-         "Unable to open file (LoadFile,1).\n  " + dir.path("missing").string() + ": No such file or directory\n"},
+         "Unable to open file (LoadFile,1).\n  " + dir.path("missing").string() +
+             ": No such file or directory\n"},
         {{"list", "--mode", "ps2-ram", dir.dir().string()},
          1,
          "Unable to open file (LoadFile,1).\n  " + dir.dir().string() + ": Is a directory\n"},
@@ -261,7 +266,8 @@ TEST(CliFaults, AutoModeReadsTheFile) {
     TempDir dir;
     Bytes data(0x110, 0);
     fixtures::PutWord(data, 0x100, 0x03E00008, 1);
-    std::string elf = dir.write("a.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x100, 4}}, data));
+    std::string elf =
+        dir.write("a.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x100, 4}}, data));
     std::string v64 = dir.write("rom.v64", fixtures::MakeN64Rom("AUTO", kWords, 2));
     std::string raw = dir.write("ram", fixtures::WordsToBytes(kWords, 1));
     auto r = RunCli({"list", "--mode", "auto", elf});
@@ -272,5 +278,6 @@ TEST(CliFaults, AutoModeReadsTheFile) {
     EXPECT_EQ(r.out.rfind("[N64 ROM Header]\n", 0), 0u);
     r = RunCli({"list", "--mode", "auto", raw});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("vorpane-cli list: cannot tell the mode of " + raw + "; give --mode\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("vorpane-cli list: cannot tell the mode of " + raw + "; give --mode\n", 0), 0u)
+        << r.err;
 }
