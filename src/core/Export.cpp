@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Modes.h"
 #include "core/TextWriter.h"
+#include "core/asmsearch.h"
 #include "core/elf.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"
@@ -130,16 +131,20 @@ struct Piece {
     uint32_t begin, end; // first offset (a multiple of 4) and the end of the piece
 };
 
-void FormatPiece(TextWriter& out, const Piece& p, uint32_t ChangedOnly, uint32_t CodeFormat) {
+void FormatPiece(TextWriter& out, const Piece& p, ListedWords which, uint32_t CodeFormat) {
     const uint32_t order = Settings.CurrentMode.ByteOrder;
     const uint32_t ws = EffectiveWordSize();
     const uint8_t* d = ELFData.data();
-    for (uint64_t o = p.begin; o < p.end; o += 4) {
-        uint32_t off = uint32_t(o);
-        if (ChangedOnly == 1 && !Marked(off, ws)) continue;
+    auto line = [&](uint32_t off) {
         uint32_t a = (off + p.run.delta) | p.run.orMask;
         PutExportLine(out, CodeFormat, a, LoadWord(d, off, order), a);
+    };
+    if (which == ListedWords::Results) {
+        ForEachResult(p.begin, p.end, line);
+        return;
     }
+    for (uint64_t o = p.begin; o < p.end; o += 4)
+        if (which == ListedWords::All || Marked(uint32_t(o), ws)) line(uint32_t(o));
 }
 
 std::vector<Piece> Pieces(uint64_t pieceWords) {
@@ -159,7 +164,7 @@ unsigned Cores() {
 
 // Workers format pieces into a ring of buffers; this thread writes them out in order. A worker takes
 // a piece only when its slot's previous piece was written, so memory stays at `slots` pieces.
-void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned workers, uint32_t ChangedOnly,
+void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned workers, ListedWords which,
                    uint32_t CodeFormat) {
     const size_t slots = 2 * size_t(workers);
     struct Slot {
@@ -184,7 +189,7 @@ void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned w
             Slot& slot = ring[i % slots];
             slot.text.clear();
             local.AttachMemory(&slot.text);
-            FormatPiece(local, pieces[i], ChangedOnly, CodeFormat);
+            FormatPiece(local, pieces[i], which, CodeFormat);
             local.Flush();
             {
                 std::lock_guard<std::mutex> lock(mu);
@@ -202,7 +207,7 @@ void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned w
     }
     if (threads.empty()) {
         for (const Piece& p : pieces)
-            FormatPiece(out, p, ChangedOnly, CodeFormat);
+            FormatPiece(out, p, which, CodeFormat);
         return;
     }
     for (size_t i = 0; i < pieces.size() && !out.failed(); ++i) {
@@ -229,15 +234,22 @@ void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned w
 }
 } // namespace
 
-void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
+void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat) {
     const std::vector<Piece> pieces = Pieces(kPieceWords);
-    const unsigned workers = unsigned(std::min<size_t>(std::min(Cores(), 16u), pieces.size()));
+    unsigned workers = unsigned(std::min<size_t>(std::min(Cores(), 16u), pieces.size()));
+    // A few hits are written faster than threads start, and hits make short pieces: a few
+    // threads already keep up with the writes.
+    if (which == ListedWords::Results) workers = rescount < kPieceWords ? 1 : std::min(workers, 4u);
     if (workers < 2) {
         for (const Piece& p : pieces)
-            FormatPiece(out, p, ChangedOnly, CodeFormat);
+            FormatPiece(out, p, which, CodeFormat);
         return;
     }
-    WriteParallel(out, pieces, workers, ChangedOnly, CodeFormat);
+    WriteParallel(out, pieces, workers, which, CodeFormat);
+}
+
+void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
+    WriteListing(out, ChangedOnly == 1 ? ListedWords::Changed : ListedWords::All, CodeFormat);
 }
 
 void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat) {

@@ -245,14 +245,7 @@ uint64_t ResultBits64(uint64_t first) {
 }
 
 void WriteResults(TextWriter& out) {
-    const uint32_t order = Settings.CurrentMode.ByteOrder;
-    const uint8_t* d = ELFData.data();
-    for (const WordRun& r : ListedRuns()) {
-        ForEachResult(r.begin, r.end, [&](uint32_t off) {
-            uint32_t a = (off + r.delta) | r.orMask;
-            PutExportLine(out, CODES_LISTING, a, LoadWord(d, off, order), a);
-        });
-    }
+    WriteListing(out, ListedWords::Results, CODES_LISTING);
 }
 
 int PrintResults(const char* path) {

@@ -236,7 +236,7 @@ TEST_F(Export, LinksAndDevices) {
 
 // Large exports are formatted in pieces on several threads; the text is the word-by-word listing.
 TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
-    auto reference = [](uint32_t changedOnly, uint32_t format) {
+    auto reference = [](uint32_t changedOnly, uint32_t format, bool results) {
         std::vector<char> text;
         TextWriter w;
         w.AttachMemory(&text);
@@ -244,7 +244,7 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
         for (uint64_t o = 0; o + 4 <= ELFSize; o += 4) {
             uint32_t a = (m.VirtualOffset + uint32_t(o)) | m.AddressMask;
             if (m.FileType == FT_ELF && !MapELF32Offset(uint32_t(o), a)) continue;
-            if (changedOnly && !IsMarked(uint32_t(o))) continue;
+            if ((changedOnly && !IsMarked(uint32_t(o))) || (results && !IsResult(uint32_t(o)))) continue;
             PutExportLine(w, format, a, LoadWord(ELFData.data(), uint32_t(o), m.ByteOrder), a);
         }
         w.Flush();
@@ -261,8 +261,12 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
     for (auto [changedOnly, format] : {std::pair{0u, CODES_LISTING}, {1u, CODES_PS1}, {0u, CODES_N64}}) {
         SCOPED_TRACE(format);
         ASSERT_EQ(PrintDisFile(Out().c_str(), changedOnly, format), 1);
-        EXPECT_EQ(Text(), reference(changedOnly, format));
+        EXPECT_EQ(Text(), reference(changedOnly, format, false));
     }
+    SearchMIPS(SEARCH_MASKED, 0, 0x00010000); // about half of the words: enough for threads
+    ASSERT_GT(rescount, 0x10000u);
+    ASSERT_EQ(PrintResults(Out().c_str()), 1);
+    EXPECT_EQ(Text(), reference(0, CODES_LISTING, true));
 
     // Code sections that start off a word boundary, span many pieces and leave gaps between them.
     Bytes data(0xA0000);
@@ -276,6 +280,6 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
                                                                  data)),
                           0));
     ASSERT_EQ(PrintDisFile(Out().c_str(), 0, CODES_LISTING), 1);
-    EXPECT_EQ(Text(), reference(0, CODES_LISTING));
+    EXPECT_EQ(Text(), reference(0, CODES_LISTING, false));
     EXPECT_TRUE(messages.empty());
 }
