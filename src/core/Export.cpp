@@ -236,11 +236,13 @@ void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned w
 
 void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat) {
     const std::vector<Piece> pieces = Pieces(kPieceWords);
-    unsigned workers = unsigned(std::min<size_t>(std::min(Cores(), 16u), pieces.size()));
-    // A few hits are written faster than threads start, and hits make short pieces: a few
-    // threads already keep up with the writes.
-    if (which == ListedWords::Results) workers = rescount < kPieceWords ? 1 : std::min(workers, 4u);
-    if (workers < 2) {
+    // The writing thread keeps a core of its own. More than a few formatting threads only slow the
+    // writes (they compete for the page cache), and the text is already made faster than written.
+    const unsigned cores = Cores();
+    unsigned workers = unsigned(std::min<size_t>(std::clamp(cores - 1, 1u, 6u), pieces.size()));
+    // A few hits are written faster than threads start.
+    if (which == ListedWords::Results && rescount < kPieceWords) workers = 0;
+    if (cores < 2 || pieces.size() < 2 || workers == 0) {
         for (const Piece& p : pieces)
             FormatPiece(out, p, which, CodeFormat);
         return;
