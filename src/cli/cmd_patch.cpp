@@ -207,15 +207,12 @@ static int Run(Args& args) {
     const ModeRecord& m = Settings.CurrentMode;
     TextWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
-        if (!image.Create(a.out))
-            throw Failure{"Unable to open file (SaveFile,1).\n  " + a.out + ": " + std::strerror(errno)};
+        if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
         WriteImageFile(image, ELFData, hData, m.HeaderSize, ELFSize);
         if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
     }
     if (codes && !codesToStdout) {
-        if (!codeFile.Create(codesOut))
-            throw Failure{"Unable to open file (PrintDisFile,1).\n  " + codesOut + ": " +
-                          std::strerror(errno)};
+        if (!codeFile.Create(codesOut)) throw Failure{CreateFailure("PrintDisFile", codesOut)};
         WriteDisFile(codeFile, 1, *codes);
         if (!codeFile.Finish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
     }

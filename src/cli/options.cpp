@@ -209,6 +209,13 @@ std::string OpenProblem(const std::string& path) {
     return why.empty() ? "" : "  " + path + ": " + why;
 }
 
+std::string CreateFailure(const char* what, const std::string& path) {
+    int e = errno;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
+    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " + std::strerror(e);
+}
+
 void RequireNotInput(const std::string& out, const std::vector<std::string>& inputs) {
     struct stat o, i;
     if (out.empty() || out == "-" || stat(out.c_str(), &o) != 0) return;
@@ -287,8 +294,7 @@ void WriteExport(const std::string& out, const char* what, const std::function<v
         std::fflush(stdout);
         w.AttachDescriptor(1);
     } else if (!w.Create(out)) {
-        throw Failure{std::string("Unable to open file (") + what + ",1).\n  " + out + ": " +
-                      std::strerror(errno)};
+        throw Failure{CreateFailure(what, out)};
     }
     write(w);
     if (!w.Commit())

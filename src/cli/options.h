@@ -66,6 +66,10 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice);
 // "  PATH: reason" for a file that cannot be opened for reading ("" when it can).
 std::string OpenProblem(const std::string& path);
 
+// "Unable to open file (WHAT,1)." and, on a second line, the path and why it could not be created
+// (call right after the failed create, while errno still tells).
+std::string CreateFailure(const char* what, const std::string& path);
+
 // Refuses (exit 2) an output path naming the same file as one of the inputs.
 void RequireNotInput(const std::string& out, const std::vector<std::string>& inputs);
 

@@ -232,6 +232,9 @@ TEST(CliFaults, MessagesSayWhatIsWrong) {
          1,
          "Unable to open file (LoadFile,1).\n  " + dir.path("missing").string() +
              ": No such file or directory\n"},
+        {{"list", "--mode", "ps2-ram", "-o", dir.dir().string(), raw},
+         1,
+         "Unable to open file (PrintDisFile,1).\n  " + dir.dir().string() + ": Is a directory\n"},
         {{"list", "--mode", "ps2-ram", dir.dir().string()},
          1,
          "Unable to open file (LoadFile,1).\n  " + dir.dir().string() + ": Is a directory\n"},
