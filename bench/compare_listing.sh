@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Listing export of a 32 MiB image (a PS2 RAM dump's size), side by side in one run:
 # `vorpane-cli list` against `mips-linux-gnu-objdump -D -b binary -m mips:5900` on the same bytes,
-# for uniformly random words and for real compiled R5900 code (bench/make_mips_corpus.sh, repeated
-# to 32 MiB). Prints wall time, the ratio and the peak memory of both. Target: at least 20 times
-# faster than objdump on both images, peak memory within the image plus a few MiB.
+# and against `cp` of the finished listing (the floor: writing that many bytes), for uniformly
+# random words and for real compiled R5900 code (bench/make_mips_corpus.sh, repeated to 32 MiB).
+# Prints wall time (best of $VORPANE_RUNS runs, default 3), the ratios and the peak memory.
+# Targets: at least 40 times faster than objdump, at most 2 times the cp, on both images; memory
+# within the image plus a few pieces of listing.
 # Usage: bench/compare_listing.sh [BUILD_DIR]   (default $BUILD_DIR or build)
-# Both write to /dev/null, so the figures compare the work of producing the text; set
-# VORPANE_LISTING_OUT=DIR to write both listings into DIR instead.
+# Each writes a file in a scratch folder on one disk (standard output redirected, so no sync);
+# set VORPANE_LISTING_OUT=DIR to use DIR as that folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${BUILD_DIR:-build}}
@@ -50,34 +52,44 @@ with open(sys.argv[2], "wb") as f:
     f.write((code * (n // len(code) + 1))[:n])
 PY
 
-out_dir=${VORPANE_LISTING_OUT:-}
-# Runs a command under /usr/bin/time -v; prints "seconds peak_kib".
+out_dir=${VORPANE_LISTING_OUT:-$work/out}
+mkdir -p "$out_dir"
+runs=${VORPANE_RUNS:-3}
+# Runs a command under /usr/bin/time -v, standard output to OUT, best of $runs; prints "seconds peak_kib".
 measure() {
-  local name=$1 log=$work/time.log out=/dev/null
+  local out=$1 log=$work/time.log best="" rss=0
   shift
-  [ -n "$out_dir" ] && out=$out_dir/$name.txt
-  /usr/bin/time -v "$@" >"$out" 2>"$log"
-  local wall rss
-  wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log")
-  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log")
-  python3 -c 'import sys
-parts = sys.argv[1].split(":")
+  for _ in $(seq "$runs"); do
+    /usr/bin/time -v "$@" >"$out" 2>"$log"
+    local wall peak
+    wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log")
+    peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log")
+    wall=$(python3 -c 'import sys
 s = 0.0
-for p in parts: s = s * 60 + float(p)
-print(f"{s:.3f} {sys.argv[2]}")' "$wall" "$rss"
+for p in sys.argv[1].split(":"): s = s * 60 + float(p)
+print(f"{s:.3f}")' "$wall")
+    if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $wall < $best else 1)"; then best=$wall; fi
+    [ "$peak" -gt "$rss" ] && rss=$peak
+  done
+  echo "$best $rss"
 }
 
-[ -n "$out_dir" ] && mkdir -p "$out_dir"
-printf '%-8s %12s %12s %8s %14s %14s\n' image "vorpane s" "objdump s" ratio "vorpane MiB" "objdump MiB"
+printf '%-7s %9s %9s %9s %11s %9s %12s %12s\n' image "list s" "cp s" "objdump s" "list/cp" "objdump/" "list MiB" "objdump MiB"
 status=0
 for image in random code; do
   bin=$work/$image.bin
-  read -r vt vm < <(measure "vorpane-$image" "$cli" list --mode ps2-ram --byte-order be "$bin")
-  read -r ot om < <(measure "objdump-$image" mips-linux-gnu-objdump -D -b binary -m mips:5900 -EB "$bin")
+  listing=$out_dir/vorpane-$image.txt
+  read -r vt vm < <(measure "$listing" "$cli" list --mode ps2-ram --byte-order be "$bin")
+  read -r ct _ < <(measure /dev/null cp "$listing" "$out_dir/cp-$image.txt")
+  read -r ot om < <(measure "$out_dir/objdump-$image.txt" mips-linux-gnu-objdump -D -b binary -m mips:5900 -EB "$bin")
   ratio=$(python3 -c "print(f'{$ot / max($vt, 0.001):.1f}')")
-  printf '%-8s %12s %12s %7sx %14.1f %14.1f\n' "$image" "$vt" "$ot" "$ratio" \
+  floor=$(python3 -c "print(f'{$vt / max($ct, 0.001):.2f}')")
+  printf '%-7s %9s %9s %9s %10sx %8sx %12.1f %12.1f\n' "$image" "$vt" "$ct" "$ot" "$floor" "$ratio" \
     "$(python3 -c "print($vm / 1024)")" "$(python3 -c "print($om / 1024)")"
-  python3 -c "import sys; sys.exit(0 if $ot / max($vt, 0.001) >= 20 else 1)" || status=1
+  echo "        listing: $(($(stat -c %s "$listing") >> 20)) MiB"
+  python3 -c "import sys; sys.exit(0 if $ot / max($vt, 0.001) >= 40 and $vt <= 2 * $ct else 1)" || status=1
+  [ -z "${VORPANE_LISTING_OUT:-}" ] && rm -f "$out_dir"/*-"$image".txt
 done
-[ $status -eq 0 ] && echo "target met: at least 20 times faster on both" || echo "TARGET MISSED: below 20 times on an image"
-echo "image size: $((size >> 20)) MiB"
+[ $status -eq 0 ] && echo "targets met: at least 40 times objdump and at most 2 times cp on both" ||
+  echo "TARGET MISSED on an image"
+echo "image size: $((size >> 20)) MiB, $(nproc) cores"

@@ -103,20 +103,7 @@ int ShowResults(SearchWindowState& s) {
         }
         s.rows.push_back({a, ImageWord(o)});
     };
-    if (EffectiveWordSize() == 4) {
-        // One bit per word: skip empty bytes of the array.
-        size_t bytes = std::min<size_t>(Results.size(), (size_t(ELFSize) + 31) / 32);
-        for (size_t i = 0; i < bytes; ++i) {
-            uint8_t b = Results[i];
-            for (int bit = 0; b != 0 && bit < 8; ++bit, b >>= 1) {
-                uint64_t o = (uint64_t(i) * 8 + uint64_t(bit)) * 4;
-                if ((b & 1) && o < ELFSize) add(uint32_t(o));
-            }
-        }
-    } else {
-        for (uint64_t o = 0; o < ELFSize; o += 4)
-            if (IsResult(uint32_t(o))) add(uint32_t(o));
-    }
+    ForEachResult(0, ELFSize, add);
     return 0;
 }
 

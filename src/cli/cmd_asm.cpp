@@ -29,7 +29,14 @@ bool AssembleLine(uint32_t address, const std::string& text, uint32_t processor)
     return false;
 }
 
+void LineError(unsigned long number, const char* what) {
+    std::printf("error:\n");
+    std::fflush(stdout); // keep the report next to the lines before it
+    std::fprintf(stderr, "vorpane-cli asm: line %lu: %s\n", number, what);
+}
+
 // Standard input: "ADDR TEXT" per line, TEXT exactly as typed after the one separating blank.
+// Blank lines are skipped, as dis skips them.
 bool RunBatch(uint32_t processor) {
     bool ok = true;
     std::string line;
@@ -37,12 +44,17 @@ bool RunBatch(uint32_t processor) {
     while (std::getline(std::cin, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t\v\f") == std::string::npos) continue;
+        if (line.find('\0') != std::string::npos) {
+            LineError(number, "contains a NUL byte");
+            ok = false;
+            continue;
+        }
         size_t sep = line.find_first_of(" \t");
         std::string addr = line.substr(0, sep);
         auto a = ParseHex(addr);
         if (!a) {
-            std::printf("error:\n");
-            std::fprintf(stderr, "line %lu: not an address: '%s'\n", number, addr.c_str());
+            LineError(number, ("not an address: '" + addr + "' (" + HexProblem(addr) + ")").c_str());
             ok = false;
             continue;
         }
@@ -52,7 +64,8 @@ bool RunBatch(uint32_t processor) {
 }
 
 int Run(Args& args) {
-    bool haveCpu = false, haveMode = false;
+    bool haveCpu = false;
+    ModeChoice choice;
     uint32_t at = 0;
     std::vector<std::string> lines;
     bool optionsDone = false;
@@ -65,13 +78,14 @@ int Run(Args& args) {
         } else if (a == "--at") {
             at = RequireHex(a, args.value(a));
         } else if (a == "--cpu") {
-            TakeModeOption(a, args, haveMode);
+            TakeModeOption(a, args, choice);
             haveCpu = true;
         } else {
             throw UsageError{"unknown option '" + a + "'"};
         }
     }
     if (!haveCpu) throw UsageError{"--cpu is required"};
+    choice.Apply();
     const uint32_t processor = Settings.CurrentMode.Language;
 
     bool ok = true;
@@ -80,7 +94,6 @@ int Run(Args& args) {
     else
         for (const std::string& l : lines)
             ok &= AssembleLine(at, l, processor);
-    std::fflush(stdout);
     return ok ? 0 : 1;
 }
 
@@ -90,7 +103,11 @@ const Verb kVerbAsm = {
     "asm",
     "vorpane-cli asm --cpu CPU [--at ADDR] [LINE ...]\n"
     "  Assembles each LINE at ADDR (default 0) for the processor CPU (r5900, r3000, r4300i\n"
-    "  or a processor code). With no LINE, reads standard input: one 'ADDR TEXT' per line.\n"
-    "  Prints each word as 8 hex digits, or 'error:' and the assembler's message.\n"
-    "  Lines are cut to 255 characters, as the editor cuts them. Exit 1 if any line failed.\n",
+    "  or a processor code). With no LINE, reads standard input: one 'ADDR TEXT' per line;\n"
+    "  blank lines are skipped.\n"
+    "  Prints each word as 8 hex digits, or 'error:' and the assembler's message; an input line\n"
+    "  with no address or with a NUL byte prints 'error:' and is reported on standard error as\n"
+    "  'vorpane-cli asm: line N: ...'.\n"
+    "  Lines are cut to 255 characters, as the editor cuts them. Exit 1 if any line failed or\n"
+    "  standard output could not be written.\n",
     Run};

@@ -37,7 +37,7 @@ class LineWriter {
 
     void Flush() {
         if (used_ && std::fwrite(buf_.data(), 1, used_, stdout) != used_)
-            throw Failure{"vorpane-cli dis: cannot write to standard output"};
+            throw Failure{"Unable to write to standard output."};
         used_ = 0;
     }
 
@@ -106,6 +106,13 @@ bool RunBatch(uint32_t processor, LineWriter& out) {
     while ((n = getline(&line, &cap, stdin)) >= 0) {
         ++number;
         uint32_t address = 0, word = 0;
+        if (std::memchr(line, 0, size_t(n))) {
+            out.Flush();
+            std::fflush(stdout);
+            std::fprintf(stderr, "vorpane-cli dis: line %lu: contains a NUL byte\n", number);
+            ok = false;
+            continue;
+        }
         switch (ParseLine(line, line + n, address, word)) {
         case LineKind::Pair:
             out.Put(address, word, processor);
@@ -125,14 +132,15 @@ bool RunBatch(uint32_t processor, LineWriter& out) {
 }
 
 int Run(Args& args) {
-    bool haveCpu = false, haveMode = false, optionsDone = false;
+    bool haveCpu = false, optionsDone = false;
+    ModeChoice choice;
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     while (!args.empty()) {
         std::string a = args.take();
         if (!optionsDone && a == "--") {
             optionsDone = true;
         } else if (!optionsDone && (a == "--cpu" || a == "--regs")) {
-            TakeModeOption(a, args, haveMode);
+            TakeModeOption(a, args, choice);
             haveCpu |= a == "--cpu";
         } else if (!optionsDone && a.size() >= 2 && a.compare(0, 2, "--") == 0) {
             throw UsageError{"unknown option '" + a + "'"};
@@ -145,6 +153,7 @@ int Run(Args& args) {
         }
     }
     if (!haveCpu) throw UsageError{"--cpu is required"};
+    choice.Apply();
     const uint32_t processor = Settings.CurrentMode.Language;
 
     LineWriter out;
@@ -168,7 +177,8 @@ const Verb kVerbDis = {
     "  --cpu CPU     r5900, r3000, r4300i, or a processor code (1, 2, 4, 0x101, ...)\n"
     "  --regs STYLE  517, 518, 519, 520 or dollar-lower, dollar-upper, upper, numbered (default 517)\n"
     "  Numbers are hexadecimal, 0x optional. On standard input, blank lines are skipped; any other\n"
-    "  line that is not two hexadecimal numbers is reported on standard error with its line number\n"
-    "  and skipped, the remaining lines are still decoded, and the exit status is 1.\n"
-    "  Exit status: 0 success, 1 a bad input line, 2 wrong usage.\n",
+    "  line that is not two hexadecimal numbers (or holds a NUL byte) is reported on standard error\n"
+    "  with its line number"
+    " and skipped, the remaining lines are still decoded, and the exit status is 1.\n"
+    "  Exit status: 0 success, 1 a bad input line or a failed write to standard output, 2 wrong usage.\n",
     Run};

@@ -7,8 +7,8 @@
 
 static int Run(Args& args) {
     ImageArgs a = ParseImageArgs(args, [](const std::string&, Args&) { return false; });
-    if (!a.out.empty()) throw UsageError{"headers writes to standard output only"};
-    LoadImageOrFail(a.image);
+    if (!a.toStdout()) throw UsageError{"headers writes to standard output only"};
+    LoadImageOrFail(a.image, a.mode);
     std::vector<std::string> choices = HeaderChoices();
     if (choices.empty())
         throw Failure{"No headers to show: the mode's file type is neither ELF nor N64 ROM."};
@@ -26,5 +26,6 @@ static int Run(Args& args) {
 const Verb kVerbHeaders = {"headers",
                            "vorpane-cli headers --mode MODE [overrides] IMAGE\n"
                            "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
-                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode.\n",
+                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode.\n"
+                           "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
                            Run};

@@ -29,19 +29,15 @@ static int Run(Args& args) {
         return true;
     });
     if (from.has_value() != rows.has_value()) throw UsageError{"--from and --rows go together"};
-    LoadImageOrFail(a.image);
+    LoadImageOrFail(a.image, a.mode);
     if (!from) {
-        WriteExport(
-            a.out, [](const char* path) { return PrintDisFile(path, 0, CODES_LISTING); },
-            [](TextWriter& w) { WriteDisFile(w, 0, CODES_LISTING); });
+        WriteExport(a.out, "PrintDisFile", [](TextWriter& w) { WriteDisFile(w, 0, CODES_LISTING); });
         return 0;
     }
     uint32_t start = TypedAddressToPosition(*from);
     RequireMappedPosition(*from, start);
     uint32_t n = *rows;
-    WriteExport(
-        a.out, [&](const char* path) { return PrintDisPage(path, start, n, CODES_LISTING); },
-        [&](TextWriter& w) { WriteDisPage(w, start, n, CODES_LISTING); });
+    WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(w, start, n, CODES_LISTING); });
     return 0;
 }
 
@@ -49,8 +45,10 @@ const Verb kVerbList = {
     "list",
     "vorpane-cli list --mode MODE [overrides] [--from ADDR --rows N] [-o OUT] IMAGE\n"
     "  The whole image as \"Save As Text\" writes it, or N (decimal) rows from ADDR as\n"
-    "  \"Save Page As Text\" does; to OUT or standard output.\n"
-    "  Modes: ps2-elf ps2-ram n64-rom n64-ram-le n64-ram-be n64-pj64 ps1-ram; overrides:\n"
+    "  \"Save Page As Text\" does; to OUT or standard output (-o -). OUT may not be IMAGE.\n"
+    "  Modes: ps2-elf ps2-ram n64-rom n64-ram-le n64-ram-be n64-pj64 ps1-ram, or auto (ELF magic:\n"
+    "  ps2-elf; an N64 ROM in any layout: n64-rom). Overrides, in any order around --mode:\n"
     "  --file-type raw|elf|n64rom --cpu CPU --header-size HEX --virtual-offset HEX\n"
-    "  --address-mask HEX --byte-order le|v64|be --regs STYLE\n",
+    "  --address-mask HEX --byte-order le|v64|be --regs STYLE\n"
+    "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
     Run};

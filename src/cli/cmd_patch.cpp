@@ -7,8 +7,12 @@
 #include "core/Export.h"
 #include "core/Modes.h"
 #include "core/TextWriter.h"
+#include "core/elf.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 
 namespace {
 struct Edit {
@@ -36,19 +40,31 @@ Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instru
 }
 
 // Script lines: "ADDR WORD" or "ADDR :LINE"; blank lines and lines starting with # are skipped.
+// "-" is standard input.
 std::vector<Edit> ReadScript(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw Failure{"Unable to open script " + path};
+    std::ifstream file;
+    const bool fromStdin = path == "-";
+    if (!fromStdin) {
+        file.open(path, std::ios::binary);
+        if (!file)
+            throw Failure{"Unable to open script " + path + "\n  " + path + ": " + std::strerror(errno)};
+    }
+    std::istream& f = fromStdin ? std::cin : file;
+    const std::string name = fromStdin ? "standard input" : path;
     std::vector<Edit> edits;
     std::string line;
     for (unsigned n = 1; std::getline(f, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string where = path + ":" + std::to_string(n);
+        std::string where = name + ":" + std::to_string(n);
+        if (line.find('\0') != std::string::npos)
+            throw Failure{where + ": line " + std::to_string(n) + ": contains a NUL byte"};
         size_t i = line.find_first_not_of(" \t");
         if (i == std::string::npos || line[i] == '#') continue;
         size_t j = line.find_first_of(" \t", i);
         auto addr = ParseHex(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
-        if (!addr) throw Failure{where + ": the address is not a hexadecimal number"};
+        if (!addr)
+            throw Failure{where + ": the address is " +
+                          HexProblem(line.substr(i, j == std::string::npos ? std::string::npos : j - i))};
         size_t k = j == std::string::npos ? j : line.find_first_not_of(" \t", j);
         if (k == std::string::npos) throw Failure{where + ": a WORD or :LINE must follow the address"};
         Edit e;
@@ -60,13 +76,50 @@ std::vector<Edit> ReadScript(const std::string& path) {
         } else {
             size_t end = line.find_last_not_of(" \t");
             auto w = ParseHex(line.substr(k, end + 1 - k));
-            if (!w) throw Failure{where + ": the word is not a hexadecimal number"};
+            if (!w) throw Failure{where + ": the word is " + HexProblem(line.substr(k, end + 1 - k))};
             e.word = *w;
         }
         edits.push_back(std::move(e));
     }
-    if (f.bad()) throw Failure{"Unable to read script " + path};
+    if (f.bad()) throw Failure{"Unable to read script " + name};
     return edits;
+}
+
+std::string Hex8(uint32_t v) {
+    char t[9];
+    std::snprintf(t, sizeof t, "%08X", v);
+    return t;
+}
+
+// Every byte an edit changes must show in the exported codes and listing, which cover whole words at
+// offsets that are multiples of 4 inside one code section.
+void RequireCovered(uint32_t address, uint32_t p) {
+    const std::string at = "Address " + Hex8(address);
+    if (address % 4 != 0) throw Failure{at + " is not word-aligned."};
+    uint32_t off = p;
+    if (Settings.CurrentMode.FileType == FT_ELF) MapELF32Address(p, off);
+    if (off % 4 != 0)
+        throw Failure{at + " lies at file offset " + Hex8(off) +
+                      ", which is not word-aligned, so no code line would hold the change."};
+    if (Settings.CurrentMode.FileType != FT_ELF) {
+        // The buffer is padded past the end, but a save keeps only the image's own bytes.
+        if (uint64_t(p) + 4 > ELFSize)
+            throw Failure{at + " is inside the image, but its word runs past the end of the image."};
+        return;
+    }
+    bool whole = false;
+    for (int i = 0; i < segmentCount && !whole; ++i) {
+        const Elf32_Shdr& s = segmentHeader[size_t(i)];
+        whole =
+            IsCodeSection(s) && off >= s.sh_offset && uint64_t(off) + 4 <= uint64_t(s.sh_offset) + s.sh_size;
+    }
+    if (!whole) throw Failure{at + ": its word runs past the end of its code section."};
+    for (const WordRun& r : ListedRuns())
+        if (off >= r.begin && off < r.end) {
+            if (((off + r.delta) | r.orMask) == p) return;
+            break;
+        }
+    throw Failure{at + ": its word is exported under another address, so the change would not show."};
 }
 
 void Apply(const Edit& e) {
@@ -76,6 +129,7 @@ void Apply(const Edit& e) {
     uint32_t p = TypedAddressToPosition(e.address);
     try {
         RequireMappedPosition(e.address, p);
+        RequireCovered(e.address, p);
     } catch (const Failure& f) {
         throw Failure{e.where + ": " + f.message};
     }
@@ -120,7 +174,25 @@ static int Run(Args& args) {
         return true;
     });
     if (!codesOut.empty() && !codes) throw UsageError{"--codes-out needs --codes"};
-    LoadImageOrFail(a.image);
+    const bool imageToStdout = a.out == "-";
+    const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
+    if (imageToStdout && codesToStdout)
+        throw UsageError{"the image and the codes cannot both go to standard output"};
+    std::vector<std::string> inputs = {a.image};
+    int fromStdin = 0;
+    for (const Source& s : sources)
+        if (!s.script.empty()) {
+            inputs.push_back(s.script);
+            fromStdin += s.script == "-";
+        }
+    if (fromStdin > 1) throw UsageError{"only one --script may be standard input"};
+    RequireNotInput(codesOut, inputs);
+    RequireNotInput(a.out, inputs);
+    if (!a.out.empty() && !imageToStdout && !codesOut.empty() && codesOut != "-") {
+        RequireNotInput(codesOut, {a.out});
+        if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
+    }
+    LoadImageOrFail(a.image, a.mode);
     for (const Source& s : sources) {
         if (s.script.empty()) {
             Apply(s.edit);
@@ -130,23 +202,29 @@ static int Run(Args& args) {
             Apply(e);
     }
 
-    // The codes file is staged first and put in place only once the image is saved, so a failure
-    // of either leaves both targets as they were (but for a failed final rename).
-    TextWriter staged;
-    if (codes && !codesOut.empty()) {
-        if (!staged.Create(codesOut)) throw Failure{"Unable to open file (PrintDisFile,1)."};
-        WriteDisFile(staged, 1, *codes);
+    // Every file output is written in full to its temporary before any is put in place, so a failure
+    // of one leaves all the targets as they were (but for a failed final rename).
+    const ModeRecord& m = Settings.CurrentMode;
+    TextWriter image, codeFile;
+    if (!a.out.empty() && !imageToStdout) {
+        if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
+        WriteImageFile(image, ELFData, hData, m.HeaderSize, ELFSize);
+        if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
     }
-    if (!a.out.empty()) {
-        const ModeRecord& m = Settings.CurrentMode;
-        RunCore("Unable to write file (SaveFile,2).",
-                [&] { return SaveFile(ELFData, hData, a.out.c_str(), m.HeaderSize, ELFSize) != 0; });
+    if (codes && !codesToStdout) {
+        if (!codeFile.Create(codesOut)) throw Failure{CreateFailure("PrintDisFile", codesOut)};
+        WriteDisFile(codeFile, 1, *codes);
+        if (!codeFile.Finish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
     }
-    if (codes && !codesOut.empty()) {
-        if (!staged.Commit()) throw Failure{"Unable to write file (PrintDisFile,2)."};
-    } else if (codes) {
-        WriteExport("", nullptr, [&](TextWriter& w) { WriteDisFile(w, 1, *codes); });
-    }
+    if (imageToStdout)
+        WriteExport("-", "SaveFile",
+                    [&](TextWriter& w) { WriteImageFile(w, ELFData, hData, m.HeaderSize, ELFSize); });
+    if (codesToStdout) WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(w, 1, *codes); });
+    if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
+    if (!a.out.empty() && !imageToStdout && !image.Publish())
+        throw Failure{"Unable to write file (SaveFile,2)."};
+    if (codes && !codesToStdout && !codeFile.Publish())
+        throw Failure{"Unable to write file (PrintDisFile,2)."};
     return 0;
 }
 
@@ -156,7 +234,10 @@ const Verb kVerbPatch = {
     "FILE] "
     "[-o OUT] [--codes ps2|ps1|n64|text] [--codes-out FILE]\n"
     "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
-    "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line). Then -o saves the image\n"
-    "  as \"Save As\" does, and --codes writes the changed words as \"Save Changes As Codes\" (ps2, ps1,\n"
-    "  n64) or \"Save Changes As Text\" (text) do, to --codes-out or standard output.\n",
+    "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"
+    "  standard input; a line with a NUL byte is refused). Then -o saves the image as \"Save As\" does,\n"
+    "  and --codes writes the changed words as \"Save Changes As Codes\" (ps2, ps1, n64) or \"Save\n"
+    "  Changes As Text\" (text) do, to --codes-out or standard output ('-' is standard output).\n"
+    "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
+    "  refused. Outputs are put in place only when every one was written; none may be an input.\n",
     Run};

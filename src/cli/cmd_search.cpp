@@ -39,7 +39,9 @@ static int Run(Args& args) {
     if (!valueText) throw UsageError{"--value is required"};
     // The value is checked and converted as the search window does.
     auto value = ParseHex(*valueText);
-    if (!value) throw UsageError{"Input value must be hex."};
+    if (!value)
+        throw UsageError{HexProblem(*valueText)[0] == 'm' ? "Input value has more than 8 hex digits."
+                                                          : "Input value must be hex."};
     const uint32_t k = *kind;
     if ((k == SEARCH_LI16 || k == SEARCH_SLTI16 || k == SEARCH_ADDOR16 || k == SEARCH_AND16) &&
         *value > 0xFFFF)
@@ -49,16 +51,16 @@ static int Run(Args& args) {
         if (!maskText) throw UsageError{"the masked kind needs --mask"};
         mask = RequireHex("--mask", *maskText);
     }
-    LoadImageOrFail(a.image);
+    LoadImageOrFail(a.image, a.mode);
     uint32_t v = *value;
     if (k == SEARCH_JUMP) v = (v & ~Settings.CurrentMode.AddressMask) >> 2; // the target field
     RunCore("Unable to allocate memory for Results info (SearchMIPS,1).", [&] {
         SearchMIPS(k, v, mask);
         return Results.size() == MarkArrayBytes(ELFSize);
     });
-    WriteExport(
-        a.out, [](const char* path) { return PrintResults(path); }, [](TextWriter& w) { WriteResults(w); });
-    std::fprintf(stderr, "%u hits\n", unsigned(rescount));
+    WriteExport(a.out, "PrintResults", [](TextWriter& w) { WriteResults(w); });
+    const uint32_t listed = ListedResultCount();
+    std::fprintf(stderr, listed == 1 ? "%u hit\n" : "%u hits\n", unsigned(listed));
     return 0;
 }
 
@@ -67,6 +69,7 @@ const Verb kVerbSearch = {
     "vorpane-cli search --mode MODE [overrides] --kind KIND --value HEX [--mask HEX] [-o OUT] IMAGE\n"
     "  KIND: ref32 li16 slti16 addor16 and16 jump value32 masked, or the kind's code (01 ... 80).\n"
     "  16-bit kinds take values up to FFFF; jump takes the target address; masked needs --mask.\n"
-    "  Hits are written as \"Save Results\" writes them, to OUT or standard output; the hit count\n"
-    "  goes to standard error.\n",
+    "  Hits are written as \"Save Results\" writes them, to OUT or standard output (-o -); the\n"
+    "  count of the hits written ('1 hit', 'N hits') goes to standard error. Words no code section\n"
+    "  holds (ELF headers) are neither written nor counted.\n",
     Run};

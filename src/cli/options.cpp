@@ -4,9 +4,15 @@
 #include "core/Messages.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
+#include "core/misc.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::optional<uint32_t> ParseHex(const std::string& s) {
     size_t i = 0;
@@ -31,7 +37,8 @@ std::optional<uint32_t> ParseHex(const std::string& s) {
 
 std::optional<uint32_t> ParseCpu(const std::string& s) {
     std::string l;
-    for (char c : s) l += char(std::tolower(uint8_t(c)));
+    for (char c : s)
+        l += char(std::tolower(uint8_t(c)));
     if (l == "r5900") return LANG_R5900;
     if (l == "r3000") return LANG_R3000;
     if (l == "r4300i") return LANG_R4300;
@@ -46,14 +53,23 @@ std::optional<uint32_t> ParseRegs(const std::string& s) {
     return std::nullopt;
 }
 
+std::string HexProblem(const std::string& s) {
+    size_t i = s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') ? 2 : 0;
+    bool digits = i < s.size();
+    for (size_t k = i; k < s.size(); ++k)
+        digits = digits && std::isxdigit(uint8_t(s[k])) != 0;
+    return digits && s.size() - i > 8 ? "more than 8 hex digits" : "not a hexadecimal number";
+}
+
 uint32_t RequireHex(const std::string& what, const std::string& s) {
     auto v = ParseHex(s);
-    if (!v) throw UsageError{what + " is not a hexadecimal number: '" + s + "'"};
+    if (!v) throw UsageError{what + " is " + HexProblem(s) + ": '" + s + "'"};
     return *v;
 }
 
 Args::Args(int argc, char** argv, int first) {
-    for (int i = first; i < argc; ++i) items_.emplace_back(argv[i]);
+    for (int i = first; i < argc; ++i)
+        items_.emplace_back(argv[i]);
 }
 
 std::string Args::value(const std::string& option) {
@@ -77,8 +93,8 @@ static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
     static const struct {
         const char* name;
         uint32_t cmd;
-    } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},    {"n64-rom", 770}, {"n64-ram-le", 771},
-                  {"n64-ram-be", 772}, {"n64-pj64", 773},   {"ps1-ram", 775}};
+    } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},  {"n64-rom", 770}, {"n64-ram-le", 771},
+                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775}};
     for (const auto& m : kModes)
         if (name == m.name) {
             cmd = m.cmd;
@@ -87,54 +103,90 @@ static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
     return false;
 }
 
-bool TakeModeOption(const std::string& opt, Args& args, bool& haveMode) {
-    ModeRecord& m = Settings.CurrentMode;
+bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
+    auto later = [&](std::function<void(ModeRecord&)> set) {
+        choice.overrides.push_back([set] { set(Settings.CurrentMode); });
+    };
     if (opt == "--mode") {
         std::string v = args.value(opt);
-        uint32_t cmd;
-        if (!BuiltinMode(v, cmd)) throw UsageError{"unknown mode '" + v + "'"};
-        SelectBuiltinMode(cmd);
-        haveMode = true;
+        choice.autoMode = v == "auto";
+        if (!choice.autoMode && !BuiltinMode(v, choice.modeCmd)) throw UsageError{"unknown mode '" + v + "'"};
+        choice.haveMode = true;
     } else if (opt == "--file-type") {
         std::string v = args.value(opt);
+        uint32_t t;
         if (v == "raw")
-            m.FileType = FT_RAW;
+            t = FT_RAW;
         else if (v == "elf")
-            m.FileType = FT_ELF;
+            t = FT_ELF;
         else if (v == "n64rom")
-            m.FileType = FT_N64ROM;
+            t = FT_N64ROM;
         else
             throw UsageError{"unknown file type '" + v + "'"};
+        later([t](ModeRecord& m) { m.FileType = t; });
     } else if (opt == "--cpu") {
         std::string v = args.value(opt);
         auto c = ParseCpu(v);
         if (!c) throw UsageError{"unknown processor '" + v + "'"};
-        m.Language = *c;
+        later([c = *c](ModeRecord& m) { m.Language = c; });
     } else if (opt == "--header-size") {
-        m.HeaderSize = RequireHex(opt, args.value(opt));
+        uint32_t v = RequireHex(opt, args.value(opt));
+        later([v](ModeRecord& m) { m.HeaderSize = v; });
     } else if (opt == "--virtual-offset") {
-        m.VirtualOffset = RequireHex(opt, args.value(opt));
+        uint32_t v = RequireHex(opt, args.value(opt));
+        later([v](ModeRecord& m) { m.VirtualOffset = v; });
     } else if (opt == "--address-mask") {
-        m.AddressMask = RequireHex(opt, args.value(opt));
+        uint32_t v = RequireHex(opt, args.value(opt));
+        later([v](ModeRecord& m) { m.AddressMask = v; });
     } else if (opt == "--byte-order") {
         std::string v = args.value(opt);
+        uint32_t o;
         if (v == "le")
-            m.ByteOrder = BO_LE32;
+            o = BO_LE32;
         else if (v == "v64")
-            m.ByteOrder = BO_V64;
+            o = BO_V64;
         else if (v == "be")
-            m.ByteOrder = BO_BE32;
+            o = BO_BE32;
         else
             throw UsageError{"unknown byte order '" + v + "'"};
+        later([o](ModeRecord& m) { m.ByteOrder = o; });
+        choice.byteOrderGiven = true;
     } else if (opt == "--regs") {
         std::string v = args.value(opt);
         auto r = ParseRegs(v);
         if (!r) throw UsageError{"unknown register style '" + v + "'"};
-        Settings.RegNameStyle = *r;
+        choice.overrides.push_back([r = *r] { Settings.RegNameStyle = r; });
     } else {
         return false;
     }
     return true;
+}
+
+// The mode a file's first bytes call for: ELF magic, or an N64 ROM in any of its layouts.
+static uint32_t ModeOfFile(const std::string& path) {
+    uint8_t b[4] = {};
+    std::FILE* f = OpenForReading(path.c_str());
+    size_t n = f ? std::fread(b, 1, sizeof b, f) : 0;
+    if (f) std::fclose(f);
+    if (!f) throw Failure{"Unable to open file (LoadFile,1).\n" + OpenProblem(path)};
+    if (n == 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F') return 768;
+    if (n == 4)
+        for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
+            if (LoadWord(b, 0, o) == kN64RomMagic) return 770;
+    throw UsageError{"cannot tell the mode of " + path + "; give --mode"};
+}
+
+void ModeChoice::ApplyOverrides() const {
+    for (const auto& o : overrides)
+        o();
+}
+
+void ModeChoice::Apply(const std::string& image) const {
+    if (autoMode)
+        SelectBuiltinMode(ModeOfFile(image));
+    else if (haveMode)
+        SelectBuiltinMode(modeCmd);
+    ApplyOverrides();
 }
 
 uint32_t AddressToPosition(uint32_t a) {
@@ -142,15 +194,56 @@ uint32_t AddressToPosition(uint32_t a) {
     return (a & ~m.AddressMask) - m.VirtualOffset;
 }
 
-void LoadImageOrFail(const std::string& path) {
+std::string OpenProblem(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "  " + path + ": " + std::strerror(errno);
+    struct stat st;
+    std::string why;
+    if (fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+        why = "not a regular file";
+    close(fd);
+    return why.empty() ? "" : "  " + path + ": " + why;
+}
+
+std::string CreateFailure(const char* what, const std::string& path) {
+    int e = errno;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
+    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " + std::strerror(e);
+}
+
+void RequireNotInput(const std::string& out, const std::vector<std::string>& inputs) {
+    struct stat o, i;
+    if (out.empty() || out == "-" || stat(out.c_str(), &o) != 0) return;
+    for (const std::string& in : inputs)
+        if (!in.empty() && in != "-" && stat(in.c_str(), &i) == 0 && i.st_dev == o.st_dev &&
+            i.st_ino == o.st_ino)
+            throw UsageError{"the output " + out + " is the input file " + in};
+}
+
+void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
     std::string first;
     SetMessageSink([&](const std::string& text, const std::string&) {
         if (first.empty()) first = text;
     });
     bool ok = OpenImage(path, 1);
     SetMessageSink({});
-    if (!ok) throw Failure{first.empty() ? "The image is empty: " + path : first};
-    if (!first.empty()) std::fprintf(stderr, "%s\n", first.c_str()); // e.g. an unrecognised ROM layout
+    if (!ok) {
+        if (first.empty()) throw Failure{"The image is empty: " + path};
+        std::string why = first.rfind("Unable to open file", 0) == 0 ? OpenProblem(path) : "";
+        throw Failure{why.empty() ? first : first + "\n" + why};
+    }
+    // The ROM's own layout replaced the byte order; one given on the command line wins.
+    if (choice.byteOrderGiven) choice.ApplyOverrides();
+    if (first.empty()) return;
+    if (Settings.CurrentMode.FileType == FT_N64ROM && first.rfind("Couldn't read N64 header", 0) == 0 &&
+        !choice.byteOrderGiven)
+        throw Failure{first + "\n  " + path + ": give --byte-order le|v64|be to read it anyway"};
+    std::fprintf(stderr, "%s\n", first.c_str());
 }
 
 void RunCore(const std::string& fallback, const std::function<bool()>& op) {
@@ -165,15 +258,16 @@ void RunCore(const std::string& fallback, const std::function<bool()>& op) {
     }
     SetMessageSink({});
     if (!ok) throw Failure{shown.empty() ? fallback : shown.front()};
-    for (const auto& s : shown) std::fprintf(stderr, "%s\n", s.c_str());
+    for (const auto& s : shown)
+        std::fprintf(stderr, "%s\n", s.c_str());
 }
 
 ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra) {
     ImageArgs r;
-    bool haveMode = false, haveImage = false;
+    bool haveImage = false;
     while (!args.empty()) {
         std::string a = args.take();
-        if (extra(a, args) || TakeModeOption(a, args, haveMode)) continue;
+        if (extra(a, args) || TakeModeOption(a, args, r.mode)) continue;
         if (a == "-o") {
             r.out = args.value(a);
             if (r.out.empty()) throw UsageError{"-o needs a file name"};
@@ -186,32 +280,52 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
             haveImage = true;
         }
     }
-    if (!haveMode) throw UsageError{"--mode is required"};
+    if (!r.mode.haveMode) throw UsageError{"--mode is required"};
     if (!haveImage || r.image.empty()) throw UsageError{"no IMAGE given"};
+    RequireNotInput(r.out, {r.image});
+    r.mode.Apply(r.image);
     return r;
 }
 
-void WriteExport(const std::string& out, const std::function<int(const char*)>& toFile,
-                 const std::function<void(TextWriter&)>& toStream) {
-    if (!out.empty()) {
-        RunCore("Unable to write file " + out, [&] { return toFile(out.c_str()) == 1; });
-        return;
-    }
-    std::fflush(stdout);
+void WriteExport(const std::string& out, const char* what, const std::function<void(TextWriter&)>& write) {
     TextWriter w;
-    w.AttachDescriptor(1);
-    toStream(w);
-    if (!w.Commit()) throw Failure{"Unable to write to standard output."};
+    const bool toStdout = out.empty() || out == "-";
+    if (toStdout) {
+        std::fflush(stdout);
+        w.AttachDescriptor(1);
+    } else if (!w.Create(out)) {
+        throw Failure{CreateFailure(what, out)};
+    }
+    write(w);
+    if (!w.Commit())
+        throw Failure{toStdout ? std::string("Unable to write to standard output.")
+                               : std::string("Unable to write file (") + what + ",2)."};
+}
+
+bool CloseStdout() {
+    static bool closed = false, ok = true;
+    if (closed) return ok;
+    closed = true;
+    ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    ok = std::fclose(stdout) == 0 && ok;
+    return ok;
 }
 
 void RequireMappedPosition(uint32_t address, uint32_t p) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08X", address);
+    const std::string at = std::string("Address ") + hex;
     if (Settings.CurrentMode.FileType == FT_ELF) {
         uint32_t off;
-        if (!MapELF32Address(p, off))
-            throw Failure{std::string("Address ") + hex + " is outside every code section."};
-    } else if (p >= ELFSize || uint64_t(p) + 4 > ELFData.size()) {
-        throw Failure{std::string("Address ") + hex + " is outside the image."};
+        if (MapELF32Address(p, off)) return;
+        for (int i = 0; i < segmentCount; ++i) {
+            const Elf32_Shdr& s = segmentHeader[size_t(i)];
+            if (IsCodeSection(s) && p >= s.sh_addr && uint64_t(p) < uint64_t(s.sh_addr) + s.sh_size)
+                throw Failure{at + " is in a code section, but its word lies past the end of the file."};
+        }
+        throw Failure{at + " is outside every code section."};
     }
+    if (p < ELFSize && uint64_t(p) + 4 <= ELFData.size()) return;
+    if (p < ELFSize) throw Failure{at + " is inside the image, but its word runs past the end of the image."};
+    throw Failure{at + " is outside the image."};
 }

@@ -18,7 +18,9 @@ struct Failure {
 };
 
 std::optional<uint32_t> ParseHex(const std::string& s); // 1 to 8 hex digits, optional 0x prefix
-std::optional<uint32_t> ParseCpu(const std::string& s); // r5900 | r3000 | r4300i | hex code
+// Why `s` is no hex number for ParseHex: "more than 8 hex digits" or "not a hexadecimal number".
+std::string HexProblem(const std::string& s);
+std::optional<uint32_t> ParseCpu(const std::string& s);  // r5900 | r3000 | r4300i | hex code
 std::optional<uint32_t> ParseRegs(const std::string& s); // 517..520 or the style words
 
 uint32_t RequireHex(const std::string& what, const std::string& s);
@@ -38,9 +40,18 @@ class Args {
     size_t pos_ = 0;
 };
 
-// Mode selection with per-field overrides, applied in order. Returns true when `opt` was one of them.
-// Settings must have been prepared with PrepareCliSettings first.
-bool TakeModeOption(const std::string& opt, Args& args, bool& haveMode);
+// Mode selection and per-field overrides as given on the command line. The mode goes first and the
+// overrides after it in their order, wherever each stood among the arguments.
+struct ModeChoice {
+    bool haveMode = false, autoMode = false, byteOrderGiven = false;
+    uint32_t modeCmd = 0;
+    std::vector<std::function<void()>> overrides;
+    // Puts the mode (for auto, the one IMAGE's first bytes call for) and the overrides in force.
+    void Apply(const std::string& image = "") const;
+    void ApplyOverrides() const;
+};
+// Returns true when `opt` was a mode option (taking its value from `args`).
+bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice);
 
 // Default settings (as a first start) without reading or writing any settings file.
 void PrepareCliSettings();
@@ -48,8 +59,19 @@ void PrepareCliSettings();
 // Position of an address typed as in the editor's address cell.
 uint32_t AddressToPosition(uint32_t address);
 
-// Loads IMAGE under the mode in force as the editor's Open does; Failure when nothing was loaded.
-void LoadImageOrFail(const std::string& path);
+// Loads IMAGE under the mode in force as the editor's Open does; Failure when nothing was loaded, or
+// when an N64 ROM of no known layout was read without an explicit byte order.
+void LoadImageOrFail(const std::string& path, const ModeChoice& choice);
+
+// "  PATH: reason" for a file that cannot be opened for reading ("" when it can).
+std::string OpenProblem(const std::string& path);
+
+// "Unable to open file (WHAT,1)." and, on a second line, the path and why it could not be created
+// (call right after the failed create, while errno still tells).
+std::string CreateFailure(const char* what, const std::string& path);
+
+// Refuses (exit 2) an output path naming the same file as one of the inputs.
+void RequireNotInput(const std::string& out, const std::vector<std::string>& inputs);
 
 // Runs a core operation that reports through ShowMessage. When it returns false, Failure with the
 // first message it showed (or `fallback`); messages of an operation that succeeded go to stderr.
@@ -58,15 +80,19 @@ void RunCore(const std::string& fallback, const std::function<bool()>& op);
 // Arguments shared by the image verbs: the mode and its overrides, -o OUT and one IMAGE. Any other
 // argument is offered to `extra` first (return false when it is not one of the verb's own).
 struct ImageArgs {
-    std::string image, out;
+    std::string image, out; // out "-" or empty: standard output
+    ModeChoice mode;
+    bool toStdout() const { return out.empty() || out == "-"; }
 };
 ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra);
 
-// Writes an export to OUT through `toFile` (the core's file writer, which reports its own failure),
-// or to standard output through `toStream` when OUT is empty. Failure when nothing was written.
+// Writes an export through `write` to OUT (as the core's file writer `what` does, nothing left behind
+// on failure) or to standard output when OUT is empty or "-". Failure when nothing was written.
 class TextWriter;
-void WriteExport(const std::string& out, const std::function<int(const char*)>& toFile,
-                 const std::function<void(TextWriter&)>& toStream);
+void WriteExport(const std::string& out, const char* what, const std::function<void(TextWriter&)>& write);
+
+// The final flush and close of standard output; false when any write to it failed.
+bool CloseStdout();
 
 // A row position inside the image (in an ELF mode: inside a code section); Failure otherwise.
 void RequireMappedPosition(uint32_t address, uint32_t position);

@@ -141,14 +141,8 @@ uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, con
     return uint32_t(size);
 }
 
-uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>& header, const char* path,
-                  uint32_t HeaderSize, uint32_t size) {
-    // Written beside the target and renamed over it, so a failed save never loses the old file.
-    TextWriter out;
-    if (!out.Create(path)) {
-        ShowMessage("Unable to open file (SaveFile,1).");
-        return 0;
-    }
+void WriteImageFile(TextWriter& out, const std::vector<uint8_t>& image, const std::vector<uint8_t>& header,
+                    uint32_t HeaderSize, uint32_t size) {
     if (HeaderSize != 0) {
         size_t have = header.size() < HeaderSize ? header.size() : HeaderSize;
         out.Put(reinterpret_cast<const char*>(header.data()), have);
@@ -157,6 +151,17 @@ uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>&
         out.Put(zeros.data(), zeros.size());
     }
     out.Put(reinterpret_cast<const char*>(image.data()), size < image.size() ? size : image.size());
+}
+
+uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>& header, const char* path,
+                  uint32_t HeaderSize, uint32_t size) {
+    // Written beside the target and renamed over it, so a failed save never loses the old file.
+    TextWriter out;
+    if (!out.Create(path)) {
+        ShowMessage("Unable to open file (SaveFile,1).");
+        return 0;
+    }
+    WriteImageFile(out, image, header, HeaderSize, size);
     if (!out.Commit()) {
         ShowMessage("Unable to write file (SaveFile,2).");
         return 0;

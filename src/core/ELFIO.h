@@ -29,6 +29,11 @@ int ReadN64ROMHeaders(std::FILE* f);
 uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>& header, const char* path,
                   uint32_t HeaderSize, uint32_t size);
 
+// What SaveFile writes (header copy, then image), into a writer the caller commits.
+class TextWriter;
+void WriteImageFile(TextWriter& out, const std::vector<uint8_t>& image, const std::vector<uint8_t>& header,
+                    uint32_t HeaderSize, uint32_t size);
+
 // Replaces the edit marks with a clear array sized for the image in force.
 bool MakeEditMarks();
 

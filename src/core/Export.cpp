@@ -3,13 +3,18 @@
 #include "core/Messages.h"
 #include "core/Modes.h"
 #include "core/TextWriter.h"
+#include "core/asmsearch.h"
 #include "core/elf.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <sched.h>
 #include <string>
+#include <thread>
 
 namespace {
 // Longest line: address, blank, value, two blanks, the decoder's text area, CR LF.
@@ -116,18 +121,137 @@ std::vector<WordRun> ListedRuns() {
     return runs;
 }
 
-void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
+namespace {
+// Words per piece of a parallel listing: about 700 KB of text, large enough to keep the hand-over
+// cost small and small enough that the pieces in flight stay a few megabytes.
+constexpr uint32_t kPieceWords = 1 << 14;
+
+struct Piece {
+    WordRun run;
+    uint32_t begin, end; // first offset (a multiple of 4) and the end of the piece
+};
+
+void FormatPiece(TextWriter& out, const Piece& p, ListedWords which, uint32_t CodeFormat) {
     const uint32_t order = Settings.CurrentMode.ByteOrder;
     const uint32_t ws = EffectiveWordSize();
     const uint8_t* d = ELFData.data();
-    for (const WordRun& r : ListedRuns()) {
-        for (uint64_t o = (uint64_t(r.begin) + 3) & ~uint64_t(3); o < r.end; o += 4) {
-            uint32_t off = uint32_t(o);
-            if (ChangedOnly == 1 && !Marked(off, ws)) continue;
-            uint32_t a = (off + r.delta) | r.orMask;
-            PutExportLine(out, CodeFormat, a, LoadWord(d, off, order), a);
-        }
+    auto line = [&](uint32_t off) {
+        uint32_t a = (off + p.run.delta) | p.run.orMask;
+        PutExportLine(out, CodeFormat, a, LoadWord(d, off, order), a);
+    };
+    if (which == ListedWords::Results) {
+        ForEachResult(p.begin, p.end, line);
+        return;
     }
+    for (uint64_t o = p.begin; o < p.end; o += 4)
+        if (which == ListedWords::All || Marked(uint32_t(o), ws)) line(uint32_t(o));
+}
+
+std::vector<Piece> Pieces(uint64_t pieceWords) {
+    std::vector<Piece> pieces;
+    for (const WordRun& r : ListedRuns()) {
+        for (uint64_t o = (uint64_t(r.begin) + 3) & ~uint64_t(3); o < r.end; o += 4 * pieceWords)
+            pieces.push_back({r, uint32_t(o), uint32_t(std::min<uint64_t>(o + 4 * pieceWords, r.end))});
+    }
+    return pieces;
+}
+
+unsigned Cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Workers format pieces into a ring of buffers; this thread writes them out in order. A worker takes
+// a piece only when its slot's previous piece was written, so memory stays at `slots` pieces.
+void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned workers, ListedWords which,
+                   uint32_t CodeFormat) {
+    const size_t slots = 2 * size_t(workers);
+    struct Slot {
+        std::vector<char> text;
+        bool ready = false;
+    };
+    std::vector<Slot> ring(slots);
+    std::mutex mu;
+    std::condition_variable cv;
+    size_t next = 0, written = 0;
+    bool stop = false;
+    auto work = [&] {
+        TextWriter local;
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> lock(mu);
+                cv.wait(lock, [&] { return stop || next >= pieces.size() || next < written + slots; });
+                if (stop || next >= pieces.size()) return;
+                i = next++;
+            }
+            Slot& slot = ring[i % slots];
+            slot.text.clear();
+            local.AttachMemory(&slot.text);
+            FormatPiece(local, pieces[i], which, CodeFormat);
+            local.Flush();
+            {
+                std::lock_guard<std::mutex> lock(mu);
+                slot.ready = true;
+            }
+            cv.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (unsigned k = 0; k < workers; ++k)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for still finish the work; with none this thread does it.
+    }
+    if (threads.empty()) {
+        for (const Piece& p : pieces)
+            FormatPiece(out, p, which, CodeFormat);
+        return;
+    }
+    for (size_t i = 0; i < pieces.size() && !out.failed(); ++i) {
+        Slot& slot = ring[i % slots];
+        {
+            std::unique_lock<std::mutex> lock(mu);
+            cv.wait(lock, [&] { return slot.ready; });
+        }
+        out.Put(slot.text.data(), slot.text.size());
+        {
+            std::lock_guard<std::mutex> lock(mu);
+            slot.ready = false;
+            ++written;
+        }
+        cv.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        stop = true; // after a failed write the rest is not worth formatting
+    }
+    cv.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+}
+} // namespace
+
+void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat) {
+    const std::vector<Piece> pieces = Pieces(kPieceWords);
+    // The writing thread keeps a core of its own. More than a few formatting threads only slow the
+    // writes (they compete for the page cache), and the text is already made faster than written.
+    const unsigned cores = Cores();
+    unsigned workers = unsigned(std::min<size_t>(std::clamp(cores - 1, 1u, 6u), pieces.size()));
+    // A few hits are written faster than threads start.
+    if (which == ListedWords::Results && rescount < kPieceWords) workers = 0;
+    if (cores < 2 || pieces.size() < 2 || workers == 0) {
+        for (const Piece& p : pieces)
+            FormatPiece(out, p, which, CodeFormat);
+        return;
+    }
+    WriteParallel(out, pieces, workers, which, CodeFormat);
+}
+
+void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
+    WriteListing(out, ChangedOnly == 1 ? ListedWords::Changed : ListedWords::All, CodeFormat);
 }
 
 void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat) {

@@ -18,6 +18,11 @@ int PrintDisPage(const char* path, uint32_t start, uint32_t rows, uint32_t CodeF
 void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat);
 void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat);
 
+// The words of ListedRuns in file order, all of them, the marked ones or the search hits, formatted
+// on the machine's cores in pieces and written in order.
+enum class ListedWords { All, Changed, Results };
+void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat);
+
 // The line or lines of one word: A the written address, V the value, disAddress the address the
 // instruction text is decoded at (listing only).
 void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V, uint32_t disAddress);

@@ -38,6 +38,7 @@ TextWriter::~TextWriter() {
 bool TextWriter::Create(const std::string& path) {
     Abandon();
     failed_ = false;
+    memory_ = nullptr;
     if (path.empty()) return false;
     target_ = ResolveTarget(path);
     struct stat st;
@@ -71,11 +72,23 @@ bool TextWriter::Create(const std::string& path) {
 void TextWriter::AttachDescriptor(int fd) {
     Abandon();
     failed_ = false;
+    memory_ = nullptr;
     fd_ = fd;
     ownFd_ = false;
 }
 
+void TextWriter::AttachMemory(std::vector<char>* sink) {
+    Abandon();
+    failed_ = false;
+    memory_ = sink;
+}
+
 void TextWriter::Put(const char* s, size_t n) {
+    if (n >= kBufferSize / 4) {
+        Drain();
+        WriteOut(s, n);
+        return;
+    }
     while (n > 0) {
         size_t room = size_t(end_ - cur_);
         if (room == 0) {
@@ -89,6 +102,10 @@ void TextWriter::Put(const char* s, size_t n) {
 }
 
 void TextWriter::WriteOut(const char* p, size_t n) {
+    if (memory_) {
+        memory_->insert(memory_->end(), p, p + n);
+        return;
+    }
     if (fd_ < 0) failed_ = true;
     while (!failed_ && n > 0) {
         ssize_t k = ::write(fd_, p, n);
@@ -113,10 +130,32 @@ void TextWriter::Close() {
 }
 
 bool TextWriter::Commit() {
-    if (fd_ < 0) return false;
+    return Finish() && Publish();
+}
+
+bool TextWriter::Finish() {
+    if (memory_) {
+        Drain();
+        finished_ = true;
+        return true;
+    }
+    if (fd_ < 0) {
+        if (!finished_) failed_ = true;
+        return !failed_;
+    }
     Drain();
     if (!failed_ && !tmp_.empty() && fsync(fd_) != 0) failed_ = true;
     Close();
+    finished_ = true;
+    if (failed_ && !tmp_.empty()) {
+        std::remove(tmp_.c_str());
+        tmp_.clear();
+    }
+    return !failed_;
+}
+
+bool TextWriter::Publish() {
+    if (!finished_) failed_ = true;
     if (!tmp_.empty()) {
         if (!failed_ && std::rename(tmp_.c_str(), target_.c_str()) != 0) failed_ = true;
         if (failed_) std::remove(tmp_.c_str());
@@ -127,6 +166,7 @@ bool TextWriter::Commit() {
 
 void TextWriter::Abandon() {
     cur_ = buf_.get();
+    finished_ = false;
     Close();
     if (!tmp_.empty()) std::remove(tmp_.c_str());
     tmp_.clear();

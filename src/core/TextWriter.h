@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TextWriter {
   public:
@@ -21,6 +22,9 @@ class TextWriter {
 
     bool Create(const std::string& path); // false when the file cannot be created
     void AttachDescriptor(int fd);        // not closed here
+    // Everything drained is appended to *sink (a piece of a larger export built in memory).
+    void AttachMemory(std::vector<char>* sink);
+    void Flush() { Drain(); }
 
     // At least n (at most kMaxReserve) writable bytes at the cursor; Advance commits what was used.
     char* Reserve(size_t n) {
@@ -28,9 +32,13 @@ class TextWriter {
         return cur_;
     }
     void Advance(size_t n) { cur_ += n; }
-    void Put(const char* s, size_t n);
+    void Put(const char* s, size_t n); // large blocks go straight to the target
 
-    bool Commit();  // false when any write failed; a file target is then removed
+    bool Commit(); // false when any write failed; a file target is then removed
+    // Commit in two steps, so several outputs can all be written before any is put in place:
+    // Finish writes and closes (a file target stays a temporary), Publish renames it over the target.
+    bool Finish();
+    bool Publish();
     void Abandon(); // drops everything written so far (a file target is removed)
     bool failed() const { return failed_; }
 
@@ -45,6 +53,8 @@ class TextWriter {
     int fd_ = -1;
     bool ownFd_ = false;
     bool failed_ = false;
+    bool finished_ = false;
+    std::vector<char>* memory_ = nullptr;
     std::string tmp_, target_; // tmp_ empty when writing straight to the target
 };
 

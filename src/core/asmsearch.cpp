@@ -85,12 +85,21 @@ template <uint32_t Order> inline uint32_t Load(const uint8_t* p) {
     }
 }
 
+uint32_t g_listed = 0;
+
 struct Hits {
     uint8_t* bits;
     size_t bytes;
     uint32_t ws;
-    int shift; // log2 of ws when it is a power of two (the built-in modes), else -1
-    uint32_t count = 0;
+    int shift;                        // log2 of ws when it is a power of two (the built-in modes), else -1
+    const std::vector<WordRun>* runs; // what a results listing writes, in offset order
+    uint32_t count = 0, listed = 0;
+    void Count(uint32_t offset) {
+        ++count;
+        auto r = std::upper_bound(runs->begin(), runs->end(), offset,
+                                  [](uint32_t o, const WordRun& w) { return o < w.end; });
+        if (r != runs->end() && offset >= r->begin) ++listed;
+    }
     void Set(uint32_t offset) {
         uint32_t i = shift >= 0 ? offset >> shift : offset / ws;
         if ((i >> 3) < bytes) bits[i >> 3] |= uint8_t(1u << (i & 7));
@@ -101,11 +110,11 @@ template <uint32_t Order, Then T>
 void Confirm(const Scan& s, const uint8_t* d, uint32_t limit, uint32_t o, uint32_t w, Hits& hits) {
     if constexpr (T == Then::Hit) {
         hits.Set(o);
-        ++hits.count;
+        hits.Count(o);
     } else if constexpr (T == Then::OpcodeIn) {
         if ((s.opcodes >> (w >> 26)) & 1) {
             hits.Set(o);
-            ++hits.count;
+            hits.Count(o);
         }
     } else {
         for (uint32_t k = 1; k <= kLookAhead; ++k) {
@@ -115,7 +124,7 @@ void Confirm(const Scan& s, const uint8_t* d, uint32_t limit, uint32_t o, uint32
             if ((w2 & 0xFFFF) == s.low && ((s.opcodes >> (w2 >> 26)) & 1)) {
                 hits.Set(o);
                 hits.Set(uint32_t(o2));
-                ++hits.count;
+                hits.Count(o);
             }
         }
     }
@@ -182,6 +191,7 @@ template <uint32_t Order> void RunFor(const Scan& s, const uint8_t* d, uint32_t 
 
 int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask) {
     rescount = 0;
+    g_listed = 0;
     Results.clear();
     Results.shrink_to_fit();
     try {
@@ -196,7 +206,8 @@ int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask) {
     const size_t n = ELFData.size();
     const uint32_t limit = n < 4 ? 0 : uint32_t(std::min<uint64_t>(ELFSize, n - 3));
     const uint32_t ws = EffectiveWordSize();
-    Hits hits{Results.data(), Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1};
+    const std::vector<WordRun> runs = ListedRuns();
+    Hits hits{Results.data(), Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1, &runs};
     const Scan s = PlanScan(SearchType, value, mask, mode.Language);
     const uint8_t* d = ELFData.data();
     switch (mode.ByteOrder) {
@@ -214,20 +225,27 @@ int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask) {
         break; // every word reads as all ones
     }
     rescount = hits.count;
+    g_listed = hits.listed;
     return 0;
 }
 
+uint32_t ListedResultCount() {
+    return g_listed;
+}
+
+uint64_t ResultBits64(uint64_t first) {
+    const size_t at = size_t(first >> 3);
+    if (at >= Results.size()) return 0;
+    uint8_t b[8] = {};
+    std::memcpy(b, Results.data() + at, std::min<size_t>(8, Results.size() - at));
+    uint64_t x = 0;
+    for (int k = 7; k >= 0; --k) // bit i is bit (i AND 7) of byte i / 8, whatever the host's order
+        x = x << 8 | b[k];
+    return x;
+}
+
 void WriteResults(TextWriter& out) {
-    const uint32_t order = Settings.CurrentMode.ByteOrder;
-    const uint8_t* d = ELFData.data();
-    for (const WordRun& r : ListedRuns()) {
-        for (uint64_t o = (uint64_t(r.begin) + 3) & ~uint64_t(3); o < r.end; o += 4) {
-            uint32_t off = uint32_t(o);
-            if (!IsResult(off)) continue;
-            uint32_t a = (off + r.delta) | r.orMask;
-            PutExportLine(out, CODES_LISTING, a, LoadWord(d, off, order), a);
-        }
-    }
+    WriteListing(out, ListedWords::Results, CODES_LISTING);
 }
 
 int PrintResults(const char* path) {

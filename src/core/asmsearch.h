@@ -1,6 +1,10 @@
 // The instruction search engine: fills Results and rescount (src/core/Modes.h).
 #pragma once
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+
+#include "core/Modes.h"
 
 // Search kinds, one bit each.
 enum : uint32_t {
@@ -22,3 +26,32 @@ int PrintResults(const char* path);
 class TextWriter;
 // The same lines into a writer the caller commits.
 void WriteResults(TextWriter& out);
+
+// Hits of the last search that a results listing writes (those a code section holds in an ELF
+// mode); for kind 0x01 one per pair whose LUI is written.
+uint32_t ListedResultCount();
+
+// 64 result bits from bit `first` (a multiple of 64); bits beyond the array read as clear.
+uint64_t ResultBits64(uint64_t first);
+
+// Calls f(offset) for every word offset (a multiple of 4) in [begin, end) whose result bit is set,
+// in order. Reads the bits 64 at a time, so images with few hits cost little more than the array.
+template <class F> void ForEachResult(uint32_t begin, uint32_t end, F&& f) {
+    if (begin >= end || Results.empty()) return;
+    const uint64_t ws = EffectiveWordSize();
+    const uint64_t firstBit = begin / ws;
+    const uint64_t lastBit = std::min<uint64_t>((uint64_t(end) - 1) / ws + 1, uint64_t(Results.size()) * 8);
+    for (uint64_t base = firstBit & ~uint64_t(63); base < lastBit; base += 64) {
+        uint64_t bits = ResultBits64(base);
+        if (base < firstBit) bits &= ~uint64_t(0) << (firstBit - base);
+        if (lastBit - base < 64) bits &= (uint64_t(1) << (lastBit - base)) - 1;
+        while (bits) {
+            const uint64_t i = base + uint64_t(std::countr_zero(bits));
+            bits &= bits - 1;
+            const uint64_t lo = (std::max<uint64_t>(i * ws, begin) + 3) & ~uint64_t(3);
+            const uint64_t hi = std::min<uint64_t>((i + 1) * ws, end);
+            for (uint64_t o = lo; o < hi; o += 4)
+                f(uint32_t(o));
+        }
+    }
+}

@@ -59,9 +59,8 @@ TEST(CliAsm, BatchFromStandardInput) {
                      "03E00008\n"
                      "error: Unrecognized OP: \n"
                      "error:\n"
-                     "error:\n"
-                     "03E00008\n");
-    EXPECT_NE(r.err.find("line 8"), std::string::npos) << r.err;
+                     "03E00008\n"); // the blank line is skipped, as dis skips it
+    EXPECT_EQ(r.err, "vorpane-cli asm: line 8: not an address: 'nowhere' (not a hexadecimal number)\n");
 
     r = Cli("--cpu 2", "80010000 BGEZAL A0,80010100\n80010000 RFE\n");
     EXPECT_EQ(r.status, 0) << r.err;

@@ -130,5 +130,6 @@ TEST(CliList, BadInputWritesNothing) {
     // A failed export is a failure.
     auto r = RunCli({"list", "--mode", "ps2-ram", "-o", dir.path("no/such/dir.txt").string(), raw});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Unable to open file (PrintDisFile,1).\n");
+    EXPECT_EQ(r.err, "Unable to open file (PrintDisFile,1).\n  " + dir.path("no/such/dir.txt").string() +
+                         ": No such file or directory\n");
 }

@@ -29,14 +29,14 @@ TEST(CliSearch, KindsAcrossModes) {
         // The jump value is an address: its mask bits go, the rest becomes the target field.
         {"n64-ram-be", fixtures::WordsToBytes(kCode, 4), "jump", "80012340", "2 hits\n",
          "80000000 080048D0  J         00012340\r\n80000008 0C0048D0  JAL       00012340\r\n"},
-        {"n64-rom", fixtures::MakeN64Rom("SEARCH", kCode, 2), "ref32", "0x80123456", "1 hits\n",
+        {"n64-rom", fixtures::MakeN64Rom("SEARCH", kCode, 2), "ref32", "0x80123456", "1 hit\n",
          "00000044 3C048012  LUI       $a0,8012\r\n0000004C 8C853456  LW        $a1,3456,($a0)\r\n"},
-        {"ps2-ram", fixtures::WordsToBytes(kCode, 1), "li16", "5", "1 hits\n",
+        {"ps2-ram", fixtures::WordsToBytes(kCode, 1), "li16", "5", "1 hit\n",
          "00000014 64040005  DADDIU    $a0,$zero,0005\r\n"},
         {"ps1-ram", fixtures::WordsToBytes(kCode, 1), "02", "5", "0 hits\n", ""}, // no DADDIU on the R3000
-        {"n64-pj64", fixtures::MakePj64Save(kCode), "and16", "ff", "1 hits\n",
+        {"n64-pj64", fixtures::MakePj64Save(kCode), "and16", "ff", "1 hit\n",
          "80000010 308400FF  ANDI      $a0,$a0,00FF\r\n"},
-        {"n64-ram-le", fixtures::WordsToBytes(kCode, 1), "masked", "0C000000", "1 hits\n",
+        {"n64-ram-le", fixtures::WordsToBytes(kCode, 1), "masked", "0C000000", "1 hit\n",
          "80000008 0C0048D0  JAL       00012340\r\n"},
     };
     for (const Case& c : cases) {
@@ -59,7 +59,7 @@ TEST(CliSearch, KindsAcrossModes) {
     }
 }
 
-// Header words of an ELF can be hits: counted, not written.
+// Header words of an ELF can be hits: neither written nor counted in the reported count.
 TEST(CliSearch, ElfHitsOutsideCodeSections) {
     TempDir dir;
     Bytes data(0x108, 0);
@@ -67,7 +67,7 @@ TEST(CliSearch, ElfHitsOutsideCodeSections) {
     std::string elf = dir.write("s.elf", fixtures::MakeElf(0, {{1, 0x6, 0x00100000, 0x100, 8}}, data));
     auto r = RunCli({"search", "--mode", "ps2-elf", "--kind", "value32", "--value", "20924001", elf});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "2 hits\n");
+    EXPECT_EQ(r.err, "1 hit\n");
     EXPECT_EQ(r.out, "00100004 20924001  ADDI      $s2,$a0,4001\r\n");
 }
 
@@ -83,7 +83,8 @@ TEST(CliSearch, BadValuesWriteNothing) {
         {{"--kind", "li16", "--value", "10000"},
          2,
          "It's a 16-Bit search, asshole. Don't enter anything higher than FFFF."},
-        {{"--kind", "and16", "--value", "123456789"}, 2, "Input value must be hex."},
+        {{"--kind", "and16", "--value", "123456789"}, 2, "Input value has more than 8 hex digits."},
+        {{"--kind", "value32", "--value", "0x123456789"}, 2, "Input value has more than 8 hex digits."},
         {{"--kind", "value32", "--value", "12G4"}, 2, "Input value must be hex."},
         {{"--kind", "value32", "--value", ""}, 2, "Input value must be hex."},
         {{"--kind", "jal", "--value", "0"}, 2, "unknown search kind 'jal'"},

@@ -4,6 +4,7 @@
 #include "core/Export.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
+#include "core/TextWriter.h"
 #include "core/asmsearch.h"
 #include "core/elf.h"
 #include "core/misc.h"
@@ -231,4 +232,54 @@ TEST_F(Export, LinksAndDevices) {
     ASSERT_EQ(stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_EQ(fixtures::ListDir(dir.dir()), (std::vector<std::string>{"link.txt", "real.txt"}));
+}
+
+// Large exports are formatted in pieces on several threads; the text is the word-by-word listing.
+TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
+    auto reference = [](uint32_t changedOnly, uint32_t format, bool results) {
+        std::vector<char> text;
+        TextWriter w;
+        w.AttachMemory(&text);
+        const ModeRecord& m = Settings.CurrentMode;
+        for (uint64_t o = 0; o + 4 <= ELFSize; o += 4) {
+            uint32_t a = (m.VirtualOffset + uint32_t(o)) | m.AddressMask;
+            if (m.FileType == FT_ELF && !MapELF32Offset(uint32_t(o), a)) continue;
+            if ((changedOnly && !IsMarked(uint32_t(o))) || (results && !IsResult(uint32_t(o)))) continue;
+            PutExportLine(w, format, a, LoadWord(ELFData.data(), uint32_t(o), m.ByteOrder), a);
+        }
+        w.Flush();
+        return std::string(text.begin(), text.end());
+    };
+    uint32_t x = 12345;
+    auto next = [&] { return x = x * 1664525u + 1013904223u; };
+
+    ASSERT_TRUE(NewImage(772, 0x90000)); // big-endian words, mask 80000000
+    for (uint32_t o = 0; o < ELFSize; o += 4)
+        StoreImageWord(o, next());
+    for (uint32_t o = 0; o < ELFSize; o += 4 * 997)
+        SetMark(o);
+    for (auto [changedOnly, format] : {std::pair{0u, CODES_LISTING}, {1u, CODES_PS1}, {0u, CODES_N64}}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(PrintDisFile(Out().c_str(), changedOnly, format), 1);
+        EXPECT_EQ(Text(), reference(changedOnly, format, false));
+    }
+    SearchMIPS(SEARCH_MASKED, 0, 0x00010000); // about half of the words: enough for threads
+    ASSERT_GT(rescount, 0x10000u);
+    ASSERT_EQ(PrintResults(Out().c_str()), 1);
+    EXPECT_EQ(Text(), reference(0, CODES_LISTING, true));
+
+    // Code sections that start off a word boundary, span many pieces and leave gaps between them.
+    Bytes data(0xA0000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(next() >> 24);
+    SelectBuiltinMode(768);
+    ASSERT_TRUE(OpenImage(dir.write("big.elf", fixtures::MakeElf(0x00100000,
+                                                                 {{1, 0x6, 0x00100002, 0x1002, 0x50000},
+                                                                  {1, 0x2, 0x00500000, 0x51002, 0x100},
+                                                                  {1, 0x6, 0x00800000, 0x60000, 0x30001}},
+                                                                 data)),
+                          0));
+    ASSERT_EQ(PrintDisFile(Out().c_str(), 0, CODES_LISTING), 1);
+    EXPECT_EQ(Text(), reference(0, CODES_LISTING, false));
+    EXPECT_TRUE(messages.empty());
 }

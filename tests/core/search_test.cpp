@@ -205,3 +205,24 @@ TEST_F(Search, UnknownByteOrderReadsAllOnes) {
     SearchMIPS(0x40, 0xFFFFFFFF, 0);
     EXPECT_EQ(rescount, 2u);
 }
+
+// The 64-bit walk over the result bits gives the offsets a test of every word would, for any word
+// size and any range, including a range that ends inside the array's last bits.
+TEST_F(Search, ResultWalkMatchesTheWordByWordTest) {
+    uint32_t x = 99;
+    for (uint32_t ws : {1u, 2u, 4u, 8u, 12u}) {
+        Settings.CurrentMode.WordSize = ws;
+        const uint32_t size = 0x1234;
+        Results.assign(MarkArrayBytes(size) - 1, 0); // one byte short: bits beyond it are clear
+        for (auto& b : Results)
+            b = uint8_t((x = x * 1664525u + 1013904223u) >> 24) & 0x91;
+        for (auto [begin, end] : {std::pair{0u, size}, {4u, 0x1000u}, {0x105u, 0x107u}, {0x3F0u, 0x5000u}}) {
+            SCOPED_TRACE(std::to_string(ws) + " " + std::to_string(begin));
+            std::vector<uint32_t> walked, tested;
+            ForEachResult(begin, end, [&](uint32_t o) { walked.push_back(o); });
+            for (uint32_t o = (begin + 3) & ~3u; o < end; o += 4)
+                if (IsResult(o)) tested.push_back(o);
+            EXPECT_EQ(walked, tested);
+        }
+    }
+}
