@@ -3,7 +3,9 @@
 #include "disasm/MIPSlib.h"
 #include "isa/Rows.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,11 +15,21 @@ struct Name {
     uint8_t len;
 };
 
+struct Texts;
+struct Name;
+// Writes a form's operands at p and returns the end; one instance per form, generated from its
+// operand list. The cursor stays a local of the writer, so the compiler keeps it in a register.
+using OperandWriter = char* (*)(char* p, const Texts& t, const Name* gpr, uint32_t word, uint32_t address,
+                                uint32_t mask);
+
 struct Head {
     char s[16]; // the mnemonic, then blanks
     uint8_t len;
-    const FormSpec* form;
+    uint8_t operands;
+    OperandWriter write;
 };
+
+OperandWriter WriterOf(Form f);
 
 Name MakeName(const char* text) {
     Name n{};
@@ -54,7 +66,8 @@ struct Texts {
             Head h{};
             std::memcpy(h.s, n.s, sizeof h.s);
             h.len = n.len;
-            h.form = &SpecOf(r.form);
+            h.operands = SpecOf(r.form).count;
+            h.write = WriterOf(r.form);
             heads.push_back(h);
         }
     }
@@ -91,80 +104,75 @@ struct Out {
     void Hex8(uint32_t v) { Hex4(v >> 16), Hex4(v); }
 };
 
+template <Operand op> inline void Put(Out& o, uint32_t w, uint32_t address, uint32_t m) {
+    if constexpr (op.kind == Kind::Gpr)
+        o.Gpr(w, op.shift);
+    else if constexpr (op.kind == Kind::Fpr)
+        o.Reg('F', w, op.shift);
+    else if constexpr (op.kind == Kind::Cop0)
+        o.Put(o.t.cop0[w >> op.shift & 31]);
+    else if constexpr (op.kind == Kind::Hex5 || op.kind == Kind::Stype)
+        o.Hex2(w >> op.shift & 31);
+    else if constexpr (op.kind == Kind::Imm16)
+        o.Hex4(w);
+    else if constexpr (op.kind == Kind::Base)
+        o.Ch('('), o.Gpr(w, op.shift), o.Ch(')');
+    else if constexpr (op.kind == Kind::Branch)
+        o.Hex8(btarget(address & ~m, w) | m);
+    else if constexpr (op.kind == Kind::Jump)
+        o.Hex8(((w & 0x3FFFFFF) << 2) | m);
+    else if constexpr (op.kind == Kind::Code20)
+        o.Hex5(w >> 6 & 0xFFFFF);
+    else if constexpr (op.kind == Kind::Code10)
+        o.Hex3(w >> 6 & 0x3FF);
+    else if constexpr (op.kind == Kind::Imm15)
+        o.Hex4(w >> 6 & 0xFFFF);
+    else if constexpr (op.kind == Kind::Vf)
+        o.Reg2("VF", w, op.shift);
+    else if constexpr (op.kind == Kind::Vi)
+        o.Reg2("VI", w, op.shift);
+    else if constexpr (op.kind == Kind::ViParen)
+        o.Ch('('), o.Reg2("VI", w, op.shift), o.Ch(')');
+    else if constexpr (op.kind == Kind::VfElem)
+        o.Reg2("VF", w, op.shift), o.Ch(MIPSVUXYZW(w, op.shift2));
+    else if constexpr (op.kind == Kind::LitR)
+        o.Ch('R');
+    else if constexpr (op.kind == Kind::LitQ)
+        o.Ch('Q');
+}
+
+template <std::size_t F>
+char* WriteOperands(char* p, const Texts& t, const Name* gpr, uint32_t w, uint32_t address, uint32_t m) {
+    constexpr FormSpec f = forms::kForms[F];
+    Out o{p, t, gpr};
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((I ? o.Ch(',') : void(), Put<f.op[I]>(o, w, address, m)), ...);
+    }
+    (std::make_index_sequence<f.count>{});
+    return o.p;
+}
+
+template <std::size_t... F> constexpr auto MakeWriters(std::index_sequence<F...>) {
+    return std::array<OperandWriter, sizeof...(F)>{&WriteOperands<F>...};
+}
+constexpr auto kWriters = MakeWriters(std::make_index_sequence<std::size_t(Form::Count)>{});
+
+OperandWriter WriterOf(Form f) {
+    return kWriters[std::size_t(f)];
+}
+
 } // namespace
 
 int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions& opt) {
     const Texts& t = T();
     const Head& h = t.heads[size_t(row)];
     std::memcpy(text, h.s, sizeof h.s);
-    const FormSpec& f = *h.form;
-    if (f.count == 0) {
+    if (h.operands == 0) {
         text[h.len] = 0;
         return h.len;
     }
-    Out o{text + ((opt.AlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1), t,
-          t.gpr[RegStyleIndex(opt.RegNameStyle)]};
-    const uint32_t m = opt.AddressMask;
-    for (int i = 0; i < f.count; ++i) {
-        const Operand& op = f.op[i];
-        if (i) o.Ch(',');
-        switch (op.kind) {
-        case Kind::Gpr:
-            o.Gpr(w, op.shift);
-            break;
-        case Kind::Fpr:
-            o.Reg('F', w, op.shift);
-            break;
-        case Kind::Cop0:
-            o.Put(t.cop0[w >> op.shift & 31]);
-            break;
-        case Kind::Hex5:
-            o.Hex2(w >> op.shift & 31);
-            break;
-        case Kind::Stype:
-            o.Hex2(w >> op.shift & 31);
-            break;
-        case Kind::Imm16:
-            o.Hex4(w);
-            break;
-        case Kind::Base:
-            o.Ch('('), o.Gpr(w, op.shift), o.Ch(')');
-            break;
-        case Kind::Branch:
-            o.Hex8(btarget(address & ~m, w) | m);
-            break;
-        case Kind::Jump:
-            o.Hex8(((w & 0x3FFFFFF) << 2) | m);
-            break;
-        case Kind::Code20:
-            o.Hex5(w >> 6 & 0xFFFFF);
-            break;
-        case Kind::Code10:
-            o.Hex3(w >> 6 & 0x3FF);
-            break;
-        case Kind::Imm15:
-            o.Hex4(w >> 6 & 0xFFFF);
-            break;
-        case Kind::Vf:
-            o.Reg2("VF", w, op.shift);
-            break;
-        case Kind::Vi:
-            o.Reg2("VI", w, op.shift);
-            break;
-        case Kind::ViParen:
-            o.Ch('('), o.Reg2("VI", w, op.shift), o.Ch(')');
-            break;
-        case Kind::VfElem:
-            o.Reg2("VF", w, op.shift), o.Ch(MIPSVUXYZW(w, op.shift2));
-            break;
-        case Kind::LitR:
-            o.Ch('R');
-            break;
-        case Kind::LitQ:
-            o.Ch('Q');
-            break;
-        }
-    }
-    *o.p = 0;
-    return int(o.p - text);
+    char* p = text + ((opt.AlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1);
+    p = h.write(p, t, t.gpr[RegStyleIndex(opt.RegNameStyle)], w, address, opt.AddressMask);
+    *p = 0;
+    return int(p - text);
 }
