@@ -208,6 +208,24 @@ bool ReadVuText(const Operand& op, const char* s, size_t n, uint32_t& bits) {
     }
 }
 
+// What the packer asks of a form before reading its operands, worked out once.
+struct FormTraits {
+    bool vuText = false;
+    int8_t branch = -1; // the branch target operand
+};
+
+constexpr auto MakeTraits() {
+    std::array<FormTraits, std::size_t(Form::Count)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const FormSpec& f = forms::kForms[i];
+        t[i].vuText = HasKind(f, IsVuText);
+        for (int k = 0; k < f.count; ++k)
+            if (f.op[k].kind == Kind::Branch) t[i].branch = int8_t(k);
+    }
+    return t;
+}
+constexpr auto kTraits = MakeTraits();
+
 } // namespace
 
 uint32_t str2reg(char* piece) {
@@ -268,8 +286,8 @@ void MIPSParseOP(char* line, ParsedLine& out) {
         Piece& piece = out.pieces[out.count];
         const size_t n = size_t(stop - start);
         piece.raw[0] = 0;
-        const char c = *start;
-        if ((c == 'V' || c == 'R' || c == 'Q') && n < sizeof piece.raw) std::memcpy(piece.raw, start, n + 1);
+        // Number prefixes are cut from a piece as it is read; a VU operand needs it whole.
+        if (*start == 'V' && n < sizeof piece.raw) std::memcpy(piece.raw, start, n + 1);
         piece.read = ReadOperand(start, n, true, piece.value, piece.negative);
         piece.text = start;
         if (!piece.read && out.firstBad < 0) out.firstBad = out.count;
@@ -293,9 +311,8 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
     const FormSpec& f = SpecOf(row.form);
     const int found = line.count;
     const char* mnemonic = line.mnemonic;
-    bool vuText = false;
-    for (int i = 0; i < f.count; ++i)
-        vuText |= IsVuText(f.op[i].kind);
+    const FormTraits traits = kTraits[std::size_t(row.form)];
+    const bool vuText = traits.vuText;
     // A piece that is neither a name nor a number is refused, unless the form reads VU text there.
     if (line.firstBad >= 0 && !vuText) {
         const Piece& bad = line.pieces[line.firstBad];
@@ -312,9 +329,8 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
 
     uint32_t word = row.match;
     // The branch target is checked before the registers typed in front of it.
-    for (int i = 0; i < f.count; ++i) {
-        if (f.op[i].kind != Kind::Branch) continue;
-        const Piece& t = line.pieces[i];
+    if (traits.branch >= 0) {
+        const Piece& t = line.pieces[traits.branch];
         int32_t field = BranchCalc(address, t.value, opt.AddressMask);
         if (field < 0) return Say(r, "Invalid branch target: %08X", t.value);
         word |= uint32_t(field);

@@ -170,3 +170,10 @@ constexpr bool IsVuText(Kind k) {
     return k == Kind::Vf || k == Kind::Vi || k == Kind::ViParen || k == Kind::VfElem || k == Kind::LitR ||
            k == Kind::LitQ;
 }
+
+// Whether a form has an operand of kind k.
+constexpr bool HasKind(const FormSpec& f, bool (*test)(Kind)) {
+    for (int i = 0; i < f.count; ++i)
+        if (test(f.op[i].kind)) return true;
+    return false;
+}
