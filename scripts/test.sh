@@ -4,7 +4,6 @@
 # harness for a bounded time (FUZZ_SECONDS, default 60). Set VORPANE_QUICK=1 to stop after the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh clang libclang-rt-14-dev
 jobs=$(nproc)
 
 echo "== build and test (build/)"

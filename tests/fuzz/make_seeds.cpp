@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
@@ -67,5 +68,17 @@ int main(int argc, char** argv) {
     Put(root / "asm", "addiu", Bytes{1, 0, 0, 0x10, 0, 5, 8, 'a', 'd', 'd', 'i', 'u', ' ', 's', 'p', ',', 's', 'p', ',', 'f', 'f', 'f', '0'});
     Put(root / "asm", "lw", Bytes{2, 0, 0, 0, 0x80, 6, 0, 'L', 'W', ' ', 'A', '0', ',', '0', '0', '1', '0', '(', 'S', 'P', ')'});
     Put(root / "asm", "beq", Bytes{4, 0, 0, 0x10, 0, 7, 8, 'B', 'E', 'Q', 'L', ' ', 'Z', 'E', 'R', 'O', ',', 'Z', 'E', 'R', 'O', ',', '0', '0', '1', '0', '0', '0', '0', '8'});
+    // Code lists, the first byte picking the mode.
+    auto text = [](uint8_t pick, const std::string& t) {
+        Bytes b{pick};
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    Put(root / "codes", "ps2", text(1, "// ps2\r\n00000001 000000AA\r\n10000002 0000BBBB\r\n20000004 27BDFFF0\r\n"
+                                       "D0000000 00000001\r\nBEEFC0DE 00000000\r\n20000008 00000001\r\n"));
+    Put(root / "codes", "pnach", text(0, "gametitle=x\r\n[g]\r\npatch=1,EE,00100004,word,1\r\n"
+                                         "patch=1,EE,20100010,extended,12345678\r\npatch=1,EE,00200001,byte,7F\r\n"));
+    Put(root / "codes", "ps1", text(5, "80000000 1234\n30000003 0056\nD0000000 0001\n"));
+    Put(root / "codes", "n64", text(3, "80000003 0012\n81000100 3456\nA1000102 789A\nDE000400 0000\n"));
     return 0;
 }

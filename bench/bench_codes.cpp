@@ -1,0 +1,92 @@
+// Reading and applying a 100,000-line code list (PS2 raw and pnach lines of every width) to a
+// 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections.
+#include "core/CodeList.h"
+#include "core/ELFIO.h"
+#include "core/Modes.h"
+#include "core/elf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kImageBytes = 32u << 20;
+constexpr int kLines = 100000;
+
+std::string MakeList(uint32_t base, uint32_t span) {
+    std::mt19937 rng(99);
+    std::string text;
+    char line[64];
+    for (int i = 0; i < kLines; ++i) {
+        uint32_t a = base + (rng() % span & ~3u), v = rng();
+        switch (i % 4) {
+        case 0:
+            std::snprintf(line, sizeof line, "2%07X %08X\r\n", a, v);
+            break;
+        case 1:
+            std::snprintf(line, sizeof line, "0%07X 000000%02X\r\n", a + 1, v & 0xFF);
+            break;
+        case 2:
+            std::snprintf(line, sizeof line, "1%07X 0000%04X\r\n", a + 2, v & 0xFFFF);
+            break;
+        default:
+            std::snprintf(line, sizeof line, "patch=1,EE,%08X,word,%08X\r\n", a, v);
+            break;
+        }
+        text += line;
+    }
+    return text;
+}
+
+void RawImage() {
+    ResetState();
+    LoadSettings();
+    Settings = Defaults;
+    SelectBuiltinMode(769);
+    ELFData.assign(kImageBytes, 0);
+    ELFSize = kImageBytes;
+    MakeEditMarks();
+}
+
+// Twenty sections, the code one last, so every lookup walks the whole table.
+void ElfImage() {
+    RawImage();
+    SelectBuiltinMode(768);
+    ResetElfState();
+    for (int i = 0; i < 19; ++i)
+        segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0, 0, 0, 0};
+    segmentHeader[19] = {0, 1, 0x6, 0x00100000, 0x1000, kImageBytes - 0x1000, 0, 0, 0, 0};
+    segmentCount = 20;
+}
+
+void BM_ReadCodeList(benchmark::State& state) {
+    std::string text = MakeList(0x00100000, kImageBytes - 0x00200000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadCodeList(text.data(), text.size(), CPU_R5900));
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ReadCodeList)->Unit(benchmark::kMillisecond);
+
+template <bool Elf> void BM_ReadAndApplyCodeList(benchmark::State& state) {
+    Elf ? ElfImage() : RawImage();
+    std::string text = MakeList(0x00100000, kImageBytes - 0x00200000);
+    for (auto _ : state) {
+        ApplyResult r = ApplyCodeList(ReadCodeList(text.data(), text.size(), CPU_R5900));
+        if (r.applied != kLines) state.SkipWithError("not every write applied");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ReadAndApplyCodeList<false>)
+    ->Name("BM_ReadAndApplyCodeList/ps2-ram")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndApplyCodeList<true>)
+    ->Name("BM_ReadAndApplyCodeList/ps2-elf")
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

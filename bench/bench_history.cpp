@@ -1,0 +1,104 @@
+// Undo and redo of a 100,000-word paste over a 32 MiB PS2 RAM image, its parsing and applying.
+#include "core/History.h"
+#include "core/Modes.h"
+#include "core/Paste.h"
+#include "core/misc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kImage = 32u << 20;
+constexpr uint32_t kWords = 100000;
+
+void LoadImage() {
+    ResetState();
+    LoadSettings();
+    SelectBuiltinMode(0x301); // PS2 RAM
+    ELFData.assign(kImage, 0);
+    ELFSize = kImage;
+    ModData.assign(MarkArrayBytes(kImage), 0);
+}
+
+// A block as Copy Words gives it: one word a line.
+std::string WordBlock() {
+    std::string s;
+    char line[16];
+    for (uint32_t i = 0; i < kWords; ++i) {
+        std::snprintf(line, sizeof line, "%08X\n", 0x24040000u | (i & 0xFFFF));
+        s += line;
+    }
+    return s;
+}
+
+// One step of the paste, then the timed half of each undo / redo pair.
+void UndoRedo(benchmark::State& state, bool timeUndo, bool pastSave) {
+    LoadImage();
+    History h(ImageInForce());
+    PasteResult r = ParsePaste(WordBlock(), 0x00100000, ImageInForce());
+    if (!r.ok || h.Apply(r.writes) != kWords) {
+        state.SkipWithError("paste not applied");
+        return;
+    }
+    if (pastSave) h.MarkSaved(); // the step predates the save: marks come from the saved words
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        h.Undo();
+        auto t1 = Clock::now();
+        h.Redo();
+        auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(timeUndo ? t1 - t0 : t2 - t1).count());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+}
+
+void BM_UndoPaste100k(benchmark::State& state) {
+    UndoRedo(state, true, false);
+}
+void BM_RedoPaste100k(benchmark::State& state) {
+    UndoRedo(state, false, false);
+}
+void BM_UndoPaste100kPastSave(benchmark::State& state) {
+    UndoRedo(state, true, true);
+}
+
+// The paste as one step: the replaced words read, the originals kept, the words stored.
+void BM_ApplyPaste100k(benchmark::State& state) {
+    LoadImage();
+    History h(ImageInForce());
+    PasteResult r = ParsePaste(WordBlock(), 0x00100000, ImageInForce());
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        h.Apply(r.writes);
+        auto t1 = Clock::now();
+        h.Undo();
+        h.Clear(); // a fresh history each time, as after an open
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+}
+
+void BM_ParsePasteWords100k(benchmark::State& state) {
+    LoadImage();
+    const std::string block = WordBlock();
+    for (auto _ : state) {
+        PasteResult r = ParsePaste(block, 0x00100000, ImageInForce());
+        benchmark::DoNotOptimize(r.writes.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+}
+
+} // namespace
+
+BENCHMARK(BM_UndoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoPaste100kPastSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyPaste100k)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePasteWords100k)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,54 @@
+// Reading a cheat-code list (PS2 raw, pnach, PS1, N64) into plain writes and applying them to the
+// image in force as edits.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One plain write: `size` bytes (1, 2 or 4) of `value` at the console address `address`. Byte and
+// half lanes follow the console the code was written for: little-endian for PS2 and PS1 codes,
+// big-endian for N64 codes.
+struct CodeWrite {
+    uint32_t line; // 1-based
+    uint32_t address;
+    uint32_t value;
+    uint8_t size;
+    bool bigEndian;
+    bool operator==(const CodeWrite&) const = default;
+};
+
+// A line not applied, with its note ("line 12: code type D0 is a condition; not applied").
+struct CodeNote {
+    uint32_t line;
+    std::string text;
+};
+
+struct CodeList {
+    std::vector<CodeWrite> writes;
+    std::vector<CodeNote> skipped; // in line order
+};
+
+// Reads every line of `text`. `language` (the mode's processor code) decides how 8-digit codes
+// with 4-digit values read: as PS1 codes for the R3000, as N64 codes for the R4300i; the other
+// forms read the same in every mode. Comments, blank lines and pnach header lines are skipped
+// without a note.
+CodeList ReadCodeList(const char* text, size_t size, uint32_t language);
+
+// A word of the image changed by applied writes: its row position (a virtual address in an ELF
+// mode, else an image offset), the word before the first write and after the last.
+struct WordChange {
+    uint32_t position, before, after;
+};
+
+struct ApplyResult {
+    std::vector<WordChange> changed; // by position, one entry per word
+    std::vector<std::string> notes;  // the list's skipped lines and the writes that found no image
+    uint32_t applied = 0;
+    // "N writes applied, M lines skipped" after the notes, one per line ('\n' between them).
+    std::string Report() const;
+};
+
+// Applies the writes in order to the image in force, each address mapped as a typed address is,
+// each changed word stored in the mode's byte order and marked, as committing its value would.
+ApplyResult ApplyCodeList(const CodeList& list);

@@ -1,0 +1,126 @@
+// Parsing a pasted block: listing lines, addressed instructions, bare instructions and words.
+#include "core/Paste.h"
+
+#include "asm/ASMlib.h"
+#include "core/Edit.h"
+#include "core/Modes.h"
+#include "core/TextWriter.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The leading run of hex digits of s (at most 9 looked at), its value in v.
+size_t HexRun(std::string_view s, uint32_t& v) {
+    v = 0;
+    size_t n = 0;
+    while (n < s.size() && n < 9 && HexValue(s[n]) >= 0)
+        v = v << 4 | uint32_t(HexValue(s[n++]));
+    return n;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Exactly 8 hex digits.
+bool IsWord(std::string_view s, uint32_t& v) {
+    return s.size() == 8 && HexRun(s, v) == 8;
+}
+
+// What the mode in force says about rows; read in one place.
+struct RowMode {
+    uint32_t virtualOffset, processor;
+    bool elf;
+    AsmOptions asmOptions;
+};
+RowMode RowModeInForce() {
+    const ModeRecord& m = Settings.CurrentMode;
+    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF, CurrentAsmOptions()};
+}
+
+// 8 hex digits, blanks, 8 hex digits, then the end or a blank.
+bool IsListingLine(std::string_view s, uint32_t& address, uint32_t& word) {
+    if (HexRun(s, address) != 8 || s.size() < 9 || !IsBlank(s[8])) return false;
+    std::string_view t = Trim(s.substr(8));
+    return HexRun(t, word) == 8 && (t.size() == 8 || IsBlank(t[8]));
+}
+
+std::string Hex8(uint32_t v) {
+    char t[8];
+    PutHex8(t, v);
+    return std::string(t, 8);
+}
+
+} // namespace
+
+std::string PasteResult::Message() const {
+    return "Line " + std::to_string(line) + ": " + error;
+}
+
+PasteResult ParsePaste(std::string_view block, uint32_t startPosition, const WordImage& image) {
+    const RowMode mode = RowModeInForce();
+    PasteResult r;
+    uint64_t next = startPosition; // past 0xFFFFFFFF once a line took the last position
+    size_t lineNo = 0;
+    auto refuse = [&](std::string why) {
+        r.ok = false;
+        r.writes.clear();
+        r.line = lineNo;
+        r.error = std::move(why);
+        return r;
+    };
+    while (!block.empty()) {
+        size_t eol = block.find('\n');
+        std::string_view line = Trim(block.substr(0, eol));
+        block.remove_prefix(eol == std::string_view::npos ? block.size() : eol + 1);
+        ++lineNo;
+        if (line.empty() || line[0] == '#' || line.substr(0, 2) == "//") continue;
+
+        uint64_t pos = next;
+        std::string_view rest = line; // the instruction or word to store
+        uint32_t a = 0, w = 0;
+        size_t n = HexRun(line, a);
+        bool word = false;
+        if (IsListingLine(line, a, w)) {
+            pos = TypedAddressToPosition(a); // a listing line: the rest is its disassembly
+            word = true;
+        } else if (n >= 1 && n <= 8 && Trim(line.substr(n)).substr(0, 1) == ":") {
+            pos = TypedAddressToPosition(a);
+            rest = Trim(Trim(line.substr(n)).substr(1));
+            word = IsWord(rest, w);
+        } else {
+            word = IsWord(line, w);
+        }
+        if (pos > 0xFFFFFFFFu) return refuse("past the image end");
+        uint32_t p = uint32_t(pos);
+        if (!image.Holds(p))
+            return refuse(mode.elf ? "no code section holds " + Hex8(p) : std::string("past the image end"));
+        if (!word) {
+            char text[256];
+            size_t len = rest.size() < 255 ? rest.size() : 255; // the instruction cell's limit
+            std::memcpy(text, rest.data(), len);
+            text[len] = 0;
+            if (Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions) != 1) return refuse(ASMerror);
+            w = AssembledOP;
+        }
+        r.writes.push_back({p, w, true});
+        next = uint64_t(p) + 4;
+    }
+    return r;
+}

@@ -1,0 +1,85 @@
+#include "core/Pnach.h"
+
+#include "core/ELFIO.h"
+#include "core/TextWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+uint32_t PnachCRC(const uint8_t* b, size_t n) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i + 4 <= n; i += 4)
+        crc ^= uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24;
+    return crc;
+}
+
+bool PnachCRCOfFile(const std::string& path, uint32_t& crc) {
+    std::FILE* f = OpenForReading(path.c_str());
+    if (!f) return false;
+    // Whole words per chunk, so a word never straddles two reads.
+    std::vector<uint8_t> buf(1 << 20);
+    uint32_t acc = 0;
+    size_t have = 0;
+    bool ok = true;
+    for (;;) {
+        size_t got = std::fread(buf.data() + have, 1, buf.size() - have, f);
+        have += got;
+        size_t whole = have & ~size_t(3);
+        acc ^= PnachCRC(buf.data(), whole);
+        std::memmove(buf.data(), buf.data() + whole, have - whole);
+        have -= whole;
+        if (got == 0) {
+            ok = !std::ferror(f);
+            break;
+        }
+    }
+    std::fclose(f);
+    if (ok) crc = acc;
+    return ok;
+}
+
+std::string PnachFileName(uint32_t crc) {
+    char name[8];
+    PutHex8(name, crc);
+    return std::string(name, 8) + ".pnach";
+}
+
+std::string PnachImageName(const std::string& path) {
+    size_t cut = path.find_last_of('/');
+    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    for (char& c : name)
+        if (uint8_t(c) < 0x20 || c == 0x7F) c = '_';
+    return name;
+}
+
+namespace {
+void PutLine(TextWriter& out, const std::string& s) {
+    out.Put(s.data(), s.size());
+    out.Put("\r\n", 2);
+}
+} // namespace
+
+void PutPnachHeader(TextWriter& out, const std::string& imageName, uint32_t words, const uint32_t* elfCrc) {
+    PutLine(out, "// " + imageName + ": " + std::to_string(words) + (words == 1 ? " word" : " words"));
+    if (elfCrc) {
+        PutLine(out, "gametitle=" + imageName);
+        char crc[8];
+        PutHex8(crc, *elfCrc);
+        PutLine(out, "// CRC " + std::string(crc, 8));
+    }
+    PutLine(out, "[" + imageName + "]");
+}
+
+void PutPnachLine(TextWriter& out, uint32_t A, uint32_t V) {
+    static constexpr char kHead[] = "patch=1,EE,";
+    constexpr size_t kHeadLen = sizeof kHead - 1;
+    constexpr size_t kLen = kHeadLen + 8 + 6 + 8 + 2; // ",word," between the two numbers
+    char* p = out.Reserve(kLen);
+    std::memcpy(p, kHead, kHeadLen);
+    PutHex8(p + kHeadLen, A);
+    std::memcpy(p + kHeadLen + 8, ",word,", 6);
+    PutHex8(p + kHeadLen + 14, V);
+    p[kLen - 2] = '\r', p[kLen - 1] = '\n';
+    out.Advance(kLen);
+}

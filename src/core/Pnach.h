@@ -1,0 +1,26 @@
+// PCSX2 pnach output: the CRC the emulator picks a file by, the header and the patch lines.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TextWriter;
+
+// XOR of every 32-bit little-endian word of the ELF file's bytes. A trailing partial word (a file
+// whose size is not a multiple of 4) is left out, as the emulator leaves it out.
+uint32_t PnachCRC(const uint8_t* bytes, size_t size);
+// The CRC of a file read from disk; false when it cannot be read.
+bool PnachCRCOfFile(const std::string& path, uint32_t& crc);
+
+// "XXXXXXXX.pnach", the name the emulator looks for.
+std::string PnachFileName(uint32_t crc);
+
+// The image's file name as the header lines show it: the path cut after its last '/', with
+// control characters (which would end a line early) turned into '_'.
+std::string PnachImageName(const std::string& path);
+
+// The header: a comment naming the image and the number of words, then in an ELF mode (elfCrc
+// not null) "gametitle=" and "// CRC XXXXXXXX", then the group line "[NAME]". CR LF line ends.
+void PutPnachHeader(TextWriter& out, const std::string& imageName, uint32_t words, const uint32_t* elfCrc);
+// "patch=1,EE,AAAAAAAA,word,VVVVVVVV" with A the address as the list shows it.
+void PutPnachLine(TextWriter& out, uint32_t A, uint32_t V);

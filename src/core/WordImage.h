@@ -1,0 +1,28 @@
+// The words and edit marks of an image as the undo history and paste see them, by row position.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A row position: in an ELF mode a virtual address, otherwise an image offset. One word to store
+// at a row position, with the mark it leaves:
+struct WordWrite {
+    uint32_t position = 0;
+    uint32_t word = 0;
+    bool mark = true;
+};
+
+class WordImage {
+  public:
+    virtual ~WordImage() = default;
+    // Whether a whole word can be stored at the position (inside the image; in an ELF mode inside
+    // a code section).
+    virtual bool Holds(uint32_t position) const = 0;
+    virtual uint32_t Word(uint32_t position) const = 0;
+    virtual bool Marked(uint32_t position) const = 0;
+    // Stores each word in the mode's byte order and sets or clears its mark, in order; positions
+    // that hold no word are passed over. Whole steps come here at once, so undo stays fast.
+    virtual void Put(const WordWrite* writes, size_t n) = 0;
+};
+
+// The process-wide image under the mode in force.
+WordImage& ImageInForce();

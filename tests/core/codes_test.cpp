@@ -1,0 +1,330 @@
+// Pnach output, reading code lists and applying them to the image in force, and the round trip
+// from every code export back to the same edits.
+#include "core/CodeList.h"
+#include "core/ELFIO.h"
+#include "core/Edit.h"
+#include "core/Export.h"
+#include "core/Modes.h"
+#include "core/Pnach.h"
+#include "core/TextWriter.h"
+#include "core/elf.h"
+#include "core/misc.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using fixtures::Bytes;
+using fixtures::TempDir;
+
+namespace {
+
+class Codes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetState();
+        LoadSettings();
+        Settings = Defaults;
+    }
+
+    // A RAW image of `words` in the mode's byte order, fresh marks.
+    void RawImage(uint32_t modeCmd, const std::vector<uint32_t>& words) {
+        SelectBuiltinMode(modeCmd);
+        ELFData = fixtures::WordsToBytes(words, Settings.CurrentMode.ByteOrder);
+        ELFSize = uint32_t(ELFData.size());
+        MakeEditMarks();
+    }
+
+    // A PS2 ELF whose one code section maps 0x00100000 to file offset 0x100, 0x40 bytes.
+    void ElfImage() {
+        Bytes data(0x200, 0);
+        for (uint32_t i = 0; i < 16; ++i)
+            fixtures::PutWord(data, 0x100 + 4 * i, 0x11111111 * (i % 15 + 1), 1);
+        SelectBuiltinMode(768);
+        ASSERT_TRUE(
+            OpenImage(dir.write("game.elf",
+                                fixtures::MakeElf(
+                                    0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}}, data)),
+                      0));
+    }
+
+    std::string Written(const std::function<void(TextWriter&)>& put) {
+        TextWriter out;
+        std::string path = dir.path("out.txt").string();
+        EXPECT_TRUE(out.Create(path));
+        put(out);
+        EXPECT_TRUE(out.Commit());
+        return fixtures::ReadText(path);
+    }
+
+    static CodeList Read(const std::string& text, uint32_t language) {
+        return ReadCodeList(text.data(), text.size(), language);
+    }
+
+    TempDir dir;
+};
+
+std::vector<std::string> Notes(const CodeList& l) {
+    std::vector<std::string> v;
+    for (const CodeNote& n : l.skipped)
+        v.push_back(n.text);
+    return v;
+}
+
+} // namespace
+
+TEST_F(Codes, PnachCrcXorsLittleEndianWordsAndLeavesOutATrailingPartialWord) {
+    const Bytes file = {0x7F, 'E', 'L', 'F', 0x01, 0x02, 0x03, 0x04, 0xF0, 0x00, 0x00, 0x80, 0xAA, 0xBB};
+    // 0x464C457F ^ 0x04030201 = 0x424F477E; ^ 0x800000F0 = 0xC24F478E; the last two bytes are left out.
+    EXPECT_EQ(PnachCRC(file.data(), file.size()), 0xC24F478Eu);
+    EXPECT_EQ(PnachCRC(file.data(), 3), 0u);
+    uint32_t crc = 0;
+    ASSERT_TRUE(PnachCRCOfFile(dir.write("g.elf", file), crc));
+    EXPECT_EQ(crc, 0xC24F478Eu);
+    EXPECT_FALSE(PnachCRCOfFile(dir.path("missing.elf").string(), crc));
+    EXPECT_FALSE(PnachCRCOfFile(dir.dir().string(), crc));
+    EXPECT_EQ(PnachFileName(0x0A1B2C3D), "0A1B2C3D.pnach");
+}
+
+TEST_F(Codes, PnachFileCarriesTheHeaderAndOneLinePerWord) {
+    uint32_t crc = 0xC24F478E;
+    EXPECT_EQ(Written([&](TextWriter& out) {
+                  PutPnachHeader(out, PnachImageName("/games/SLUS_200.02"), 2, &crc);
+                  PutPnachLine(out, 0x00100000, 0x27BDFFF0);
+                  PutPnachLine(out, 0x001FFFFC, 0x0000000A);
+              }),
+              "// SLUS_200.02: 2 words\r\ngametitle=SLUS_200.02\r\n// CRC C24F478E\r\n[SLUS_200.02]\r\n"
+              "patch=1,EE,00100000,word,27BDFFF0\r\npatch=1,EE,001FFFFC,word,0000000A\r\n");
+    // Outside an ELF mode no title or CRC; a name with a line break cannot start a line of its own.
+    EXPECT_EQ(Written([&](TextWriter& out) {
+                  PutPnachHeader(out, PnachImageName("dump\npatch=1.bin"), 1, nullptr);
+              }),
+              "// dump_patch=1.bin: 1 word\r\n[dump_patch=1.bin]\r\n");
+    EXPECT_EQ(PnachImageName("plain"), "plain");
+}
+
+TEST_F(Codes, EveryPlainWriteFormReadsAsItsWrite) {
+    struct Case {
+        uint32_t language;
+        const char* line;
+        CodeWrite write;
+    } cases[] = {
+        {CPU_R5900, "00100003 000000AB", {1, 0x00100003, 0xAB, 1, false}},
+        {CPU_R5900, "10100002 0000BEEF", {1, 0x00100002, 0xBEEF, 2, false}},
+        {CPU_R5900, "2ffffffc 27bdfff0", {1, 0x0FFFFFFC, 0x27BDFFF0, 4, false}},
+        {CPU_R5900, "  20100000\t27BDFFF0  // stack", {1, 0x00100000, 0x27BDFFF0, 4, false}},
+        {CPU_R5900, "patch=1,EE,00100001,byte,7F", {1, 0x00100001, 0x7F, 1, false}},
+        {CPU_R5900, "patch=0, ee, 100002, short, 0x1234 // note", {1, 0x00100002, 0x1234, 2, false}},
+        {CPU_R5900, "PATCH=2,EE,20100000,WORD,27BDFFF0", {1, 0x20100000, 0x27BDFFF0, 4, false}},
+        {CPU_R5900, "patch=1,EE,10100002,extended,0000BEEF", {1, 0x00100002, 0xBEEF, 2, false}},
+        {CPU_R3000, "80010000 0001", {1, 0x010000, 0x0001, 2, false}},
+        {CPU_R3000, "30010003 00FF", {1, 0x010003, 0xFF, 1, false}},
+        {CPU_R4300, "80000400 0012", {1, 0x000400, 0x12, 1, true}},
+        {CPU_R4300, "81000402 8000", {1, 0x000402, 0x8000, 2, true}},
+        {CPU_R4300, "A0000401 00FF", {1, 0x000401, 0xFF, 1, true}},
+        {CPU_R4300, "A1000400 3C04", {1, 0x000400, 0x3C04, 2, true}},
+        // A PS2 code reads the same in every mode.
+        {CPU_R4300, "20100000 27BDFFF0", {1, 0x00100000, 0x27BDFFF0, 4, false}},
+    };
+    for (const Case& c : cases) {
+        CodeList l = Read(c.line, c.language);
+        EXPECT_EQ(Notes(l), std::vector<std::string>()) << c.line;
+        ASSERT_EQ(l.writes.size(), 1u) << c.line;
+        EXPECT_EQ(l.writes[0], c.write) << c.line;
+    }
+}
+
+TEST_F(Codes, LinesThatAreNotPlainWritesAreReportedWithTheirReason) {
+    struct Case {
+        uint32_t language;
+        const char* line;
+        const char* note;
+    } cases[] = {
+        {CPU_R5900, "D0100000 00000001", "code type D is a condition"},
+        {CPU_R5900, "E0020001 00100000", "code type E is a condition"},
+        {CPU_R5900, "30100000 00000001", "code type 3 is an increment or decrement"},
+        {CPU_R5900, "40100000 00050001", "code type 4 is a repeater"},
+        {CPU_R5900, "60100000 00000001", "code type 6 is a pointer write"},
+        {CPU_R5900, "90100000 0C04A000", "code type 9 is a hook"},
+        {CPU_R5900, "B0100000 00000001", "code type B is not a plain write"},
+        {CPU_R5900, "00100000 00000100", "value 00000100 does not fit an 8-bit write"},
+        {CPU_R5900, "10100001 00000001", "address 00100001 of a 16-bit write is not aligned"},
+        {CPU_R5900, "20100002 00000001", "address 00100002 of a 32-bit write is not aligned"},
+        {CPU_R5900, "patch=1,EE,D0100000,extended,00000001", "code type D is a condition"},
+        {CPU_R5900, "patch=1,IOP,00100000,word,00000001", "patch for the IOP processor"},
+        {CPU_R5900, "patch=1,EE,00100000,double,0000000100000002", "patch type double is not read"},
+        {CPU_R5900, "patch=1,EE,00100000,byte,1FF", "value 000001FF does not fit an 8-bit write"},
+        {CPU_R5900, "patch=1,EE,00100000,word", "not a pnach patch line"},
+        {CPU_R5900, "patch=x,EE,00100000,word,1", "not a pnach patch line"},
+        {CPU_R5900, "patch=1,EE,00100000,word,123456789", "not a pnach patch line"},
+        {CPU_R5900, "gsaspectratio=16:9", "setting gsaspectratio is not a patch"},
+        {CPU_R5900, "abcdefghijklmnopqrstuvwxyz=1", "not a patch"}, // long names are not echoed
+        {CPU_R5900, "patch=1,E\x01E,00100000,word,1", "not a pnach patch line"},
+        {CPU_R5900, "1A2B-3C4D-5E6F7", "encrypted code"},
+        {CPU_R5900, "Infinite health", "not a code line"},
+        {CPU_R5900, "20100000 27BDFFF0 extra", "not a code line"},
+        {CPU_R5900, "2010000 27BDFFF0", "not a code line"},
+        {CPU_R5900, "80010000 0001", "a code with a 4-digit value is read only in a PS1 or N64 mode"},
+        {CPU_R3000, "D0010000 0001", "code type D0 is a condition"},
+        {CPU_R3000, "50000402 0000", "code type 50 is a repeater"},
+        {CPU_R3000, "10010000 0001", "code type 10 is an increment or decrement"},
+        {CPU_R3000, "30010000 0100", "value 00000100 does not fit an 8-bit write"},
+        {CPU_R3000, "80010001 0001", "address 00010001 of a 16-bit write is not aligned"},
+        {CPU_R4300, "D0000400 0001", "code type D0 is a condition"},
+        {CPU_R4300, "DE000400 0000", "code type DE is an enabler"},
+        {CPU_R4300, "F1000400 2400", "code type F1 is an enabler"},
+        {CPU_R4300, "88000400 0001", "code type 88 is a button write"},
+        {CPU_R4300, "30000400 0001", "code type 30 is not a plain write"},
+    };
+    for (const Case& c : cases) {
+        CodeList l = Read(std::string("// header\n") + c.line, c.language);
+        EXPECT_TRUE(l.writes.empty()) << c.line;
+        EXPECT_EQ(Notes(l), std::vector<std::string>{std::string("line 2: ") + c.note + "; not applied"})
+            << c.line;
+    }
+}
+
+TEST_F(Codes, CommentsBlankLinesAndPnachHeadersPassSilentlyAndEncryptionStopsRawCodes) {
+    CodeList l =
+        Read("// comment\r\n# another\r\n\r\n   \t\r\ngametitle=Game\r\n[Infinite HP]\r\nauthor=me\r\n"
+             "description=x=y\r\ncomment=none\r\n20100000 00000001\r\nBEEFC0DE 00000000\r\n"
+             "2A4C1F33 91E6A2B0\r\npatch=1,EE,00100004,word,00000002",
+             CPU_R5900);
+    ASSERT_EQ(l.writes.size(), 2u);
+    EXPECT_EQ(l.writes[0].line, 10u);
+    EXPECT_EQ(l.writes[1], (CodeWrite{13, 0x00100004, 2, 4, false}));
+    EXPECT_EQ(Notes(l), (std::vector<std::string>{
+                            "line 11: code BEEFC0DE starts encrypted codes; not applied",
+                            "line 12: encrypted code; not applied",
+                        }));
+    EXPECT_TRUE(Read("", CPU_R5900).writes.empty());
+    EXPECT_TRUE(Read("", CPU_R5900).skipped.empty());
+    // Bytes that are no text at all are a line like any other.
+    std::string junk("\0\xFF\x80\n20100000 00000001", 21);
+    CodeList j = Read(junk, CPU_R5900);
+    EXPECT_EQ(j.writes.size(), 1u);
+    EXPECT_EQ(Notes(j), std::vector<std::string>{"line 1: not a code line; not applied"});
+}
+
+TEST_F(Codes, ByteAndHalfWritesChangeOnlyTheirBytesInTheImagesByteOrder) {
+    struct Case {
+        uint32_t mode;
+        const char* codes;
+        uint32_t word; // the word at position 4 after the writes, from 0x11223344
+    } cases[] = {
+        {769, "00000004 000000AA\n10000006 0000BBCC", 0xBBCC33AA}, // little-endian console
+        {775, "30000005 00AA\n80000006 BBCC", 0xBBCCAA44},
+        {771, "80000004 00AA\n81000006 BBCC", 0xAA22BBCC}, // big-endian console, LE image
+        {772, "A0000007 00AA\nA1000004 BBCC", 0xBBCC33AA}, // big-endian image
+    };
+    for (const Case& c : cases) {
+        RawImage(c.mode, {0x01020304, 0x11223344, 0x55667788});
+        ApplyResult r = ApplyCodeList(Read(c.codes, Settings.CurrentMode.Language));
+        EXPECT_EQ(r.Report(), "2 writes applied, 0 lines skipped") << c.codes;
+        EXPECT_EQ(WordAtPosition(4), c.word) << c.codes;
+        EXPECT_EQ(WordAtPosition(0), 0x01020304u);
+        EXPECT_EQ(WordAtPosition(8), 0x55667788u);
+        EXPECT_TRUE(IsMarked(4));
+        EXPECT_FALSE(IsMarked(0));
+        EXPECT_FALSE(IsMarked(8));
+        ASSERT_EQ(r.changed.size(), 1u);
+        EXPECT_EQ(r.changed[0].position, 4u);
+        EXPECT_EQ(r.changed[0].before, 0x11223344u);
+        EXPECT_EQ(r.changed[0].after, c.word);
+        EXPECT_EQ(eModified, 1);
+    }
+}
+
+TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
+    RawImage(775, {0, 0, 0});
+    ELFSize = 10; // the last word holds two real bytes
+    ApplyResult r = ApplyCodeList(Read("80000008 1111\nD0000000 0001\n8000000A 2222\n30000009 0033\n"
+                                       "80FFFFFE 4444\n80000000 5555\n80000002 6666\n80000000 7777",
+                                       CPU_R3000));
+    EXPECT_EQ(r.Report(), "line 2: code type D0 is a condition; not applied\n"
+                          "line 3: address 0000000A is outside the image; not applied\n"
+                          "line 5: address 00FFFFFE is outside the image; not applied\n"
+                          "5 writes applied, 3 lines skipped");
+    ASSERT_EQ(r.changed.size(), 2u);
+    EXPECT_EQ(r.changed[0].position, 0u);
+    EXPECT_EQ(r.changed[0].before, 0u); // the first write's before, the last write's after
+    EXPECT_EQ(r.changed[0].after, 0x66667777u);
+    EXPECT_EQ(r.changed[1].position, 8u);
+    EXPECT_EQ(r.changed[1].after, 0x00003311u); // byte 9 is lane 1 of the word at 8
+    EXPECT_EQ(ELFData[10], 0);                  // padding past the image stays as it was
+
+    // An N64 ROM whose layout was not recognised cannot be written.
+    SelectBuiltinMode(770);
+    ApplyResult u = ApplyCodeList(Read("80000040 0001", CPU_R4300));
+    EXPECT_EQ(u.Report(),
+              "line 1: the image's byte order is not known; not applied\n0 writes applied, 1 line skipped");
+    EXPECT_TRUE(u.changed.empty());
+}
+
+TEST_F(Codes, InAnElfModeAddressesMapThroughTheCodeSections) {
+    ElfImage();
+    ApplyResult r = ApplyCodeList(Read("patch=1,EE,00100004,word,AABBCCDD\n00100009 000000EE\n"
+                                       "20100040 00000001\n200FFFFC 00000001",
+                                       CPU_R5900));
+    EXPECT_EQ(r.Report(), "line 3: address 00100040 is in no code section; not applied\n"
+                          "line 4: address 000FFFFC is in no code section; not applied\n"
+                          "2 writes applied, 2 lines skipped");
+    EXPECT_EQ(GetELF32Word(0x00100004), 0xAABBCCDDu);
+    EXPECT_EQ(GetELF32Word(0x00100008), 0x3333EE33u);
+    EXPECT_TRUE(IsMarked(0x104));
+    EXPECT_TRUE(IsMarked(0x108));
+    ASSERT_EQ(r.changed.size(), 2u);
+    EXPECT_EQ(r.changed[0].position, 0x00100004u);
+    EXPECT_EQ(r.changed[1].position, 0x00100008u);
+}
+
+// Every export's lines, read back in the mode they were written from, give the same edits.
+TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
+    enum { kPnach = 1 };
+    struct Case {
+        uint32_t mode, format;
+    } cases[] = {{769, CODES_PS2}, {768, CODES_PS2}, {775, CODES_PS1}, {771, CODES_N64},
+                 {772, CODES_N64}, {773, CODES_N64}, {769, kPnach},    {768, kPnach}};
+    const std::vector<uint32_t> edits = {0x27BDFFF0, 0x00000000, 0xFFFFFFFF, 0x3C048000};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " format " << c.format);
+        std::vector<uint32_t> positions;
+        if (c.mode == 768) {
+            ElfImage();
+            positions = {0x00100000, 0x00100010, 0x00100014, 0x0010003C};
+        } else {
+            std::vector<uint32_t> words(64);
+            for (uint32_t i = 0; i < 64; ++i)
+                words[i] = 0x01010101 * i;
+            RawImage(c.mode, words);
+            positions = {0x0, 0x10, 0x14, 0xFC};
+        }
+        const Bytes original = ELFData;
+        for (size_t i = 0; i < positions.size(); ++i)
+            ASSERT_TRUE(CommitWord(positions[i], edits[i]));
+        const Bytes edited = ELFData;
+        const std::vector<uint8_t> marks = ModData;
+        std::string text = Written([&](TextWriter& out) {
+            if (c.format != kPnach) return WriteDisFile(out, 1, c.format);
+            uint32_t crc = PnachCRC(original.data(), original.size());
+            PutPnachHeader(out, "image", uint32_t(positions.size()), c.mode == 768 ? &crc : nullptr);
+            for (const WordRun& run : ListedRuns())
+                for (uint32_t o = run.begin; o < run.end; o += 4)
+                    if (IsMarked(o)) PutPnachLine(out, (o + run.delta) | run.orMask, ImageWord(o));
+        });
+
+        ELFData = original;
+        MakeEditMarks();
+        ApplyResult r = ApplyCodeList(Read(text, Settings.CurrentMode.Language));
+        uint32_t lines = c.format == CODES_PS1 || c.format == CODES_N64 ? 8 : 4;
+        EXPECT_EQ(r.Report(), std::to_string(lines) + " writes applied, 0 lines skipped");
+        EXPECT_EQ(ELFData, edited);
+        EXPECT_EQ(ModData, marks);
+        ASSERT_EQ(r.changed.size(), positions.size());
+        for (size_t i = 0; i < positions.size(); ++i) {
+            EXPECT_EQ(r.changed[i].position, positions[i]);
+            EXPECT_EQ(r.changed[i].after, edits[i]);
+        }
+    }
+}

@@ -1,0 +1,69 @@
+// Comparing two images word by word.
+#include "core/Diff.h"
+#include "core/ELFIO.h"
+#include "core/Export.h"
+#include "core/Modes.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using fixtures::Bytes;
+
+namespace {
+
+std::vector<WordRun> Whole(size_t size) {
+    return {{0, uint32_t(size), 0, 0}};
+}
+
+} // namespace
+
+TEST(Diff, ListsEveryDifferingWordIncludingTheFirstAndLast) {
+    Bytes a(4 * 37), b;
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = uint8_t(i * 7);
+    b = a;
+    for (size_t o : {0u, 4 * 9u + 3, 4 * 10u, 4 * 11u + 1, 4 * 36u + 2})
+        b[o] ^= 0x80;
+    DiffResult r = DiffImages(a.data(), a.size(), b.data(), b.size(), Whole(a.size()));
+    EXPECT_EQ(r.offsets, (std::vector<uint32_t>{0, 36, 40, 44, 144}));
+    EXPECT_FALSE(r.SizesDiffer());
+    EXPECT_EQ(r.SizeNote(), "");
+    EXPECT_TRUE(DiffImages(a.data(), a.size(), a.data(), a.size(), Whole(a.size())).offsets.empty());
+    EXPECT_EQ(WordsDifferText(1), "1 word differs");
+    EXPECT_EQ(WordsDifferText(5), "5 words differ");
+}
+
+TEST(Diff, ASizeDifferenceIsReportedAndTheCommonLengthCompared) {
+    Bytes a(0x1A, 0x11), b(0x20, 0x11);
+    b[0x19] = 0x22; // inside the cut last word of the common length
+    b[0x1C] = 0x33; // past the shorter image
+    DiffResult r = DiffImages(a.data(), a.size(), b.data(), b.size(), Whole(b.size()));
+    EXPECT_EQ(r.offsets, std::vector<uint32_t>{0x18});
+    EXPECT_EQ(r.compared, 0x1Au);
+    EXPECT_EQ(r.SizeNote(), "Sizes differ (0000001A and 00000020 bytes); the first 0000001A bytes compared.");
+    b[0x19] = 0x11;
+    EXPECT_TRUE(DiffImages(b.data(), b.size(), a.data(), a.size(), Whole(b.size())).offsets.empty());
+    EXPECT_TRUE(DiffImages(a.data(), 0, b.data(), b.size(), Whole(b.size())).offsets.empty());
+}
+
+TEST(Diff, AnElfModeComparesOnlyTheWordsOfItsCodeSections) {
+    ResetState();
+    LoadSettings();
+    Settings = Defaults;
+    Bytes data(0x300, 0);
+    fixtures::TempDir dir;
+    Bytes elf = fixtures::MakeElf(
+        0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x20}, {1, 0x2, 0x00200000, 0x200, 0x20}},
+        data);
+    ASSERT_TRUE(OpenImage(dir.write("g.elf", elf), 0));
+    Bytes other = elf;
+    for (size_t o : {0x10u, 0x104u, 0x11Cu, 0x120u, 0x204u})
+        other[o] ^= 1; // header, code, data
+    DiffResult r = DiffWithImage(other.data(), other.size());
+    EXPECT_EQ(r.offsets, (std::vector<uint32_t>{0x104, 0x11C}));
+
+    // Outside an ELF mode every word counts.
+    SelectBuiltinMode(769);
+    EXPECT_EQ(DiffWithImage(other.data(), other.size()).offsets,
+              (std::vector<uint32_t>{0x10, 0x104, 0x11C, 0x120, 0x204}));
+}

@@ -1,0 +1,158 @@
+// Undo and redo over the image in force: words, marks, the saved point and the original words.
+#include "core/ELFIO.h"
+#include "core/Edit.h"
+#include "core/History.h"
+#include "core/Messages.h"
+#include "core/Modes.h"
+#include "core/misc.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HistoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetState();
+        LoadSettings();
+        Settings = Defaults;
+        SelectBuiltinMode(769); // PS2 RAM
+        ELFData.assign(64, 0);
+        for (uint32_t i = 0; i < 16; ++i)
+            StoreImageWord(4 * i, 0x1000 + i);
+        ELFSize = 64;
+        MakeEditMarks();
+    }
+    // Words at 0, 4, 8, 12 and whether each is marked, as "word*" for a marked one.
+    static std::vector<std::string> Rows(uint32_t first = 0, uint32_t n = 4) {
+        std::vector<std::string> r;
+        for (uint32_t p = first; p < first + 4 * n; p += 4)
+            r.push_back(std::to_string(WordAtPosition(p)) + (IsMarked(p) ? "*" : ""));
+        return r;
+    }
+    using V = std::vector<std::string>;
+    History h{ImageInForce()};
+};
+
+TEST_F(HistoryTest, UndoRedoPutBackWordsAndMarks) {
+    SetMark(8); // marked before the step: undo keeps it marked
+    V before = Rows();
+    ASSERT_EQ(h.Apply({{0, 7}, {8, 9}, {0, 5}}), 3u);
+    V after = Rows();
+    EXPECT_EQ(after, (V{"5*", "4097", "9*", "4099"}));
+    EXPECT_FALSE(h.AtSavedPoint());
+
+    ASSERT_TRUE(h.Undo()); // the two writes of position 0 undone in reverse
+    EXPECT_EQ(Rows(), before);
+    EXPECT_TRUE(h.AtSavedPoint());
+    EXPECT_FALSE(h.Undo());
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(Rows(), after);
+    EXPECT_FALSE(h.Redo());
+    EXPECT_EQ(h.Original(0), 0x1000u);
+    EXPECT_EQ(h.Original(4), std::nullopt);
+}
+
+TEST_F(HistoryTest, NothingChangedRecordsNoStep) {
+    // Outside the image, and a word rewritten with the mark it already has.
+    SetMark(4);
+    EXPECT_EQ(h.Apply({{64, 1}, {0xFFFFFFFE, 1}, {4, 0x1001}}), 1u);
+    EXPECT_FALSE(h.CanUndo());
+    EXPECT_TRUE(h.AtSavedPoint());
+    // An unchanged word newly marked is a step: undo clears the mark.
+    EXPECT_EQ(h.Apply({{0, 0x1000}}), 1u);
+    EXPECT_TRUE(IsMarked(0));
+    h.Undo();
+    EXPECT_FALSE(IsMarked(0));
+}
+
+TEST_F(HistoryTest, SavedPointAcrossUndoAndSave) {
+    h.Apply({{0, 1}});
+    h.Apply({{4, 2}});
+    ClearMarks(); // as a save does
+    h.MarkSaved();
+    EXPECT_TRUE(h.AtSavedPoint());
+    EXPECT_EQ(h.Original(0), std::nullopt); // the file now holds the changes
+
+    // Past the save: modified again, and the words that now differ from the file are marked.
+    h.Undo();
+    EXPECT_FALSE(h.AtSavedPoint());
+    EXPECT_EQ(Rows(), (V{"1", "4097*", "4098", "4099"}));
+    h.Undo();
+    EXPECT_EQ(Rows(), (V{"4096*", "4097*", "4098", "4099"}));
+    EXPECT_EQ(h.Original(4), 2u);
+    h.Redo();
+    h.Redo(); // back at the save: nothing differs, nothing marked
+    EXPECT_TRUE(h.AtSavedPoint());
+    EXPECT_EQ(Rows(), (V{"1", "2", "4098", "4099"}));
+
+    // A new step after undoing past the save: the saved state cannot come back.
+    h.Undo();
+    h.Apply({{12, 3}});
+    EXPECT_FALSE(h.CanRedo());
+    EXPECT_FALSE(h.AtSavedPoint());
+    h.Undo();
+    EXPECT_FALSE(h.AtSavedPoint());
+}
+
+TEST_F(HistoryTest, RestoreOriginalIsAStep) {
+    h.Apply({{0, 1}, {4, 2}});
+    h.Apply({{4, 3}});
+    SetMark(12); // marked without a change (a commit outside the history)
+    auto writes = h.RestoreWrites(0, 12);
+    ASSERT_EQ(writes.size(), 3u);
+    h.Apply(writes);
+    EXPECT_EQ(Rows(), (V{"4096", "4097", "4098", "4099"}));
+    h.Undo();
+    EXPECT_EQ(Rows(), (V{"1*", "3*", "4098", "4099*"}));
+}
+
+TEST_F(HistoryTest, ClearForgetsSteps) {
+    h.Apply({{0, 1}});
+    h.Clear();
+    EXPECT_FALSE(h.CanUndo());
+    EXPECT_TRUE(h.AtSavedPoint());
+    EXPECT_EQ(h.Original(0), std::nullopt);
+    EXPECT_EQ(h.StepCount(), 0u);
+}
+
+TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
+    using B = std::vector<uint8_t>;
+    for (auto [mode, bytes] : std::vector<std::pair<uint32_t, B>>{{769, {0x78, 0x56, 0x34, 0x12}},
+                                                                  {772, {0x12, 0x34, 0x56, 0x78}},
+                                                                  {0, {0x34, 0x12, 0x78, 0x56}}}) {
+        SelectBuiltinMode(mode ? mode : 772);
+        if (!mode) Settings.CurrentMode.ByteOrder = BO_V64;
+        const uint32_t before = WordAtPosition(0);
+        h.Apply({{0, 0x12345678}, {4, 0x12345678}});
+        EXPECT_EQ(B(ELFData.begin(), ELFData.begin() + 4), bytes) << mode;
+        h.Undo(); // the whole step at once
+        EXPECT_EQ(WordAtPosition(0), before) << mode;
+        h.Redo();
+        EXPECT_EQ(B(ELFData.begin() + 4, ELFData.begin() + 8), bytes) << mode;
+        h.Clear();
+    }
+    Settings.CurrentMode.ByteOrder = 0; // unknown: nothing can be stored
+    EXPECT_EQ(h.Apply({{4, 1}}), 0u);
+}
+
+TEST_F(HistoryTest, ElfModeWritesThroughCodeSections) {
+    SelectBuiltinMode(768);
+    fixtures::Bytes data(0x2000, 0);
+    fixtures::TempDir dir;
+    auto path = dir.write(
+        "a.elf", fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x1000, 0x100}}, data));
+    SetMessageSink([](const std::string&, const std::string&) {});
+    ASSERT_TRUE(OpenImage(path, 0));
+    SetMessageSink({});
+    EXPECT_EQ(h.Apply({{0x00100010, 0xAB}, {0x1010, 1}, {0x00100100, 1}}),
+              1u); // offsets and past the end skipped
+    EXPECT_EQ(LoadWord(ELFData.data(), 0x1010, 1), 0xABu);
+    EXPECT_TRUE(IsMarked(0x1010));
+    h.Undo();
+    EXPECT_EQ(LoadWord(ELFData.data(), 0x1010, 1), 0u);
+    EXPECT_FALSE(IsMarked(0x1010));
+}
+
+} // namespace

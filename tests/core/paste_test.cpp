@@ -1,0 +1,134 @@
+// Pasted blocks: the four line forms, where each line lands, and refusal of the whole block.
+#include "core/ELFIO.h"
+#include "core/Messages.h"
+#include "core/Modes.h"
+#include "core/Paste.h"
+#include "fixtures/Fixtures.h"
+
+#include "asm/ASMlib.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PasteTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetState();
+        LoadSettings();
+        Settings = Defaults;
+        Use(769, 0x1000);
+    }
+    void Use(uint32_t mode, uint32_t size) {
+        SelectBuiltinMode(mode);
+        ELFData.assign(size, 0);
+        ELFSize = size;
+    }
+    static uint32_t Asm(uint32_t address, const char* text, uint32_t cpu = CPU_R5900) {
+        char t[256];
+        std::snprintf(t, sizeof t, "%s", text);
+        EXPECT_EQ(Assemble(address, t, cpu), 1) << text;
+        return AssembledOP;
+    }
+    using W = std::vector<std::pair<uint32_t, uint32_t>>;
+    static W Writes(const PasteResult& r) {
+        W w;
+        for (const WordWrite& x : r.writes) {
+            EXPECT_TRUE(x.mark);
+            w.emplace_back(x.position, x.word);
+        }
+        return w;
+    }
+};
+
+TEST_F(PasteTest, LineFormsAndWhereTheyLand) {
+    const std::string block = "# copied from a listing\r\n"
+                              "00000200 24040001  ADDIU a0, zero, 1\r\n"
+                              "\r\n"
+                              "beq zero, zero, 110\n" // the row after the listing line
+                              "   // a note\n"
+                              "0000ABCD\n"
+                              "300: j 200\n"
+                              "\taddiu a1, zero, 2  \n"
+                              "310:DEADBEEF\n"
+                              "00000400\t11112222\n"; // a listing line without its text
+    PasteResult r = ParsePaste(block, 0x100, ImageInForce());
+    ASSERT_TRUE(r.ok) << r.Message();
+    EXPECT_EQ(Writes(r), (W{{0x200, 0x24040001},
+                            {0x204, Asm(0x204, "beq zero, zero, 110")},
+                            {0x208, 0x0000ABCD},
+                            {0x300, Asm(0x300, "j 200")},
+                            {0x304, Asm(0x304, "addiu a1, zero, 2")},
+                            {0x310, 0xDEADBEEF},
+                            {0x400, 0x11112222}}));
+    // Without an address the first line goes to the start row.
+    r = ParsePaste("addiu a0, zero, 1\n12345678", 0x20, ImageInForce());
+    EXPECT_EQ(Writes(r), (W{{0x20, 0x24040001}, {0x24, 0x12345678}}));
+    EXPECT_TRUE(ParsePaste("\n# only comments\n\n", 0, ImageInForce()).writes.empty());
+}
+
+TEST_F(PasteTest, AddressesMeanWhatTheAddressCellMeans) {
+    Use(771, 0x1000); // N64 RAM: addresses carry 0x80000000
+    PasteResult r = ParsePaste("80000010: addiu a0, zero, 1\n80000100 00000001 junk", 0, ImageInForce());
+    ASSERT_TRUE(r.ok) << r.Message();
+    EXPECT_EQ(Writes(r), (W{{0x10, 0x24040001}, {0x100, 1}}));
+
+    // N64 ROM: image offset 0 shows as 0x40 and a branch assembles at the shown address.
+    Use(770, 0x1000);
+    Settings.CurrentMode.ByteOrder = BO_BE32;
+    r = ParsePaste("140: beq zero, zero, 150\nbeq zero, zero, 150", 0, ImageInForce());
+    ASSERT_TRUE(r.ok) << r.Message();
+    EXPECT_EQ(Writes(r), (W{{0x100, 0x10000003}, {0x104, 0x10000002}}));
+}
+
+TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
+    char bogus[] = "bogus a0";
+    Assemble(0x108, bogus, CPU_R5900);
+    const std::string asmMessage = ASMerror;
+    struct Case {
+        std::string block;
+        uint32_t start;
+        size_t line;
+        std::string error;
+    } cases[] = {
+        {"addiu a0, zero, 1\n\n# x\nbogus a0\n12345678", 0x100, 4, asmMessage},
+        {"FFC: 00000001\n00000002", 0, 2, "past the image end"}, // the next row is past the end
+        {"00000FFE 00000001", 0, 1, "past the image end"},       // not a whole word inside
+        {"12345678\n12345678", 0xFFC, 2, "past the image end"},
+        {"1234567", 0, 1, "Unrecognized OP: 1234567"}, // a word is 8 digits
+    };
+    for (const Case& c : cases) {
+        PasteResult r = ParsePaste(c.block, c.start, ImageInForce());
+        EXPECT_FALSE(r.ok) << c.block;
+        EXPECT_TRUE(r.writes.empty()) << c.block;
+        EXPECT_EQ(r.line, c.line) << c.block;
+        EXPECT_EQ(r.error, c.error) << c.block;
+    }
+    EXPECT_EQ(ParsePaste("x\nbogus a0", 0, ImageInForce()).Message(), "Line 1: Unrecognized OP: X");
+}
+
+TEST_F(PasteTest, ElfAddressesMapThroughCodeSections) {
+    SelectBuiltinMode(768);
+    fixtures::TempDir dir;
+    // A code section at the top of the address space and one at 0.
+    auto path = dir.write("a.elf", fixtures::MakeElf(0x00100000,
+                                                     {{0, 0, 0, 0, 0},
+                                                      {1, 6, 0x00100000, 0x1000, 0x10},
+                                                      {1, 6, 0xFFFFFFF0, 0x1100, 0x10},
+                                                      {1, 6, 0, 0x1200, 0x10}},
+                                                     fixtures::Bytes(0x2000, 0)));
+    SetMessageSink([](const std::string&, const std::string&) {});
+    ASSERT_TRUE(OpenImage(path, 0));
+    SetMessageSink({});
+    PasteResult r = ParsePaste("0010000C: j 00100000", 0, ImageInForce());
+    ASSERT_TRUE(r.ok) << r.Message();
+    EXPECT_EQ(Writes(r), (W{{0x0010000C, Asm(0x0010000C, "j 00100000")}}));
+    r = ParsePaste("0010000C: j 00100000\n00000000", 0, ImageInForce());
+    EXPECT_EQ(r.Message(), "Line 2: no code section holds 00100010");
+    // The row after the top of the address space is not address 0.
+    EXPECT_TRUE(ParsePaste("00000000 00000001", 0x00100000, ImageInForce()).ok);
+    r = ParsePaste("FFFFFFFC 00000001\n00000002", 0, ImageInForce());
+    EXPECT_EQ(r.Message(), "Line 2: past the image end");
+}
+
+} // namespace

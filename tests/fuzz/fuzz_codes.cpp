@@ -1,0 +1,63 @@
+// Arbitrary code-list text read under each processor and applied to a small image in each kind of
+// mode: every line is either a write or a note, the counts add up, and each changed word holds
+// its last write and is marked.
+#include "core/CodeList.h"
+#include "core/ELFIO.h"
+#include "core/Edit.h"
+#include "core/Modes.h"
+#include "core/elf.h"
+#include "core/misc.h"
+
+#include <cstring>
+
+namespace {
+
+void Mode(uint8_t pick) {
+    static const uint32_t kModes[] = {768, 769, 770, 771, 772, 775};
+    SelectBuiltinMode(kModes[pick % 6]);
+    if (Settings.CurrentMode.FileType == FT_N64ROM) Settings.CurrentMode.ByteOrder = (pick >> 3) & 7;
+    ResetElfState();
+    if (Settings.CurrentMode.FileType == FT_ELF) {
+        // An unaligned section edge and one running past the image.
+        segmentHeader[0] = {0, 1, 0x6, 0x00100000, 0x10, 0x42, 0, 0, 0, 0};
+        segmentHeader[1] = {0, 1, 0x6, 0x00200000, 0xF0, 0x100, 0, 0, 0, 0};
+        segmentCount = 2;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    Mode(data[0]);
+    const char* text = reinterpret_cast<const char*>(data + 1);
+    CodeList list = ReadCodeList(text, size - 1, Settings.CurrentMode.Language);
+    uint32_t last = 0;
+    size_t s = 0;
+    for (const CodeWrite& w : list.writes) {
+        if (w.line <= last || (w.size != 1 && w.size != 2 && w.size != 4) || (w.address & (w.size - 1u)))
+            __builtin_trap();
+        for (; s < list.skipped.size() && list.skipped[s].line < w.line; ++s) {
+        }
+        if (s < list.skipped.size() && list.skipped[s].line == w.line) __builtin_trap();
+        last = w.line;
+    }
+
+    const uint32_t imageSize = 0x102 + data[0] % 4; // a last word cut short
+    ELFData.assign((imageSize + 3) & ~3u, 0xA5);
+    ELFSize = imageSize;
+    MakeEditMarks();
+    ApplyResult r = ApplyCodeList(list);
+    if (r.applied + r.notes.size() != list.writes.size() + list.skipped.size()) __builtin_trap();
+    if (ELFData.size() != ((imageSize + 3) & ~3u)) __builtin_trap();
+    for (size_t i = 0; i < r.changed.size(); ++i) {
+        const WordChange& c = r.changed[i];
+        if (i && c.position <= r.changed[i - 1].position) __builtin_trap();
+        if (WordAtPosition(c.position) != c.after) __builtin_trap();
+        uint32_t off = c.position;
+        if (Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(c.position, off)) __builtin_trap();
+        if (!IsMarked(off)) __builtin_trap();
+    }
+    r.Report();
+    return 0;
+}
