@@ -125,7 +125,7 @@ const NameIndex& Names() {
 
 // The number rules alone: up to and including the first "0X", or else the first "$", goes; what is
 // left must be 1 to 8 hexadecimal digits.
-uint32_t ReadNumber(char* piece, size_t n) {
+[[gnu::always_inline]] inline uint32_t ReadNumber(char* piece, size_t n) {
     uint32_t v = ReadHex(piece, n);
     if (v != 0xFFFFFFFF) return v; // a bare number has no "0X" or "$" to remove
     const char* from = piece;
@@ -343,7 +343,14 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
             break;
         }
         const Piece& piece = line.pieces[i];
-        if (IsVuText(op.kind)) {
+        const uint32_t v = piece.value;
+        switch (op.kind) {
+        case Kind::Vf:
+        case Kind::Vi:
+        case Kind::ViParen:
+        case Kind::VfElem:
+        case Kind::LitR:
+        case Kind::LitQ: {
             uint32_t bits = 0;
             const char* text = piece.raw[0] ? piece.raw : piece.text;
             if (!ReadVuText(op, text, std::strlen(text), bits))
@@ -351,8 +358,10 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
             word |= bits;
             continue;
         }
+        default:
+            break;
+        }
         if (!piece.read) return Say(r, "Unrecognized argument '%s'. (%s)", piece.text, mnemonic);
-        const uint32_t v = piece.value;
         switch (op.kind) {
         case Kind::Branch:
             break;
