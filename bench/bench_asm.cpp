@@ -5,7 +5,7 @@
 #include "BenchCorpus.h"
 #include "asm/ASMlib.h"
 #include "disasm/Dislib.h"
-#include "disasm/InsnTable.h"
+#include "isa/Rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,22 +25,12 @@ struct Line {
     std::string text;
 };
 
-// Prints through the decoder in the given style, leaving the decoder's settings as they were.
+// Prints through the decoder in the given style.
 struct Printer {
-    uint32_t style = 517, align = 8;
-    const uint32_t* savedStyle = pRegNameStyle;
-    const uint32_t* savedAlign = pAlignOps;
-    Printer() {
-        pRegNameStyle = &style;
-        pAlignOps = &align;
-    }
-    ~Printer() {
-        pRegNameStyle = savedStyle;
-        pAlignOps = savedAlign;
-    }
+    DisOptions options;
     bool Print(uint32_t cpu, uint32_t address, uint32_t word, std::vector<Line>& out) {
         char text[128];
-        if (Disassemble(nullptr, address, word, text, cpu) != 1) return false;
+        if (Disassemble(nullptr, address, word, text, cpu, options) != 1) return false;
         out.push_back({address, text});
         return true;
     }
@@ -53,7 +43,7 @@ std::vector<Line> RowLines(uint32_t cpu) {
     while (lines.size() < 1 << 16) {
         for (const InsnRow& r : InsnRows()) {
             if (!(r.asmCpus & cpu)) continue;
-            p.style = 517 + rng() % 4;
+            p.options.RegNameStyle = 517 + rng() % 4;
             p.Print(cpu, 0x00100000 + (rng() & 0xFFFF) * 4, r.match | (rng() & ~r.mask), lines);
         }
     }

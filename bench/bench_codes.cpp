@@ -65,7 +65,7 @@ void ElfImage() {
 void BM_ReadCodeList(benchmark::State& state) {
     std::string text = MakeList(0x00100000, kImageBytes - 0x00200000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadCodeList(text.data(), text.size(), LANG_R5900));
+        benchmark::DoNotOptimize(ReadCodeList(text.data(), text.size(), CPU_R5900));
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_ReadCodeList)->Unit(benchmark::kMillisecond);
@@ -74,7 +74,7 @@ template <bool Elf> void BM_ReadAndApplyCodeList(benchmark::State& state) {
     Elf ? ElfImage() : RawImage();
     std::string text = MakeList(0x00100000, kImageBytes - 0x00200000);
     for (auto _ : state) {
-        ApplyResult r = ApplyCodeList(ReadCodeList(text.data(), text.size(), LANG_R5900));
+        ApplyResult r = ApplyCodeList(ReadCodeList(text.data(), text.size(), CPU_R5900));
         if (r.applied != kLines) state.SkipWithError("not every write applied");
         benchmark::DoNotOptimize(r);
     }

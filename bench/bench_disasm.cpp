@@ -16,7 +16,7 @@
 
 namespace {
 
-const uint32_t kStyle = 517, kAlign = 8; // the editor's defaults
+const DisOptions kOptions{517, 8, 0}; // the editor's defaults
 
 std::vector<uint32_t> RandomWords(uint32_t seed) {
     std::mt19937 rng(seed);
@@ -27,13 +27,12 @@ std::vector<uint32_t> RandomWords(uint32_t seed) {
 }
 
 void BM_Disassemble(benchmark::State& state, uint32_t cpu, const std::vector<uint32_t>* words) {
-    pRegNameStyle = &kStyle, pAlignOps = &kAlign;
     char text[128];
     size_t i = 0, n = words->size();
     uint32_t address = 0x00100000;
     for (auto _ : state) {
         uint64_t w = (*words)[i];
-        Disassemble(nullptr, address + uint32_t(i) * 4, w, text, cpu);
+        Disassemble(nullptr, address + uint32_t(i) * 4, w, text, cpu, kOptions);
         benchmark::DoNotOptimize(text[0]);
         if (++i == n) i = 0;
     }
@@ -41,12 +40,11 @@ void BM_Disassemble(benchmark::State& state, uint32_t cpu, const std::vector<uin
 }
 
 void BM_DisassembleLen(benchmark::State& state, uint32_t cpu, const std::vector<uint32_t>* words) {
-    pRegNameStyle = &kStyle, pAlignOps = &kAlign;
     char text[128];
     size_t i = 0, n = words->size();
     int64_t chars = 0;
     for (auto _ : state) {
-        chars += DisassembleLen(0x00100000 + uint32_t(i) * 4, (*words)[i], text, cpu);
+        chars += DisassembleLen(0x00100000 + uint32_t(i) * 4, (*words)[i], text, cpu, kOptions);
         benchmark::DoNotOptimize(text[0]);
         if (++i == n) i = 0;
     }

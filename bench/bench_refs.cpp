@@ -97,10 +97,10 @@ int main(int argc, char** argv) {
         uint32_t order, cpu;
         const char* plain;
     } cases[] = {
-        {"refs/random/le/r5900", &RandomImage(), BO_LE32, LANG_R5900, "plain/le"},
-        {"refs/code/le/r5900", &codeLE, BO_LE32, LANG_R5900, "plain/le"},
-        {"refs/code/le/r3000", &codeLE, BO_LE32, LANG_R3000, "plain/le"},
-        {"refs/code/be/r4300i", &codeBE, BO_BE32, LANG_R4300, "plain/be"},
+        {"refs/random/le/r5900", &RandomImage(), BO_LE32, CPU_R5900, "plain/le"},
+        {"refs/code/le/r5900", &codeLE, BO_LE32, CPU_R5900, "plain/le"},
+        {"refs/code/le/r3000", &codeLE, BO_LE32, CPU_R3000, "plain/le"},
+        {"refs/code/be/r4300i", &codeBE, BO_BE32, CPU_R4300, "plain/be"},
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, BM_Refs, c.img, c.order, c.cpu)->Unit(benchmark::kMillisecond);

@@ -31,7 +31,7 @@ void MakeImage() {
 }
 
 void Mode(uint32_t order) {
-    Settings.CurrentMode = {1, 4, FT_RAW, LANG_R5900, 0, 0, 0, order};
+    Settings.CurrentMode = {1, 4, FT_RAW, CPU_R5900, 0, 0, 0, order};
 }
 
 template <uint32_t Order> inline uint32_t PlainLoad(const uint8_t* p) {

@@ -40,6 +40,7 @@ int ShowPage() {
     ListRows.clear();
     ListRows.reserve(size_t(std::max(n, 0)));
     char text[1024];
+    const DisOptions options = CurrentDisOptions();
     for (int r = 0; r < n; ++r) {
         uint32_t p = CurrAddy + 4 * uint32_t(r);
         uint32_t word;
@@ -50,7 +51,7 @@ int ShowPage() {
             word = ImageWord(p);
         }
         uint64_t w = word;
-        Disassemble(ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF);
+        Disassemble(ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
         ListRow& row = ListRows.emplace_back();
         Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
         Hex8(row.text[1], word);

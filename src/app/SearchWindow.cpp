@@ -50,7 +50,7 @@ const char* SearchKindText(uint32_t searchType) {
 void CreateSearchWindow(SearchWindowState& s) {
     s = SearchWindowState{};
     // A mode with no known processor gets an empty kind list.
-    if (Settings.CurrentMode.Language & (LANG_R5900 | LANG_R3000 | LANG_R4300))
+    if (Settings.CurrentMode.Language & (CPU_R5900 | CPU_R3000 | CPU_R4300))
         for (const KindRow& k : kKinds)
             s.kinds.push_back(k.type);
     if (!s.kinds.empty()) SelectSearchKind(s, 0);
@@ -117,7 +117,7 @@ std::string ResultCellText(const SearchWindowState& s, size_t row, int column) {
         return Hex8(h.value);
     case 2: {
         char text[256];
-        int n = DisassembleLen(h.address, h.value, text, s.language);
+        int n = DisassembleLen(h.address, h.value, text, s.language, CurrentDisOptions());
         return std::string(text, size_t(std::clamp(n, 0, 255)));
     }
     default:

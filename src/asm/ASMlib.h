@@ -5,5 +5,17 @@
 extern uint32_t AssembledOP;
 extern char ASMerror[1024];
 
+// What the assembler needs of the mode: typed targets may carry the AddressMask bits or not.
+struct AsmOptions {
+    uint32_t AddressMask = 0;
+};
+
+// The outcome of one line: result 1 with the word, or -1 with the message (possibly empty).
+struct AsmResult {
+    int result = -1;
+    uint32_t word = 0;
+    char message[1024];
+};
+
 // `text` is changed in place. 1 on success (word in AssembledOP); -1 with the message in ASMerror.
-int Assemble(uint32_t address, char* text, uint32_t processor);
+int Assemble(uint32_t address, char* text, uint32_t processor, const AsmOptions& options = {});

@@ -1,8 +1,8 @@
+// The shared assembler: line parser, operand reader, branch offsets and the operand packer.
 #include "asm/MIPSasm.h"
 
-#include "asm/ASMlib.h"
 #include "asm/TextKey.h"
-#include "disasm/MIPSlib.h"
+#include "isa/RegNames.h"
 
 #include <array>
 #include <cstdio>
@@ -123,14 +123,11 @@ const NameIndex& Names() {
     return index;
 }
 
-// str2reg on a piece of known length; `upper` when the parser has upper-cased it already.
-uint32_t ReadOperand(char* piece, size_t n, bool upper) {
-    int reg = Names().find(piece, n, upper);
-    if (reg >= 0) return uint32_t(reg);
+// The number rules alone: up to and including the first "0X", or else the first "$", goes; what is
+// left must be 1 to 8 hexadecimal digits.
+[[gnu::always_inline]] inline uint32_t ReadNumber(char* piece, size_t n) {
     uint32_t v = ReadHex(piece, n);
     if (v != 0xFFFFFFFF) return v; // a bare number has no "0X" or "$" to remove
-
-    // Everything up to and including the first "0X", or else the first "$", goes.
     const char* from = piece;
     const char* dollar = nullptr;
     for (size_t i = 0; i < n; ++i) {
@@ -148,18 +145,101 @@ uint32_t ReadOperand(char* piece, size_t n, bool upper) {
     return ReadHex(piece, n);
 }
 
+// str2reg on a piece of known length; `upper` when the parser has upper-cased it already.
+// A leading minus makes it a number, negated. False when the piece is neither name nor number.
+bool ReadOperand(char* piece, size_t n, bool upper, uint32_t& value, bool& negative) {
+    negative = false;
+    if (n > 1 && piece[0] == '-') {
+        std::memmove(piece, piece + 1, n); // the terminator comes along
+        uint32_t v = ReadNumber(piece, n - 1);
+        if (v == 0xFFFFFFFF) return false;
+        negative = true;
+        value = 0u - v;
+        return true;
+    }
+    int reg = Names().find(piece, n, upper);
+    value = reg >= 0 ? uint32_t(reg) : ReadNumber(piece, n);
+    return value != 0xFFFFFFFF;
+}
+
+// Snprintf into a result's message.
+template <typename... A> void Say(AsmResult& r, const char* format, A... args) {
+    r.result = -1;
+    std::snprintf(r.message, sizeof r.message, format, args...);
+}
+
+// "VF" or "VI" and a decimal register number 0 to 31 at the start of s; the characters used, or 0.
+size_t ReadVuReg(const char* s, size_t n, char second, uint32_t& reg) {
+    if (n < 3 || s[0] != 'V' || s[1] != second) return 0;
+    size_t i = 2;
+    uint32_t v = 0;
+    while (i < n && i < 4 && s[i] >= '0' && s[i] <= '9')
+        v = v * 10 + uint32_t(s[i++] - '0');
+    if (i == 2 || v > 31 || (i == 4 && s[2] == '0')) return 0;
+    reg = v;
+    return i;
+}
+
+// A VU operand from its typed text; false when the text is not of the kind.
+bool ReadVuText(const Operand& op, const char* s, size_t n, uint32_t& bits) {
+    uint32_t reg = 0;
+    switch (op.kind) {
+    case Kind::LitR:
+        return n == 1 && s[0] == 'R' && (bits = 0, true);
+    case Kind::LitQ:
+        return n == 1 && s[0] == 'Q' && (bits = 0, true);
+    case Kind::Vf:
+        if (ReadVuReg(s, n, 'F', reg) != n) return false;
+        return bits = reg << op.shift, true;
+    case Kind::Vi:
+    case Kind::ViParen:
+        if (ReadVuReg(s, n, 'I', reg) != n) return false;
+        return bits = reg << op.shift, true;
+    case Kind::VfElem: {
+        size_t used = ReadVuReg(s, n, 'F', reg);
+        if (used == 0 || used + 1 != n) return false;
+        const char* letters = "XYZW";
+        const char* e = std::strchr(letters, s[used]);
+        if (!e || !*e) return false;
+        return bits = reg << op.shift | uint32_t(e - letters) << op.shift2, true;
+    }
+    default:
+        return false;
+    }
+}
+
+// What the packer asks of a form before reading its operands, worked out once.
+struct FormTraits {
+    bool vuText = false;
+    int8_t branch = -1; // the branch target operand
+};
+
+constexpr auto MakeTraits() {
+    std::array<FormTraits, std::size_t(Form::Count)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const FormSpec& f = forms::kForms[i];
+        t[i].vuText = HasKind(f, IsVuText);
+        for (int k = 0; k < f.count; ++k)
+            if (f.op[k].kind == Kind::Branch) t[i].branch = int8_t(k);
+    }
+    return t;
+}
+constexpr auto kTraits = MakeTraits();
+
 } // namespace
 
 uint32_t str2reg(char* piece) {
     if (!piece) return 0xFFFFFFFF;
-    return ReadOperand(piece, std::strlen(piece), false);
+    uint32_t value;
+    bool negative;
+    return ReadOperand(piece, std::strlen(piece), false, value, negative) ? value : 0xFFFFFFFF;
 }
 
-int MIPSParseOP(char* line, char mnemonic[kMnemonicField], uint32_t values[kMaxOperands]) {
-    for (int i = 0; i < kMaxOperands; ++i)
-        values[i] = 0;
-    mnemonic[0] = 0;
-    if (!line) return 0;
+void MIPSParseOP(char* line, ParsedLine& out) {
+    out.mnemonic[0] = 0;
+    out.count = 0;
+    out.firstBad = -1;
+    if (!line) return;
 
     // One pass: upper-case, and find the last non-blank and the first space.
     char* p = line;
@@ -183,13 +263,12 @@ int MIPSParseOP(char* line, char mnemonic[kMnemonicField], uint32_t values[kMaxO
     char* mnEnd = space ? space : end;
     size_t mnLen = size_t(mnEnd - p);
     if (mnLen > kMnemonicField - 1) mnLen = kMnemonicField - 1;
-    std::memcpy(mnemonic, p, mnLen);
-    mnemonic[mnLen] = 0;
-    if (!space) return 0;
+    std::memcpy(out.mnemonic, p, mnLen);
+    out.mnemonic[mnLen] = 0;
+    if (!space) return;
 
-    int count = 0;
     char* q = space + 1;
-    while (true) {
+    while (out.count <= kMaxOperands) {
         while (q < end && (kClass.of[uint8_t(*q)] & kSeparator))
             ++q;
         if (q >= end) break;
@@ -204,151 +283,119 @@ int MIPSParseOP(char* line, char mnemonic[kMnemonicField], uint32_t values[kMaxO
             --stop;
         *stop = 0;
 
-        uint32_t v = ReadOperand(start, size_t(stop - start), true);
-        if (v == 0xFFFFFFFF) {
-            std::snprintf(ASMerror, sizeof ASMerror, "Unrecognized argument '%s'. (%s)", start, mnemonic);
-            return -1;
-        }
-        if (count == kMaxOperands) {
-            ASMerror[0] = 0;
-            return -1;
-        }
-        values[count++] = v;
+        Piece& piece = out.pieces[out.count];
+        const size_t n = size_t(stop - start);
+        piece.raw[0] = 0;
+        // Number prefixes are cut from a piece as it is read; a VU operand needs it whole.
+        if (*start == 'V' && n < sizeof piece.raw) std::memcpy(piece.raw, start, n + 1);
+        piece.read = ReadOperand(start, n, true, piece.value, piece.negative);
+        piece.text = start;
+        if (!piece.read && out.firstBad < 0) out.firstBad = out.count;
+        ++out.count;
     }
-    return count;
 }
 
-uint32_t BranchCalc(uint32_t address, uint32_t target) {
-    int32_t offset = int32_t(target - address - 4) >> 2;
-    if (offset < -0x8000 || offset > 0x7FFF || offset == 0) {
-        std::snprintf(ASMerror, sizeof ASMerror, "Invalid branch target: %08X", target);
-        return 0;
+int32_t BranchCalc(uint32_t address, uint32_t target, uint32_t mask) {
+    // The mask bits of the difference carry nothing: a branch near an end of the masked space
+    // reaches across it.
+    const uint32_t d = (target & ~mask) - (address & ~mask) - 4;
+    for (uint32_t diff : {d & ~mask, d | mask}) {
+        int32_t offset = int32_t(diff) >> 2;
+        if (offset >= -0x8000 && offset <= 0x7FFF) return offset & 0xFFFF;
     }
-    return uint32_t(offset) & 0xFFFF;
-}
-
-int MakeOp(uint32_t base, const uint32_t values[kMaxOperands], int found, int count, int immediate,
-           int shift1, int shift2, int shift3) {
-    const int shifts[kMaxOperands] = {shift1, shift2, shift3};
-    if (count > kMaxOperands) count = kMaxOperands;
-    uint32_t word = base;
-    for (int i = 1; i <= count; ++i) {
-        if (i > found) {
-            std::snprintf(ASMerror, sizeof ASMerror, "Wrong number of arguments. %d found. %d expected.",
-                          found, count);
-            return -1;
-        }
-        uint32_t v = values[i - 1];
-        if (i != immediate && v > 0x1F) {
-            std::snprintf(ASMerror, sizeof ASMerror, "Reg/Shift value too high (arg %d): %08X", i, v);
-            return -1;
-        }
-        if (i == immediate && v > 0xFFFF) {
-            std::snprintf(ASMerror, sizeof ASMerror, "Immediate value too high (arg %d): %08X", i, v);
-            return -1;
-        }
-        word |= v << shifts[i - 1];
-    }
-    AssembledOP = word;
-    return 1;
-}
-
-namespace {
-
-int WrongCount(const char* mnemonic) {
-    std::snprintf(ASMerror, sizeof ASMerror, "Wrong number of arguments: %s", mnemonic);
     return -1;
 }
 
-// The branch forms: registers first in the text, the target last; the count decides before anything.
-int Branch(uint32_t base, uint32_t address, const char* mnemonic, const uint32_t* v, int found, int regs) {
-    if (found != regs + 1) return WrongCount(mnemonic);
-    uint32_t offset = BranchCalc(address, v[regs]);
-    if (!offset) return -1;
-    static constexpr int kShift[2] = {21, 16};
-    uint32_t word = base | offset;
-    for (int i = 0; i < regs; ++i) {
-        if (v[i] > 0x1F) {
-            std::snprintf(ASMerror, sizeof ASMerror, "Reg/Shift value too high (arg %d): %08X", i + 1, v[i]);
-            return -1;
+void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const AsmOptions& opt,
+             AsmResult& r) {
+    const FormSpec& f = SpecOf(row.form);
+    const int found = line.count;
+    const char* mnemonic = line.mnemonic;
+    const FormTraits traits = kTraits[std::size_t(row.form)];
+    const bool vuText = traits.vuText;
+    // A piece that is neither a name nor a number is refused, unless the form reads VU text there.
+    if (line.firstBad >= 0 && !vuText) {
+        const Piece& bad = line.pieces[line.firstBad];
+        return Say(r, "Unrecognized argument '%s'. (%s)", bad.text, mnemonic);
+    }
+    if (found > kMaxOperands) {
+        r.result = -1, r.message[0] = 0;
+        return;
+    }
+    int first = 0, required = f.required;
+    if (f.arity == Arity::Exactly && found != f.count)
+        return Say(r, "Wrong number of arguments: %s", mnemonic);
+    if (f.arity == Arity::DropFirst && found != f.count) first = 1, required = f.count - 1;
+
+    uint32_t word = row.match;
+    // The branch target is checked before the registers typed in front of it.
+    if (traits.branch >= 0) {
+        const Piece& t = line.pieces[traits.branch];
+        int32_t field = BranchCalc(address, t.value, opt.AddressMask);
+        if (field < 0) return Say(r, "Invalid branch target: %08X", t.value);
+        word |= uint32_t(field);
+    }
+    for (int i = 0; first + i < f.count; ++i) {
+        const Operand& op = f.op[first + i];
+        if (i >= found) {
+            if (i < required)
+                return Say(r, "Wrong number of arguments. %d found. %d expected.", found, required);
+            break;
         }
-        word |= v[i] << kShift[i];
+        const Piece& piece = line.pieces[i];
+        const uint32_t v = piece.value;
+        switch (op.kind) {
+        case Kind::Vf:
+        case Kind::Vi:
+        case Kind::ViParen:
+        case Kind::VfElem:
+        case Kind::LitR:
+        case Kind::LitQ: {
+            uint32_t bits = 0;
+            const char* text = piece.raw[0] ? piece.raw : piece.text;
+            if (!ReadVuText(op, text, std::strlen(text), bits))
+                return Say(r, "Unrecognized argument '%s'. (%s)", text, mnemonic);
+            word |= bits;
+            continue;
+        }
+        default:
+            break;
+        }
+        if (!piece.read) return Say(r, "Unrecognized argument '%s'. (%s)", piece.text, mnemonic);
+        switch (op.kind) {
+        case Kind::Branch:
+            break;
+        case Kind::Jump:
+            word |= ((v & ~opt.AddressMask) >> 2) & 0x3FFFFFF;
+            break;
+        case Kind::Imm16:
+            if (piece.negative) {
+                if (0u - v > 0x8000) return Say(r, "Immediate value too low (arg %d): -%X", i + 1, 0u - v);
+                word |= v & 0xFFFF;
+                break;
+            }
+            if (v > 0xFFFF) return Say(r, "Immediate value too high (arg %d): %08X", i + 1, v);
+            word |= v;
+            break;
+        case Kind::Imm15:
+            if (v > 0x7FFF) return Say(r, "Immediate value too high (arg %d): %08X", i + 1, v);
+            word |= v << op.shift;
+            break;
+        case Kind::Code20:
+            word |= (v & 0xFFFFF) << op.shift;
+            break;
+        case Kind::Code10:
+            word |= (v & 0x3FF) << op.shift;
+            break;
+        case Kind::Stype:
+            word |= (v & 0x1F) << op.shift;
+            break;
+        default: // register fields and 5-bit numbers
+            if (v > 0x1F) return Say(r, "Reg/Shift value too high (arg %d): %08X", i + 1, v);
+            word |= v << op.shift;
+            break;
+        }
     }
-    AssembledOP = word;
-    return 1;
-}
-
-} // namespace
-
-int ApplyTemplate(const InsnRow& row, uint32_t address, const char* mnemonic,
-                  const uint32_t values[kMaxOperands], int found) {
-    const uint32_t base = row.match;
-    const uint32_t* v = values;
-    switch (row.asmForm) {
-    case OperandTemplate::Jump:
-        if (found != 1) return WrongCount(mnemonic);
-        AssembledOP = base | ((v[0] >> 2) & 0x3FFFFFF);
-        return 1;
-    case OperandTemplate::BranchRsRt:
-        return Branch(base, address, mnemonic, v, found, 2);
-    case OperandTemplate::BranchRs:
-        return Branch(base, address, mnemonic, v, found, 1);
-    case OperandTemplate::BranchFlag:
-        return Branch(base, address, mnemonic, v, found, 0);
-    case OperandTemplate::RtRsImm:
-        return MakeOp(base, v, found, 3, 3, 16, 21, 0);
-    case OperandTemplate::RtImm:
-        return MakeOp(base, v, found, 2, 2, 16, 0, 0);
-    case OperandTemplate::RsImm:
-        return MakeOp(base, v, found, 2, 2, 21, 0, 0);
-    case OperandTemplate::RtOffsetBase:
-        return MakeOp(base, v, found, 3, 2, 16, 0, 21);
-    case OperandTemplate::RdRtSa:
-        return MakeOp(base, v, found, 3, kNoImmediate, 11, 16, 6);
-    case OperandTemplate::RdRtRs:
-        return MakeOp(base, v, found, 3, kNoImmediate, 11, 16, 21);
-    case OperandTemplate::RdRsRt:
-        return MakeOp(base, v, found, 3, kNoImmediate, 11, 21, 16);
-    case OperandTemplate::RsRt:
-        return MakeOp(base, v, found, 2, kNoImmediate, 21, 16, 0);
-    case OperandTemplate::RdRs:
-        return MakeOp(base, v, found, 2, kNoImmediate, 11, 21, 0);
-    case OperandTemplate::RdRt:
-        return MakeOp(base, v, found, 2, kNoImmediate, 11, 16, 0);
-    case OperandTemplate::RtRd:
-        return MakeOp(base, v, found, 2, kNoImmediate, 16, 11, 0);
-    case OperandTemplate::Rs:
-        return MakeOp(base, v, found, 1, kNoImmediate, 21, 0, 0);
-    case OperandTemplate::Rd:
-        return MakeOp(base, v, found, 1, kNoImmediate, 11, 0, 0);
-    case OperandTemplate::FdFsFt:
-        return MakeOp(base, v, found, 3, kNoImmediate, 6, 11, 16);
-    case OperandTemplate::FdFt:
-        return MakeOp(base, v, found, 2, kNoImmediate, 6, 16, 0);
-    case OperandTemplate::FdFs:
-        return MakeOp(base, v, found, 2, kNoImmediate, 6, 11, 0);
-    case OperandTemplate::MultiplyForm:
-        if (found == 3) return MakeOp(base, v, found, 3, kNoImmediate, 11, 21, 16);
-        return MakeOp(base, v, found, 2, kNoImmediate, 21, 16, 0);
-    case OperandTemplate::TrapForm: {
-        // The code is masked first, so only the registers can be out of range.
-        uint32_t code = found == 3 ? (v[2] & 0x3FF) << 6 : 0;
-        if (MakeOp(base, v, found, 2, kNoImmediate, 21, 16, 0) != 1) return -1;
-        AssembledOP |= code;
-        return 1;
-    }
-    case OperandTemplate::CodeForm:
-        AssembledOP = base | (found >= 1 ? (v[0] & 0xFFFFF) << 6 : 0);
-        return 1;
-    case OperandTemplate::SyncForm:
-        AssembledOP = base | (found >= 1 ? (v[0] & 0x1F) << 6 : 0);
-        return 1;
-    case OperandTemplate::NoOperands:
-        AssembledOP = base;
-        return 1;
-    case OperandTemplate::None:
-        break;
-    }
-    std::snprintf(ASMerror, sizeof ASMerror, "Unrecognized OP: %s", mnemonic);
-    return -1;
+    r.result = 1;
+    r.word = word;
 }

@@ -1,33 +1,42 @@
 // The parts of the assembler all three processors share: the line parser, the operand reader,
-// branch offsets, field packing and the operand templates.
+// branch offsets and the packer that fills a row's operand form.
 #pragma once
 #include <cstdint>
 
-#include "disasm/InsnTable.h"
+#include "asm/ASMlib.h"
+#include "isa/Rows.h"
 
-// One typed line cut into its mnemonic and up to three operand values.
 constexpr int kMnemonicField = 40; // 39 characters and the terminator
 constexpr int kMaxOperands = 3;
-constexpr int kNoImmediate = 0; // MakeOp: no operand is the 16-bit immediate
 
-// Trims, upper-cases and cuts `line` in place. The operand count (0 to 3), or -1 with the message
-// (if any) in ASMerror.
-int MIPSParseOP(char* line, char mnemonic[kMnemonicField], uint32_t values[kMaxOperands]);
+// One operand piece as typed, read as a register name or number when it is one.
+struct Piece {
+    const char* text; // trimmed, upper-cased; prefixes removed when read as a number
+    uint32_t value;   // the register number or the number (a negative one as its two's complement)
+    bool read;        // a register name or a number
+    bool negative;    // typed with a leading minus
+    char raw[16];     // the piece before prefix removal, when it may be a VU operand
+};
 
-// A register name (any style, COP0, FPU) or a hexadecimal number; 0xFFFFFFFF when neither.
-// The prefix of a number ("0X", "$") is removed from `piece` in place.
+// One typed line cut into its mnemonic and pieces (at most kMaxOperands + 1 are looked at).
+struct ParsedLine {
+    char mnemonic[kMnemonicField];
+    int count;    // pieces
+    int firstBad; // index of the first piece not read, or -1
+    Piece pieces[kMaxOperands + 1];
+};
+
+// Trims, upper-cases and cuts `line` in place.
+void MIPSParseOP(char* line, ParsedLine& out);
+
+// A register name (any style, COP0, FPU) or a hexadecimal number, optionally after a minus;
+// 0xFFFFFFFF when neither. The prefix of a number ("0X", "$") is removed from `piece` in place.
 uint32_t str2reg(char* piece);
 
-// The 16-bit offset field for a branch at `address` to `target`, never 0 when accepted;
-// 0 with the message in ASMerror when the target is out of reach or the very next word.
-uint32_t BranchCalc(uint32_t address, uint32_t target);
+// The 16-bit offset field for a branch at `address` to `target`, both taken with the mask bits
+// cleared; -1 when the target is out of reach.
+int32_t BranchCalc(uint32_t address, uint32_t target, uint32_t addressMask = 0);
 
-// Packs operands 1..count into `base`, operand i at shift[i-1]; operand `immediate` (1-based, or
-// kNoImmediate) is a 16-bit field, every other a 5-bit one. `found` is the number typed.
-// 1 with the word in AssembledOP, or -1 with the message in ASMerror.
-int MakeOp(uint32_t base, const uint32_t values[kMaxOperands], int found, int count, int immediate,
-           int shift1, int shift2, int shift3);
-
-// Builds the word for an already parsed line through the row's template.
-int ApplyTemplate(const InsnRow& row, uint32_t address, const char* mnemonic,
-                  const uint32_t values[kMaxOperands], int found);
+// Builds the word for a parsed line through the row's operand form.
+void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const AsmOptions& options,
+             AsmResult& out);

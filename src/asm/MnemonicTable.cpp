@@ -1,6 +1,6 @@
+// The mnemonic indexes of the three processors, built from the rows.
 #include "asm/MnemonicTable.h"
 
-#include "asm/ASMlib.h"
 #include "asm/MIPSasm.h"
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 namespace {
 
 bool Assembles(const InsnRow& r, uint8_t cpu) {
-    return (r.asmCpus & cpu) && r.asmForm != OperandTemplate::None && r.mnemonic;
+    return (r.asmCpus & cpu) && r.mnemonic;
 }
 
 const InsnRow* Find(const MnemonicTable& t, const TextKey& key) {
@@ -79,15 +79,19 @@ const MnemonicTable& MnemonicTableOf(uint8_t cpu) {
     }
 }
 
-int AsmWithTable(uint32_t address, char* text, const MnemonicTable& table) {
-    char mnemonic[kMnemonicField];
-    uint32_t values[kMaxOperands];
-    int found = MIPSParseOP(text, mnemonic, values);
-    if (found < 0) return -1;
-    const InsnRow* row = FindMnemonic(table, mnemonic);
-    if (!row) {
-        std::snprintf(ASMerror, sizeof ASMerror, "Unrecognized OP: %s", mnemonic);
-        return -1;
+AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table, const AsmOptions& options) {
+    AsmResult r;
+    r.message[0] = 0;
+    ParsedLine line;
+    MIPSParseOP(text, line);
+    const InsnRow* row = FindMnemonic(table, line.mnemonic);
+    if (row) {
+        PackRow(*row, address, line, options, r);
+    } else if (line.firstBad >= 0) {
+        std::snprintf(r.message, sizeof r.message, "Unrecognized argument '%s'. (%s)",
+                      line.pieces[line.firstBad].text, line.mnemonic);
+    } else if (line.count <= kMaxOperands) {
+        std::snprintf(r.message, sizeof r.message, "Unrecognized OP: %s", line.mnemonic);
     }
-    return ApplyTemplate(*row, address, mnemonic, values, found);
+    return r;
 }

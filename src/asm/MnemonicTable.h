@@ -5,8 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "asm/ASMlib.h"
 #include "asm/TextKey.h"
-#include "disasm/InsnTable.h"
+#include "isa/Rows.h"
 
 struct MnemonicSlot {
     const InsnRow* row = nullptr;
@@ -28,9 +29,9 @@ const InsnRow* FindMnemonic(const MnemonicTable& table, const char* mnemonic);
 // The table of one processor bit (CPU_R5900, CPU_R3000, CPU_R4300) over InsnRows(), built at first use.
 const MnemonicTable& MnemonicTableOf(uint8_t cpu);
 
-// One line through a given table: parse, look up, apply the template. 1 or -1 as Assemble.
-int AsmWithTable(uint32_t address, char* text, const MnemonicTable& table);
+// One line through a given table: parse, look up, pack the row's operands.
+AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table, const AsmOptions& options);
 
-int AsmPS2(uint32_t address, char* text);
-int AsmN64(uint32_t address, char* text);
-int AsmPSX(uint32_t address, char* text);
+AsmResult AsmPS2(uint32_t address, char* text, const AsmOptions& options);
+AsmResult AsmN64(uint32_t address, char* text, const AsmOptions& options);
+AsmResult AsmPSX(uint32_t address, char* text, const AsmOptions& options);

@@ -30,7 +30,7 @@ class LineWriter {
         p[8] = ' ';
         PutHex8(p + 9, word);
         p[17] = ' ', p[18] = ' ';
-        int n = DisassembleLen(address, word, p + 19, processor);
+        int n = DisassembleLen(address, word, p + 19, processor, options_);
         p[19 + n] = '\n';
         used_ += size_t(20 + n);
     }
@@ -44,6 +44,8 @@ class LineWriter {
   private:
     static constexpr size_t kSize = 1 << 16;
     static constexpr size_t kMaxLine = 20 + 128; // prefix, the decoder's buffer, line end
+    // No mode here, so no address mask: targets as the words give them.
+    const DisOptions options_{Settings.RegNameStyle, Settings.AlignOps, 0};
     std::vector<char> buf_;
     size_t used_ = 0;
 };

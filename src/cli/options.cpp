@@ -37,11 +37,10 @@ std::optional<uint32_t> ParseHex(const std::string& s) {
 
 std::optional<uint32_t> ParseCpu(const std::string& s) {
     std::string l;
-    for (char c : s)
-        l += char(std::tolower(uint8_t(c)));
-    if (l == "r5900") return LANG_R5900;
-    if (l == "r3000") return LANG_R3000;
-    if (l == "r4300i") return LANG_R4300;
+    for (char c : s) l += char(std::tolower(uint8_t(c)));
+    if (l == "r5900") return CPU_R5900;
+    if (l == "r3000") return CPU_R3000;
+    if (l == "r4300i") return CPU_R4300;
     return ParseHex(s);
 }
 

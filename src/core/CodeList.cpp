@@ -272,12 +272,12 @@ class Reader {
             return Ps2Raw(addr, value);
         }
         uint32_t type = addr >> 24, target = addr & 0x00FFFFFF;
-        if (language_ == LANG_R3000) {
+        if (language_ == CPU_R3000) {
             if (type == 0x80) return Write(target, value, 2, false);
             if (type == 0x30) return Write(target, value, 1, false);
             return SkipType(HexDigits(type, 2), Ps1TypeReason(type));
         }
-        if (language_ == LANG_R4300) {
+        if (language_ == CPU_R4300) {
             if (type == 0x80 || type == 0xA0) return Write(target, value, 1, true);
             if (type == 0x81 || type == 0xA1) return Write(target, value, 2, true);
             return SkipType(HexDigits(type, 2), N64TypeReason(type));

@@ -32,7 +32,7 @@ bool CommitInstruction(uint32_t p, const std::string& text, std::string& error) 
     std::memcpy(line, text.data(), n);
     line[n] = 0;
     const ModeRecord& m = Settings.CurrentMode;
-    if (Assemble(p + m.VirtualOffset, line, m.Language & 0xFF) != 1) {
+    if (Assemble(p + m.VirtualOffset, line, m.Language & 0xFF, CurrentAsmOptions()) != 1) {
         error = ASMerror;
         return false;
     }

@@ -49,7 +49,7 @@ void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
         p[8] = ' ';
         PutHex8(p + 9, V);
         p[17] = ' ', p[18] = ' ';
-        int n = DisassembleLen(disAddress, V, p + 19, Settings.CurrentMode.Language);
+        int n = DisassembleLen(disAddress, V, p + 19, Settings.CurrentMode.Language, CurrentDisOptions());
         if (n < 0) n = 0;
         size_t len = 19 + std::min<size_t>(size_t(n), 1024);
         p[len] = '\r', p[len + 1] = '\n';

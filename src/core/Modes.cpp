@@ -3,7 +3,6 @@
 #include "core/ELFIO.h"
 #include "core/elf.h"
 #include "core/TextWriter.h"
-#include "disasm/Dislib.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +12,6 @@
 
 std::array<ModeRecord, 8> SysVars{};
 SettingsRecord Settings;
-// The decoders read the style and alignment in force straight from the settings record.
-static const bool kDisplayHooked = (pRegNameStyle = &Settings.RegNameStyle, pAlignOps = &Settings.AlignOps, true);
 SettingsRecord Defaults;
 std::string INIFile;
 
@@ -178,14 +175,14 @@ std::string DefaultINIFile() {
 static void BuildModeTable() {
     SysVars = {};
     //             Id WS FileType    Language    Header VOffset AddrMask     ByteOrder
-    SysVars[0] = {0, 4, FT_ELF, LANG_R5900, 0, 0, 0, BO_LE32};
-    SysVars[1] = {1, 4, FT_RAW, LANG_R5900, 0, 0, 0, BO_LE32};
-    SysVars[2] = {2, 4, FT_N64ROM, LANG_R4300, 0x40, 0x40, 0, 0};
-    SysVars[3] = {3, 4, FT_RAW, LANG_R4300, 0, 0, 0x80000000, BO_LE32};
-    SysVars[4] = {4, 4, FT_RAW, LANG_R4300, 0, 0, 0x80000000, BO_BE32};
-    SysVars[5] = {5, 4, FT_RAW, LANG_R4300, 0x75C, 0, 0x80000000, BO_LE32};
+    SysVars[0] = {0, 4, FT_ELF, CPU_R5900, 0, 0, 0, BO_LE32};
+    SysVars[1] = {1, 4, FT_RAW, CPU_R5900, 0, 0, 0, BO_LE32};
+    SysVars[2] = {2, 4, FT_N64ROM, CPU_R4300, 0x40, 0x40, 0, 0};
+    SysVars[3] = {3, 4, FT_RAW, CPU_R4300, 0, 0, 0x80000000, BO_LE32};
+    SysVars[4] = {4, 4, FT_RAW, CPU_R4300, 0, 0, 0x80000000, BO_BE32};
+    SysVars[5] = {5, 4, FT_RAW, CPU_R4300, 0x75C, 0, 0x80000000, BO_LE32};
     SysVars[6] = {};
-    SysVars[7] = {7, 4, FT_RAW, LANG_R3000, 0, 0, 0x80000000, BO_LE32};
+    SysVars[7] = {7, 4, FT_RAW, CPU_R3000, 0, 0, 0x80000000, BO_LE32};
 }
 
 int LoadSettings() {
@@ -285,4 +282,17 @@ void ResetState() {
     eReadOnly = 0;
     eFileName.clear();
     CurrAddy = 0;
+}
+
+static uint32_t ShownMask() {
+    const ModeRecord& m = Settings.CurrentMode;
+    return m.FileType == FT_ELF ? 0 : m.AddressMask;
+}
+
+DisOptions CurrentDisOptions() {
+    return {Settings.RegNameStyle, Settings.AlignOps, ShownMask()};
+}
+
+AsmOptions CurrentAsmOptions() {
+    return {ShownMask()};
 }

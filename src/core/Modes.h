@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "asm/ASMlib.h"
+#include "disasm/Dislib.h"
+#include "isa/Processors.h"
+
 // File types, processor codes and byte orders are single bits.
 enum : uint32_t { FT_RAW = 1, FT_ELF = 2, FT_N64ROM = 4 };
-enum : uint32_t { LANG_R5900 = 1, LANG_R3000 = 2, LANG_R4300 = 4 };
 enum : uint32_t { BO_LE32 = 1, BO_V64 = 2, BO_BE32 = 4 };
 
 struct ModeRecord {
@@ -96,3 +99,8 @@ size_t MarkArrayBytes(uint32_t imageSize);
 // Restores every process-wide record (image, settings, ELF and ROM headers) to its state before
 // start-up (for tests).
 void ResetState();
+
+// How the settings and the mode in force show and read code: register style, alignment, and the
+// AddressMask of the address model (none in an ELF mode).
+DisOptions CurrentDisOptions();
+AsmOptions CurrentAsmOptions();

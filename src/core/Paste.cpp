@@ -47,10 +47,11 @@ bool IsWord(std::string_view s, uint32_t& v) {
 struct RowMode {
     uint32_t virtualOffset, processor;
     bool elf;
+    AsmOptions asmOptions;
 };
 RowMode RowModeInForce() {
     const ModeRecord& m = Settings.CurrentMode;
-    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF};
+    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF, CurrentAsmOptions()};
 }
 
 // 8 hex digits, blanks, 8 hex digits, then the end or a blank.
@@ -115,7 +116,7 @@ PasteResult ParsePaste(std::string_view block, uint32_t startPosition, const Wor
             size_t len = rest.size() < 255 ? rest.size() : 255; // the instruction cell's limit
             std::memcpy(text, rest.data(), len);
             text[len] = 0;
-            if (Assemble(p + mode.virtualOffset, text, mode.processor) != 1) return refuse(ASMerror);
+            if (Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions) != 1) return refuse(ASMerror);
             w = AssembledOP;
         }
         r.writes.push_back({p, w, true});

@@ -79,11 +79,11 @@ constexpr CpuInfo kCpus[] = {MakeCpu(kR5900), MakeCpu(kR4300), MakeCpu(kR3000)};
 
 const CpuInfo* CpuOf(uint32_t processor) {
     switch (processor & 0xFF) {
-    case LANG_R5900:
+    case CPU_R5900:
         return &kCpus[kR5900];
-    case LANG_R4300:
+    case CPU_R4300:
         return &kCpus[kR4300];
-    case LANG_R3000:
+    case CPU_R3000:
         return &kCpus[kR3000];
     default:
         return nullptr;

@@ -5,25 +5,44 @@
 #include "core/Modes.h"
 #include "core/TextWriter.h"
 #include "core/misc.h"
+#include "isa/Rows.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 namespace {
-constexpr uint64_t Op(uint32_t opcode) {
-    return uint64_t(1) << opcode;
+// The primary opcode (bits 26-31) of a mnemonic, as the rows have it.
+uint32_t OpcodeOf(const char* mnemonic) {
+    const InsnRow* r = AsmRowOf(CPU_R4300, mnemonic);
+    if (!r) r = AsmRowOf(CPU_R5900, mnemonic);
+    return r ? r->match >> 26 : 0x3F;
 }
 
-constexpr uint32_t kLui = 0x0F;
-// Opcodes that can take the low half of a constant whose high half a LUI loaded.
-constexpr uint64_t kLuiPartners = Op(0x08) | Op(0x09) | Op(0x0D) | Op(0x37) | Op(0x31) | Op(0x27) | Op(0x26) |
-                                  Op(0x25) | Op(0x24) | Op(0x23) | Op(0x22) | Op(0x21) | Op(0x20) | Op(0x1A) |
-                                  Op(0x1B);
-constexpr uint64_t kAddOr = Op(0x08) | Op(0x09) | Op(0x0D); // ADDI, ADDIU, ORI
-constexpr uint64_t kDoubleAdd = Op(0x18) | Op(0x19);        // DADDI, DADDIU
-constexpr uint32_t kLookAhead = 11;                         // words after a LUI that may hold its partner
+uint64_t Ops(std::initializer_list<const char*> mnemonics) {
+    uint64_t bits = 0;
+    for (const char* m : mnemonics)
+        bits |= uint64_t(1) << OpcodeOf(m);
+    return bits;
+}
+
+struct Classes {
+    uint32_t lui = OpcodeOf("LUI"), slti = OpcodeOf("SLTI"), andi = OpcodeOf("ANDI"), j = OpcodeOf("J");
+    // Opcodes that can take the low half of a constant whose high half a LUI loaded.
+    uint64_t luiPartners = Ops({"ADDI", "ADDIU", "ORI", "LD", "LWC1", "LWU", "LWR", "LHU", "LBU", "LW", "LWL",
+                                "LH", "LB", "LDL", "LDR"});
+    uint64_t addOr = Ops({"ADDI", "ADDIU", "ORI"});
+    uint64_t doubleAdd = Ops({"DADDI", "DADDIU"});
+};
+
+const Classes& Opcodes() {
+    static const Classes c;
+    return c;
+}
+
+constexpr uint32_t kLookAhead = 11; // words after a LUI that may hold its partner
 
 // What a scan does once the cheap compare (w AND mask) = value has matched.
 enum class Then { Hit, OpcodeIn, LuiPartner };
@@ -37,28 +56,29 @@ struct Scan {
 
 // The whole test of each kind as one masked compare where the encoding allows it.
 Scan PlanScan(uint32_t type, uint32_t v, uint32_t mask, uint32_t language) {
-    const bool doubles = (language & 0xFF) != LANG_R3000;
-    const uint64_t addOr = kAddOr | (doubles ? kDoubleAdd : 0);
+    const Classes& c = Opcodes();
+    const bool doubles = (language & 0xFF) != CPU_R3000;
+    const uint64_t addOr = c.addOr | (doubles ? c.doubleAdd : 0);
     Scan s;
     const bool imm16 = v <= 0xFFFF;
     switch (type) {
     case SEARCH_REF32:
-        s = {0xFFE0FFFF, kLui << 26 | v >> 16, Then::LuiPartner, kLuiPartners, v & 0xFFFF};
+        s = {0xFFE0FFFF, c.lui << 26 | v >> 16, Then::LuiPartner, c.luiPartners, v & 0xFFFF};
         break;
     case SEARCH_LI16:
         if (imm16) s = {0x03E0FFFF, v, Then::OpcodeIn, addOr, 0}; // rs 0
         break;
     case SEARCH_SLTI16: // SLTI 0x0A and SLTIU 0x0B differ only in the low opcode bit
-        if (imm16) s = {0xF800FFFF, 0x0Au << 26 | v, Then::Hit, 0, 0};
+        if (imm16) s = {0xF800FFFF, c.slti << 26 | v, Then::Hit, 0, 0};
         break;
     case SEARCH_ADDOR16:
         if (imm16) s = {0x0000FFFF, v, Then::OpcodeIn, addOr, 0};
         break;
     case SEARCH_AND16:
-        if (imm16) s = {0xFC00FFFF, 0x0Cu << 26 | v, Then::Hit, 0, 0};
+        if (imm16) s = {0xFC00FFFF, c.andi << 26 | v, Then::Hit, 0, 0};
         break;
     case SEARCH_JUMP: // J 0x02 and JAL 0x03 differ only in the low opcode bit
-        if (v <= 0x03FFFFFF) s = {0xFBFFFFFF, 0x02u << 26 | v, Then::Hit, 0, 0};
+        if (v <= 0x03FFFFFF) s = {0xFBFFFFFF, c.j << 26 | v, Then::Hit, 0, 0};
         break;
     case SEARCH_VALUE:
         s = {0xFFFFFFFF, v, Then::Hit, 0, 0};

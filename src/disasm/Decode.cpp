@@ -1,6 +1,6 @@
 #include "disasm/Decode.h"
 
-#include "disasm/InsnTable.h"
+#include "isa/Rows.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,29 +21,6 @@ struct Candidate {
 };
 
 constexpr uint32_t kChild = 0x80000000; // slot names a node; otherwise (start << 8) | count
-
-struct Split {
-    uint8_t shift, bits;
-};
-
-// The fields the lookup splits on: opcode first, then the sub-code that opcode uses, and for the
-// coprocessor operations and the MMI sub-tables one field more.
-bool SplitFor(int depth, uint32_t op, uint32_t sub, Split& s) {
-    if (depth == 0) return s = {26, 6}, true;
-    if (depth == 1) {
-        if (op == 0x00 || op == 0x1C) return s = {0, 6}, true;  // SPECIAL, MMI: funct
-        if (op == 0x01) return s = {16, 5}, true;               // REGIMM: rt
-        if (op >= 0x10 && op <= 0x12) return s = {21, 5}, true; // COP0-2: rs
-        return false;
-    }
-    if (depth == 2) {
-        if (op >= 0x10 && op <= 0x12 && sub >= 0x10) return s = {0, 6}, true; // CO operations: funct
-        if (op == 0x1C &&
-            (sub == 0x08 || sub == 0x09 || sub == 0x28 || sub == 0x29 || sub == 0x30 || sub == 0x31))
-            return s = {6, 5}, true; // MMI0-3, PMFHL, PMTHL: sa
-    }
-    return false;
-}
 
 struct Decoder {
     std::vector<Node> nodes;
@@ -77,17 +54,15 @@ class Builder {
 
   private:
     uint32_t Make(int depth, uint32_t op, uint32_t sub) {
-        Split s{};
-        SplitFor(depth, op, sub, s);
+        Split s = SplitFor(depth, op, sub);
         uint32_t id = uint32_t(d_.nodes.size());
         uint32_t first = uint32_t(d_.slots.size()), count = 1u << s.bits;
         d_.nodes.push_back({first, (count - 1) << s.shift, s.shift});
         d_.slots.resize(first + count);
         for (uint32_t v = 0; v < count; ++v) {
             uint32_t nop = depth == 0 ? v : op, nsub = depth == 1 ? v : sub;
-            Split child;
             uint32_t slot;
-            if (SplitFor(depth + 1, nop, nsub, child)) {
+            if (SplitFor(depth + 1, nop, nsub).bits) {
                 slot = kChild | Make(depth + 1, nop, nsub);
             } else {
                 slot = uint32_t(leaves_.size());

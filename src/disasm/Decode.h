@@ -2,9 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "disasm/Dislib.h"
+
 // Index into InsnRows() of the row that `cpu` (one CPU_ bit) decodes `word` with, or -1.
 int FindRow(uint8_t cpu, uint32_t word);
 
 // Writes the line of row `row` for `word` at `address` into text (at least 64 bytes, NUL-terminated)
-// in the register style and alignment in force; returns its length.
-int PrintRow(int row, uint32_t address, uint32_t word, char* text);
+// as the options say; returns its length.
+int PrintRow(int row, uint32_t address, uint32_t word, char* text, const DisOptions& options);

@@ -1,10 +1,11 @@
 // Line text of a decoded row, formatted straight into the caller's buffer (no printf per word).
 #include "disasm/Decode.h"
-#include "disasm/Dislib.h"
-#include "disasm/InsnTable.h"
 #include "disasm/MIPSlib.h"
+#include "isa/Rows.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,11 +15,21 @@ struct Name {
     uint8_t len;
 };
 
+struct Texts;
+struct Name;
+// Writes a form's operands at p and returns the end; one instance per form, generated from its
+// operand list. The cursor stays a local of the writer, so the compiler keeps it in a register.
+using OperandWriter = char* (*)(char* p, const Texts& t, const Name* gpr, uint32_t word, uint32_t address,
+                                uint32_t mask);
+
 struct Head {
     char s[16]; // the mnemonic, then blanks
     uint8_t len;
-    uint8_t print;
+    uint8_t operands;
+    OperandWriter write;
 };
+
+OperandWriter WriterOf(Form f);
 
 Name MakeName(const char* text) {
     Name n{};
@@ -55,7 +66,8 @@ struct Texts {
             Head h{};
             std::memcpy(h.s, n.s, sizeof h.s);
             h.len = n.len;
-            h.print = r.print;
+            h.operands = SpecOf(r.form).count;
+            h.write = WriterOf(r.form);
             heads.push_back(h);
         }
     }
@@ -90,75 +102,77 @@ struct Out {
     void Hex4(uint32_t v) { Hex2(v >> 8), Hex2(v); }
     void Hex5(uint32_t v) { Ch("0123456789ABCDEF"[(v >> 16) & 15]), Hex4(v); }
     void Hex8(uint32_t v) { Hex4(v >> 16), Hex4(v); }
-    void Base(uint32_t w) { Ch(','), Ch('('), Gpr(w, 21), Ch(')'); }
 };
 
-enum : int { RS = 21, RT = 16, RD = 11, SA = 6 };
+template <Operand op> inline void Put(Out& o, uint32_t w, uint32_t address, uint32_t m) {
+    if constexpr (op.kind == Kind::Gpr)
+        o.Gpr(w, op.shift);
+    else if constexpr (op.kind == Kind::Fpr)
+        o.Reg('F', w, op.shift);
+    else if constexpr (op.kind == Kind::Cop0)
+        o.Put(o.t.cop0[w >> op.shift & 31]);
+    else if constexpr (op.kind == Kind::Hex5 || op.kind == Kind::Stype)
+        o.Hex2(w >> op.shift & 31);
+    else if constexpr (op.kind == Kind::Imm16)
+        o.Hex4(w);
+    else if constexpr (op.kind == Kind::Base)
+        o.Ch('('), o.Gpr(w, op.shift), o.Ch(')');
+    else if constexpr (op.kind == Kind::Branch)
+        o.Hex8(btarget(address & ~m, w) | m);
+    else if constexpr (op.kind == Kind::Jump)
+        o.Hex8(((w & 0x3FFFFFF) << 2) | m);
+    else if constexpr (op.kind == Kind::Code20)
+        o.Hex5(w >> 6 & 0xFFFFF);
+    else if constexpr (op.kind == Kind::Code10)
+        o.Hex3(w >> 6 & 0x3FF);
+    else if constexpr (op.kind == Kind::Imm15)
+        o.Hex4(w >> 6 & 0xFFFF);
+    else if constexpr (op.kind == Kind::Vf)
+        o.Reg2("VF", w, op.shift);
+    else if constexpr (op.kind == Kind::Vi)
+        o.Reg2("VI", w, op.shift);
+    else if constexpr (op.kind == Kind::ViParen)
+        o.Ch('('), o.Reg2("VI", w, op.shift), o.Ch(')');
+    else if constexpr (op.kind == Kind::VfElem)
+        o.Reg2("VF", w, op.shift), o.Ch(MIPSVUXYZW(w, op.shift2));
+    else if constexpr (op.kind == Kind::LitR)
+        o.Ch('R');
+    else if constexpr (op.kind == Kind::LitQ)
+        o.Ch('Q');
+}
+
+template <std::size_t F>
+char* WriteOperands(char* p, const Texts& t, const Name* gpr, uint32_t w, uint32_t address, uint32_t m) {
+    constexpr FormSpec f = forms::kForms[F];
+    Out o{p, t, gpr};
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((I ? o.Ch(',') : void(), Put<f.op[I]>(o, w, address, m)), ...);
+    }
+    (std::make_index_sequence<f.count>{});
+    return o.p;
+}
+
+template <std::size_t... F> constexpr auto MakeWriters(std::index_sequence<F...>) {
+    return std::array<OperandWriter, sizeof...(F)>{&WriteOperands<F>...};
+}
+constexpr auto kWriters = MakeWriters(std::make_index_sequence<std::size_t(Form::Count)>{});
+
+OperandWriter WriterOf(Form f) {
+    return kWriters[std::size_t(f)];
+}
 
 } // namespace
 
-int PrintRow(int row, uint32_t address, uint32_t w, char* text) {
+int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions& opt) {
     const Texts& t = T();
     const Head& h = t.heads[size_t(row)];
     std::memcpy(text, h.s, sizeof h.s);
-    if (h.print == PT_None) {
+    if (h.operands == 0) {
         text[h.len] = 0;
         return h.len;
     }
-    Out o{text + ((*pAlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1), t, t.gpr[RegStyleIndex()]};
-    // clang-format off
-    switch (h.print) {
-    case PT_RdRsRt: o.Gpr(w, RD), o.Ch(','), o.Gpr(w, RS), o.Ch(','), o.Gpr(w, RT); break;
-    case PT_RdRtRs: o.Gpr(w, RD), o.Ch(','), o.Gpr(w, RT), o.Ch(','), o.Gpr(w, RS); break;
-    case PT_RdRtSa: o.Gpr(w, RD), o.Ch(','), o.Gpr(w, RT), o.Ch(','), o.Hex2(w >> SA & 31); break;
-    case PT_Rs: o.Gpr(w, RS); break;
-    case PT_Rd: o.Gpr(w, RD); break;
-    case PT_RdRs: o.Gpr(w, RD), o.Ch(','), o.Gpr(w, RS); break;
-    case PT_RsRt: o.Gpr(w, RS), o.Ch(','), o.Gpr(w, RT); break;
-    case PT_RdRt: o.Gpr(w, RD), o.Ch(','), o.Gpr(w, RT); break;
-    case PT_Code20: o.Hex5(w >> 6 & 0xFFFFF); break;
-    case PT_Sa: o.Hex2(w >> SA & 31); break;
-    case PT_Trap: o.Gpr(w, RS), o.Ch(','), o.Gpr(w, RT), o.Ch(','), o.Hex3(w >> 6 & 0x3FF); break;
-    case PT_RsTarget: o.Gpr(w, RS), o.Ch(','), o.Hex8(btarget(address, w)); break;
-    case PT_RsImm: o.Gpr(w, RS), o.Ch(','), o.Hex4(w); break;
-    case PT_Jump: o.Hex8((w & 0x3FFFFFF) << 2); break;
-    case PT_RsRtTarget:
-        o.Gpr(w, RS), o.Ch(','), o.Gpr(w, RT), o.Ch(','), o.Hex8(btarget(address, w));
-        break;
-    case PT_RtRsImm: o.Gpr(w, RT), o.Ch(','), o.Gpr(w, RS), o.Ch(','), o.Hex4(w); break;
-    case PT_RtImm: o.Gpr(w, RT), o.Ch(','), o.Hex4(w); break;
-    case PT_RtCop0: o.Gpr(w, RT), o.Ch(','), o.Put(t.cop0[w >> RD & 31]); break;
-    case PT_Target: o.Hex8(btarget(address, w)); break;
-    case PT_RtFs: o.Gpr(w, RT), o.Ch(','), o.Reg('F', w, RD); break;
-    case PT_FdFsFt: o.Reg('F', w, SA), o.Ch(','), o.Reg('F', w, RD), o.Ch(','), o.Reg('F', w, RT); break;
-    case PT_FdFs: o.Reg('F', w, SA), o.Ch(','), o.Reg('F', w, RD); break;
-    case PT_FdFt: o.Reg('F', w, SA), o.Ch(','), o.Reg('F', w, RT); break;
-    case PT_FsFt: o.Reg('F', w, RD), o.Ch(','), o.Reg('F', w, RT); break;
-    case PT_RtOffBase: o.Gpr(w, RT), o.Ch(','), o.Hex4(w), o.Base(w); break;
-    case PT_OpOffBase: o.Hex2(w >> RT & 31), o.Ch(','), o.Hex4(w), o.Base(w); break;
-    case PT_FtOffBase: o.Reg('F', w, RT), o.Ch(','), o.Hex4(w), o.Base(w); break;
-    case PT_RtVFrd: o.Gpr(w, RT), o.Ch(','), o.Reg2("VF", w, RD); break;
-    case PT_RtVIrd: o.Gpr(w, RT), o.Ch(','), o.Reg2("VI", w, RD); break;
-    case PT_VIsaRdRt:
-        o.Reg2("VI", w, SA), o.Ch(','), o.Reg2("VI", w, RD), o.Ch(','), o.Reg2("VI", w, RT);
-        break;
-    case PT_VIrtRdImm:
-        o.Reg2("VI", w, RT), o.Ch(','), o.Reg2("VI", w, RD), o.Ch(','), o.Hex2(w >> SA & 31);
-        break;
-    case PT_Imm15: o.Hex4(w >> 6 & 0xFFFF); break;
-    case PT_VIrtVFrdE:
-        o.Reg2("VI", w, RT), o.Ch(','), o.Reg2("VF", w, RD), o.Ch(MIPSVUXYZW(w, 21));
-        break;
-    case PT_RVFrdE: o.Ch('R'), o.Ch(','), o.Reg2("VF", w, RD), o.Ch(MIPSVUXYZW(w, 21)); break;
-    case PT_VIrtVIrdP: o.Reg2("VI", w, RT), o.Ch(','), o.Ch('('), o.Reg2("VI", w, RD), o.Ch(')'); break;
-    case PT_VFrdVFrt: o.Reg2("VF", w, RD), o.Ch(','), o.Reg2("VF", w, RT); break;
-    case PT_VFsaRdRt:
-        o.Reg2("VF", w, SA), o.Ch(','), o.Reg2("VF", w, RD), o.Ch(','), o.Reg2("VF", w, RT);
-        break;
-    case PT_QVFrtE: o.Ch('Q'), o.Ch(','), o.Reg2("VF", w, RT), o.Ch(MIPSVUXYZW(w, 23)); break;
-    default: break;
-    }
-    // clang-format on
-    *o.p = 0;
-    return int(o.p - text);
+    char* p = text + ((opt.AlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1);
+    p = h.write(p, t, t.gpr[RegStyleIndex(opt.RegNameStyle)], w, address, opt.AddressMask);
+    *p = 0;
+    return int(p - text);
 }

@@ -1,6 +1,7 @@
 // The paged list: page size, clamp, row texts, keys, wheel and row colours.
 #include "main_fakes.h"
 
+#include "core/Edit.h"
 #include "core/misc.h"
 
 TEST_F(EditorTest, PageSizeFromTheListGeometry) {
@@ -60,7 +61,7 @@ TEST_F(EditorTest, ClampAndRowsAtTheImageEnd) {
 }
 
 TEST_F(EditorTest, AddressTextAndDisassemblyAddress) {
-    // N64 RAM: the mask is shown but not given to the decoder; a jump's target carries no mask.
+    // N64 RAM: branch and jump targets are shown in the address column's space.
     Mode(MNU_N64_RAM_LE);
     std::vector<uint32_t> words(0x1004 / 4 + 1, 0);
     words[0x1000 / 4] = 0x10000003; // beq zero, zero, +3
@@ -68,8 +69,18 @@ TEST_F(EditorTest, AddressTextAndDisassemblyAddress) {
     CurrAddy = 0x1000;
     ShowPage();
     EXPECT_EQ(ListRows[0].text[0], "80001000");
-    EXPECT_NE(ListRows[0].text[2].find("1010"), std::string::npos) << ListRows[0].text[2];
-    EXPECT_EQ(ListRows[0].text[2].find("80001010"), std::string::npos);
+    EXPECT_EQ(ListRows[0].text[2], "BEQZ      $zero,80001010");
+    // Typed back as the list shows it, or without the mask bits, it is the same word.
+    for (const char* line : {"BEQZ ZERO,80001010", "BEQ ZERO,ZERO,00001010", "beqz zero,80001010"}) {
+        std::string error;
+        EXPECT_TRUE(CommitInstruction(0x1004, line, error)) << line << ": " << error;
+        EXPECT_EQ(WordAtPosition(0x1004), 0x10000002u) << line;
+    }
+    std::string error;
+    ASSERT_TRUE(CommitInstruction(0x1004, "JAL 80012340", error)) << error;
+    ShowPage();
+    EXPECT_EQ(ListRows[1].text[1], "0C0048D0");
+    EXPECT_EQ(ListRows[1].text[2], "JAL       80012340");
 
     // N64 ROM: image offset 0 is address 0x40.
     Mode(MNU_N64_ROM);

@@ -3,6 +3,7 @@
 #include "asm/ASMlib.h"
 #include "asm/MIPSasm.h"
 #include "asm/MnemonicTable.h"
+#include "isa/FormPacking.h"
 
 #include <gtest/gtest.h>
 
@@ -16,34 +17,34 @@ using T = OperandTemplate;
 constexpr uint8_t kAll = CPU_R5900 | CPU_R3000 | CPU_R4300;
 
 const InsnRow kRows[] = {
-    {"ADDIU", 0x24000000, 0xFC000000, kAll, kAll, 0, T::RtRsImm},
-    {"LUI", 0x3C000000, 0xFFE00000, kAll, kAll, 0, T::RtImm},
-    {"TGEI", 0x04080000, 0xFC1F0000, kAll, kAll, 0, T::RsImm},
-    {"LW", 0x8C000000, 0xFC000000, kAll, kAll, 0, T::RtOffsetBase},
-    {"SLL", 0x00000000, 0xFFE0003F, kAll, kAll, 0, T::RdRtSa},
-    {"SLLV", 0x00000004, 0xFC0007FF, kAll, kAll, 0, T::RdRtRs},
-    {"ADDU", 0x00000021, 0xFC0007FF, kAll, kAll, 0, T::RdRsRt},
-    {"DIV", 0x0000001A, 0xFC00FFFF, kAll, kAll, 0, T::RsRt},
-    {"JALR", 0x00000009, 0xFC1F07FF, kAll, kAll, 0, T::RdRs},
-    {"C.EQ.S", 0x46000032, 0xFFE007FF, kAll, kAll, 0, T::RdRt},
-    {"MFC0", 0x40000000, 0xFFE007FF, kAll, kAll, 0, T::RtRd},
-    {"JR", 0x00000008, 0xFC1FFFFF, kAll, kAll, 0, T::Rs},
-    {"MFHI", 0x00000010, 0xFFFF07FF, kAll, kAll, 0, T::Rd},
-    {"ADD.S", 0x46000000, 0xFFE0003F, kAll, kAll, 0, T::FdFsFt},
-    {"SQRT.S", 0x46000004, 0xFFE0F83F, kAll, CPU_R5900, 0, T::FdFt},
-    {"SQRT.S", 0x46000004, 0xFFE0F83F, kAll, CPU_R4300, 0, T::FdFs},
-    {"ABS.S", 0x46000005, 0xFFE0F83F, kAll, kAll, 0, T::FdFs},
-    {"MULT", 0x00000018, 0xFC0007FF, kAll, CPU_R5900, 0, T::MultiplyForm},
-    {"TGE", 0x00000030, 0xFC00003F, kAll, kAll, 0, T::TrapForm},
-    {"SYSCALL", 0x0000000C, 0xFC00003F, kAll, kAll, 0, T::CodeForm},
-    {"SYNC", 0x0000000F, 0xFFFFF83F, kAll, kAll, 0, T::SyncForm},
-    {"ERET", 0x42000018, 0xFFFFFFFF, kAll, kAll, 0, T::NoOperands},
-    {"J", 0x08000000, 0xFC000000, kAll, kAll, 0, T::Jump},
-    {"BEQ", 0x10000000, 0xFC000000, kAll, kAll, 0, T::BranchRsRt},
-    {"BGEZ", 0x04010000, 0xFC1F0000, kAll, kAll, 0, T::BranchRs},
-    {"BC1T", 0x45010000, 0xFFFF0000, kAll, kAll, 0, T::BranchFlag},
-    {"BEQZ", 0x10000000, 0xFC1F0000, kAll, 0, 0, T::None},     // printed only
-    {"ADDIU", 0x11111111, 0xFFFFFFFF, 0, kAll, 0, T::RtRsImm}, // a second row of one text is left out
+    {"ADDIU", 0x24000000, 0xFC000000, kAll, kAll, Form::RtRsImm},
+    {"LUI", 0x3C000000, 0xFFE00000, kAll, kAll, Form::RtImm},
+    {"TGEI", 0x04080000, 0xFC1F0000, kAll, kAll, Form::RsImm},
+    {"LW", 0x8C000000, 0xFC000000, kAll, kAll, Form::RtOffBase},
+    {"SLL", 0x00000000, 0xFFE0003F, kAll, kAll, Form::RdRtSa},
+    {"SLLV", 0x00000004, 0xFC0007FF, kAll, kAll, Form::RdRtRs},
+    {"ADDU", 0x00000021, 0xFC0007FF, kAll, kAll, Form::RdRsRt},
+    {"DIV", 0x0000001A, 0xFC00FFFF, kAll, kAll, Form::RsRt},
+    {"JALR", 0x00000009, 0xFC1F07FF, kAll, kAll, Form::RdRs},
+    {"C.EQ.S", 0x46000032, 0xFFE007FF, kAll, kAll, Form::FsFt},
+    {"MFC0", 0x40000000, 0xFFE007FF, kAll, kAll, Form::RtCop0},
+    {"JR", 0x00000008, 0xFC1FFFFF, kAll, kAll, Form::Rs},
+    {"MFHI", 0x00000010, 0xFFFF07FF, kAll, kAll, Form::Rd},
+    {"ADD.S", 0x46000000, 0xFFE0003F, kAll, kAll, Form::FdFsFt},
+    {"SQRT.S", 0x46000004, 0xFFE0F83F, kAll, CPU_R5900, Form::FdFt},
+    {"SQRT.S", 0x46000004, 0xFFE0F83F, kAll, CPU_R4300, Form::FdFs},
+    {"ABS.S", 0x46000005, 0xFFE0F83F, kAll, kAll, Form::FdFs},
+    {"MULT", 0x00000018, 0xFC0007FF, kAll, CPU_R5900, Form::Multiply},
+    {"TGE", 0x00000030, 0xFC00003F, kAll, kAll, Form::Trap},
+    {"SYSCALL", 0x0000000C, 0xFC00003F, kAll, kAll, Form::Code20},
+    {"SYNC", 0x0000000F, 0xFFFFF83F, kAll, kAll, Form::Sync},
+    {"ERET", 0x42000018, 0xFFFFFFFF, kAll, kAll, Form::None},
+    {"J", 0x08000000, 0xFC000000, kAll, kAll, Form::Jump},
+    {"BEQ", 0x10000000, 0xFC000000, kAll, kAll, Form::RsRtTarget},
+    {"BGEZ", 0x04010000, 0xFC1F0000, kAll, kAll, Form::RsTarget},
+    {"BC1T", 0x45010000, 0xFFFF0000, kAll, kAll, Form::Target},
+    {"BEQZ", 0x10000000, 0xFC1F0000, kAll, 0, Form::RsTarget}, // printed only
+    {"ADDIU", 0x11111111, 0xFFFFFFFF, 0, kAll, Form::RtRsImm}, // a second row of one text is left out
 };
 
 const MnemonicTable& Table() {
@@ -60,10 +61,8 @@ struct Outcome {
 Outcome Asm(const std::string& line, uint32_t address = 0x00100000, const MnemonicTable& table = Table()) {
     std::vector<char> buf(line.begin(), line.end());
     buf.push_back(0);
-    ASMerror[0] = 0;
-    AssembledOP = 0xDEADBEEF;
-    int r = AsmWithTable(address, buf.data(), table);
-    return {r, AssembledOP, ASMerror};
+    const AsmResult r = AsmWithTable(address, buf.data(), table, {});
+    return {r.result, r.result == 1 ? r.word : 0xDEADBEEF, r.result == 1 ? "" : r.message};
 }
 
 struct WordCase {
@@ -165,16 +164,17 @@ TEST(AsmFrontEnd, BranchReach) {
         {"BEQ ZERO,ZERO,000E0004", 0x10008000},
         {"BEQ ZERO,ZERO,00120000", 0x10007FFF},
         {"BEQ ZERO,ZERO,0010000B", 0x10000001}, // the low two bits of the target are ignored
+        {"BEQ ZERO,ZERO,00100004", 0x10000000}, // the next word
+        {"BEQ ZERO,ZERO,00100007", 0x10000000},
     });
     ExpectErrors({
-        {"BEQ ZERO,ZERO,00100004", "Invalid branch target: 00100004"},
-        {"BEQ ZERO,ZERO,00100007", "Invalid branch target: 00100007"},
         {"BEQ ZERO,ZERO,000E0000", "Invalid branch target: 000E0000"},
         {"BEQ ZERO,ZERO,00120004", "Invalid branch target: 00120004"},
         {"BEQ 20,ZERO,00100008", "Reg/Shift value too high (arg 1): 00000020"},
+        {"BEQ 20,ZERO,00100004", "Reg/Shift value too high (arg 1): 00000020"},
         {"BGEZ A0,20,00100008", "Wrong number of arguments: BGEZ"},
         // the count is checked before the target, the target before the registers
-        {"BEQ 20,ZERO,00100004", "Invalid branch target: 00100004"},
+        {"BEQ 20,ZERO,00120004", "Invalid branch target: 00120004"},
     });
     // Targets wrap around the address space both ways.
     EXPECT_EQ(Asm("BEQ ZERO,ZERO,00000004", 0xFFFFFFFC).word, 0x10000001u);
@@ -209,7 +209,7 @@ TEST(AsmFrontEnd, EveryMessage) {
         {"SLL A0,A0,20", "Reg/Shift value too high (arg 3): 00000020"},
         {"ADDIU A0,A0,10000", "Immediate value too high (arg 3): 00010000"},
         {"LW A0,12345(20)", "Immediate value too high (arg 2): 00012345"},
-        {"BEQ ZERO,ZERO,00100004", "Invalid branch target: 00100004"},
+        {"BEQ ZERO,ZERO,00120004", "Invalid branch target: 00120004"},
         {"ADDIU A0,A0,1,2", ""},
         {"SYSCALL 1,2,3,4", ""},
         {"ADDIU A0,A0,1,2,XYZ", ""}, // the parse ends at the fourth operand
@@ -236,11 +236,11 @@ TEST(AsmFrontEnd, TableBuiltFromRows) {
     const MnemonicTable& t = Table();
     EXPECT_EQ(t.duplicates, 1u);
     EXPECT_EQ(FindMnemonic(t, "ADDIU")->match, 0x24000000u);
-    EXPECT_EQ(FindMnemonic(t, "BEQZ"), nullptr);  // printed but not assembled
+    EXPECT_EQ(FindMnemonic(t, "BEQZ"), nullptr);  // a row for the decoder alone
     EXPECT_EQ(FindMnemonic(t, "addiu"), nullptr); // the parser upper-cases; the lookup is exact
-    EXPECT_EQ(FindMnemonic(t, "SQRT.S")->asmForm, OperandTemplate::FdFt);
+    EXPECT_EQ(PackingOf(FindMnemonic(t, "SQRT.S")->form), OperandTemplate::FdFt);
     MnemonicTable n64 = BuildMnemonicTable(kRows, CPU_R4300);
-    EXPECT_EQ(FindMnemonic(n64, "SQRT.S")->asmForm, OperandTemplate::FdFs);
+    EXPECT_EQ(PackingOf(FindMnemonic(n64, "SQRT.S")->form), OperandTemplate::FdFs);
     EXPECT_EQ(FindMnemonic(n64, "MULT"), nullptr);
     EXPECT_EQ(t.size, n64.size + 1);
     EXPECT_EQ(Asm("SQRT.S F4,F6", 0, n64).word, 0x46003104u);
@@ -286,18 +286,21 @@ TEST(AsmFrontEnd, OperandReader) {
     }
 }
 
-TEST(AsmFrontEnd, BranchCalcAndMakeOp) {
-    EXPECT_EQ(BranchCalc(0xFFFFFFFC, 0x00000004), 0x0001u);
-    EXPECT_EQ(BranchCalc(0x00100000, 0x000E0004), 0x8000u);
-    ASMerror[0] = 0;
-    EXPECT_EQ(BranchCalc(0x00100000, 0x00100004), 0u);
-    EXPECT_STREQ(ASMerror, "Invalid branch target: 00100004");
-
-    const uint32_t v[3] = {2, 0xFFFF, 0x1F};
-    EXPECT_EQ(MakeOp(0x24000000, v, 3, 2, 2, 16, 0, 21), 1); // operands past the count are ignored
-    EXPECT_EQ(AssembledOP, 0x2402FFFFu);
-    EXPECT_EQ(MakeOp(0, v, 3, 3, kNoImmediate, 11, 16, 6), -1);
-    EXPECT_STREQ(ASMerror, "Reg/Shift value too high (arg 2): 0000FFFF");
+TEST(AsmFrontEnd, BranchCalc) {
+    EXPECT_EQ(BranchCalc(0xFFFFFFFC, 0x00000004), 0x0001);
+    EXPECT_EQ(BranchCalc(0x00100000, 0x000E0004), 0x8000);
+    EXPECT_EQ(BranchCalc(0x00100000, 0x00120000), 0x7FFF);
+    EXPECT_EQ(BranchCalc(0x00100000, 0x00100004), 0x0000); // the next word is a branch like any other
+    EXPECT_EQ(BranchCalc(0x00100000, 0x000E0000), -1);
+    EXPECT_EQ(BranchCalc(0x00100000, 0x00120004), -1);
+    // With an address mask, targets are read with or without its bits, and a branch near the
+    // bottom of the masked space reaches below it as the decoder shows it.
+    const uint32_t m = 0x80000000;
+    EXPECT_EQ(BranchCalc(0x80000460, 0x80000430, m), 0xFFF3);
+    EXPECT_EQ(BranchCalc(0x80000460, 0x00000430, m), 0xFFF3);
+    EXPECT_EQ(BranchCalc(0x00000460, 0x80000430, m), 0xFFF3);
+    EXPECT_EQ(BranchCalc(0x80000010, 0xFFFFFFD4, m), 0xFFF0);
+    EXPECT_EQ(BranchCalc(0x80000460, 0x00000430, 0), -1);
 }
 
 TEST(AsmFrontEnd, LongLinesStayInTheirBuffers) {
@@ -320,4 +323,44 @@ TEST(AsmFrontEnd, LongLinesStayInTheirBuffers) {
     // Bytes above 0x7F pass through as themselves.
     o = Asm("ADDIU A0,A0,\xC3\xA9");
     EXPECT_EQ(o.error, "Unrecognized argument '\xC3\xA9'. (ADDIU)");
+}
+
+// A leading minus: the number stays hexadecimal, a 16-bit immediate takes its two's complement.
+TEST(AsmFrontEnd, LeadingMinus) {
+    ExpectWords({
+        {"ADDIU SP,SP,-10", 0x27BDFFF0},
+        {"addiu sp,sp,-0x10", 0x27BDFFF0},
+        {"ADDIU A0,A0,-8000", 0x24848000},
+        {"ADDIU A0,A0,-0", 0x24840000},
+        {"ADDIU A0,A0,-A0", 0x2484FF60}, // a minus makes a number of a register name
+        {"LW A0,-4(SP)", 0x8FA4FFFC},
+        {"TGEI A0,-1", 0x0488FFFF},
+    });
+    ExpectErrors({
+        {"ADDIU A0,A0,-8001", "Immediate value too low (arg 3): -8001"},
+        {"ADDIU A0,A0,-FFFFFFFF", "Unrecognized argument 'FFFFFFFF'. (ADDIU)"},
+        {"ADDIU A0,A0,-", "Unrecognized argument '-'. (ADDIU)"},
+        {"ADDIU A0,A0,--1", "Unrecognized argument '-1'. (ADDIU)"},
+        {"SLL A0,A0,-1", "Reg/Shift value too high (arg 3): FFFFFFFF"},
+    });
+}
+
+// With an address mask, typed targets may carry its bits or not; the word is the same.
+TEST(AsmFrontEnd, TargetsWithOrWithoutTheMask) {
+    const AsmOptions masked{0x80000000};
+    for (const char* line : {"BNE A0,T1,80000430", "BNE A0,T1,00000430"}) {
+        char buf[64];
+        std::strcpy(buf, line);
+        EXPECT_EQ(Assemble(0x80000460, buf, CPU_R4300, masked), 1) << line << ASMerror;
+        EXPECT_EQ(AssembledOP, 0x1489FFF3u) << line;
+    }
+    for (const char* line : {"JAL 80001000", "JAL 00001000"}) {
+        char buf[64];
+        std::strcpy(buf, line);
+        EXPECT_EQ(Assemble(0x80000460, buf, CPU_R3000, masked), 1) << line;
+        EXPECT_EQ(AssembledOP, 0x0C000400u) << line;
+    }
+    char unmasked[] = "BNE A0,T1,80000430";
+    EXPECT_EQ(Assemble(0x00000460, unmasked, CPU_R4300), -1);
+    EXPECT_STREQ(ASMerror, "Invalid branch target: 80000430");
 }

@@ -1,6 +1,6 @@
 // A printed line assembles back: when a word decodes to text T at address A, assembling T at A gives
-// a word that decodes to T again. Words are drawn from every opcode and sub-code space with random
-// fields, many of them zeroed so that the forms with must-be-zero fields come up as well.
+// a word that decodes to T again, with no exceptions. Words are drawn from every opcode and sub-code space
+// with random fields, many of them zeroed so that the forms with must-be-zero fields come up as well.
 #include "asm/ASMlib.h"
 #include "asm/MnemonicTable.h"
 #include "disasm/Dislib.h"
@@ -16,28 +16,11 @@
 
 namespace {
 
-// The forms each processor prints but whose mnemonic is not in its table.
-const std::set<std::string> kNotAssembled[] = {
-    /* R5900 */ {"NOP", "BEQZ", "BNEZ", "BEQZL", "BNEZL"},
-    /* R3000 */ {"NOP", "BEQZ", "BNEZ"},
-    /* R4300i */
-    {"NOP", "BEQZ", "BNEZ", "C.F.D", "C.UN.D", "C.EQ.D", "C.UEQ.D", "C.OLT.D", "C.ULT.D", "C.OLE.D",
-     "C.ULE.D", "C.SF.D", "C.NGLE.D", "C.SEQ.D", "C.NGL.D", "C.LT.D", "C.NGE.D", "C.LE.D", "C.NGT.D"},
-};
-
-const std::set<std::string>& NotAssembled(uint32_t cpu) {
-    return kNotAssembled[cpu == 1 ? 0 : cpu == 2 ? 1 : 2];
-}
-
-// The R5900's VU0 macro instructions and every other COP2 form (LQC2, SQC2 included) are printed only.
-bool IsCop2Form(uint32_t cpu, uint32_t word) {
-    uint32_t op = word >> 26;
-    return cpu == 1 && (op == 0x12 || op == 0x36 || op == 0x3E);
-}
-
-bool IsBranch(OperandTemplate t) {
-    return t == OperandTemplate::BranchRsRt || t == OperandTemplate::BranchRs ||
-           t == OperandTemplate::BranchFlag;
+bool IsBranch(const InsnRow& row) {
+    const FormSpec& f = SpecOf(row.form);
+    for (int i = 0; i < f.count; ++i)
+        if (f.op[i].kind == Kind::Branch) return true;
+    return false;
 }
 
 // Every opcode, and inside each the sub-code field it uses, as (fixed bits, their mask).
@@ -93,7 +76,7 @@ struct Sampler {
 };
 
 struct Tally {
-    int decoded = 0, assembled = 0, notInTable = 0, nextWord = 0, reserved = 0;
+    int decoded = 0, nextWord = 0, reserved = 0, masked = 0;
     std::set<std::string> reached; // mnemonics assembled back
 };
 
@@ -102,78 +85,64 @@ std::string Mnemonic(const char* text) {
     return sp ? std::string(text, sp) : std::string(text);
 }
 
+// Every display the list can have: four register styles, operands aligned or not, and the address
+// mask of the RAW modes (with the address typed as the list shows it).
 void RoundTrip(uint32_t cpu, uint32_t word, uint32_t address, Tally& tally) {
-    char text[128];
-    if (Disassemble(nullptr, address, word, text, cpu) != 1) return;
-    ++tally.decoded;
-    const std::string printed = text, mn = Mnemonic(text);
-    std::string line = printed;
-    int r = Assemble(address, line.data(), cpu);
-    const std::string context =
-        printed + " (word " + std::to_string(word) + ", at " + std::to_string(address) + ")";
-
-    if (NotAssembled(cpu).count(mn)) {
-        ++tally.notInTable;
-        EXPECT_EQ(r, -1) << context;
-        EXPECT_EQ(std::string(ASMerror), "Unrecognized OP: " + mn) << context;
-        return;
-    }
-    if (IsCop2Form(cpu, word)) {
-        // Its VF/VI operands are refused before the mnemonic is looked up, or the mnemonic itself is.
-        ++tally.notInTable;
-        EXPECT_EQ(r, -1) << context;
-        std::string e = ASMerror;
-        EXPECT_TRUE(e == "Unrecognized OP: " + mn || e.rfind("Unrecognized argument '", 0) == 0)
-            << context << e;
-        return;
-    }
-    const InsnRow* row = FindMnemonic(MnemonicTableOf(uint8_t(cpu)), mn.c_str());
-    ASSERT_NE(row, nullptr) << context;
-    if (IsBranch(row->asmForm) && (word & 0xFFFF) == 0) {
-        ++tally.nextWord;
-        char want[64];
-        std::snprintf(want, sizeof want, "Invalid branch target: %08X", address + 4);
-        EXPECT_EQ(r, -1) << context;
-        EXPECT_STREQ(ASMerror, want) << context;
-        return;
-    }
-    ASSERT_EQ(r, 1) << context << ": " << ASMerror;
-    ++tally.assembled;
-    tally.reached.insert(mn);
-    if (printed.find("*Reserved*") != std::string::npos) {
-        ++tally.reserved; // any reserved COP0 register comes back as 7, which prints the same
-        EXPECT_EQ((AssembledOP >> 11) & 31, 7u) << context;
-    }
-    char again[128];
-    Disassemble(nullptr, address, AssembledOP, again, cpu);
-    EXPECT_EQ(std::string(again), printed) << context;
+    for (uint32_t mask : {0u, 0x80000000u})
+        for (uint32_t style = 517; style <= 520; ++style)
+            for (uint32_t align : {8u, 0u}) {
+                const DisOptions dis{style, align, mask};
+                const uint32_t shown = address | mask;
+                char text[128];
+                if (Disassemble(nullptr, shown, word, text, cpu, dis) != 1) return;
+                ++tally.decoded;
+                const std::string printed = text, mn = Mnemonic(text);
+                std::string line = printed;
+                const int r = Assemble(shown, line.data(), cpu, AsmOptions{mask});
+                const std::string context = printed + " (word " + std::to_string(word) + ", at " +
+                                            std::to_string(shown) + ", style " + std::to_string(style) +
+                                            ", align " + std::to_string(align) + ")";
+                ASSERT_EQ(r, 1) << context << ": " << ASMerror;
+                tally.reached.insert(mn);
+                tally.masked += mask != 0;
+                const InsnRow* row = FindMnemonic(MnemonicTableOf(uint8_t(cpu)), mn.c_str());
+                ASSERT_NE(row, nullptr) << context;
+                if (IsBranch(*row) && (word & 0xFFFF) == 0) ++tally.nextWord;
+                if (printed.find("*Reserved*") != std::string::npos) {
+                    ++tally.reserved; // any reserved COP0 register comes back as 7, which prints the same
+                    EXPECT_EQ((AssembledOP >> 11) & 31, 7u) << context;
+                }
+                char again[128];
+                Disassemble(nullptr, shown, AssembledOP, again, cpu, dis);
+                ASSERT_EQ(std::string(again), printed) << context;
+            }
 }
 
-void RunProperty(uint32_t cpu) {
-    const uint32_t* savedStyle = pRegNameStyle;
-    const uint32_t* savedAlign = pAlignOps;
-    uint32_t style = 517, align = 8;
-    pRegNameStyle = &style;
-    pAlignOps = &align;
+void RunProperty(uint8_t cpu) {
     Sampler s;
     Tally tally;
     for (const auto& [fixed, mask] : Spaces()) {
-        for (int i = 0; i < 256; ++i) {
-            style = 517 + s.rng() % 4;
-            align = s.rng() % 8 ? 8 : 0;
+        for (int i = 0; i < 128; ++i) {
             RoundTrip(cpu, s.Word(fixed, mask), s.Address(), tally);
-            if (::testing::Test::HasFatalFailure()) break;
+            if (::testing::Test::HasFatalFailure()) return;
         }
-        if (::testing::Test::HasFatalFailure()) break;
     }
-    pRegNameStyle = savedStyle;
-    pAlignOps = savedAlign;
+    // And every row of the processor, with random operand fields.
+    for (const InsnRow& r : InsnRows())
+        for (int i = 0; (r.disCpus & cpu) && i < 8; ++i) {
+            RoundTrip(cpu, r.match | (s.rng() & ~r.mask), s.Address(), tally);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
     // The sample must have reached each kind of case, or the property says little.
-    EXPECT_GT(tally.assembled, 10000);
-    EXPECT_GT(tally.notInTable, 0);
+    EXPECT_GT(tally.decoded, 100000);
     EXPECT_GT(tally.nextWord, 0);
     EXPECT_GT(tally.reserved, 0);
-    EXPECT_EQ(tally.reached.size(), MnemonicTableOf(uint8_t(cpu)).size);
+    EXPECT_GT(tally.masked, 0);
+    // Every mnemonic the decoder prints came back (the ".NI" spellings are never printed).
+    std::set<std::string> printed;
+    for (const InsnRow& r : InsnRows())
+        if (r.disCpus & cpu) printed.insert(r.mnemonic);
+    EXPECT_EQ(tally.reached, printed);
 }
 
 } // namespace

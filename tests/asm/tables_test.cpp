@@ -1,6 +1,7 @@
 // The three processors' mnemonic tables: their contents and the documented words per processor.
 #include "asm/ASMlib.h"
 #include "asm/MnemonicTable.h"
+#include "isa/FormPacking.h"
 
 #include <gtest/gtest.h>
 
@@ -121,16 +122,38 @@ std::map<std::string, T> Expected(const Listing& l) {
 std::map<std::string, T> Actual(const MnemonicTable& t) {
     std::map<std::string, T> m;
     for (const MnemonicSlot& s : t.slots) {
-        if (s.row) m.emplace(s.row->mnemonic, s.row->asmForm);
+        if (s.row) m.emplace(s.row->mnemonic, PackingOf(s.row->form));
     }
     return m;
 }
 
-void ExpectTable(uint8_t cpu, const Listing& listing, size_t size) {
+// What each decoder prints beyond the described tables, so that every printed line assembles back.
+const Listing kR5900Beyond = {
+    {T::NoOperands, "NOP VNOP VWAITQ VCALLMSR"},
+    {T::BranchRs, "BEQZ BNEZ BEQZL BNEZL"},
+    {T::BranchFlag, "BC2F BC2T BC2FL BC2TL"},
+    {T::VuMacro, "QMFC2 QMFC2.I QMFC2.NI CFC2 CFC2.I CFC2.NI QMTC2 QMTC2.I QMTC2.NI CTC2 CTC2.I CTC2.NI "
+                 "VIADD VISUB VIADDI VIAND VIOR VCALLMS VMTIR VRINIT VRXOR VILWR.X VILWR.Y VILWR.Z VILWR.W "
+                 "VISWR.X VISWR.Y VISWR.Z VISWR.W VOPMULA VOPMSUB VSQRT"},
+};
+const Listing kR4300Beyond = {
+    {T::NoOperands, "NOP"},
+    {T::BranchRs, "BEQZ BNEZ"},
+    {T::RdRt, "C.F.D C.UN.D C.EQ.D C.UEQ.D C.OLT.D C.ULT.D C.OLE.D C.ULE.D C.SF.D C.NGLE.D C.SEQ.D C.NGL.D "
+              "C.LT.D C.NGE.D C.LE.D C.NGT.D"},
+};
+const Listing kR3000Beyond = {
+    {T::NoOperands, "NOP"},
+    {T::BranchRs, "BEQZ BNEZ"},
+};
+
+void ExpectTable(uint8_t cpu, const Listing& listing, const Listing& beyond, size_t size) {
     const MnemonicTable& t = MnemonicTableOf(cpu);
     EXPECT_EQ(t.size, size);
     EXPECT_EQ(t.duplicates, 0u) << "a mnemonic has two rows for one processor";
     auto want = Expected(listing);
+    for (const auto& [name, form] : Expected(beyond))
+        EXPECT_TRUE(want.emplace(name, form).second) << "listed twice: " << name;
     auto have = Actual(t);
     EXPECT_EQ(want.size(), size);
     for (const auto& [name, form] : want) {
@@ -170,13 +193,13 @@ void ExpectCases(uint32_t cpu, const std::vector<Case>& cases) {
 } // namespace
 
 TEST(AsmTables, R5900Contents) {
-    ExpectTable(CPU_R5900, kR5900, 261);
+    ExpectTable(CPU_R5900, kR5900, kR5900Beyond, 261 + 44);
 }
 TEST(AsmTables, R4300iContents) {
-    ExpectTable(CPU_R4300, kR4300, 189);
+    ExpectTable(CPU_R4300, kR4300, kR4300Beyond, 189 + 19);
 }
 TEST(AsmTables, R3000Contents) {
-    ExpectTable(CPU_R3000, kR3000, 76);
+    ExpectTable(CPU_R3000, kR3000, kR3000Beyond, 76 + 3);
 }
 
 TEST(AsmTables, R3000IsTheR4300iWithRfeForEret) {
@@ -187,15 +210,7 @@ TEST(AsmTables, R3000IsTheR4300iWithRfeForEret) {
         const InsnRow* other = FindMnemonic(n64, s.row->mnemonic);
         ASSERT_NE(other, nullptr) << s.row->mnemonic;
         EXPECT_EQ(other->match, s.row->match) << s.row->mnemonic;
-        EXPECT_EQ(int(other->asmForm), int(s.row->asmForm)) << s.row->mnemonic;
-    }
-}
-
-TEST(AsmTables, RowsMarkedForAssemblyHaveATemplate) {
-    for (const InsnRow& r : InsnRows()) {
-        if (r.asmCpus) {
-            EXPECT_NE(int(r.asmForm), int(OperandTemplate::None)) << r.mnemonic;
-        }
+        EXPECT_EQ(int(PackingOf(other->form)), int(PackingOf(s.row->form))) << s.row->mnemonic;
     }
 }
 
@@ -257,11 +272,37 @@ TEST(AsmTables, R5900Words) {
                        {0, "DI", 0x42000039},
                        {0, "J 80123456", 0x08048D15},
                        {0, "SYSCALL 123456", 0x008D158C},
-                       {0, "NOP", 0, "Unrecognized OP: NOP"},
-                       {0x00100000, "BEQZ A0,00100010", 0, "Unrecognized OP: BEQZ"},
-                       {0x00100000, "BNEZL A0,00100010", 0, "Unrecognized OP: BNEZL"},
-                       {0, "VNOP", 0, "Unrecognized OP: VNOP"},
-                       {0, "QMFC2 A0,1", 0, "Unrecognized OP: QMFC2"},
+                       // What the decoder prints beyond the described table.
+                       {0, "NOP", 0x00000000},
+                       {0x00100000, "BEQZ A0,00100010", 0x10800003},
+                       {0x00100000, "BNEZ A0,00100010", 0x14800003},
+                       {0x00100000, "BEQZL A0,00100010", 0x50800003},
+                       {0x00100000, "BNEZL A0,00100010", 0x54800003},
+                       {0x00100000, "BEQ A0,A1,00100004", 0x10850000},
+                       {0, "ADDIU SP,SP,-10", 0x27BDFFF0},
+                       {0, "VNOP", 0x4A0002FF},
+                       {0, "VWAITQ", 0x4A0003BF},
+                       {0, "QMFC2 A0,VF1", 0x48240800},
+                       {0, "QMFC2.I A0,VF1", 0x48240801},
+                       {0, "QMFC2.NI A0,VF1", 0x48240800},
+                       {0, "QMTC2 V0,VF1", 0x48A20800},
+                       {0, "CTC2.I V0,VI21", 0x48C2A801},
+                       {0, "CFC2 V0,VI31", 0x4842F800},
+                       {0x00100000, "BC2T 00100020", 0x49010007},
+                       {0, "VIADD VI1,VI2,VI3", 0x4A031070},
+                       {0, "VIADDI VI1,VI1,1F", 0x4A010FF2},
+                       {0, "VCALLMS 7FFF", 0x4A1FFFF8},
+                       {0, "VMTIR VI2,VF2w", 0x4A6213FC},
+                       {0, "VRINIT R,VF3x", 0x4A001C3E},
+                       {0, "VILWR.Z VI0,(VI0)", 0x4A4003FE},
+                       {0, "VOPMULA VF2,VF3", 0x4BC312FE},
+                       {0, "VSQRT Q,VF2w", 0x4B8203BD},
+                       {0, "QMFC2 A0,1", 0, "Unrecognized argument '1'. (QMFC2)"},
+                       {0, "VMTIR VI2,VF2", 0, "Unrecognized argument 'VF2'. (VMTIR)"},
+                       {0, "VIADD VF1,VI2,VI3", 0, "Unrecognized argument 'VF1'. (VIADD)"},
+                       {0, "VIADD VI32,VI2,VI3", 0, "Unrecognized argument 'VI32'. (VIADD)"},
+                       {0, "VIADD VI1,VI2", 0, "Wrong number of arguments. 2 found. 3 expected."},
+                       {0, "ADDU VF1,A0,A1", 0, "Unrecognized argument 'VF1'. (ADDU)"},
                        {0, "LQC2 1,0000(A0)", 0, "Unrecognized OP: LQC2"},
                        {0, "DMULT A0,A1", 0, "Unrecognized OP: DMULT"},
                        {0, "C.UN.S F1,F2", 0, "Unrecognized OP: C.UN.S"},
@@ -280,7 +321,10 @@ TEST(AsmTables, R4300iWords) {
                        {0, "C.F.S F2,F4", 0x46041030},
                        {0, "C.LT.S F2,F4", 0x4604103C},
                        {0, "C.NGT.S F2,F4", 0x4604103F},
-                       {0, "C.EQ.D F2,F4", 0, "Unrecognized OP: C.EQ.D"},
+                       {0, "C.EQ.D F2,F4", 0x46241032},
+                       {0, "C.NGT.D F2,F4", 0x4624103F},
+                       {0x80000000, "BEQZ A0,80000010", 0x10800003},
+                       {0x80000000, "BEQZL A0,80000010", 0, "Unrecognized OP: BEQZL"},
                        {0, "DMFC1 T0,F2", 0x44281000},
                        {0, "DMTC1 T0,F2", 0x44A81000},
                        {0, "LL T0,0000(A0)", 0xC0880000},
@@ -302,7 +346,7 @@ TEST(AsmTables, R4300iWords) {
                        {0x80000000, "BC0F 80000010", 0, "Unrecognized OP: BC0F"},
                        {0, "MOVZ V0,A0,A1", 0, "Unrecognized OP: MOVZ"},
                        {0, "MAX.S F0,F1,F2", 0, "Unrecognized OP: MAX.S"},
-                       {0, "NOP", 0, "Unrecognized OP: NOP"},
+                       {0, "NOP", 0x00000000},
                    });
 }
 
@@ -328,7 +372,7 @@ TEST(AsmTables, R3000Words) {
                        {0, "DADDU V0,A0,A1", 0, "Unrecognized OP: DADDU"},
                        {0, "LL T0,0000(A0)", 0, "Unrecognized OP: LL"},
                        {0, "MFC1 T0,F0", 0, "Unrecognized OP: MFC1"},
-                       {0, "NOP", 0, "Unrecognized OP: NOP"},
-                       {0x80010000, "BNEZ A0,80010100", 0, "Unrecognized OP: BNEZ"},
+                       {0, "NOP", 0x00000000},
+                       {0x80010000, "BNEZ A0,80010100", 0x1480003F},
                    });
 }

@@ -53,7 +53,7 @@ TEST(CliAsm, BatchFromStandardInput) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "10000001\n"
                      "27BDFFF0\n"
-                     "error: Invalid branch target: 00100004\n"
+                     "10000000\n" // the next word
                      "error: Unrecognized OP: FOO\n"
                      "error:\n"
                      "03E00008\n"
@@ -69,8 +69,8 @@ TEST(CliAsm, BatchFromStandardInput) {
 
 TEST(CliAsm, LinesOnTheCommandLine) {
     CliRun r = Cli("--cpu r4300i --at 80000000 'SQRT.D F0,F2' 'BC1T 80000010' 'C.EQ.D F2,F4'");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "46201004\n45010003\nerror: Unrecognized OP: C.EQ.D\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "46201004\n45010003\n46241032\n");
 
     r = Cli("--cpu 0x101 -- 'JR RA'");
     EXPECT_EQ(r.status, 0);

@@ -63,9 +63,7 @@ TEST(CliDis, BatchSkipsBadLinesAndReportsThem) {
 
 // A large batch gives exactly what the library gives, word for word.
 TEST(CliDis, BatchMatchesTheLibrary) {
-    static const uint32_t style = 517, align = 8; // the command line's defaults
-    const uint32_t *savedStyle = pRegNameStyle, *savedAlign = pAlignOps;
-    pRegNameStyle = &style, pAlignOps = &align;
+    const DisOptions defaults{517, 8, 0}; // the command line's defaults
     std::mt19937 rng(7);
     std::string input, want;
     char text[128], line[200];
@@ -73,11 +71,10 @@ TEST(CliDis, BatchMatchesTheLibrary) {
         uint32_t address = rng() & ~3u, word = rng();
         std::snprintf(line, sizeof line, "%08X %08X\n", address, word);
         input += line;
-        DisassembleLen(address, word, text, 1);
+        DisassembleLen(address, word, text, 1, defaults);
         std::snprintf(line, sizeof line, "%08X %08X  %s\n", address, word, text);
         want += line;
     }
-    pRegNameStyle = savedStyle, pAlignOps = savedAlign;
     auto r = RunCli({"dis", "--cpu", "1"}, input);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == want) << r.out.size() << " bytes, expected " << want.size();

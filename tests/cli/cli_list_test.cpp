@@ -76,11 +76,11 @@ TEST(CliList, WholeImageInEveryMode) {
 
 TEST(CliList, PageRows) {
     TempDir dir;
-    // RAW: rows stop with the image; the text decodes at the address without the mask bits.
+    // RAW: rows stop with the image; targets are shown in the address column's space.
     std::string raw = dir.write("raw", fixtures::WordsToBytes(kCode, 4));
     auto r = RunCli({"list", "--mode", "n64-ram-be", "--from", "0x80000004", "--rows", "10", raw});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, Line(0x80000004, "10000003  BEQZ      $zero,00000014") +
+    EXPECT_EQ(r.out, Line(0x80000004, "10000003  BEQZ      $zero,80000014") +
                          Line(0x80000008, "03E00008  JR        $ra"));
     // ELF: rows past the code section read 0 and are all written.
     Bytes data(0x100, 0);

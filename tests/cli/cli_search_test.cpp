@@ -28,7 +28,7 @@ TEST(CliSearch, KindsAcrossModes) {
     } cases[] = {
         // The jump value is an address: its mask bits go, the rest becomes the target field.
         {"n64-ram-be", fixtures::WordsToBytes(kCode, 4), "jump", "80012340", "2 hits\n",
-         "80000000 080048D0  J         00012340\r\n80000008 0C0048D0  JAL       00012340\r\n"},
+         "80000000 080048D0  J         80012340\r\n80000008 0C0048D0  JAL       80012340\r\n"},
         {"n64-rom", fixtures::MakeN64Rom("SEARCH", kCode, 2), "ref32", "0x80123456", "1 hit\n",
          "00000044 3C048012  LUI       $a0,8012\r\n0000004C 8C853456  LW        $a1,3456,($a0)\r\n"},
         {"ps2-ram", fixtures::WordsToBytes(kCode, 1), "li16", "5", "1 hit\n",
@@ -37,7 +37,7 @@ TEST(CliSearch, KindsAcrossModes) {
         {"n64-pj64", fixtures::MakePj64Save(kCode), "and16", "ff", "1 hit\n",
          "80000010 308400FF  ANDI      $a0,$a0,00FF\r\n"},
         {"n64-ram-le", fixtures::WordsToBytes(kCode, 1), "masked", "0C000000", "1 hit\n",
-         "80000008 0C0048D0  JAL       00012340\r\n"},
+         "80000008 0C0048D0  JAL       80012340\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.kind);

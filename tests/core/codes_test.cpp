@@ -110,22 +110,22 @@ TEST_F(Codes, EveryPlainWriteFormReadsAsItsWrite) {
         const char* line;
         CodeWrite write;
     } cases[] = {
-        {LANG_R5900, "00100003 000000AB", {1, 0x00100003, 0xAB, 1, false}},
-        {LANG_R5900, "10100002 0000BEEF", {1, 0x00100002, 0xBEEF, 2, false}},
-        {LANG_R5900, "2ffffffc 27bdfff0", {1, 0x0FFFFFFC, 0x27BDFFF0, 4, false}},
-        {LANG_R5900, "  20100000\t27BDFFF0  // stack", {1, 0x00100000, 0x27BDFFF0, 4, false}},
-        {LANG_R5900, "patch=1,EE,00100001,byte,7F", {1, 0x00100001, 0x7F, 1, false}},
-        {LANG_R5900, "patch=0, ee, 100002, short, 0x1234 // note", {1, 0x00100002, 0x1234, 2, false}},
-        {LANG_R5900, "PATCH=2,EE,20100000,WORD,27BDFFF0", {1, 0x20100000, 0x27BDFFF0, 4, false}},
-        {LANG_R5900, "patch=1,EE,10100002,extended,0000BEEF", {1, 0x00100002, 0xBEEF, 2, false}},
-        {LANG_R3000, "80010000 0001", {1, 0x010000, 0x0001, 2, false}},
-        {LANG_R3000, "30010003 00FF", {1, 0x010003, 0xFF, 1, false}},
-        {LANG_R4300, "80000400 0012", {1, 0x000400, 0x12, 1, true}},
-        {LANG_R4300, "81000402 8000", {1, 0x000402, 0x8000, 2, true}},
-        {LANG_R4300, "A0000401 00FF", {1, 0x000401, 0xFF, 1, true}},
-        {LANG_R4300, "A1000400 3C04", {1, 0x000400, 0x3C04, 2, true}},
+        {CPU_R5900, "00100003 000000AB", {1, 0x00100003, 0xAB, 1, false}},
+        {CPU_R5900, "10100002 0000BEEF", {1, 0x00100002, 0xBEEF, 2, false}},
+        {CPU_R5900, "2ffffffc 27bdfff0", {1, 0x0FFFFFFC, 0x27BDFFF0, 4, false}},
+        {CPU_R5900, "  20100000\t27BDFFF0  // stack", {1, 0x00100000, 0x27BDFFF0, 4, false}},
+        {CPU_R5900, "patch=1,EE,00100001,byte,7F", {1, 0x00100001, 0x7F, 1, false}},
+        {CPU_R5900, "patch=0, ee, 100002, short, 0x1234 // note", {1, 0x00100002, 0x1234, 2, false}},
+        {CPU_R5900, "PATCH=2,EE,20100000,WORD,27BDFFF0", {1, 0x20100000, 0x27BDFFF0, 4, false}},
+        {CPU_R5900, "patch=1,EE,10100002,extended,0000BEEF", {1, 0x00100002, 0xBEEF, 2, false}},
+        {CPU_R3000, "80010000 0001", {1, 0x010000, 0x0001, 2, false}},
+        {CPU_R3000, "30010003 00FF", {1, 0x010003, 0xFF, 1, false}},
+        {CPU_R4300, "80000400 0012", {1, 0x000400, 0x12, 1, true}},
+        {CPU_R4300, "81000402 8000", {1, 0x000402, 0x8000, 2, true}},
+        {CPU_R4300, "A0000401 00FF", {1, 0x000401, 0xFF, 1, true}},
+        {CPU_R4300, "A1000400 3C04", {1, 0x000400, 0x3C04, 2, true}},
         // A PS2 code reads the same in every mode.
-        {LANG_R4300, "20100000 27BDFFF0", {1, 0x00100000, 0x27BDFFF0, 4, false}},
+        {CPU_R4300, "20100000 27BDFFF0", {1, 0x00100000, 0x27BDFFF0, 4, false}},
     };
     for (const Case& c : cases) {
         CodeList l = Read(c.line, c.language);
@@ -141,41 +141,41 @@ TEST_F(Codes, LinesThatAreNotPlainWritesAreReportedWithTheirReason) {
         const char* line;
         const char* note;
     } cases[] = {
-        {LANG_R5900, "D0100000 00000001", "code type D is a condition"},
-        {LANG_R5900, "E0020001 00100000", "code type E is a condition"},
-        {LANG_R5900, "30100000 00000001", "code type 3 is an increment or decrement"},
-        {LANG_R5900, "40100000 00050001", "code type 4 is a repeater"},
-        {LANG_R5900, "60100000 00000001", "code type 6 is a pointer write"},
-        {LANG_R5900, "90100000 0C04A000", "code type 9 is a hook"},
-        {LANG_R5900, "B0100000 00000001", "code type B is not a plain write"},
-        {LANG_R5900, "00100000 00000100", "value 00000100 does not fit an 8-bit write"},
-        {LANG_R5900, "10100001 00000001", "address 00100001 of a 16-bit write is not aligned"},
-        {LANG_R5900, "20100002 00000001", "address 00100002 of a 32-bit write is not aligned"},
-        {LANG_R5900, "patch=1,EE,D0100000,extended,00000001", "code type D is a condition"},
-        {LANG_R5900, "patch=1,IOP,00100000,word,00000001", "patch for the IOP processor"},
-        {LANG_R5900, "patch=1,EE,00100000,double,0000000100000002", "patch type double is not read"},
-        {LANG_R5900, "patch=1,EE,00100000,byte,1FF", "value 000001FF does not fit an 8-bit write"},
-        {LANG_R5900, "patch=1,EE,00100000,word", "not a pnach patch line"},
-        {LANG_R5900, "patch=x,EE,00100000,word,1", "not a pnach patch line"},
-        {LANG_R5900, "patch=1,EE,00100000,word,123456789", "not a pnach patch line"},
-        {LANG_R5900, "gsaspectratio=16:9", "setting gsaspectratio is not a patch"},
-        {LANG_R5900, "abcdefghijklmnopqrstuvwxyz=1", "not a patch"}, // long names are not echoed
-        {LANG_R5900, "patch=1,E\x01E,00100000,word,1", "not a pnach patch line"},
-        {LANG_R5900, "1A2B-3C4D-5E6F7", "encrypted code"},
-        {LANG_R5900, "Infinite health", "not a code line"},
-        {LANG_R5900, "20100000 27BDFFF0 extra", "not a code line"},
-        {LANG_R5900, "2010000 27BDFFF0", "not a code line"},
-        {LANG_R5900, "80010000 0001", "a code with a 4-digit value is read only in a PS1 or N64 mode"},
-        {LANG_R3000, "D0010000 0001", "code type D0 is a condition"},
-        {LANG_R3000, "50000402 0000", "code type 50 is a repeater"},
-        {LANG_R3000, "10010000 0001", "code type 10 is an increment or decrement"},
-        {LANG_R3000, "30010000 0100", "value 00000100 does not fit an 8-bit write"},
-        {LANG_R3000, "80010001 0001", "address 00010001 of a 16-bit write is not aligned"},
-        {LANG_R4300, "D0000400 0001", "code type D0 is a condition"},
-        {LANG_R4300, "DE000400 0000", "code type DE is an enabler"},
-        {LANG_R4300, "F1000400 2400", "code type F1 is an enabler"},
-        {LANG_R4300, "88000400 0001", "code type 88 is a button write"},
-        {LANG_R4300, "30000400 0001", "code type 30 is not a plain write"},
+        {CPU_R5900, "D0100000 00000001", "code type D is a condition"},
+        {CPU_R5900, "E0020001 00100000", "code type E is a condition"},
+        {CPU_R5900, "30100000 00000001", "code type 3 is an increment or decrement"},
+        {CPU_R5900, "40100000 00050001", "code type 4 is a repeater"},
+        {CPU_R5900, "60100000 00000001", "code type 6 is a pointer write"},
+        {CPU_R5900, "90100000 0C04A000", "code type 9 is a hook"},
+        {CPU_R5900, "B0100000 00000001", "code type B is not a plain write"},
+        {CPU_R5900, "00100000 00000100", "value 00000100 does not fit an 8-bit write"},
+        {CPU_R5900, "10100001 00000001", "address 00100001 of a 16-bit write is not aligned"},
+        {CPU_R5900, "20100002 00000001", "address 00100002 of a 32-bit write is not aligned"},
+        {CPU_R5900, "patch=1,EE,D0100000,extended,00000001", "code type D is a condition"},
+        {CPU_R5900, "patch=1,IOP,00100000,word,00000001", "patch for the IOP processor"},
+        {CPU_R5900, "patch=1,EE,00100000,double,0000000100000002", "patch type double is not read"},
+        {CPU_R5900, "patch=1,EE,00100000,byte,1FF", "value 000001FF does not fit an 8-bit write"},
+        {CPU_R5900, "patch=1,EE,00100000,word", "not a pnach patch line"},
+        {CPU_R5900, "patch=x,EE,00100000,word,1", "not a pnach patch line"},
+        {CPU_R5900, "patch=1,EE,00100000,word,123456789", "not a pnach patch line"},
+        {CPU_R5900, "gsaspectratio=16:9", "setting gsaspectratio is not a patch"},
+        {CPU_R5900, "abcdefghijklmnopqrstuvwxyz=1", "not a patch"}, // long names are not echoed
+        {CPU_R5900, "patch=1,E\x01E,00100000,word,1", "not a pnach patch line"},
+        {CPU_R5900, "1A2B-3C4D-5E6F7", "encrypted code"},
+        {CPU_R5900, "Infinite health", "not a code line"},
+        {CPU_R5900, "20100000 27BDFFF0 extra", "not a code line"},
+        {CPU_R5900, "2010000 27BDFFF0", "not a code line"},
+        {CPU_R5900, "80010000 0001", "a code with a 4-digit value is read only in a PS1 or N64 mode"},
+        {CPU_R3000, "D0010000 0001", "code type D0 is a condition"},
+        {CPU_R3000, "50000402 0000", "code type 50 is a repeater"},
+        {CPU_R3000, "10010000 0001", "code type 10 is an increment or decrement"},
+        {CPU_R3000, "30010000 0100", "value 00000100 does not fit an 8-bit write"},
+        {CPU_R3000, "80010001 0001", "address 00010001 of a 16-bit write is not aligned"},
+        {CPU_R4300, "D0000400 0001", "code type D0 is a condition"},
+        {CPU_R4300, "DE000400 0000", "code type DE is an enabler"},
+        {CPU_R4300, "F1000400 2400", "code type F1 is an enabler"},
+        {CPU_R4300, "88000400 0001", "code type 88 is a button write"},
+        {CPU_R4300, "30000400 0001", "code type 30 is not a plain write"},
     };
     for (const Case& c : cases) {
         CodeList l = Read(std::string("// header\n") + c.line, c.language);
@@ -190,7 +190,7 @@ TEST_F(Codes, CommentsBlankLinesAndPnachHeadersPassSilentlyAndEncryptionStopsRaw
         Read("// comment\r\n# another\r\n\r\n   \t\r\ngametitle=Game\r\n[Infinite HP]\r\nauthor=me\r\n"
              "description=x=y\r\ncomment=none\r\n20100000 00000001\r\nBEEFC0DE 00000000\r\n"
              "2A4C1F33 91E6A2B0\r\npatch=1,EE,00100004,word,00000002",
-             LANG_R5900);
+             CPU_R5900);
     ASSERT_EQ(l.writes.size(), 2u);
     EXPECT_EQ(l.writes[0].line, 10u);
     EXPECT_EQ(l.writes[1], (CodeWrite{13, 0x00100004, 2, 4, false}));
@@ -198,11 +198,11 @@ TEST_F(Codes, CommentsBlankLinesAndPnachHeadersPassSilentlyAndEncryptionStopsRaw
                             "line 11: code BEEFC0DE starts encrypted codes; not applied",
                             "line 12: encrypted code; not applied",
                         }));
-    EXPECT_TRUE(Read("", LANG_R5900).writes.empty());
-    EXPECT_TRUE(Read("", LANG_R5900).skipped.empty());
+    EXPECT_TRUE(Read("", CPU_R5900).writes.empty());
+    EXPECT_TRUE(Read("", CPU_R5900).skipped.empty());
     // Bytes that are no text at all are a line like any other.
     std::string junk("\0\xFF\x80\n20100000 00000001", 21);
-    CodeList j = Read(junk, LANG_R5900);
+    CodeList j = Read(junk, CPU_R5900);
     EXPECT_EQ(j.writes.size(), 1u);
     EXPECT_EQ(Notes(j), std::vector<std::string>{"line 1: not a code line; not applied"});
 }
@@ -241,7 +241,7 @@ TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     ELFSize = 10; // the last word holds two real bytes
     ApplyResult r = ApplyCodeList(Read("80000008 1111\nD0000000 0001\n8000000A 2222\n30000009 0033\n"
                                        "80FFFFFE 4444\n80000000 5555\n80000002 6666\n80000000 7777",
-                                       LANG_R3000));
+                                       CPU_R3000));
     EXPECT_EQ(r.Report(), "line 2: code type D0 is a condition; not applied\n"
                           "line 3: address 0000000A is outside the image; not applied\n"
                           "line 5: address 00FFFFFE is outside the image; not applied\n"
@@ -256,7 +256,7 @@ TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
 
     // An N64 ROM whose layout was not recognised cannot be written.
     SelectBuiltinMode(770);
-    ApplyResult u = ApplyCodeList(Read("80000040 0001", LANG_R4300));
+    ApplyResult u = ApplyCodeList(Read("80000040 0001", CPU_R4300));
     EXPECT_EQ(u.Report(),
               "line 1: the image's byte order is not known; not applied\n0 writes applied, 1 line skipped");
     EXPECT_TRUE(u.changed.empty());
@@ -266,7 +266,7 @@ TEST_F(Codes, InAnElfModeAddressesMapThroughTheCodeSections) {
     ElfImage();
     ApplyResult r = ApplyCodeList(Read("patch=1,EE,00100004,word,AABBCCDD\n00100009 000000EE\n"
                                        "20100040 00000001\n200FFFFC 00000001",
-                                       LANG_R5900));
+                                       CPU_R5900));
     EXPECT_EQ(r.Report(), "line 3: address 00100040 is in no code section; not applied\n"
                           "line 4: address 000FFFFC is in no code section; not applied\n"
                           "2 writes applied, 2 lines skipped");

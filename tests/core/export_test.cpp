@@ -90,8 +90,8 @@ TEST_F(Export, CodeLinesOfAnEditedWord) {
     EXPECT_TRUE(messages.empty());
 }
 
-// The listing writes the masked address and decodes at it; the page decodes at the list's own
-// address, without the mask bits, as the list does.
+// The listing and the page both show branch targets in the address column's space (masked), as
+// the list does.
 TEST_F(Export, ListingAndPageLines) {
     ASSERT_TRUE(NewImage(771, 0x10));
     CommitWord(4, 0x10000003); // BEQZ $zero, 4 words on
@@ -102,7 +102,7 @@ TEST_F(Export, ListingAndPageLines) {
                       "80000008 03E00008  JR        $ra\r\n"
                       "8000000C 00000000  NOP\r\n");
     ASSERT_EQ(PrintDisPage(Out().c_str(), 4, 2, CODES_LISTING), 1);
-    EXPECT_EQ(Text(), "80000004 10000003  BEQZ      $zero,00000014\r\n"
+    EXPECT_EQ(Text(), "80000004 10000003  BEQZ      $zero,80000014\r\n"
                       "80000008 03E00008  JR        $ra\r\n");
     ASSERT_EQ(PrintDisPage(Out().c_str(), 4, 1, CODES_N64), 1);
     EXPECT_EQ(Text(), "81000004 1000\r\n81000006 0003\r\n");

@@ -24,7 +24,7 @@ class PasteTest : public ::testing::Test {
         ELFData.assign(size, 0);
         ELFSize = size;
     }
-    static uint32_t Asm(uint32_t address, const char* text, uint32_t cpu = LANG_R5900) {
+    static uint32_t Asm(uint32_t address, const char* text, uint32_t cpu = CPU_R5900) {
         char t[256];
         std::snprintf(t, sizeof t, "%s", text);
         EXPECT_EQ(Assemble(address, t, cpu), 1) << text;
@@ -83,7 +83,7 @@ TEST_F(PasteTest, AddressesMeanWhatTheAddressCellMeans) {
 
 TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
     char bogus[] = "bogus a0";
-    Assemble(0x108, bogus, LANG_R5900);
+    Assemble(0x108, bogus, CPU_R5900);
     const std::string asmMessage = ASMerror;
     struct Case {
         std::string block;

@@ -91,17 +91,17 @@ TEST(References, FindsEachKindOnEveryProcessorAndByteOrder) {
         };
         for (uint32_t order : {BO_LE32, BO_V64, BO_BE32}) {
             const uint32_t delta = kBase - 4 * pad;
-            EXPECT_EQ(Hits(Image(words, order, LANG_R5900, delta).ref, kTarget), shifted(withLikely))
+            EXPECT_EQ(Hits(Image(words, order, CPU_R5900, delta).ref, kTarget), shifted(withLikely))
                 << order << " " << pad;
-            EXPECT_EQ(Hits(Image(words, order, LANG_R4300, delta).ref, kTarget), shifted(withLikely))
+            EXPECT_EQ(Hits(Image(words, order, CPU_R4300, delta).ref, kTarget), shifted(withLikely))
                 << order << " " << pad;
-            EXPECT_EQ(Hits(Image(words, order, LANG_R3000, delta).ref, kTarget), shifted(common))
+            EXPECT_EQ(Hits(Image(words, order, CPU_R3000, delta).ref, kTarget), shifted(common))
                 << order << " " << pad;
         }
     }
     EXPECT_EQ(Hits(Image(kCode, BO_LE32, 0x101).ref, kTarget), withLikely); // low byte decides
     EXPECT_EQ(Hits(Image(kCode, BO_LE32, 3).ref, kTarget), (std::vector<Hit>{{15, P, 15}}));
-    Image unknownOrder(kCode, BO_LE32, LANG_R5900);
+    Image unknownOrder(kCode, BO_LE32, CPU_R5900);
     unknownOrder.ref.byteOrder = 0;
     EXPECT_TRUE(Hits(unknownOrder.ref, kTarget).empty());
     EXPECT_EQ(std::string(RefKindName(H)), "hi/lo");
@@ -114,7 +114,7 @@ TEST(References, FollowsTheRegisterAtMost64Words) {
         words.push_back(0x2484B450); // addiu a0, a0, -0x4BB0, gap + 1 words after the LUI
         std::vector<Hit> want;
         if (gap + 1 <= 64) want.push_back({gap + 1, H, 0});
-        EXPECT_EQ(Hits(Image(words, BO_LE32, LANG_R5900).ref, kTarget), want) << gap;
+        EXPECT_EQ(Hits(Image(words, BO_LE32, CPU_R5900).ref, kTarget), want) << gap;
     }
 }
 
@@ -122,7 +122,7 @@ TEST(References, StaysInsideRunsAndTheImage) {
     // A straight run ends with its word run: the LUI at the end of one, its partner opening the next.
     fixtures::Bytes bytes = fixtures::WordsToBytes({0x3C040013, 0x2484B450, 0x0012B450}, BO_LE32);
     std::vector<WordRun> split = {{0, 4, kBase, 0}, {4, 12, kBase, 0}};
-    RefImage img{bytes.data(), bytes.size(), split, BO_LE32, LANG_R5900};
+    RefImage img{bytes.data(), bytes.size(), split, BO_LE32, CPU_R5900};
     std::vector<Reference> refs = FindReferences(img, kTarget);
     ASSERT_EQ(refs.size(), 1u);
     EXPECT_EQ(refs[0].kind, RefKind::Pointer);
@@ -133,7 +133,7 @@ TEST(References, StaysInsideRunsAndTheImage) {
     fixtures::Bytes odd = fixtures::WordsToBytes({0x0012B450, 0x3C040013}, BO_LE32);
     odd.resize(7);
     std::vector<WordRun> wide = {{0, 0xFFFFFFF0, 0x80000000, 0x80000000}, {1, 0x100, 0, 0}};
-    RefImage oddImg{odd.data(), odd.size(), wide, BO_LE32, LANG_R5900};
+    RefImage oddImg{odd.data(), odd.size(), wide, BO_LE32, CPU_R5900};
     refs = FindReferences(oddImg, kTarget);
     ASSERT_EQ(refs.size(), 1u);
     EXPECT_EQ(refs[0].address, 0x80000000u);
@@ -142,7 +142,7 @@ TEST(References, StaysInsideRunsAndTheImage) {
 }
 
 TEST(References, PairAddressFromEitherHalf) {
-    Image img(kCode, BO_LE32, LANG_R5900);
+    Image img(kCode, BO_LE32, CPU_R5900);
     struct Case {
         uint32_t index;
         std::optional<uint32_t> built;
@@ -157,7 +157,7 @@ TEST(References, PairAddressFromEitherHalf) {
     EXPECT_EQ(PairAddress(img.ref, uint32_t(4 * kCode.size())), std::nullopt);
 
     // ORI takes the low half as it is; the first partner of a LUI answers for it.
-    Image ori({0x3C048012, 0x3484B450, 0x8C85FFFC}, BO_BE32, LANG_R4300);
+    Image ori({0x3C048012, 0x3484B450, 0x8C85FFFC}, BO_BE32, CPU_R4300);
     EXPECT_EQ(PairAddress(ori.ref, 0), 0x8012B450u);
     EXPECT_EQ(PairAddress(ori.ref, 4), 0x8012B450u);
     EXPECT_EQ(PairAddress(ori.ref, 8), std::nullopt); // a0 was rewritten by the ORI

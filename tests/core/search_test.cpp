@@ -51,7 +51,7 @@ struct Case {
     std::vector<uint32_t> words;
     std::vector<uint32_t> hits; // image offsets
     uint32_t count;
-    uint32_t language = LANG_R5900;
+    uint32_t language = CPU_R5900;
 };
 
 const std::vector<Case>& Cases() {
@@ -91,8 +91,8 @@ const std::vector<Case>& Cases() {
          {0x24050005, 0x24850005, 0x34050005, 0x24050006},
          {0, 8},
          2},
-        {"LI takes DADDIU off the R3000", 0x02, 5, 0, {0x64050005, 0x60050005}, {0, 4}, 2, LANG_R4300},
-        {"LI on the R3000 leaves DADDIU", 0x02, 5, 0, {0x64050005, 0x60050005}, {}, 0, LANG_R3000},
+        {"LI takes DADDIU off the R3000", 0x02, 5, 0, {0x64050005, 0x60050005}, {0, 4}, 2, CPU_R4300},
+        {"LI on the R3000 leaves DADDIU", 0x02, 5, 0, {0x64050005, 0x60050005}, {}, 0, CPU_R3000},
         {"ADD/OR takes any registers",
          0x08,
          5,
@@ -100,7 +100,7 @@ const std::vector<Case>& Cases() {
          {0x24050005, 0x24850005, 0x20850005, 0x34850005, 0x30850005},
          {0, 4, 8, 12},
          4},
-        {"ADD/OR on the R3000 leaves DADDI", 0x08, 5, 0, {0x60850005, 0x24850005}, {4}, 1, LANG_R3000},
+        {"ADD/OR on the R3000 leaves DADDI", 0x08, 5, 0, {0x60850005, 0x24850005}, {4}, 1, CPU_R3000},
         {"SLTI and SLTIU", 0x04, 0x8000, 0, {0x28A58000, 0x2CA58000, 0x24A58000, 0x28A58001}, {0, 4}, 2},
         {"ANDI only", 0x10, 0xFF, 0, {0x308500FF, 0x348500FF}, {0}, 1},
         {"J and JAL to the target, not a branch with the same low bits",
@@ -153,7 +153,7 @@ TEST_F(Search, HitsAcrossBlocks) {
     std::vector<uint32_t> words(1000, 0x12345678);
     words[15] = 0x3C088012, words[16] = 0x8D043456; // pair across a block edge
     words[999] = 0x0C0048D0;
-    Image(words, BO_BE32, LANG_R4300);
+    Image(words, BO_BE32, CPU_R4300);
     SearchMIPS(0x01, 0x80123456, 0);
     EXPECT_EQ(HitOffsets(), (std::vector<uint32_t>{60, 64}));
     SearchMIPS(0x20, 0x48D0, 0);
@@ -200,7 +200,7 @@ TEST_F(Search, ResultsListMaskedAddressesAndSurviveALargerImage) {
 }
 
 TEST_F(Search, UnknownByteOrderReadsAllOnes) {
-    Image({0x12345678, 0}, BO_LE32, LANG_R5900);
+    Image({0x12345678, 0}, BO_LE32, CPU_R5900);
     Settings.CurrentMode.ByteOrder = 0; // an N64 ROM whose layout was not recognised
     SearchMIPS(0x40, 0xFFFFFFFF, 0);
     EXPECT_EQ(rescount, 2u);

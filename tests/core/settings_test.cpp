@@ -104,7 +104,7 @@ TEST(ModeTable, BuiltinModesAndSelection) {
     EXPECT_EQ(SysVars[2].VirtualOffset, 0x40u);
     EXPECT_EQ(SysVars[2].ByteOrder, 0u);
     EXPECT_EQ(SysVars[5].HeaderSize, 0x75Cu);
-    EXPECT_EQ(SysVars[7].Language, LANG_R3000);
+    EXPECT_EQ(SysVars[7].Language, CPU_R3000);
     EXPECT_EQ(SysVars[6], ModeRecord{});
     SelectBuiltinMode(772);
     EXPECT_EQ(Settings.CurrentMode, SysVars[4]);

@@ -8,6 +8,8 @@
 
 namespace {
 
+DisOptions gDis; // the editor's defaults unless a test sets them
+
 constexpr uint32_t R5900 = 1, R3000 = 2, R4300 = 4;
 const std::string kUnknown = "Unknown Instruction. WTF!?";
 
@@ -22,12 +24,13 @@ void Check(uint32_t cpu, const Case* begin, const Case* end) {
         char text[128];
         std::memset(text, '#', sizeof text);
         uint64_t word = c->word;
-        int r = Disassemble(nullptr, c->address, word, text, cpu);
+        int r = Disassemble(nullptr, c->address, word, text, cpu, gDis);
         std::string want = c->text ? c->text : kUnknown;
         EXPECT_EQ(std::string(text), want) << std::hex << "cpu " << cpu << " word " << c->word;
         EXPECT_EQ(r, c->text ? 1 : 0) << std::hex << c->word;
         char fast[128];
-        EXPECT_EQ(DisassembleLen(c->address, c->word, fast, cpu), int(want.size())) << std::hex << c->word;
+        EXPECT_EQ(DisassembleLen(c->address, c->word, fast, cpu, gDis), int(want.size()))
+            << std::hex << c->word;
         EXPECT_EQ(std::string(fast), want);
     }
 }

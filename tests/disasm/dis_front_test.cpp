@@ -1,7 +1,7 @@
 // The front end and the shared operand rules: dispatch, register styles, alignment, helpers.
 #include "disasm/Dislib.h"
-#include "disasm/InsnTable.h"
 #include "disasm/MIPSlib.h"
+#include "isa/Rows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +13,21 @@
 
 namespace {
 
+DisOptions gDis; // the editor's defaults unless a test sets them
+
 std::string Dis(uint32_t word, uint32_t cpu, uint32_t address = 0x00100000) {
     char text[128];
     uint64_t w = word;
-    Disassemble(nullptr, address, w, text, cpu);
+    Disassemble(nullptr, address, w, text, cpu, gDis);
     return text;
 }
 
-// Points the decoders at test-owned settings and restores the defaults afterwards.
+// Tests set the style and alignment the decoders are given; the defaults come back afterwards.
 class Display : public ::testing::Test {
   protected:
-    void SetUp() override {
-        savedStyle_ = pRegNameStyle, savedAlign_ = pAlignOps;
-        pRegNameStyle = &style, pAlignOps = &align;
-    }
-    void TearDown() override { pRegNameStyle = savedStyle_, pAlignOps = savedAlign_; }
-    uint32_t style = 517, align = 8;
-
-  private:
-    const uint32_t *savedStyle_ = nullptr, *savedAlign_ = nullptr;
+    void TearDown() override { gDis = {}; }
+    uint32_t& style = gDis.RegNameStyle;
+    uint32_t& align = gDis.AlignOps;
 };
 
 } // namespace
@@ -57,7 +53,7 @@ TEST(Dispatch, LowByteOfTheProcessorCodeSelectsTheDecoder) {
         for (auto [word, want] : {std::pair{eret, c.eret}, {rfe, c.rfe}, {dmult, c.dmult}}) {
             char text[128];
             uint64_t w = word;
-            int r = Disassemble(nullptr, 0, w, text, c.cpu);
+            int r = Disassemble(nullptr, 0, w, text, c.cpu, gDis);
             EXPECT_EQ(std::string(text), want ? want : kUnknownInstruction)
                 << std::hex << c.cpu << " " << word;
             EXPECT_EQ(r, want ? 1 : 0);
@@ -66,15 +62,15 @@ TEST(Dispatch, LowByteOfTheProcessorCodeSelectsTheDecoder) {
     // Only the low 32 bits of the word are decoded.
     char text[128];
     uint64_t wide = 0xFFFFFFFF00000000ull | 0x42000018;
-    EXPECT_EQ(Disassemble(nullptr, 0, wide, text, 1), 1);
+    EXPECT_EQ(Disassemble(nullptr, 0, wide, text, 1, gDis), 1);
     EXPECT_STREQ(text, "ERET");
 }
 
 TEST(Dispatch, DecodersWriteNothingForUnknownWords) {
     char text[8] = "keep";
-    EXPECT_EQ(DisPS2(nullptr, 0, 0x00000001, text), 0);
-    EXPECT_EQ(DisPSX(nullptr, 0, 0x42000018, text), 0);
-    EXPECT_EQ(DisN64(nullptr, 0, 0x42000010, text), 0);
+    EXPECT_EQ(DisPS2(nullptr, 0, 0x00000001, text, gDis), 0);
+    EXPECT_EQ(DisPSX(nullptr, 0, 0x42000018, text, gDis), 0);
+    EXPECT_EQ(DisN64(nullptr, 0, 0x42000010, text, gDis), 0);
     EXPECT_STREQ(text, "keep");
 }
 
@@ -118,10 +114,10 @@ TEST(OperandHelpers, FieldsAndPadding) {
     EXPECT_STREQ(MIPSCOP0(0x00007000, 11), "EPC");
     EXPECT_EQ(MIPSCOP0(7 << 11, 11), MIPSCOP0(31 << 11, 11)); // one shared "*Reserved*" text
     EXPECT_STREQ(MIPSCOP0names[5], "Pagemask");
-    EXPECT_STREQ(SPC(7), "   ");
-    EXPECT_STREQ(SPC(1), "         ");
-    EXPECT_STREQ(SPC(10), "");
-    EXPECT_STREQ(SPC(0), "          ");
+    EXPECT_STREQ(SPC(7, 8), "   ");
+    EXPECT_STREQ(SPC(1, 8), "         ");
+    EXPECT_STREQ(SPC(10, 8), "");
+    EXPECT_STREQ(SPC(0, 8), "          ");
     for (int i = 0; i <= 10; ++i)
         EXPECT_EQ(std::strlen(Spaces[i]), size_t(i));
     EXPECT_EQ(Dis(0x0000000C, 1), "SYSCALL   00000");
@@ -146,7 +142,7 @@ TEST_F(Display, FourRegisterStylesAndTheFallback) {
         EXPECT_EQ(Dis(0x27DDFFE0, 1), c.addiu) << c.style;
         EXPECT_EQ(Dis(0x401F7000, 4), c.mfc0) << c.style;
         EXPECT_EQ(Dis(0x44806000, 1), c.mtc1) << c.style;
-        EXPECT_EQ(std::string(MIPSGPR(0x001D0000, 16)),
+        EXPECT_EQ(std::string(MIPSGPR(0x001D0000, 16, style)),
                   MIPSGPRnames[32 * ((c.style - 517) < 4 ? c.style - 517 : 0) + 29]);
     }
     // Read at every call: no cached text survives a switch.
@@ -163,9 +159,9 @@ TEST_F(Display, UnalignedOperandsTakeOneBlank) {
     EXPECT_EQ(Dis(0x4A6213FC, 1), "VMTIR VI2,VF2w");
     EXPECT_EQ(Dis(0x00000000, 4), "NOP");
     EXPECT_EQ(Dis(0x42000018, 4), "ERET");
-    EXPECT_STREQ(SPC(3), " ");
+    EXPECT_STREQ(SPC(3, align), " ");
     char fast[128];
-    EXPECT_EQ(DisassembleLen(0x80001000, 0x50000003, fast, 4), 25);
+    EXPECT_EQ(DisassembleLen(0x80001000, 0x50000003, fast, 4, gDis), 25);
     EXPECT_STREQ(fast, "BEQL $zero,$zero,80001010");
     align = 8;
     EXPECT_EQ(Dis(0x2C410001, 2), "SLTIU     $at,$v0,0001");
@@ -177,7 +173,7 @@ TEST(Property, RandomWordsGiveWellFormedText) {
     for (uint8_t cpu : {CPU_R5900, CPU_R3000, CPU_R4300}) {
         std::set<std::string> names, bare;
         for (const InsnRow& r : InsnRows())
-            if (r.disCpus & cpu) (r.print == PT_None ? bare : names).insert(r.mnemonic);
+            if (r.disCpus & cpu) (SpecOf(r.form).count == 0 ? bare : names).insert(r.mnemonic);
         std::mt19937 rng(0x5EED + cpu);
         size_t known = 0;
         for (int i = 0; i < 300000; ++i) {
@@ -187,8 +183,8 @@ TEST(Property, RandomWordsGiveWellFormedText) {
             uint32_t address = rng();
             char text[128], fast[128];
             uint64_t word = w;
-            int r = Disassemble(nullptr, address, word, text, cpu);
-            int len = DisassembleLen(address, w, fast, cpu);
+            int r = Disassemble(nullptr, address, word, text, cpu, gDis);
+            int len = DisassembleLen(address, w, fast, cpu, gDis);
             std::string t = text;
             ASSERT_EQ(t, std::string(fast)) << std::hex << w;
             ASSERT_EQ(size_t(len), t.size());

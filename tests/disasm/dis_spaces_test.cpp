@@ -10,6 +10,8 @@
 
 namespace {
 
+DisOptions gDis; // the editor's defaults unless a test sets them
+
 constexpr uint32_t R5900 = 1, R3000 = 2, R4300 = 4;
 
 struct Values {
@@ -28,7 +30,7 @@ R One(uint32_t x) {
 bool Known(uint32_t word, uint32_t cpu) {
     char text[128];
     uint64_t w = word;
-    return Disassemble(nullptr, 0, w, text, cpu) == 1;
+    return Disassemble(nullptr, 0, w, text, cpu, gDis) == 1;
 }
 
 // The field at `shift` (`bits` wide) under the fixed bits `base` (mask `fixed`): the `known` values

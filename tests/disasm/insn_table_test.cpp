@@ -1,4 +1,5 @@
-#include "disasm/InsnTable.h"
+#include "isa/FormPacking.h"
+#include "isa/Rows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ std::map<std::string, const InsnRow*> AsmIndex(uint8_t cpu) {
     for (const InsnRow& r : InsnRows())
         if (r.asmCpus & cpu) {
             EXPECT_TRUE(index.emplace(r.mnemonic, &r).second) << r.mnemonic << " twice for cpu " << int(cpu);
-            EXPECT_NE(r.asmForm, OperandTemplate::None) << r.mnemonic;
         }
     return index;
 }
@@ -22,9 +22,12 @@ std::map<std::string, const InsnRow*> AsmIndex(uint8_t cpu) {
 } // namespace
 
 TEST(InsnTable, AssemblerMnemonicsPerProcessorAreCompleteAndUnique) {
-    EXPECT_EQ(AsmIndex(CPU_R5900).size(), 261u);
-    EXPECT_EQ(AsmIndex(CPU_R4300).size(), 189u);
-    EXPECT_EQ(AsmIndex(CPU_R3000).size(), 76u);
+    // The described tables, and what the decoders print beyond them: NOP, BEQZ and BNEZ everywhere;
+    // BEQZL, BNEZL, the COP2 moves and branches (with the ".NI" spellings) and 23 VU0 macro
+    // instructions on the R5900; the sixteen C.cond.D on the R4300i.
+    EXPECT_EQ(AsmIndex(CPU_R5900).size(), 261u + 5 + 12 + 4 + 23);
+    EXPECT_EQ(AsmIndex(CPU_R4300).size(), 189u + 3 + 16);
+    EXPECT_EQ(AsmIndex(CPU_R3000).size(), 76u + 3);
 }
 
 TEST(InsnTable, RowsAreWellFormed) {
@@ -33,7 +36,7 @@ TEST(InsnTable, RowsAreWellFormed) {
         EXPECT_EQ(r.match & ~r.mask, 0u); // operand fields of the base word are zero
         EXPECT_EQ(r.mask & 0xFC000000u, 0xFC000000u);
         EXPECT_NE(r.disCpus | r.asmCpus, 0);
-        EXPECT_LT(r.print, PT_Count);
+        EXPECT_LT(int(r.form), int(Form::Count));
         for (const char* c = r.mnemonic; *c; ++c)
             EXPECT_FALSE(*c >= 'a' && *c <= 'z');
     }
@@ -89,15 +92,16 @@ TEST(InsnTable, BaseWords) {
         auto it = index.find(c.mnemonic);
         ASSERT_NE(it, index.end()) << c.mnemonic;
         EXPECT_EQ(it->second->match, c.base) << c.mnemonic;
-        EXPECT_EQ(it->second->asmForm, c.form) << c.mnemonic;
+        EXPECT_EQ(PackingOf(it->second->form), c.form) << c.mnemonic;
     }
-    // Printed but refused by the assembler.
+    // Printed, so accepted back; never for a processor whose decoder does not print it.
     for (uint8_t cpu : {CPU_R5900, CPU_R3000, CPU_R4300}) {
         auto index = AsmIndex(cpu);
-        for (const char* m : {"NOP", "BEQZ", "BNEZ", "BEQZL", "VNOP", "QMTC2", "C.EQ.D", "ERET"})
-            if (std::string(m) != "ERET" || cpu == CPU_R3000) {
-                EXPECT_EQ(index.count(m), 0u) << m;
-            }
+        EXPECT_EQ(index.count("NOP") + index.count("BEQZ") + index.count("BNEZ"), 3u);
+        EXPECT_EQ(index.count("BEQZL") + index.count("VNOP") + index.count("QMTC2.NI"),
+                  cpu == CPU_R5900 ? 3u : 0u);
+        EXPECT_EQ(index.count("C.EQ.D"), cpu == CPU_R4300 ? 1u : 0u);
+        EXPECT_EQ(index.count("ERET"), cpu == CPU_R3000 ? 0u : 1u);
     }
 }
 
@@ -109,6 +113,6 @@ TEST(InsnTable, R3000IsAnR4300iSubsetBesidesRfe) {
         auto it = n64.find(name);
         ASSERT_NE(it, n64.end()) << name;
         EXPECT_EQ(it->second->match, row->match) << name;
-        EXPECT_EQ(it->second->asmForm, row->asmForm) << name;
+        EXPECT_EQ(PackingOf(it->second->form), PackingOf(row->form)) << name;
     }
 }

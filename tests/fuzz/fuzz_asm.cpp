@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in{data, size};
     uint32_t cpu = in.u8();
     uint32_t address = in.u32();
-    static uint32_t style, align;
-    style = 515 + in.u8() % 8; // includes styles outside 517..520
-    align = in.u8();
-    pRegNameStyle = &style;
-    pAlignOps = &align;
+    DisOptions dis;
+    dis.RegNameStyle = 515 + in.u8() % 8; // includes styles outside 517..520
+    dis.AlignOps = in.u8();
+    dis.AddressMask = in.u8() & 1 ? 0x80000000 : 0;
+    const AsmOptions as{dis.AddressMask};
 
     // The editor passes at most 255 characters in a writable buffer.
     char line[256];
@@ -61,20 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(line, in.p, n);
     line[n] = 0;
     EntryRules(std::string(reinterpret_cast<const char*>(in.p), n), cpu);
-    int r = Assemble(address, line, cpu);
+    int r = Assemble(address, line, cpu, as);
     if (r != 1 && std::memchr(ASMerror, 0, sizeof ASMerror) == nullptr) __builtin_trap();
 
     char text[128];
     if (r == 1) {
         // The assembled word's line assembles back to a word that prints the same.
         uint64_t w = AssembledOP;
-        Disassemble(nullptr, address, w, text, cpu);
-        char again[256];
-        std::strcpy(again, text);
-        if (Assemble(address, again, cpu) == 1) {
+        if (Disassemble(nullptr, address, w, text, cpu, dis) == 1) {
+            char again[256];
+            std::strcpy(again, text);
+            if (Assemble(address, again, cpu, as) != 1) __builtin_trap();
             char text2[128];
             uint64_t w2 = AssembledOP;
-            Disassemble(nullptr, address, w2, text2, cpu);
+            Disassemble(nullptr, address, w2, text2, cpu, dis);
             if (std::strcmp(text, text2) != 0) __builtin_trap();
         }
     }
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t w32;
         std::memcpy(&w32, data + i, 4);
         w = w32;
-        Disassemble(nullptr, address + uint32_t(i), w, text, cpu);
+        Disassemble(nullptr, address + uint32_t(i), w, text, cpu, dis);
         if (std::strlen(text) > 30) __builtin_trap();
     }
     return 0;

@@ -1,0 +1,41 @@
+// The register names of the three processors, one table per register file.
+#include "isa/RegNames.h"
+
+// clang-format off
+const char* const MIPSGPRnames[128] = {
+    "$zero", "$at", "$v0", "$v1", "$a0", "$a1", "$a2", "$a3",
+    "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7",
+    "$s0", "$s1", "$s2", "$s3", "$s4", "$s5", "$s6", "$s7",
+    "$t8", "$t9", "$k0", "$k1", "$gp", "$sp", "$s8", "$ra",
+    "$ZERO", "$AT", "$V0", "$V1", "$A0", "$A1", "$A2", "$A3",
+    "$T0", "$T1", "$T2", "$T3", "$T4", "$T5", "$T6", "$T7",
+    "$S0", "$S1", "$S2", "$S3", "$S4", "$S5", "$S6", "$S7",
+    "$T8", "$T9", "$K0", "$K1", "$GP", "$SP", "$S8", "$RA",
+    "ZERO", "AT", "V0", "V1", "A0", "A1", "A2", "A3",
+    "T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7",
+    "S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7",
+    "T8", "T9", "K0", "K1", "GP", "SP", "S8", "RA",
+    "R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7",
+    "R8", "R9", "R10", "R11", "R12", "R13", "R14", "R15",
+    "R16", "R17", "R18", "R19", "R20", "R21", "R22", "R23",
+    "R24", "R25", "R26", "R27", "R28", "R29", "R30", "R31",
+};
+
+// The reserved registers share one text.
+static const char kReserved[] = "*Reserved*";
+
+const char* const MIPSCOP0names[32] = {
+    "Index", "Random", "EntryLo0", "EntryLo1", "Context", "Pagemask", "Wired", kReserved,
+    "BadVAddr", "Count", "EntryHi", "Compare", "Status", "Cause", "EPC", "PRevID",
+    "Config", "LLAddr", "WatchLo", "WatchHi", "XContext", kReserved, kReserved, kReserved,
+    kReserved, kReserved, "PErr", "CacheErr", "TagLo", "TagHi", "ErrorEPC", kReserved,
+};
+
+const char* const MIPSCOP1names[32] = {
+    "F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
+    "F8", "F9", "F10", "F11", "F12", "F13", "F14", "F15",
+    "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23",
+    "F24", "F25", "F26", "F27", "F28", "F29", "F30", "F31",
+};
+
+// clang-format on

@@ -1,0 +1,77 @@
+// The rows and their operand forms agree with each other: what an operand fills never overlaps
+// what identifies the row, and the decoders' split fields are fixed by every row they sort.
+#include "isa/Rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The word bits an operand of this kind fills.
+uint32_t BitsOf(const Operand& op) {
+    switch (op.kind) {
+    case Kind::Imm16:
+    case Kind::Branch:
+        return 0xFFFF;
+    case Kind::Jump:
+        return 0x3FFFFFF;
+    case Kind::Code20:
+        return 0xFFFFF << 6;
+    case Kind::Code10:
+        return 0x3FF << 6;
+    case Kind::Imm15:
+        return 0x7FFF << 6;
+    case Kind::VfElem:
+        return 31u << op.shift | 3u << op.shift2;
+    case Kind::LitR:
+    case Kind::LitQ:
+        return 0;
+    default:
+        return 31u << op.shift;
+    }
+}
+
+} // namespace
+
+TEST(IsaRows, OperandsFillOnlyFreeBitsAndNeverEachOther) {
+    for (const InsnRow& r : InsnRows()) {
+        SCOPED_TRACE(r.mnemonic);
+        const FormSpec& f = SpecOf(r.form);
+        uint32_t used = 0;
+        for (int i = 0; i < f.count; ++i) {
+            const uint32_t bits = BitsOf(f.op[i]);
+            EXPECT_EQ(bits & r.mask, 0u) << "operand " << i + 1;
+            EXPECT_EQ(bits & used, 0u) << "operand " << i + 1;
+            used |= bits;
+        }
+        EXPECT_LE(f.required, f.count);
+        EXPECT_NE(r.disCpus | r.asmCpus, 0);
+    }
+}
+
+// Only the VU0 macro rows leave part of a split field to their operands (their element selectors
+// share bits with COP2's rs); the lookup files them under every value those bits can take.
+TEST(IsaRows, SplitFieldsAreIdentifyingBitsOfEveryOtherRow) {
+    for (const InsnRow& r : InsnRows()) {
+        SCOPED_TRACE(r.mnemonic);
+        const bool vu = std::string(r.mnemonic).rfind('V', 0) == 0;
+        const uint32_t op = r.match >> 26;
+        const Split s1 = SplitFor(1, op, 0);
+        if (!s1.bits) continue;
+        const uint32_t field1 = ((1u << s1.bits) - 1) << s1.shift;
+        EXPECT_TRUE(vu || (r.mask & field1) == field1);
+        const Split s2 = SplitFor(2, op, (r.match & field1) >> s1.shift);
+        const uint32_t field2 = ((1u << s2.bits) - 1) << s2.shift;
+        EXPECT_TRUE(vu || (r.mask & field2) == field2);
+    }
+}
+
+TEST(IsaRows, AssemblerRowsByMnemonic) {
+    EXPECT_EQ(AsmRowOf(CPU_R5900, "MULT")->form, Form::Multiply);
+    EXPECT_EQ(AsmRowOf(CPU_R4300, "MULT")->form, Form::RsRt);
+    EXPECT_EQ(AsmRowOf(CPU_R3000, "ERET"), nullptr);
+    EXPECT_EQ(AsmRowOf(CPU_R5900, "QMFC2.NI")->match, AsmRowOf(CPU_R5900, "QMFC2")->match);
+    EXPECT_EQ(ProcessorOf(0x104), CPU_R4300);
+    EXPECT_EQ(ProcessorOf(3), 0);
+}
