@@ -15,6 +15,11 @@ class Host {
     virtual void Message(const std::string& text, const std::string& caption) = 0;
     // A Yes/No question with a question icon (caption "Warning"); true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+    // The same question with Cancel (also Escape) as a third answer. A host without it asks Yes/No.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer AskYesNoCancel(const std::string& text, const std::string& caption) {
+        return AskYesNo(text, caption) ? Answer::Yes : Answer::No;
+    }
     // Open prompt: filter "All Files (*.*)", the file must exist, a read-only box. false on cancel,
     // leaving both outputs as they were.
     virtual bool PromptOpen(std::string& path, uint32_t& readOnly) = 0;

@@ -108,9 +108,14 @@ static void SetImageMenus(bool image) {
         SetMenuState(id, s);
 }
 
+// The file's own layout: the header exactly as it was split off when read (none after New),
+// whatever mode is in force now.
+static bool WriteImage() {
+    return SaveFile(ELFData, hData, eFileName.c_str(), uint32_t(hData.size()), ELFSize) != 0;
+}
+
 static bool SaveImage() {
-    if (SaveFile(ELFData, hData, eFileName.c_str(), Settings.CurrentMode.HeaderSize, ELFSize) == 0)
-        return false;
+    if (!WriteImage()) return false;
     eModified = 0;
     SetStatus(0, "Saved");
     ClearMarks();
@@ -122,8 +127,7 @@ static bool SaveImageAs() {
     std::string path;
     if (!DoFileSave(TheHost(), path)) return false;
     eFileName = path;
-    if (SaveFile(ELFData, hData, eFileName.c_str(), Settings.CurrentMode.HeaderSize, ELFSize) == 0)
-        return false;
+    if (!WriteImage()) return false;
     SetTitleFromFile();
     eModified = 0;
     SetStatus(0, "Saved");
@@ -135,11 +139,13 @@ static bool SaveImageAs() {
     return true;
 }
 
-// "Save before exit?" before unsaved changes are dropped. false when the user asked for a save
-// that did not happen (failed or cancelled): the caller then keeps the image.
+// "Save before exit?" before unsaved changes are dropped. false when the user cancelled, or asked
+// for a save that did not happen (failed or cancelled): the caller then keeps the image.
 static bool OfferSave() {
     if (eModified != 1) return true;
-    if (!TheHost().AskYesNo("Save before exit?", "Warning")) return true;
+    Host::Answer a = TheHost().AskYesNoCancel("Save before exit?", "Warning");
+    if (a == Host::Answer::Cancel) return false;
+    if (a == Host::Answer::No) return true;
     // An image made by New has no file of its own: writing eFileName would overwrite the last
     // file opened, so it goes through Save As.
     if (eReadOnly == 1 || !ImageHasFile) return SaveImageAs();
@@ -181,6 +187,7 @@ static void DoNew() {
     if (cmd == 0 || !IsNewFileMode(cmd)) return;
     MainCommand(uint32_t(cmd));
     NewImage(uint32_t(cmd), size); // shows its own message when memory runs out
+    hData.clear();                 // a new image has no header of its own
     ImageHasFile = false;
     eModified = 0;
     SetMenuState(MNU_SAVE, MS_GREYED);

@@ -9,6 +9,7 @@ class QtHost : public Host {
     explicit QtHost(QWidget* owner) : owner_(owner) {}
     void Message(const std::string& text, const std::string& caption) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
     bool PromptOpen(std::string& path, uint32_t& readOnly) override;
     bool PromptSave(std::string& path) override;
     bool ChooseFont(LogFont& font, uint32_t& color) override;

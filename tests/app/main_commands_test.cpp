@@ -351,3 +351,87 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     ASSERT_EQ(cfg.size(), 356u);
     EXPECT_EQ(DecodeSettings(cfg.data(), cfg.size()), Settings);
 }
+
+// Save writes the file's own layout, whatever mode is in force when it is saved.
+TEST_F(EditorTest, SaveKeepsTheFilesOwnHeaderAcrossModeChanges) {
+    auto commitFirstValue = [this](const std::string& hex) {
+        Edit(0, 1);
+        Type(hex);
+        EditBoxKey(EditKey::Enter);
+        EditBoxKey(EditKey::Escape);
+    };
+    struct Case {
+        const char* name;
+        uint32_t openMode, saveMode;
+        Bytes file;
+        size_t editedAt; // file offset of the first row's word
+    };
+    Bytes raw = fixtures::WordsToBytes(Counting(16), 2);
+    std::vector<Case> cases = {
+        {"rom.z64", MNU_N64_ROM, MNU_N64_RAM_BE, fixtures::MakeN64Rom("NAME", Counting(16), 4), 0x40},
+        {"ram.bin", MNU_N64_RAM_BE, MNU_N64_ROM, raw, 0},
+        {"game.elf", MNU_PS2_ELF, MNU_PS2_RAM, SmallElf(), 0x1010}, // the entry row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mode(c.openMode);
+        std::string p = Open(c.name, c.file);
+        ASSERT_EQ(eFileName, p);
+        commitFirstValue("CAFE");
+        Mode(c.saveMode);
+        MainCommand(MNU_SAVE);
+        Bytes saved = fixtures::ReadFile(p);
+        ASSERT_EQ(saved.size(), c.file.size());
+        Bytes want = c.file;
+        // Stored in the byte order of the mode in force at the edit.
+        if (c.openMode == MNU_PS2_ELF)
+            fixtures::PutWord(want, c.editedAt, 0xCAFE, 1);
+        else
+            fixtures::PutWord(want, c.editedAt, 0xCAFE, 4);
+        EXPECT_EQ(saved, want);
+    }
+
+    // An image made by New has no header, even in a ROM mode after a ROM was read.
+    Mode(MNU_N64_ROM);
+    Open("rom2.z64", fixtures::MakeN64Rom("NAME", Counting(16), 4));
+    host.newFileCmd = MNU_N64_RAM_BE;
+    host.newFileSize = 0x100;
+    MainCommand(MNU_NEW);
+    Mode(MNU_N64_ROM);
+    std::string fresh = tmp.path("fresh.bin").string();
+    host.saves.push_back(fresh);
+    MainCommand(MNU_SAVEAS);
+    EXPECT_EQ(fixtures::ReadFile(fresh), Bytes(0x100, 0));
+}
+
+// Cancel on "Save before exit?" keeps everything as it was, for Open, New and close alike.
+TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
+    Mode(MNU_PS2_RAM);
+    std::string path = Open("dump.bin", Counting(64));
+    Edit(0, 1);
+    Type("CAFE");
+    EditBoxKey(EditKey::Enter);
+    EditBoxKey(EditKey::Escape);
+    ASSERT_EQ(eModified, 1u);
+    std::string other = tmp.write("other.bin", fixtures::WordsToBytes(Counting(8), 1));
+    host.opens.push_back(std::make_pair(other, 0u));
+    host.newFileCmd = MNU_PS2_RAM;
+    host.newFileSize = 0x100;
+    for (uint32_t cmd : {uint32_t(MNU_OPEN), uint32_t(MNU_NEW), 0u}) {
+        SCOPED_TRACE(cmd);
+        host.threeWay = {Host::Answer::Cancel};
+        if (cmd)
+            MainCommand(cmd);
+        else
+            EXPECT_FALSE(MainClose());
+        EXPECT_TRUE(host.threeWay.empty()); // the question was asked
+        EXPECT_EQ(eFileName, path);
+        EXPECT_EQ(ELFSize, 256u);
+        EXPECT_EQ(eModified, 1u);
+        EXPECT_TRUE(IsMarked(0));
+        EXPECT_EQ(host.opens.size(), 1u); // no prompt came
+        EXPECT_EQ(host.saveprompts, 0);
+    }
+    EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // never written
+    EXPECT_EQ(host.searchCloses, 0);
+}
