@@ -3,6 +3,7 @@
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Menu.h"
+#include "app/UserMode.h"
 
 #include "core/ELFIO.h"
 #include "core/Export.h"
@@ -219,11 +220,16 @@ static void DoChooseColor(uint32_t& field) {
     NotifyView(VIEW_COLORS);
 }
 
-static void DoBuiltinMode(uint32_t id) {
-    for (uint32_t m :
-         {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64, MNU_PS1_RAM})
+// One mark among the mode items: the mode in force.
+static void CheckModeItem(uint32_t id) {
+    for (uint32_t m : {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64,
+                       MNU_PS1_RAM, MNU_CUSTOM1, MNU_CUSTOM2})
         SetMenuState(m, MS_ENABLED);
     SetMenuState(id, MS_CHECKED);
+}
+
+static void DoBuiltinMode(uint32_t id) {
+    CheckModeItem(id);
     SelectBuiltinMode(id);
 }
 
@@ -231,10 +237,18 @@ static void DoCustomMode(uint32_t id) {
     CancelEditForDialog();
     size_t i = id & 0xF;
     Settings.CurrentMode = Settings.CustomModes[i];
-    if (TheHost().RunUserModeDialog() != 0)
+    UserModeSlot = int(i);
+    int set = TheHost().RunUserModeDialog();
+    UserModeSlot = -1;
+    if (set != 0) {
         Settings.CustomModes[i] = Settings.CurrentMode;
-    else
+        CheckModeItem(id);
+        // The rows are read another way now; an empty list stays empty until an image exists.
+        if (ELFSize != 0) ShowPage();
+        NotifyView(VIEW_MENUS);
+    } else {
         Settings.CurrentMode = Settings.CustomModes[i]; // closed without "Set": the record as stored
+    }
 }
 
 void MainCommand(uint32_t id, uint32_t param) {

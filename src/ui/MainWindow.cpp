@@ -264,6 +264,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         case Qt::Key_PageDown:
             ListKeyDown(ListKey::PageDown, ctrl);
             return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F2:
+            // The keyboard's double-click: the selected row's instruction.
+            if (!lvEditedItem.active) ListDoubleClick(2);
+            return true;
         case Qt::Key_Home:
         case Qt::Key_End:
             // A list view's Home and End go to the page's first and last row.

@@ -1,6 +1,7 @@
 // Commands of the main window: menu states, title, status texts, marks and the image they change.
 #include "main_fakes.h"
 
+#include "app/UserMode.h"
 #include "core/ELFIO.h"
 #include "core/misc.h"
 
@@ -262,13 +263,14 @@ TEST_F(EditorTest, ExportsWriteTheChosenFormat) {
     EXPECT_EQ(fixtures::ReadText(page), "");
 }
 
-TEST_F(EditorTest, ModeCommandsMoveOnlyBuiltinMarks) {
+// The Mode menu marks the mode in force and only that one.
+TEST_F(EditorTest, ModeCommandsMoveTheOneModeMark) {
     Settings.CurrentMode = Settings.CustomModes[0];
     InitMainWindow();
     Mode(MNU_N64_ROM);
     EXPECT_EQ(Settings.CurrentMode, SysVars[2]);
     EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
-    EXPECT_EQ(GetMenuState(MNU_CUSTOM1), MS_CHECKED); // untouched by built-in modes
+    EXPECT_EQ(GetMenuState(MNU_CUSTOM1), MS_ENABLED);
     Mode(MNU_PS1_ELF);
     EXPECT_EQ(Settings.CurrentMode, SysVars[2]);
 
@@ -279,10 +281,28 @@ TEST_F(EditorTest, ModeCommandsMoveOnlyBuiltinMarks) {
     EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0u);
     EXPECT_EQ(Settings.CurrentMode, Settings.CustomModes[1]);
     EXPECT_EQ(GetMenuState(MNU_CUSTOM2), MS_ENABLED);
-    host.userModeResult = 1;
-    Mode(MNU_CUSTOM2);
-    EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0x1234u);
     EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
+
+    // "Set": the custom mode is marked and the page is read in it at once.
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    std::string caption;
+    host.onUserMode = [&caption] {
+        caption = UserModeCaption();
+        Settings.CurrentMode.VirtualOffset = 0x1234;
+    };
+    host.userModeResult = 1;
+    view.changes = 0;
+    Mode(MNU_CUSTOM2);
+    EXPECT_EQ(caption, "Custom Mode - Custom 2");
+    EXPECT_EQ(UserModeCaption(), "Custom Mode");
+    EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0x1234u);
+    EXPECT_EQ(GetMenuState(MNU_CUSTOM2), MS_CHECKED);
+    EXPECT_EQ(GetMenuState(MNU_PS2_RAM), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_ENABLED);
+    EXPECT_TRUE(view.changes & VIEW_PAGE);
+    ASSERT_FALSE(ListRows.empty());
+    EXPECT_EQ(ListRows[0].text[0], "00001234");
 }
 
 TEST_F(EditorTest, DisplayOptionsApplyAtTheNextRebuild) {

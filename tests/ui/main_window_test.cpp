@@ -278,6 +278,16 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
         EXPECT_EQ(EditBoxText, Cell(w, 1, 1).toStdString());
         QTest::keyClick(box, Qt::Key_Escape);
     }
+    // Enter and F2 on the list open the selected row's instruction, as a double-click does.
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_F2}) {
+        SelectListRow(3);
+        w.list()->setFocus();
+        QTest::keyClick(w.list(), k);
+        ASSERT_TRUE(box->isVisible()) << k;
+        EXPECT_EQ(box->geometry(), w.list()->cellRect(3, 2));
+        EXPECT_EQ(box->text(), Cell(w, 3, 2));
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
     eModified = 0; // nothing to ask at close
     w.close();
 }
