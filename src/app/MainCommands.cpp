@@ -155,6 +155,8 @@ static bool OfferSave() {
 
 bool OpenPath(const std::string& path, uint32_t readOnly) {
     CancelEditForDialog();
+    ModeOffer offer = OfferedMode(path);
+    if (offer.cmd != 0 && TheHost().AskYesNo(offer.question, "Warning")) MainCommand(offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(path, readOnly)) return false;
     ImageHasFile = true;

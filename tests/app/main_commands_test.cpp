@@ -455,3 +455,37 @@ TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
     EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // never written
     EXPECT_EQ(host.searchCloses, 0);
 }
+
+// A file the mode in force cannot read, that a built-in mode can: Open offers to switch.
+TEST_F(EditorTest, OpenOffersAModeThatCanReadTheFile) {
+    Bytes rom = fixtures::MakeN64Rom("NAME", Counting(16), 2); // the V64 layout
+    std::string romPath = tmp.write("game.v64", rom);
+    // No: opened as before, in the mode in force (which refuses it).
+    host.answers = {false};
+    EXPECT_FALSE(OpenPath(romPath, 0));
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "Warning: This looks like an N64 ROM. Open it in N64 ROM mode?");
+    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_FALSE(host.messages.empty());
+    // Yes: switched as the Mode menu does, then opened.
+    host.answers = {true};
+    EXPECT_TRUE(OpenPath(romPath, 0));
+    EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
+    EXPECT_EQ(GetMenuState(MNU_PS2_ELF), MS_ENABLED);
+    EXPECT_EQ(Settings.CurrentMode.FileType, uint32_t(FT_N64ROM));
+    EXPECT_EQ(ELFSize, 64u);
+    // The other way: an ELF in the N64 ROM mode.
+    host.answers = {true};
+    EXPECT_TRUE(OpenPath(tmp.write("game.elf", SmallElf()), 0));
+    EXPECT_EQ(host.questions.back(), "Warning: This looks like an ELF file. Open it in PS2 ELF mode?");
+    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_EQ(CurrAddy, 0x00100010u);
+    // Files the mode in force reads, and files no built-in mode knows, ask nothing.
+    size_t asked = host.questions.size();
+    EXPECT_TRUE(OpenPath(tmp.write("again.elf", SmallElf()), 0));
+    host.messages.clear();
+    EXPECT_FALSE(OpenPath(tmp.write("junk.bin", Bytes(64, 0x11)), 0));
+    Mode(MNU_PS2_RAM);
+    EXPECT_TRUE(OpenPath(romPath, 0));
+    EXPECT_EQ(host.questions.size(), asked);
+}
