@@ -224,6 +224,12 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
     StoreSize();
 }
 
+// A move alone changes the place the next start restores.
+void MainWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    StoreSize();
+}
+
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) StoreSize();

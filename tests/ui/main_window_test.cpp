@@ -292,6 +292,19 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
     w.close();
 }
 
+TEST_F(MainWindowTest, MovingAloneStoresThePlace) {
+    MainWindow w;
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QSize size = w.size();
+    w.move(w.x() + 37, w.y() + 11);
+    QTest::qWait(20);
+    EXPECT_EQ(Settings.MainPlacement.left, w.normalGeometry().x());
+    EXPECT_EQ(Settings.MainPlacement.top, w.normalGeometry().y());
+    EXPECT_EQ(Settings.MainPlacement.right - Settings.MainPlacement.left, size.width());
+    w.close();
+}
+
 TEST_F(MainWindowTest, DamagedPlacementStaysOnScreen) {
     Settings.MainHeight = 500;
     Settings.MainWidth = 0xFFFFFFFF;
