@@ -44,6 +44,8 @@ class Host {
     // The modeless search window; `jumpTo` moves the main list to a position.
     virtual void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) { (void)jumpTo; }
     virtual bool SearchWindowOpen() { return false; }
+    // Brings the open search window to the front with the keyboard focus.
+    virtual void RaiseSearchWindow() {}
     virtual void CloseSearchWindow() {}
 };
 

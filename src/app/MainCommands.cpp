@@ -331,7 +331,10 @@ void MainCommand(uint32_t id, uint32_t param) {
         if (!lvEditedItem.active) MainCommand(LSV_BEGINEDIT, 0);
         break;
     case MNU_SEARCH:
-        if (TheHost().SearchWindowOpen()) break;
+        if (TheHost().SearchWindowOpen()) {
+            TheHost().RaiseSearchWindow(); // it may lie under the main window after a jump
+            break;
+        }
         CancelEditForDialog();
         TheHost().OpenSearchWindow(JumpTo);
         break;

@@ -142,6 +142,9 @@ void QtHost::OpenSearchWindow(std::function<void(uint32_t)> jumpTo) {
 bool QtHost::SearchWindowOpen() {
     return ::SearchWindowOpen();
 }
+void QtHost::RaiseSearchWindow() {
+    ::RaiseSearchWindow();
+}
 void QtHost::CloseSearchWindow() {
     ::CloseSearchWindow();
 }

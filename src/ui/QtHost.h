@@ -20,6 +20,7 @@ class QtHost : public Host {
     void RunAboutDialog() override;
     void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) override;
     bool SearchWindowOpen() override;
+    void RaiseSearchWindow() override;
     void CloseSearchWindow() override;
 
   private:

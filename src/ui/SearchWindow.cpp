@@ -106,6 +106,8 @@ SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
     maskLabel_ = new QLabel("Mask:", client_);
     search_ = new QPushButton("Search", client_);
     resultsLabel_ = new QLabel("Results:", client_);
+    hits_ = new QLabel(client_);
+    hits_->setObjectName("hits");
     results_ = new QTableView(client_);
 
     QFont listFont = LogFontToQFont(Settings.ListFont);
@@ -163,6 +165,7 @@ SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
     place(maskLabel_, 198, 45, 28, 11);
     place(search_, 325, 27, 38, 12);
     place(resultsLabel_, 19, 60, 54, 9);
+    place(hits_, 75, 60, 147, 9);
     results_->setGeometry(ToQRect(MapDialogRect(19, 70, 348, 204, baseX, baseY)));
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
     resize(builtin_);
@@ -183,7 +186,11 @@ void SearchWindow::restorePlacement() {
     if (primary) screens.push_back(ToWinRect(primary->availableGeometry()));
     for (QScreen* s : QGuiApplication::screens())
         if (s != primary) screens.push_back(ToWinRect(s->availableGeometry()));
-    StartPlacement p = SearchStartPlacement(screens, builtin_.width(), builtin_.height(), frameTop);
+    WinRect beside;
+    QWidget* m = MainWindow();
+    if (m && m->isVisible()) beside = ToWinRect(m->frameGeometry());
+    StartPlacement p = SearchStartPlacement(screens, builtin_.width(), builtin_.height(), frameTop,
+                                            m && m->isVisible() ? &beside : nullptr);
     setGeometry(ToQRect(p.rect));
     if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -263,9 +270,10 @@ void SearchWindow::kindChanged(int index) {
 
 void SearchWindow::runSearch() {
     MessageFn message = [this](const std::string& t, const std::string& c) { ErrorBox(this, t, c); };
-    if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1 &&
-        rescount != 0)
+    if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1) {
         model_->reload();
+        hits_->setText(QString::fromStdString(state_.hitsText));
+    }
     save_->setEnabled(state_.saveEnabled);
 }
 

@@ -67,6 +67,7 @@ class SearchWindow : public QWidget {
     QLabel* maskLabel_ = nullptr;
     QPushButton* search_ = nullptr;
     QLabel* resultsLabel_ = nullptr;
+    QLabel* hits_ = nullptr;
     QTableView* results_ = nullptr;
     ResultsModel* model_ = nullptr;
     QAction* save_ = nullptr;

@@ -355,8 +355,9 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     EXPECT_EQ(CurrAddy, 0x40u);
     EXPECT_EQ(ListRows[0].text[1], "00001010");
     host.jumpTo = nullptr;
-    MainCommand(MNU_SEARCH); // already open: nothing
+    MainCommand(MNU_SEARCH); // already open: brought to the front, not opened again
     EXPECT_FALSE(host.jumpTo);
+    EXPECT_EQ(host.searchRaises, 1);
     MainCommand(MNU_HEADERS);
     MainCommand(MNU_ABOUT);
     EXPECT_EQ(host.headerDialogs, 1);

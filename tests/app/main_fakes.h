@@ -29,7 +29,7 @@ struct ScriptedHost : Host {
     std::function<void()> onUserMode; // edits CurrentMode as the dialog would
     bool searchOpen = false;
     std::function<void(uint32_t)> jumpTo;
-    int headerDialogs = 0, aboutDialogs = 0, saveprompts = 0, searchCloses = 0;
+    int headerDialogs = 0, aboutDialogs = 0, saveprompts = 0, searchCloses = 0, searchRaises = 0;
 
     void Message(const std::string& text, const std::string& caption) override {
         messages.emplace_back(text, caption);
@@ -95,6 +95,7 @@ struct ScriptedHost : Host {
         jumpTo = std::move(j);
     }
     bool SearchWindowOpen() override { return searchOpen; }
+    void RaiseSearchWindow() override { ++searchRaises; }
     void CloseSearchWindow() override {
         ++searchCloses;
         searchOpen = false;
