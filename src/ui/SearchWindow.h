@@ -49,7 +49,6 @@ class SearchWindow : public QWidget {
   private:
     void kindChanged(int index);
     void saveResults();
-    void layoutClient();
     void recordPlacement();
     void restorePlacement();
 
