@@ -1,9 +1,18 @@
 // Shared between the editor's own sources only.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/Editor.h"
 
 ListMetrics CurrentListMetrics();
 void BeginEdit(uint32_t param); // LSV_BEGINEDIT
 void EndEdit(uint32_t param);   // LSV_ENDEDIT
+
+// A built-in mode that can read `path` when the mode in force cannot (cmd 0 for none), with the
+// question to ask.
+struct ModeOffer {
+    uint32_t cmd = 0;
+    std::string question;
+};
+ModeOffer OfferedMode(const std::string& path);

@@ -15,6 +15,11 @@ class Host {
     virtual void Message(const std::string& text, const std::string& caption) = 0;
     // A Yes/No question with a question icon (caption "Warning"); true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+    // The same question with Cancel (also Escape) as a third answer. A host without it asks Yes/No.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer AskYesNoCancel(const std::string& text, const std::string& caption) {
+        return AskYesNo(text, caption) ? Answer::Yes : Answer::No;
+    }
     // Open prompt: filter "All Files (*.*)", the file must exist, a read-only box. false on cancel,
     // leaving both outputs as they were.
     virtual bool PromptOpen(std::string& path, uint32_t& readOnly) = 0;
@@ -39,6 +44,8 @@ class Host {
     // The modeless search window; `jumpTo` moves the main list to a position.
     virtual void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) { (void)jumpTo; }
     virtual bool SearchWindowOpen() { return false; }
+    // Brings the open search window to the front with the keyboard focus.
+    virtual void RaiseSearchWindow() {}
     virtual void CloseSearchWindow() {}
 };
 

@@ -8,6 +8,7 @@
 #include "core/Edit.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
+#include "core/elf.h"
 #include "core/misc.h"
 
 EditedItem lvEditedItem;
@@ -43,6 +44,12 @@ void EndEdit(uint32_t param) {
     uint32_t row = lvEditedItem.row, column = lvEditedItem.column;
     uint32_t p = CurrAddy + 4 * row;
     bool image = ELFSize != 0; // without an image there is nothing to change or to save
+    // A row outside every code section has nowhere to store to: say so rather than "Modified".
+    uint32_t off;
+    if (image && column != 0 && Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(p, off)) {
+        SetStatus(1, "Address outside every code section: nothing stored");
+        image = false;
+    }
     switch (column) {
     case 0:
         if (isHex(text.c_str())) CurrAddy = TypedAddressToPosition(hexentry::GetHexWindow(text));

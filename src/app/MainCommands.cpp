@@ -3,6 +3,7 @@
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Menu.h"
+#include "app/UserMode.h"
 
 #include "core/ELFIO.h"
 #include "core/Export.h"
@@ -108,9 +109,14 @@ static void SetImageMenus(bool image) {
         SetMenuState(id, s);
 }
 
+// The file's own layout: the header exactly as it was split off when read (none after New),
+// whatever mode is in force now.
+static bool WriteImage() {
+    return SaveFile(ELFData, hData, eFileName.c_str(), uint32_t(hData.size()), ELFSize) != 0;
+}
+
 static bool SaveImage() {
-    if (SaveFile(ELFData, hData, eFileName.c_str(), Settings.CurrentMode.HeaderSize, ELFSize) == 0)
-        return false;
+    if (!WriteImage()) return false;
     eModified = 0;
     SetStatus(0, "Saved");
     ClearMarks();
@@ -122,8 +128,7 @@ static bool SaveImageAs() {
     std::string path;
     if (!DoFileSave(TheHost(), path)) return false;
     eFileName = path;
-    if (SaveFile(ELFData, hData, eFileName.c_str(), Settings.CurrentMode.HeaderSize, ELFSize) == 0)
-        return false;
+    if (!WriteImage()) return false;
     SetTitleFromFile();
     eModified = 0;
     SetStatus(0, "Saved");
@@ -135,11 +140,13 @@ static bool SaveImageAs() {
     return true;
 }
 
-// "Save before exit?" before unsaved changes are dropped. false when the user asked for a save
-// that did not happen (failed or cancelled): the caller then keeps the image.
+// "Save before exit?" before unsaved changes are dropped. false when the user cancelled, or asked
+// for a save that did not happen (failed or cancelled): the caller then keeps the image.
 static bool OfferSave() {
     if (eModified != 1) return true;
-    if (!TheHost().AskYesNo("Save before exit?", "Warning")) return true;
+    Host::Answer a = TheHost().AskYesNoCancel("Save before exit?", "Warning");
+    if (a == Host::Answer::Cancel) return false;
+    if (a == Host::Answer::No) return true;
     // An image made by New has no file of its own: writing eFileName would overwrite the last
     // file opened, so it goes through Save As.
     if (eReadOnly == 1 || !ImageHasFile) return SaveImageAs();
@@ -148,6 +155,8 @@ static bool OfferSave() {
 
 bool OpenPath(const std::string& path, uint32_t readOnly) {
     CancelEditForDialog();
+    ModeOffer offer = OfferedMode(path);
+    if (offer.cmd != 0 && TheHost().AskYesNo(offer.question, "Warning")) MainCommand(offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(path, readOnly)) return false;
     ImageHasFile = true;
@@ -181,6 +190,7 @@ static void DoNew() {
     if (cmd == 0 || !IsNewFileMode(cmd)) return;
     MainCommand(uint32_t(cmd));
     NewImage(uint32_t(cmd), size); // shows its own message when memory runs out
+    hData.clear();                 // a new image has no header of its own
     ImageHasFile = false;
     eModified = 0;
     SetMenuState(MNU_SAVE, MS_GREYED);
@@ -212,11 +222,16 @@ static void DoChooseColor(uint32_t& field) {
     NotifyView(VIEW_COLORS);
 }
 
-static void DoBuiltinMode(uint32_t id) {
-    for (uint32_t m :
-         {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64, MNU_PS1_RAM})
+// One mark among the mode items: the mode in force.
+static void CheckModeItem(uint32_t id) {
+    for (uint32_t m : {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64,
+                       MNU_PS1_RAM, MNU_CUSTOM1, MNU_CUSTOM2})
         SetMenuState(m, MS_ENABLED);
     SetMenuState(id, MS_CHECKED);
+}
+
+static void DoBuiltinMode(uint32_t id) {
+    CheckModeItem(id);
     SelectBuiltinMode(id);
 }
 
@@ -224,10 +239,18 @@ static void DoCustomMode(uint32_t id) {
     CancelEditForDialog();
     size_t i = id & 0xF;
     Settings.CurrentMode = Settings.CustomModes[i];
-    if (TheHost().RunUserModeDialog() != 0)
+    UserModeSlot = int(i);
+    int set = TheHost().RunUserModeDialog();
+    UserModeSlot = -1;
+    if (set != 0) {
         Settings.CustomModes[i] = Settings.CurrentMode;
-    else
+        CheckModeItem(id);
+        // The rows are read another way now; an empty list stays empty until an image exists.
+        if (ELFSize != 0) ShowPage();
+        NotifyView(VIEW_MENUS);
+    } else {
         Settings.CurrentMode = Settings.CustomModes[i]; // closed without "Set": the record as stored
+    }
 }
 
 void MainCommand(uint32_t id, uint32_t param) {
@@ -308,7 +331,10 @@ void MainCommand(uint32_t id, uint32_t param) {
         if (!lvEditedItem.active) MainCommand(LSV_BEGINEDIT, 0);
         break;
     case MNU_SEARCH:
-        if (TheHost().SearchWindowOpen()) break;
+        if (TheHost().SearchWindowOpen()) {
+            TheHost().RaiseSearchWindow(); // it may lie under the main window after a jump
+            break;
+        }
         CancelEditForDialog();
         TheHost().OpenSearchWindow(JumpTo);
         break;

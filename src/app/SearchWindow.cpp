@@ -81,9 +81,12 @@ int SearchPressed(SearchWindowState& s, const std::string& valueText, const std:
     if (type == SEARCH_JUMP) value = (value & ~Settings.CurrentMode.AddressMask) >> 2;
     uint32_t mask = type == SEARCH_MASKED ? hexentry::GetHexWindow(maskText) : 0;
     SearchMIPS(type, value, mask);
+    s.hitsText = std::to_string(rescount) + (rescount == 1 ? " hit" : " hits");
     if (rescount != 0) {
         s.saveEnabled = true;
         ShowResults(s);
+    } else {
+        s.rows.clear(); // the last search's hits are not this one's
     }
     return 1;
 }
@@ -147,7 +150,18 @@ WinRect ResultsListRect(int clientWidth, int clientHeight, int listLeft, int lis
 }
 
 StartPlacement SearchStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
-                                    int frameTop) {
+                                    int frameTop, const WinRect* mainWindow) {
+    if (Settings.SearchHeight == 0 && mainWindow && !screens.empty()) {
+        const int gap = 8;
+        const WinRect& m = *mainWindow;
+        WinRect right{m.x + m.w + gap, m.y + frameTop, builtinW, builtinH};
+        WinRect left{m.x - gap - builtinW, m.y + frameTop, builtinW, builtinH};
+        // The side that keeps the whole window on a screen, else the right one moved onto it.
+        WinRect chosen = right;
+        if (FitOnScreen(right, screens, frameTop) != right && FitOnScreen(left, screens, frameTop) == left)
+            chosen = left;
+        return {FitOnScreen(chosen, screens, frameTop), false};
+    }
     return RestorePlacement(Settings.SearchHeight, Settings.SearchWidth, Settings.SearchSizeType,
                             Settings.SearchPlacement, screens, builtinW, builtinH, frameTop);
 }

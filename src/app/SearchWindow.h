@@ -24,6 +24,7 @@ struct SearchWindowState {
     bool saveEnabled = false;    // "Save Results"
     std::vector<SearchHit> rows; // the results list, in image-offset order
     uint32_t language = 0;       // processor the rows are disassembled for
+    std::string hitsText;        // "N hits" after a search, empty before the first
 };
 
 const char* SearchKindText(uint32_t searchType);
@@ -52,9 +53,11 @@ WinRect MapDialogRect(int x, int y, int w, int h, int baseX, int baseY);
 // The results list keeps its corner and repeats its left margin at the right and bottom.
 WinRect ResultsListRect(int clientWidth, int clientHeight, int listLeft, int listTop);
 
-// Where the window opens: the saved placement (the built-in size, centred, when none), on screen.
+// Where the window opens: the saved placement; when none, the built-in size beside `mainWindow`
+// (its frame, right of it or else left of it) so the list stays in view, or centred without one.
+// Always on screen.
 StartPlacement SearchStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
-                                    int frameTop);
+                                    int frameTop, const WinRect* mainWindow = nullptr);
 // A size change or move: size type 0 restored, 1 minimised, 2 maximised; `normal` is the restored
 // client rectangle.
 void StoreSearchPlacement(uint32_t sizeType, int clientWidth, int clientHeight, const WinRect& normal);

@@ -23,6 +23,10 @@ struct UserModeForm {
     std::string headerSize, virtualOffset, addressMask;
 };
 
+// The custom slot the dialog edits (0 or 1), -1 when opened on its own; the caption names it.
+extern int UserModeSlot;
+std::string UserModeCaption();
+
 // The controls at open: each list at position (value >> 1), the boxes "%08X".
 UserModeForm OpenUserMode(const ModeRecord& mode);
 // "Set": checks the boxes in order, stopping at the first refusal with its message; then stores the

@@ -46,7 +46,8 @@ int ReadN64ROMHeaders(std::FILE* f) {
             break;
         }
     if (!order) {
-        ShowMessage("Couldn't read N64 header. ROM in unknown format. Please notify Kestrin of the exact ROM.");
+        ShowMessage(
+            "Couldn't read N64 header. ROM in unknown format. Please notify Kestrin of the exact ROM.");
         return 0;
     }
     uint8_t be[64];
@@ -182,8 +183,9 @@ bool MakeEditMarks() {
 bool OpenImage(const std::string& path, uint32_t readOnly) {
     const ModeRecord& m = Settings.CurrentMode;
     // Load aside: a failed open keeps the image, its name and its marks, so a later Save cannot
-    // truncate the file that failed to load.
-    std::vector<uint8_t> image, header = hData;
+    // truncate the file that failed to load. The header starts empty: a file read without one
+    // has none, whatever the last file had.
+    std::vector<uint8_t> image, header;
     uint32_t size = LoadFile(image, header, path.c_str(), m.HeaderSize, m.FileType);
     if (size == 0) return false;
     ELFData = std::move(image);

@@ -1,6 +1,7 @@
 #include "ui/AboutDialog.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/About.h"
@@ -15,7 +16,11 @@ AboutDialog::AboutDialog(QWidget* owner) : ModalDialog(owner) {
     int baseX = std::max(
         1, (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
     text_->setFixedWidth(204 * baseX / 4);
+    ok_ = new QPushButton("OK", this);
+    ok_->setAutoDefault(false); // Enter still does nothing
+    connect(ok_, &QPushButton::clicked, this, [this] { done(0); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
+    layout->addWidget(ok_, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -42,6 +42,15 @@ bool SearchWindowOpen() {
     return CurrentSearchWindow() != nullptr;
 }
 
+void RaiseSearchWindow() {
+    if (SearchWindow* w = CurrentSearchWindow()) {
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+        w->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
 void CloseSearchWindow() {
     if (SearchWindow* w = CurrentSearchWindow()) {
         w->closeWithMain();

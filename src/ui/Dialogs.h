@@ -5,7 +5,7 @@
 
 class QWidget;
 
-int HeaderDlg(QWidget* owner); // modal; 0 when closed
+int HeaderDlg(QWidget* owner);   // modal; 0 when closed
 int UserModeDlg(QWidget* owner); // modal; edits Settings.CurrentMode; non-zero after "Set"
 // Modal; 0 when closed, else the chosen mode's command id with the chosen size in `size`.
 int NewFileDlg(QWidget* owner, uint32_t& size);
@@ -16,3 +16,4 @@ int AboutDlg(QWidget* owner); // modal
 void SearchDlg(std::function<void(uint32_t)> jumpTo);
 bool SearchWindowOpen();
 void CloseSearchWindow();
+void RaiseSearchWindow();

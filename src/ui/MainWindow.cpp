@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QWheelEvent>
 
@@ -48,10 +49,6 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
 
     edit_ = new EditBox(list_->viewport());
     edit_->hide();
-    // The box keeps the window's own font; fully resolved, so the list font does not reach it.
-    QFont boxFont = font();
-    boxFont.setResolveMask(QFont::AllPropertiesResolved);
-    edit_->setFont(boxFont);
 
     for (QLabel*& l : status_)
         l = new QLabel(this);
@@ -117,7 +114,9 @@ void MainWindow::SyncMenus() {
 }
 
 void MainWindow::ApplyFont() {
-    list_->setFont(LogFontToQFont(Settings.ListFont));
+    QFont f = LogFontToQFont(Settings.ListFont);
+    list_->setFont(f);
+    edit_->setFont(f); // the text stays where it was drawn when a cell opens
     list_->setRowHeightFromFont();
     list_->viewport()->update();
 }
@@ -165,8 +164,14 @@ void MainWindow::SyncEdit() {
     if (syncingEdit_) return;
     syncingEdit_ = true;
     if (lvEditedItem.active) {
-        edit_->setCellLimit(EditBoxLimit);
-        edit_->setText(QString::fromStdString(EditBoxText));
+        // The limit cuts the text the box still holds from the last cell and reports the cut
+        // text as typed; the cell's own text is taken first.
+        QString text = QString::fromStdString(EditBoxText);
+        {
+            QSignalBlocker quiet(edit_);
+            edit_->setCellLimit(EditBoxLimit);
+        }
+        edit_->setText(text);
         edit_->setGeometry(list_->cellRect(int(lvEditedItem.row), int(lvEditedItem.column)));
         edit_->show();
         edit_->raise();
@@ -219,6 +224,12 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
     StoreSize();
 }
 
+// A move alone changes the place the next start restores.
+void MainWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    StoreSize();
+}
+
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) StoreSize();
@@ -258,6 +269,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             return true;
         case Qt::Key_PageDown:
             ListKeyDown(ListKey::PageDown, ctrl);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F2:
+            // The keyboard's double-click: the selected row's instruction.
+            if (!lvEditedItem.active) ListDoubleClick(2);
             return true;
         case Qt::Key_Home:
         case Qt::Key_End:

@@ -1,5 +1,5 @@
-// The small modal dialogs: Enter and Escape do nothing, so only their buttons and the close box
-// end them.
+// The small modal dialogs: Enter does nothing, so only their buttons end them; Escape acts as the
+// close box does (ends with 0, stores nothing).
 #pragma once
 #include <QDialog>
 #include <QKeyEvent>
@@ -13,8 +13,14 @@ class ModalDialog : public QDialog {
         switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape: e->accept(); return;
-        default: QDialog::keyPressEvent(e);
+            e->accept();
+            return;
+        case Qt::Key_Escape:
+            e->accept();
+            done(0);
+            return;
+        default:
+            QDialog::keyPressEvent(e);
         }
     }
 };

@@ -2,8 +2,29 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <cstdint>
 #include <cstring>
+
+bool IsFixedPitch(const QFont& f) {
+    QFontMetrics m(f);
+    return m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W'));
+}
+
+// The system's fixed font, or the first family that really is fixed-pitch when it is not.
+static QFont FixedFallback() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (IsFixedPitch(f)) return f;
+    QFont hinted;
+    hinted.setStyleHint(QFont::Monospace);
+    hinted.setFamily(QStringLiteral("monospace"));
+    if (IsFixedPitch(hinted)) return hinted;
+    for (const QString& family : QFontDatabase::families()) {
+        QFont c(family);
+        if (IsFixedPitch(c)) return c;
+    }
+    return f;
+}
 
 QFont LogFontToQFont(const LogFont& lf) {
     QString face = QString::fromLatin1(lf.FaceName().c_str());
@@ -12,7 +33,7 @@ QFont LogFontToQFont(const LogFont& lf) {
     if (known) {
         f.setFamily(face);
     } else {
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        f = FixedFallback();
     }
     if ((lf.lfPitchAndFamily & 0x03) == 1 || (lf.lfPitchAndFamily & 0xF0) == 0x30) f.setFixedPitch(true);
     // LOGFONT heights are pixels; negative means character height, positive cell height.
@@ -38,6 +59,6 @@ LogFont QFontToLogFont(const QFont& f, const LogFont& base) {
     QByteArray face = f.family().toLatin1().left(31);
     lf.lfFaceName = {};
     std::memcpy(lf.lfFaceName.data(), face.constData(), size_t(face.size()));
-    lf.lfPitchAndFamily = QFontInfo(f).fixedPitch() ? 0x31 : 0x02;
+    lf.lfPitchAndFamily = IsFixedPitch(f) ? 0x31 : 0x02;
     return lf;
 }

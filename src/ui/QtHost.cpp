@@ -28,6 +28,15 @@ bool QtHost::AskYesNo(const std::string& text, const std::string& caption) {
     return box.exec() == QMessageBox::Yes;
 }
 
+Host::Answer QtHost::AskYesNoCancel(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    int r = box.exec();
+    return r == QMessageBox::Yes ? Answer::Yes : r == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
 // "*.*" means every file, as it does on the system the filter text comes from; Qt would require a dot.
 static void ShowEveryFile(QFileDialog* d) {
     auto every = [d] {
@@ -132,6 +141,9 @@ void QtHost::OpenSearchWindow(std::function<void(uint32_t)> jumpTo) {
 }
 bool QtHost::SearchWindowOpen() {
     return ::SearchWindowOpen();
+}
+void QtHost::RaiseSearchWindow() {
+    ::RaiseSearchWindow();
 }
 void QtHost::CloseSearchWindow() {
     ::CloseSearchWindow();

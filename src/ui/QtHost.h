@@ -9,6 +9,7 @@ class QtHost : public Host {
     explicit QtHost(QWidget* owner) : owner_(owner) {}
     void Message(const std::string& text, const std::string& caption) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
     bool PromptOpen(std::string& path, uint32_t& readOnly) override;
     bool PromptSave(std::string& path) override;
     bool ChooseFont(LogFont& font, uint32_t& color) override;
@@ -19,6 +20,7 @@ class QtHost : public Host {
     void RunAboutDialog() override;
     void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) override;
     bool SearchWindowOpen() override;
+    void RaiseSearchWindow() override;
     void CloseSearchWindow() override;
 
   private:

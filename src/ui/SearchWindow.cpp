@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,7 +98,6 @@ SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
     layout->setSpacing(0);
     layout->setMenuBar(bar);
     layout->addWidget(client_);
-    client_->installEventFilter(this);
 
     kindLabel_ = new QLabel("Search Type", client_);
     kinds_ = new QComboBox(client_);
@@ -106,6 +106,8 @@ SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
     maskLabel_ = new QLabel("Mask:", client_);
     search_ = new QPushButton("Search", client_);
     resultsLabel_ = new QLabel("Results:", client_);
+    hits_ = new QLabel(client_);
+    hits_->setObjectName("hits");
     results_ = new QTableView(client_);
 
     QFont listFont = LogFontToQFont(Settings.ListFont);
@@ -151,20 +153,28 @@ SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
     int baseY = std::max(1, fm.height());
     WinRect c = MapDialogRect(0, 0, kClientW, kClientH, baseX, baseY);
     builtin_ = QSize(c.w, c.h + bar->sizeHint().height());
-    auto place = [&](QWidget* w, int x, int y, int cx, int cy) {
-        QRect r = ToQRect(MapDialogRect(x, y, cx, cy, baseX, baseY));
-        r.setHeight(std::max(r.height(), std::min(w->sizeHint().height(), r.height() * 2)));
-        w->setGeometry(r);
-    };
-    place(kindLabel_, 19, 27, 50, 9);
-    place(kinds_, 75, 27, 147, 12);
-    place(value_, 232, 27, 75, 11);
-    place(mask_, 232, 45, 75, 12);
-    place(maskLabel_, 198, 45, 28, 11);
-    place(search_, 325, 27, 38, 12);
-    place(resultsLabel_, 19, 60, 54, 9);
-    results_->setGeometry(ToQRect(MapDialogRect(19, 70, 348, 204, baseX, baseY)));
-    setMinimumSize(kMinWindowWidth, kMinWindowHeight);
+    // A layout, in the order and proportions of the original form, so that a narrowed window
+    // shrinks the boxes and the list instead of clipping them; the margin is the list's left one.
+    int margin = MapDialogRect(19, 27, 0, 0, baseX, baseY).x;
+    auto* grid = new QGridLayout(client_);
+    grid->setContentsMargins(margin, MapDialogRect(0, 27, 0, 0, baseX, baseY).y, margin, margin);
+    grid->addWidget(kindLabel_, 0, 0);
+    grid->addWidget(kinds_, 0, 1);
+    grid->addWidget(maskLabel_, 1, 2, Qt::AlignRight);
+    grid->addWidget(value_, 0, 3);
+    grid->addWidget(mask_, 1, 3);
+    grid->addWidget(search_, 0, 4);
+    grid->addWidget(resultsLabel_, 2, 0);
+    grid->addWidget(hits_, 2, 1, 1, 4);
+    grid->addWidget(results_, 3, 0, 1, 5);
+    grid->setColumnStretch(1, 147);
+    grid->setColumnStretch(3, 75);
+    grid->setRowStretch(3, 1);
+    kinds_->setMinimumContentsLength(4);
+    kinds_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    value_->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00000000")) + 8);
+    mask_->setMinimumWidth(value_->minimumWidth());
+    results_->setMinimumSize(1, 1);
     resize(builtin_);
     restorePlacement();
 }
@@ -183,21 +193,17 @@ void SearchWindow::restorePlacement() {
     if (primary) screens.push_back(ToWinRect(primary->availableGeometry()));
     for (QScreen* s : QGuiApplication::screens())
         if (s != primary) screens.push_back(ToWinRect(s->availableGeometry()));
-    StartPlacement p = SearchStartPlacement(screens, builtin_.width(), builtin_.height(), frameTop);
+    WinRect beside;
+    QWidget* m = MainWindow();
+    if (m && m->isVisible()) beside = ToWinRect(m->frameGeometry());
+    StartPlacement p = SearchStartPlacement(screens, builtin_.width(), builtin_.height(), frameTop,
+                                            m && m->isVisible() ? &beside : nullptr);
     setGeometry(ToQRect(p.rect));
     if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void SearchWindow::layoutClient() {
-    QRect corner = results_->geometry();
-    results_->setGeometry(
-        ToQRect(ResultsListRect(client_->width(), client_->height(), corner.x(), corner.y())));
-}
-
 bool SearchWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == client_ && e->type() == QEvent::Resize) {
-        layoutClient();
-    } else if (watched == results_ && e->type() == QEvent::KeyPress) {
+    if (watched == results_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier &&
             results_->currentIndex().isValid()) {
@@ -263,9 +269,10 @@ void SearchWindow::kindChanged(int index) {
 
 void SearchWindow::runSearch() {
     MessageFn message = [this](const std::string& t, const std::string& c) { ErrorBox(this, t, c); };
-    if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1 &&
-        rescount != 0)
+    if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1) {
         model_->reload();
+        hits_->setText(QString::fromStdString(state_.hitsText));
+    }
     save_->setEnabled(state_.saveEnabled);
 }
 

@@ -49,7 +49,6 @@ class SearchWindow : public QWidget {
   private:
     void kindChanged(int index);
     void saveResults();
-    void layoutClient();
     void recordPlacement();
     void restorePlacement();
 
@@ -67,6 +66,7 @@ class SearchWindow : public QWidget {
     QLabel* maskLabel_ = nullptr;
     QPushButton* search_ = nullptr;
     QLabel* resultsLabel_ = nullptr;
+    QLabel* hits_ = nullptr;
     QTableView* results_ = nullptr;
     ResultsModel* model_ = nullptr;
     QAction* save_ = nullptr;

@@ -30,7 +30,7 @@ HexEditBox* HexBox(const std::string& text, QWidget* parent) {
 } // namespace
 
 UserModeDialog::UserModeDialog(QWidget* owner) : ModalDialog(owner) {
-    setWindowTitle("Custom Mode");
+    setWindowTitle(QString::fromStdString(UserModeCaption()));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     UserModeForm form = OpenUserMode(Settings.CurrentMode);

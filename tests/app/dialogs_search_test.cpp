@@ -114,6 +114,7 @@ TEST_F(SearchWindowTest, JumpSearchRowsJumpAndSecondEmptySearch) {
     Kind(s, 0x20);
     ASSERT_EQ(SearchPressed(s, "80012340", "", record()), 1);
     EXPECT_EQ(rescount, 2u);
+    EXPECT_EQ(s.hitsText, "2 hits");
     EXPECT_TRUE(s.saveEnabled);
     ASSERT_EQ(s.rows.size(), 2u);
     EXPECT_EQ(ResultCellText(s, 0, 0), "80001000");
@@ -129,11 +130,12 @@ TEST_F(SearchWindowTest, JumpSearchRowsJumpAndSecondEmptySearch) {
     EXPECT_EQ(SaveResults([&](std::string& p) { return p = out, true; }), 1);
     EXPECT_EQ(fixtures::ReadText(out).substr(0, 17), "80001000 080048D0");
 
-    // Nothing found: the rows stay, and saving asks for a name but writes nothing.
+    // Nothing found: the list empties, and saving asks for a name but writes nothing.
     Kind(s, 0x40);
     ASSERT_EQ(SearchPressed(s, "12345678", "", record()), 1);
     EXPECT_EQ(rescount, 0u);
-    EXPECT_EQ(s.rows.size(), 2u);
+    EXPECT_TRUE(s.rows.empty());
+    EXPECT_EQ(s.hitsText, "0 hits");
     std::filesystem::remove(out);
     bool asked = false;
     EXPECT_EQ(SaveResults([&](std::string& p) { return asked = true, p = out, true; }), 0);
@@ -188,6 +190,15 @@ TEST(SearchWindowGeometry, PlacementSurvivesARestartAndStaysOnScreen) {
     // Nothing stored yet: the built-in size, centred on the first screen.
     StartPlacement p = SearchStartPlacement(screens, 600, 480, 0);
     EXPECT_EQ(p.rect, (WinRect{340, 272, 600, 480}));
+    WinRect main{0, 100, 500, 400};
+    // Beside the main window when nothing is stored: right of it, or left when the right is off
+    // screen, moved onto the screen when neither side has room.
+    EXPECT_EQ(SearchStartPlacement(screens, 600, 480, 30, &main).rect, (WinRect{508, 130, 600, 480}));
+    WinRect nearRight{1900, 100, 400, 500}; // at the right edge of the second screen
+    EXPECT_EQ(SearchStartPlacement(screens, 600, 480, 30, &nearRight).rect, (WinRect{1292, 130, 600, 480}));
+    WinRect wide{0, 100, 1280, 500};
+    WinRect fitted = SearchStartPlacement(screens, 600, 480, 30, &wide).rect;
+    EXPECT_EQ(FitOnScreen(fitted, screens, 30), fitted);
 
     StoreSearchPlacement(0, 640, 480, {1500, 150, 640, 480});
     SettingsBytes file = EncodeSettings(Settings);

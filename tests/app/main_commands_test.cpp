@@ -1,6 +1,7 @@
 // Commands of the main window: menu states, title, status texts, marks and the image they change.
 #include "main_fakes.h"
 
+#include "app/UserMode.h"
 #include "core/ELFIO.h"
 #include "core/misc.h"
 
@@ -262,13 +263,14 @@ TEST_F(EditorTest, ExportsWriteTheChosenFormat) {
     EXPECT_EQ(fixtures::ReadText(page), "");
 }
 
-TEST_F(EditorTest, ModeCommandsMoveOnlyBuiltinMarks) {
+// The Mode menu marks the mode in force and only that one.
+TEST_F(EditorTest, ModeCommandsMoveTheOneModeMark) {
     Settings.CurrentMode = Settings.CustomModes[0];
     InitMainWindow();
     Mode(MNU_N64_ROM);
     EXPECT_EQ(Settings.CurrentMode, SysVars[2]);
     EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
-    EXPECT_EQ(GetMenuState(MNU_CUSTOM1), MS_CHECKED); // untouched by built-in modes
+    EXPECT_EQ(GetMenuState(MNU_CUSTOM1), MS_ENABLED);
     Mode(MNU_PS1_ELF);
     EXPECT_EQ(Settings.CurrentMode, SysVars[2]);
 
@@ -279,10 +281,28 @@ TEST_F(EditorTest, ModeCommandsMoveOnlyBuiltinMarks) {
     EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0u);
     EXPECT_EQ(Settings.CurrentMode, Settings.CustomModes[1]);
     EXPECT_EQ(GetMenuState(MNU_CUSTOM2), MS_ENABLED);
-    host.userModeResult = 1;
-    Mode(MNU_CUSTOM2);
-    EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0x1234u);
     EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
+
+    // "Set": the custom mode is marked and the page is read in it at once.
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    std::string caption;
+    host.onUserMode = [&caption] {
+        caption = UserModeCaption();
+        Settings.CurrentMode.VirtualOffset = 0x1234;
+    };
+    host.userModeResult = 1;
+    view.changes = 0;
+    Mode(MNU_CUSTOM2);
+    EXPECT_EQ(caption, "Custom Mode - Custom 2");
+    EXPECT_EQ(UserModeCaption(), "Custom Mode");
+    EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0x1234u);
+    EXPECT_EQ(GetMenuState(MNU_CUSTOM2), MS_CHECKED);
+    EXPECT_EQ(GetMenuState(MNU_PS2_RAM), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_ENABLED);
+    EXPECT_TRUE(view.changes & VIEW_PAGE);
+    ASSERT_FALSE(ListRows.empty());
+    EXPECT_EQ(ListRows[0].text[0], "00001234");
 }
 
 TEST_F(EditorTest, DisplayOptionsApplyAtTheNextRebuild) {
@@ -335,8 +355,9 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     EXPECT_EQ(CurrAddy, 0x40u);
     EXPECT_EQ(ListRows[0].text[1], "00001010");
     host.jumpTo = nullptr;
-    MainCommand(MNU_SEARCH); // already open: nothing
+    MainCommand(MNU_SEARCH); // already open: brought to the front, not opened again
     EXPECT_FALSE(host.jumpTo);
+    EXPECT_EQ(host.searchRaises, 1);
     MainCommand(MNU_HEADERS);
     MainCommand(MNU_ABOUT);
     EXPECT_EQ(host.headerDialogs, 1);
@@ -350,4 +371,122 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     Bytes cfg = fixtures::ReadFile(INIFile);
     ASSERT_EQ(cfg.size(), 356u);
     EXPECT_EQ(DecodeSettings(cfg.data(), cfg.size()), Settings);
+}
+
+// Save writes the file's own layout, whatever mode is in force when it is saved.
+TEST_F(EditorTest, SaveKeepsTheFilesOwnHeaderAcrossModeChanges) {
+    auto commitFirstValue = [this](const std::string& hex) {
+        Edit(0, 1);
+        Type(hex);
+        EditBoxKey(EditKey::Enter);
+        EditBoxKey(EditKey::Escape);
+    };
+    struct Case {
+        const char* name;
+        uint32_t openMode, saveMode;
+        Bytes file;
+        size_t editedAt; // file offset of the first row's word
+    };
+    Bytes raw = fixtures::WordsToBytes(Counting(16), 2);
+    std::vector<Case> cases = {
+        {"rom.z64", MNU_N64_ROM, MNU_N64_RAM_BE, fixtures::MakeN64Rom("NAME", Counting(16), 4), 0x40},
+        {"ram.bin", MNU_N64_RAM_BE, MNU_N64_ROM, raw, 0},
+        {"game.elf", MNU_PS2_ELF, MNU_PS2_RAM, SmallElf(), 0x1010}, // the entry row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mode(c.openMode);
+        std::string p = Open(c.name, c.file);
+        ASSERT_EQ(eFileName, p);
+        commitFirstValue("CAFE");
+        Mode(c.saveMode);
+        MainCommand(MNU_SAVE);
+        Bytes saved = fixtures::ReadFile(p);
+        ASSERT_EQ(saved.size(), c.file.size());
+        Bytes want = c.file;
+        // Stored in the byte order of the mode in force at the edit.
+        if (c.openMode == MNU_PS2_ELF)
+            fixtures::PutWord(want, c.editedAt, 0xCAFE, 1);
+        else
+            fixtures::PutWord(want, c.editedAt, 0xCAFE, 4);
+        EXPECT_EQ(saved, want);
+    }
+
+    // An image made by New has no header, even in a ROM mode after a ROM was read.
+    Mode(MNU_N64_ROM);
+    Open("rom2.z64", fixtures::MakeN64Rom("NAME", Counting(16), 4));
+    host.newFileCmd = MNU_N64_RAM_BE;
+    host.newFileSize = 0x100;
+    MainCommand(MNU_NEW);
+    Mode(MNU_N64_ROM);
+    std::string fresh = tmp.path("fresh.bin").string();
+    host.saves.push_back(fresh);
+    MainCommand(MNU_SAVEAS);
+    EXPECT_EQ(fixtures::ReadFile(fresh), Bytes(0x100, 0));
+}
+
+// Cancel on "Save before exit?" keeps everything as it was, for Open, New and close alike.
+TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
+    Mode(MNU_PS2_RAM);
+    std::string path = Open("dump.bin", Counting(64));
+    Edit(0, 1);
+    Type("CAFE");
+    EditBoxKey(EditKey::Enter);
+    EditBoxKey(EditKey::Escape);
+    ASSERT_EQ(eModified, 1u);
+    std::string other = tmp.write("other.bin", fixtures::WordsToBytes(Counting(8), 1));
+    host.opens.push_back(std::make_pair(other, 0u));
+    host.newFileCmd = MNU_PS2_RAM;
+    host.newFileSize = 0x100;
+    for (uint32_t cmd : {uint32_t(MNU_OPEN), uint32_t(MNU_NEW), 0u}) {
+        SCOPED_TRACE(cmd);
+        host.threeWay = {Host::Answer::Cancel};
+        if (cmd)
+            MainCommand(cmd);
+        else
+            EXPECT_FALSE(MainClose());
+        EXPECT_TRUE(host.threeWay.empty()); // the question was asked
+        EXPECT_EQ(eFileName, path);
+        EXPECT_EQ(ELFSize, 256u);
+        EXPECT_EQ(eModified, 1u);
+        EXPECT_TRUE(IsMarked(0));
+        EXPECT_EQ(host.opens.size(), 1u); // no prompt came
+        EXPECT_EQ(host.saveprompts, 0);
+    }
+    EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // never written
+    EXPECT_EQ(host.searchCloses, 0);
+}
+
+// A file the mode in force cannot read, that a built-in mode can: Open offers to switch.
+TEST_F(EditorTest, OpenOffersAModeThatCanReadTheFile) {
+    Bytes rom = fixtures::MakeN64Rom("NAME", Counting(16), 2); // the V64 layout
+    std::string romPath = tmp.write("game.v64", rom);
+    // No: opened as before, in the mode in force (which refuses it).
+    host.answers = {false};
+    EXPECT_FALSE(OpenPath(romPath, 0));
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "Warning: This looks like an N64 ROM. Open it in N64 ROM mode?");
+    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_FALSE(host.messages.empty());
+    // Yes: switched as the Mode menu does, then opened.
+    host.answers = {true};
+    EXPECT_TRUE(OpenPath(romPath, 0));
+    EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
+    EXPECT_EQ(GetMenuState(MNU_PS2_ELF), MS_ENABLED);
+    EXPECT_EQ(Settings.CurrentMode.FileType, uint32_t(FT_N64ROM));
+    EXPECT_EQ(ELFSize, 64u);
+    // The other way: an ELF in the N64 ROM mode.
+    host.answers = {true};
+    EXPECT_TRUE(OpenPath(tmp.write("game.elf", SmallElf()), 0));
+    EXPECT_EQ(host.questions.back(), "Warning: This looks like an ELF file. Open it in PS2 ELF mode?");
+    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_EQ(CurrAddy, 0x00100010u);
+    // Files the mode in force reads, and files no built-in mode knows, ask nothing.
+    size_t asked = host.questions.size();
+    EXPECT_TRUE(OpenPath(tmp.write("again.elf", SmallElf()), 0));
+    host.messages.clear();
+    EXPECT_FALSE(OpenPath(tmp.write("junk.bin", Bytes(64, 0x11)), 0));
+    Mode(MNU_PS2_RAM);
+    EXPECT_TRUE(OpenPath(romPath, 0));
+    EXPECT_EQ(host.questions.size(), asked);
 }

@@ -204,17 +204,25 @@ TEST_F(EditorTest, ElfStoresThroughTheSections) {
     EXPECT_TRUE(IsMarked(0x1004));
     EditBoxKey(EditKey::Escape);
 
-    // Outside every code section: nothing stored or marked, yet the image counts as modified.
+    // Outside every code section: nothing stored, marked or counted as a change, and the status
+    // bar says why, for a value and for an instruction alike.
     fixtures::Bytes before = ELFData;
     CurrAddy = 0x00200000;
     ShowPage();
     eModified = 0;
-    Edit(0, 1);
-    Type("11111111");
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ELFData, before);
-    EXPECT_EQ(eModified, 1u);
-    EXPECT_EQ(StatusText[0], "Modified");
+    SetStatus(0, "Saved");
+    for (auto [column, text] : {std::pair{1, "11111111"}, std::pair{2, "NOP"}}) {
+        SetStatus(1, "");
+        Edit(0, column);
+        Type(text);
+        EditBoxKey(EditKey::Enter);
+        EXPECT_EQ(ELFData, before);
+        EXPECT_EQ(eModified, 0u);
+        EXPECT_EQ(StatusText[0], "Saved");
+        EXPECT_EQ(StatusText[1], "Address outside every code section: nothing stored");
+        EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_ENABLED); // from the first edit
+        EditBoxKey(EditKey::Escape);
+    }
 }
 
 TEST_F(EditorTest, NoImageNoChange) {

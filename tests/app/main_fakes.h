@@ -17,7 +17,8 @@
 struct ScriptedHost : Host {
     std::vector<std::pair<std::string, std::string>> messages; // text, caption
     std::vector<std::string> questions;
-    std::deque<bool> answers;                                          // Yes/No; runs out as No
+    std::deque<bool> answers;    // Yes/No; runs out as No
+    std::deque<Answer> threeWay; // answers to Yes/No/Cancel questions first, then `answers`
     std::deque<std::optional<std::pair<std::string, uint32_t>>> opens; // path, read-only; nullopt cancels
     std::deque<std::optional<std::string>> saves;
     std::optional<std::pair<LogFont, uint32_t>> font;
@@ -28,7 +29,7 @@ struct ScriptedHost : Host {
     std::function<void()> onUserMode; // edits CurrentMode as the dialog would
     bool searchOpen = false;
     std::function<void(uint32_t)> jumpTo;
-    int headerDialogs = 0, aboutDialogs = 0, saveprompts = 0, searchCloses = 0;
+    int headerDialogs = 0, aboutDialogs = 0, saveprompts = 0, searchCloses = 0, searchRaises = 0;
 
     void Message(const std::string& text, const std::string& caption) override {
         messages.emplace_back(text, caption);
@@ -38,6 +39,13 @@ struct ScriptedHost : Host {
         if (answers.empty()) return false;
         bool a = answers.front();
         answers.pop_front();
+        return a;
+    }
+    Answer AskYesNoCancel(const std::string& text, const std::string& caption) override {
+        if (threeWay.empty()) return Host::AskYesNoCancel(text, caption);
+        questions.push_back(caption + ": " + text);
+        Answer a = threeWay.front();
+        threeWay.pop_front();
         return a;
     }
     bool PromptOpen(std::string& path, uint32_t& readOnly) override {
@@ -87,6 +95,7 @@ struct ScriptedHost : Host {
         jumpTo = std::move(j);
     }
     bool SearchWindowOpen() override { return searchOpen; }
+    void RaiseSearchWindow() override { ++searchRaises; }
     void CloseSearchWindow() override {
         ++searchCloses;
         searchOpen = false;

@@ -80,7 +80,8 @@ TEST_F(AuditWindowTest, TabStaysInTheEditBox) {
     EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(AuditWindowTest, EditBoxKeepsTheWindowFontNotTheListFont) {
+// The box draws its text as the cell under it does, so nothing jumps when a cell opens.
+TEST_F(AuditWindowTest, EditBoxUsesTheListFont) {
     LogFont big = Settings.ListFont;
     big.lfHeight = -40;
     big.lfWeight = 700;
@@ -90,7 +91,11 @@ TEST_F(AuditWindowTest, EditBoxKeepsTheWindowFontNotTheListFont) {
     ASSERT_NE(w->list()->font(), w->font());
     MainCommand(MNU_GOTO);
     ASSERT_TRUE(w->editBox()->isVisible());
-    EXPECT_EQ(w->editBox()->font(), w->font());
+    EXPECT_EQ(w->editBox()->font(), w->list()->font());
+    QTest::keyClick(w->editBox(), Qt::Key_Escape);
+    MainCommand(MNU_DEFAULTFONT);
+    MainCommand(MNU_GOTO);
+    EXPECT_EQ(w->editBox()->font(), w->list()->font());
     QTest::keyClick(w->editBox(), Qt::Key_Escape);
 }
 

@@ -25,6 +25,7 @@
 #include "ui/HexEditBox.h"
 #include "ui/NewFileDialog.h"
 #include "ui/UserModeDialog.h"
+#include <QPushButton>
 
 using qttest::WhenModal;
 
@@ -40,9 +41,9 @@ void CatchMessage(std::string& text) {
     });
 }
 
-// Enter and Escape, sent where the keyboard is, must leave the dialog open.
-void PressEnterAndEscape(QWidget* dialog) {
-    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+// Enter, sent where the keyboard is, must leave the dialog open.
+void PressEnter(QWidget* dialog) {
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
         QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
         QTest::keyClick(target, k);
         QTest::keyClick(dialog, k);
@@ -82,8 +83,8 @@ TEST_F(ModalDialogs, HeaderViewerListsSectionsAndOnlyClosesByItsCloseBox) {
         EXPECT_EQ(m->rowCount(), 36);
         EXPECT_EQ(m->data(m->index(12, 0)).toString(), "Section");
         EXPECT_EQ(m->data(m->index(12, 1)).toString(), "1");
-        PressEnterAndEscape(d);
-        d->close();
+        PressEnter(d);
+        QTest::keyClick(d, Qt::Key_Escape); // as the close box
     });
     EXPECT_EQ(HeaderDlg(nullptr), 0);
     EXPECT_TRUE(ran);
@@ -99,7 +100,7 @@ TEST_F(ModalDialogs, CustomModeRefusesThenSets) {
         EXPECT_EQ(d->fileTypeList()->currentText(), "ELF");
         EXPECT_EQ(d->byteOrderList()->itemText(0), "Little Endian 32-Bit (78563412");
         EXPECT_EQ(d->headerSizeBox()->text(), "00000000");
-        PressEnterAndEscape(d);
+        PressEnter(d);
 
         d->headerSizeBox()->clear();
         CatchMessage(msg);
@@ -125,6 +126,15 @@ TEST_F(ModalDialogs, CustomModeRefusesThenSets) {
     });
     EXPECT_EQ(UserModeDlg(nullptr), 0);
     EXPECT_EQ(Settings.CurrentMode.FileType, 2u);
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<UserModeDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->fileTypeList()->setCurrentIndex(0);
+        d->headerSizeBox()->setText("10");
+        QTest::keyClick(d->headerSizeBox(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(UserModeDlg(nullptr), 0);
+    EXPECT_EQ(Settings.CurrentMode, (ModeRecord{0xF0, 4, 2, 4, 0x40, 0x80000000, 0, 4}));
 }
 
 TEST_F(ModalDialogs, NewFileChecksTheSizeAndReturnsTheModeCommand) {
@@ -135,7 +145,7 @@ TEST_F(ModalDialogs, NewFileChecksTheSizeAndReturnsTheModeCommand) {
         EXPECT_EQ(d->windowTitle(), "New File");
         EXPECT_EQ(d->modeList()->currentText(), "PS2 Raw");
         EXPECT_EQ(d->sizeBox()->text(), "");
-        PressEnterAndEscape(d);
+        PressEnter(d);
         QTest::keyClicks(d->sizeBox(), "6");
         CatchMessage(msg);
         d->createButton()->click();
@@ -151,10 +161,20 @@ TEST_F(ModalDialogs, NewFileChecksTheSizeAndReturnsTheModeCommand) {
     EXPECT_EQ(size, 0x10u);
     EXPECT_EQ(ELFSize, 0u); // the main window makes the image
 
-    WhenModal([](QWidget* w) { w->close(); });
-    size = 123;
-    EXPECT_EQ(NewFileDlg(nullptr, size), 0);
-    EXPECT_EQ(size, 123u);
+    for (bool escape : {false, true}) {
+        WhenModal([escape](QWidget* w) {
+            auto* d = qobject_cast<NewFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            QTest::keyClicks(d->sizeBox(), "100");
+            if (escape)
+                QTest::keyClick(d->sizeBox(), Qt::Key_Escape);
+            else
+                w->close();
+        });
+        size = 123;
+        EXPECT_EQ(NewFileDlg(nullptr, size), 0);
+        EXPECT_EQ(size, 123u);
+    }
 }
 
 TEST_F(ModalDialogs, AboutShowsItsTextAndClosesWithZero) {
@@ -163,10 +183,24 @@ TEST_F(ModalDialogs, AboutShowsItsTextAndClosesWithZero) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), "About ELF Vorpane");
         EXPECT_EQ(d->textLabel()->text(), QString::fromLatin1(AboutText()));
-        PressEnterAndEscape(d);
+        PressEnter(d);
         d->close();
     });
     EXPECT_EQ(AboutDlg(nullptr), 0);
+    for (bool escape : {false, true}) {
+        bool ran = false;
+        WhenModal([&ran, escape](QWidget* w) {
+            auto* d = qobject_cast<AboutDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            ran = true;
+            if (escape)
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                d->okButton()->click();
+        });
+        EXPECT_EQ(AboutDlg(nullptr), 0);
+        EXPECT_TRUE(ran);
+    }
 }
 
 TEST(HexEditBox, TypingAndPasting) {

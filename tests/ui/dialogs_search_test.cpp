@@ -111,13 +111,18 @@ TEST_F(SearchWindowUi, SearchListsHitsAndDoubleClickJumps) {
     w->saveResultsAction()->trigger();
     EXPECT_EQ(fixtures::ReadText(path).substr(0, 17), "80001000 080048D0");
 
-    // Nothing found: the rows stay. Enter in the value box searches too.
+    QLabel* hits = w->findChild<QLabel*>("hits");
+    ASSERT_NE(hits, nullptr);
+    EXPECT_EQ(hits->text(), "2 hits");
+
+    // Nothing found: the list empties. Enter in the value box searches too.
     w->kindList()->setCurrentIndex(6);
     w->valueBox()->setText("DEADBEEF");
     rescount = 99;
     QTest::keyClick(w->valueBox(), Qt::Key_Return);
     EXPECT_EQ(rescount, 0u);
-    EXPECT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_EQ(hits->text(), "0 hits");
 }
 
 TEST_F(SearchWindowUi, SixteenBitLimitAndMessage) {

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +248,63 @@ TEST_F(MainWindowTest, GoToByItsShortcut) {
     w.close();
 }
 
+// Every cell opens with its own text, whatever the box held from the cell edited before.
+TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
+    std::string path = tmp.write("game.elf", GameElf());
+    PromptedHost host(nullptr);
+    MainWindow w(&host);
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(OpenPath(path, 0));
+    EditBox* box = w.editBox();
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        MainCommand(LSV_BEGINEDIT, 0 | 2u << 16);
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_EQ(box->text(), Cell(w, 0, 2));
+        if (commit) {
+            box->setText("LUI V0,0x1234");
+            QTest::keyClick(box, Qt::Key_Return); // moves on to the next row's instruction
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+        MainCommand(MNU_GOTO);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), Cell(w, 0, 0));
+        QTest::keyClick(box, Qt::Key_Escape);
+        MainCommand(LSV_BEGINEDIT, 2 | 2u << 16);
+        QTest::keyClick(box, Qt::Key_Escape);
+        MainCommand(LSV_BEGINEDIT, 1 | 1u << 16);
+        EXPECT_EQ(box->text(), Cell(w, 1, 1));
+        EXPECT_EQ(EditBoxText, Cell(w, 1, 1).toStdString());
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+    // Enter and F2 on the list open the selected row's instruction, as a double-click does.
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_F2}) {
+        SelectListRow(3);
+        w.list()->setFocus();
+        QTest::keyClick(w.list(), k);
+        ASSERT_TRUE(box->isVisible()) << k;
+        EXPECT_EQ(box->geometry(), w.list()->cellRect(3, 2));
+        EXPECT_EQ(box->text(), Cell(w, 3, 2));
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+    eModified = 0; // nothing to ask at close
+    w.close();
+}
+
+TEST_F(MainWindowTest, MovingAloneStoresThePlace) {
+    MainWindow w;
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QSize size = w.size();
+    w.move(w.x() + 37, w.y() + 11);
+    QTest::qWait(20);
+    EXPECT_EQ(Settings.MainPlacement.left, w.normalGeometry().x());
+    EXPECT_EQ(Settings.MainPlacement.top, w.normalGeometry().y());
+    EXPECT_EQ(Settings.MainPlacement.right - Settings.MainPlacement.left, size.width());
+    w.close();
+}
+
 TEST_F(MainWindowTest, DamagedPlacementStaysOnScreen) {
     Settings.MainHeight = 500;
     Settings.MainWidth = 0xFFFFFFFF;
@@ -263,8 +321,10 @@ TEST_F(MainWindowTest, DamagedPlacementStaysOnScreen) {
 
 TEST(QtConvert, FontsAndColours) {
     if (!QApplication::instance()) GTEST_SKIP();
+    // Whatever monospace face this machine has.
+    QByteArray mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toLatin1().left(31);
     LogFont lf;
-    std::memcpy(lf.lfFaceName.data(), "DejaVu Sans Mono", 16);
+    std::memcpy(lf.lfFaceName.data(), mono.constData(), size_t(mono.size()));
     lf.lfHeight = -15;
     lf.lfWeight = 700;
     lf.lfItalic = 1;
@@ -272,20 +332,24 @@ TEST(QtConvert, FontsAndColours) {
     lf.lfStrikeOut = 1;
     lf.lfPitchAndFamily = 0x31;
     QFont f = LogFontToQFont(lf);
-    EXPECT_EQ(f.family(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.family(), QString::fromLatin1(mono));
     EXPECT_EQ(f.pixelSize(), 15);
     EXPECT_TRUE(f.bold() && f.italic() && f.underline() && f.strikeOut());
     LogFont back = QFontToLogFont(f, lf);
-    EXPECT_EQ(back.FaceName(), "DejaVu Sans Mono");
+    EXPECT_EQ(back.FaceName(), mono.toStdString());
     EXPECT_EQ(back.lfHeight, -15);
     EXPECT_EQ(back.lfWeight, 700);
+    EXPECT_EQ(back.lfPitchAndFamily, 0x31);
+    if (QFontDatabase::families().contains(QStringLiteral("DejaVu Sans"))) {
+        EXPECT_FALSE(IsFixedPitch(QFont(QStringLiteral("DejaVu Sans"))));
+    }
 
     LogFont damaged; // the default "Terminal" is missing here: a fixed-pitch font instead
     std::memcpy(damaged.lfFaceName.data(), "Terminal", 8);
     damaged.lfHeight = INT32_MIN;
     damaged.lfWeight = -5;
     QFont g = LogFontToQFont(damaged);
-    EXPECT_TRUE(QFontInfo(g).fixedPitch());
+    EXPECT_TRUE(IsFixedPitch(g));
     EXPECT_GT(QFontInfo(g).pixelSize(), 0);
 
     EXPECT_EQ(ColorRefToQColor(0x00E1C0A0), QColor(0xA0, 0xC0, 0xE1));
