@@ -42,6 +42,32 @@ enum : uint32_t {
     MNU_PS1_RAM = 775,
     MNU_CUSTOM1 = 1008,
     MNU_CUSTOM2 = 1009,
+
+    // Beyond the menus above. The editing loop:
+    MNU_COPY = 1024,
+    MNU_COPYWORDS = 1025,
+    MNU_COPY_PS2 = 1026,
+    MNU_COPY_PS1 = 1027,
+    MNU_COPY_N64 = 1028,
+    MNU_COPY_PNACH = 1029,
+    MNU_PASTE = 1030,
+    MNU_UNDO = 1031,
+    MNU_REDO = 1032,
+    MNU_RESTORE = 1033,
+    MNU_FILLNOP = 1034,
+    MNU_FOLLOW = 1035,
+    MNU_BACK = 1036,
+    MNU_FORWARD = 1037,
+    MNU_RECENT1 = 1040, // to MNU_RECENT1 + 7, most recent first
+    // Symbols and references:
+    MNU_LOADSYMBOLS = 1056,
+    MNU_NAMESINOPS = 1057,
+    MNU_SAVETEXT_LABELS = 1058,
+    MNU_FINDREFS = 1059,
+    // Codes in and out:
+    MNU_CODES_PNACH = 1072,
+    MNU_APPLYCODES = 1073,
+    MNU_COMPARE = 1074,
 };
 
 // Menu item states as SetMenuState takes them.

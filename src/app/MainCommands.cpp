@@ -2,16 +2,20 @@
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
+#include "app/Features.h"
 #include "app/Menu.h"
+#include "app/Undo.h"
 #include "app/UserMode.h"
 
 #include "core/ELFIO.h"
 #include "core/Export.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
+#include "core/Prefs.h"
 #include "core/misc.h"
 
 #include <algorithm>
+#include <filesystem>
 
 const char* const kMainCaption = "ELF Vorpane v1.01";
 
@@ -94,6 +98,7 @@ void InitMainWindow() {
     SetMenuState(MNU_ALIGN, (Settings.AlignOps & MS_CHECKED) ? MS_CHECKED : MS_ENABLED);
     MainTitle = kMainCaption;
     StatusText = {};
+    EditorPrefs().Load(PrefsFileFor(INIFile)); // a damaged or unreadable file leaves the defaults
     NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
 }
 
@@ -117,6 +122,7 @@ static bool WriteImage() {
 
 static bool SaveImage() {
     if (!WriteImage()) return false;
+    EditHistory().MarkSaved();
     eModified = 0;
     SetStatus(0, "Saved");
     ClearMarks();
@@ -129,6 +135,7 @@ static bool SaveImageAs() {
     if (!DoFileSave(TheHost(), path)) return false;
     eFileName = path;
     if (!WriteImage()) return false;
+    EditHistory().MarkSaved();
     SetTitleFromFile();
     eModified = 0;
     SetStatus(0, "Saved");
@@ -159,6 +166,7 @@ bool OpenPath(const std::string& path, uint32_t readOnly) {
     if (offer.cmd != 0 && TheHost().AskYesNo(offer.question, "Warning")) MainCommand(offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(path, readOnly)) return false;
+    ClearEditHistory();
     ImageHasFile = true;
     ShowPage();
     SetTitleFromFile();
@@ -190,6 +198,7 @@ static void DoNew() {
     if (cmd == 0 || !IsNewFileMode(cmd)) return;
     MainCommand(uint32_t(cmd));
     NewImage(uint32_t(cmd), size); // shows its own message when memory runs out
+    ClearEditHistory();
     hData.clear();                 // a new image has no header of its own
     ImageHasFile = false;
     eModified = 0;
@@ -233,6 +242,7 @@ static void CheckModeItem(uint32_t id) {
 static void DoBuiltinMode(uint32_t id) {
     CheckModeItem(id);
     SelectBuiltinMode(id);
+    ClearEditHistory(); // the words of its steps are read another way now
 }
 
 static void DoCustomMode(uint32_t id) {
@@ -245,6 +255,7 @@ static void DoCustomMode(uint32_t id) {
     if (set != 0) {
         Settings.CustomModes[i] = Settings.CurrentMode;
         CheckModeItem(id);
+        ClearEditHistory();
         // The rows are read another way now; an empty list stays empty until an image exists.
         if (ELFSize != 0) ShowPage();
         NotifyView(VIEW_MENUS);
@@ -361,8 +372,9 @@ void MainCommand(uint32_t id, uint32_t param) {
     case LSV_ENDEDIT:
         EndEdit(param);
         break;
-    default:
-        break; // MNU_PS1_ELF and unknown ids
+    default: // MNU_PS1_ELF and unknown ids fall through every group
+        if (EditLoopCommand(id, param) || SymbolCommand(id, param) || CodeCommand(id, param)) break;
+        break;
     }
 }
 
@@ -372,6 +384,11 @@ bool MainClose() {
     TheHost().CloseSearchWindow();
     FreeShit();
     SaveSettings();
+    // The second file is made only once a preference of its own exists.
+    std::string prefsPath = PrefsFileFor(INIFile);
+    std::error_code ec;
+    if (!EditorPrefs().Entries().empty() || std::filesystem::exists(prefsPath, ec))
+        EditorPrefs().Save(prefsPath);
     return true;
 }
 

@@ -16,8 +16,29 @@ const std::vector<MenuItemDef> MainMenu = {
     {"File", "Save Changes As Codes", "PS1", MNU_CODES_PS1, MS_GREYED},
     {"File", "Save Changes As Codes", "N64", MNU_CODES_N64, MS_GREYED},
     {"File", nullptr, "&Save Page As Text", MNU_SAVEPAGE, MS_GREYED},
+    // Beyond the described items, after them in each menu.
+    {"File", "Save Changes As Codes", "PCSX2 pnach", MNU_CODES_PNACH, MS_GREYED},
+    {"File", nullptr, "Save As Text With Labels", MNU_SAVETEXT_LABELS, MS_GREYED},
+    {"File", nullptr, "Apply Codes...", MNU_APPLYCODES, MS_GREYED},
+    {"File", nullptr, "Compare With File...", MNU_COMPARE, MS_GREYED},
+    {"File", nullptr, "Load Symbols...", MNU_LOADSYMBOLS, MS_GREYED},
     {"Edit", nullptr, "&Go To\tF5,CTRL+G", MNU_GOTO, MS_GREYED},
     {"Edit", nullptr, "&Find/Search\tCTRL+F", MNU_SEARCH, MS_GREYED},
+    {"Edit", nullptr, "Undo\tCTRL+Z", MNU_UNDO, MS_GREYED},
+    {"Edit", nullptr, "Redo\tCTRL+Y", MNU_REDO, MS_GREYED},
+    {"Edit", nullptr, "Copy\tCTRL+C", MNU_COPY, MS_GREYED},
+    {"Edit", nullptr, "Copy Words\tCTRL+SHIFT+C", MNU_COPYWORDS, MS_GREYED},
+    {"Edit", "Copy As Codes", "PS2", MNU_COPY_PS2, MS_GREYED},
+    {"Edit", "Copy As Codes", "PS1", MNU_COPY_PS1, MS_GREYED},
+    {"Edit", "Copy As Codes", "N64", MNU_COPY_N64, MS_GREYED},
+    {"Edit", "Copy As Codes", "PCSX2 pnach", MNU_COPY_PNACH, MS_GREYED},
+    {"Edit", nullptr, "Paste\tCTRL+V", MNU_PASTE, MS_GREYED},
+    {"Edit", nullptr, "Restore Original", MNU_RESTORE, MS_GREYED},
+    {"Edit", nullptr, "Fill With NOP\tCTRL+DEL", MNU_FILLNOP, MS_GREYED},
+    {"Edit", nullptr, "Follow\tRIGHT", MNU_FOLLOW, MS_GREYED},
+    {"Edit", nullptr, "Back\tALT+LEFT", MNU_BACK, MS_GREYED},
+    {"Edit", nullptr, "Forward\tALT+RIGHT", MNU_FORWARD, MS_GREYED},
+    {"Edit", nullptr, "Find References\tCTRL+R", MNU_FINDREFS, MS_GREYED},
     {"View", "Main Disassembly", "Change Font", MNU_FONT, MS_ENABLED},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR, MS_ENABLED},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT, MS_ENABLED},
@@ -29,6 +50,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"View", "Reg Names", "R0, R1", MNU_REGS_NUMBERED, MS_ENABLED},
     {"View", nullptr, "Align Ops/Regs", MNU_ALIGN, MS_ENABLED},
     {"View", nullptr, "Headers\tCTRL+H", MNU_HEADERS, MS_GREYED},
+    {"View", nullptr, "Names In Operands", MNU_NAMESINOPS, MS_CHECKED},
     {"Mode", "PS1", "ELF", MNU_PS1_ELF, MS_GREYED},
     {"Mode", "PS1", "RAM", MNU_PS1_RAM, MS_ENABLED},
     {"Mode", "PS2", "ELF", MNU_PS2_ELF, MS_ENABLED},
@@ -45,6 +67,10 @@ const std::vector<MenuItemDef> MainMenu = {
 const std::vector<AccelDef> MainAccel = {
     {"Ctrl+O", MNU_OPEN}, {"Ctrl+S", MNU_SAVE},   {"Ctrl+Shift+S", MNU_SAVEAS}, {"F5", MNU_GOTO},
     {"Ctrl+G", MNU_GOTO}, {"Ctrl+F", MNU_SEARCH}, {"Ctrl+H", MNU_HEADERS},      {"Ctrl+N", MNU_NEW},
+    // Beyond the described keys.
+    {"Ctrl+Z", MNU_UNDO}, {"Ctrl+Y", MNU_REDO}, {"Ctrl+Shift+Z", MNU_REDO}, {"Ctrl+C", MNU_COPY},
+    {"Ctrl+Shift+C", MNU_COPYWORDS}, {"Ctrl+V", MNU_PASTE}, {"Ctrl+Del", MNU_FILLNOP},
+    {"Alt+Left", MNU_BACK}, {"Alt+Right", MNU_FORWARD}, {"Ctrl+R", MNU_FINDREFS},
 };
 
 static std::map<uint32_t, uint32_t>& States() {
@@ -71,7 +97,7 @@ uint32_t GetMenuState(uint32_t id) {
 
 bool MenuCheckable(uint32_t id) {
     return (id >= MNU_PS2_ELF && id <= MNU_PS1_RAM) || id == MNU_CUSTOM1 || id == MNU_CUSTOM2 ||
-           (id >= MNU_REGS_DOLLAR_LOWER && id <= MNU_ALIGN);
+           (id >= MNU_REGS_DOLLAR_LOWER && id <= MNU_ALIGN) || id == MNU_NAMESINOPS;
 }
 
 void ResetMenuStates() {

@@ -5,11 +5,13 @@
 #include "ui/QtConvert.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <memory>
 
@@ -147,4 +149,12 @@ void QtHost::RaiseSearchWindow() {
 }
 void QtHost::CloseSearchWindow() {
     ::CloseSearchWindow();
+}
+
+void QtHost::SetClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+std::string QtHost::ClipboardText() {
+    return QGuiApplication::clipboard()->text().toStdString();
 }

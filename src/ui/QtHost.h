@@ -21,6 +21,8 @@ class QtHost : public Host {
     void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) override;
     bool SearchWindowOpen() override;
     void RaiseSearchWindow() override;
+    void SetClipboardText(const std::string& text) override;
+    std::string ClipboardText() override;
     void CloseSearchWindow() override;
 
   private:

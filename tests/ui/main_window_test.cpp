@@ -98,7 +98,8 @@ TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
     QStringList file;
     for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
         file << a->text();
-    EXPECT_EQ(file, (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S", "&Save As\tCTRL+SHIFT+S",
+    // The described items come first, in their order; later commands follow them.
+    EXPECT_EQ(file.mid(0, 8), (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S", "&Save As\tCTRL+SHIFT+S",
                                  "&Save As Text", "&Save Changes As Text", "Save Changes As Codes",
                                  "&Save Page As Text"}));
     EXPECT_EQ(w.action(MNU_CODES_N64)->text(), "N64");

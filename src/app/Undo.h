@@ -1,0 +1,13 @@
+// The editor's one undo history over the image in force.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "core/History.h"
+
+History& EditHistory();
+// Stores the writes as one undo step: words, marks, eModified and the redraw. Returns the number of
+// writes stored.
+size_t RecordEditStep(const std::vector<WordWrite>& writes);
+// Open, New and a mode change start a history of their own.
+void ClearEditHistory();
