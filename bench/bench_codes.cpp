@@ -46,8 +46,8 @@ void RawImage() {
     LoadSettings();
     Settings = Defaults;
     SelectBuiltinMode(769);
-    ELFData.assign(kImageBytes, 0);
-    ELFSize = kImageBytes;
+    Image.ELFData.assign(kImageBytes, 0);
+    Image.ELFSize = kImageBytes;
     MakeEditMarks();
 }
 
@@ -57,9 +57,9 @@ void ElfImage() {
     SelectBuiltinMode(768);
     ResetElfState();
     for (int i = 0; i < 19; ++i)
-        segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0, 0, 0, 0};
-    segmentHeader[19] = {0, 1, 0x6, 0x00100000, 0x1000, kImageBytes - 0x1000, 0, 0, 0, 0};
-    segmentCount = 20;
+        Image.segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0, 0, 0, 0};
+    Image.segmentHeader[19] = {0, 1, 0x6, 0x00100000, 0x1000, kImageBytes - 0x1000, 0, 0, 0, 0};
+    Image.segmentCount = 20;
 }
 
 void BM_ReadCodeList(benchmark::State& state) {

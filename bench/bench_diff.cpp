@@ -111,7 +111,7 @@ void BM_LoadAndDiffWithImage(benchmark::State& state) {
     Settings = Defaults;
     SelectBuiltinMode(769);
     for (auto _ : state) {
-        ELFSize = LoadFile(ELFData, hData, im.pathB.c_str(), 0, FT_RAW);
+        Image.ELFSize = LoadFile(Image.ELFData, Image.hData, im.pathB.c_str(), 0, FT_RAW);
         std::vector<uint8_t> other, header;
         uint32_t n = LoadFile(other, header, im.pathA.c_str(), 0, FT_RAW);
         DiffResult r = DiffWithImage(other.data(), n);

@@ -19,9 +19,9 @@ void LoadImage() {
     ResetState();
     LoadSettings();
     SelectBuiltinMode(0x301); // PS2 RAM
-    ELFData.assign(kImage, 0);
-    ELFSize = kImage;
-    ModData.assign(MarkArrayBytes(kImage), 0);
+    Image.ELFData.assign(kImage, 0);
+    Image.ELFSize = kImage;
+    Image.ModData.assign(MarkArrayBytes(kImage), 0);
 }
 
 // A block as Copy Words gives it: one word a line.

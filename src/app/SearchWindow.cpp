@@ -81,8 +81,8 @@ int SearchPressed(SearchWindowState& s, const std::string& valueText, const std:
     if (type == SEARCH_JUMP) value = (value & ~Settings.CurrentMode.AddressMask) >> 2;
     uint32_t mask = type == SEARCH_MASKED ? hexentry::GetHexWindow(maskText) : 0;
     SearchMIPS(type, value, mask);
-    s.hitsText = std::to_string(rescount) + (rescount == 1 ? " hit" : " hits");
-    if (rescount != 0) {
+    s.hitsText = std::to_string(Image.rescount) + (Image.rescount == 1 ? " hit" : " hits");
+    if (Image.rescount != 0) {
         s.saveEnabled = true;
         ShowResults(s);
     } else {
@@ -106,7 +106,7 @@ int ShowResults(SearchWindowState& s) {
         }
         s.rows.push_back({a, ImageWord(o)});
     };
-    ForEachResult(0, ELFSize, add);
+    ForEachResult(0, Image.ELFSize, add);
     return 0;
 }
 
@@ -129,13 +129,13 @@ std::string ResultCellText(const SearchWindowState& s, size_t row, int column) {
 }
 
 uint32_t ResultJumpPosition(const SearchWindowState& s, size_t row) {
-    if (row >= s.rows.size()) return CurrAddy;
+    if (row >= s.rows.size()) return Image.CurrAddy;
     return TypedAddressToPosition(s.rows[row].address);
 }
 
 int SaveResults(const PromptSaveFn& prompt) {
     std::string path;
-    if (!prompt(path) || rescount == 0) return 0;
+    if (!prompt(path) || Image.rescount == 0) return 0;
     return PrintResults(path.c_str());
 }
 

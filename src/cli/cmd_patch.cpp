@@ -103,13 +103,13 @@ void RequireCovered(uint32_t address, uint32_t p) {
                       ", which is not word-aligned, so no code line would hold the change."};
     if (Settings.CurrentMode.FileType != FT_ELF) {
         // The buffer is padded past the end, but a save keeps only the image's own bytes.
-        if (uint64_t(p) + 4 > ELFSize)
+        if (uint64_t(p) + 4 > Image.ELFSize)
             throw Failure{at + " is inside the image, but its word runs past the end of the image."};
         return;
     }
     bool whole = false;
-    for (int i = 0; i < segmentCount && !whole; ++i) {
-        const Elf32_Shdr& s = segmentHeader[size_t(i)];
+    for (int i = 0; i < Image.segmentCount && !whole; ++i) {
+        const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
         whole =
             IsCodeSection(s) && off >= s.sh_offset && uint64_t(off) + 4 <= uint64_t(s.sh_offset) + s.sh_size;
     }
@@ -208,7 +208,7 @@ static int Run(Args& args) {
     TextWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
         if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
-        WriteImageFile(image, ELFData, hData, m.HeaderSize, ELFSize);
+        WriteImageFile(image, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
         if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
     }
     if (codes && !codesToStdout) {
@@ -218,7 +218,7 @@ static int Run(Args& args) {
     }
     if (imageToStdout)
         WriteExport("-", "SaveFile",
-                    [&](TextWriter& w) { WriteImageFile(w, ELFData, hData, m.HeaderSize, ELFSize); });
+                    [&](TextWriter& w) { WriteImageFile(w, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize); });
     if (codesToStdout) WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
     if (!a.out.empty() && !imageToStdout && !image.Publish())

@@ -56,7 +56,7 @@ static int Run(Args& args) {
     if (k == SEARCH_JUMP) v = (v & ~Settings.CurrentMode.AddressMask) >> 2; // the target field
     RunCore("Unable to allocate memory for Results info (SearchMIPS,1).", [&] {
         SearchMIPS(k, v, mask);
-        return Results.size() == MarkArrayBytes(ELFSize);
+        return Image.Results.size() == MarkArrayBytes(Image.ELFSize);
     });
     WriteExport(a.out, "PrintResults", [](TextWriter& w) { WriteResults(w); });
     const uint32_t listed = ListedResultCount();

@@ -309,13 +309,13 @@ struct ImageInForce {
     bool Offset(uint32_t wordPos, uint32_t p, uint32_t n, uint32_t& off) const {
         if (elf) return MapELF32Address(wordPos, off);
         off = wordPos;
-        return uint64_t(p) + n <= ELFSize && uint64_t(wordPos) + 4 <= ELFData.size();
+        return uint64_t(p) + n <= Image.ELFSize && uint64_t(wordPos) + 4 <= Image.ELFData.size();
     }
-    uint32_t Word(uint32_t off) const { return LoadWord(ELFData.data(), off, order); }
+    uint32_t Word(uint32_t off) const { return LoadWord(Image.ELFData.data(), off, order); }
     void Store(uint32_t off, uint32_t w) const {
-        StoreWord(ELFData.data(), off, w, order);
+        StoreWord(Image.ELFData.data(), off, w, order);
         SetMark(off);
-        eModified = 1;
+        Image.eModified = 1;
     }
 };
 

@@ -68,9 +68,9 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
 }
 
 DiffResult DiffWithImage(const uint8_t* other, size_t otherSize) {
-    // The image buffer is padded past ELFSize; only ELFSize bytes belong to the image.
-    size_t size = std::min<size_t>(ELFSize, ELFData.size());
-    return DiffImages(other, otherSize, ELFData.data(), size, ListedRuns());
+    // The image buffer is padded past Image.ELFSize; only ELFSize bytes belong to the image.
+    size_t size = std::min<size_t>(Image.ELFSize, Image.ELFData.size());
+    return DiffImages(other, otherSize, Image.ELFData.data(), size, ListedRuns());
 }
 
 std::string DiffResult::SizeNote() const {

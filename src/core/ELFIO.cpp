@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-N64RomHeader N64Header;
 
 // Only files and block devices have a size to read.
 std::FILE* OpenForReading(const char* path) {
@@ -74,7 +73,7 @@ int ReadN64ROMHeaders(std::FILE* f) {
     h.ManufacturerID = w(0x38);
     h.CartridgeID = uint16_t(LoadHalfWord(be, 0x3C, BO_BE32));
     h.CountryCode = uint16_t(LoadHalfWord(be, 0x3E, BO_BE32));
-    N64Header = h;
+    Image.N64Header = h;
     Settings.CurrentMode.ByteOrder = order;
     return 0;
 }
@@ -172,10 +171,10 @@ uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>&
 
 bool MakeEditMarks() {
     try {
-        ModData.assign(MarkArrayBytes(ELFSize), 0);
+        Image.ModData.assign(MarkArrayBytes(Image.ELFSize), 0);
         return true;
     } catch (const std::bad_alloc&) {
-        ModData.clear();
+        Image.ModData.clear();
         return false;
     }
 }
@@ -188,31 +187,31 @@ bool OpenImage(const std::string& path, uint32_t readOnly) {
     std::vector<uint8_t> image, header;
     uint32_t size = LoadFile(image, header, path.c_str(), m.HeaderSize, m.FileType);
     if (size == 0) return false;
-    ELFData = std::move(image);
-    hData = std::move(header);
-    ELFSize = size;
-    eFileName = path;
-    eReadOnly = readOnly;
-    CurrAddy = m.FileType == FT_ELF ? elfHeader.e_entry : 0;
+    Image.ELFData = std::move(image);
+    Image.hData = std::move(header);
+    Image.ELFSize = size;
+    Image.eFileName = path;
+    Image.eReadOnly = readOnly;
+    Image.CurrAddy = m.FileType == FT_ELF ? Image.elfHeader.e_entry : 0;
     if (!MakeEditMarks()) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");
-    eModified = 0;
+    Image.eModified = 0;
     return true;
 }
 
 bool NewImage(uint32_t modeCmd, uint32_t size) {
     SelectBuiltinMode(modeCmd);
-    ELFData.clear();
-    ELFData.shrink_to_fit();
-    ELFSize = 0;
+    Image.ELFData.clear();
+    Image.ELFData.shrink_to_fit();
+    Image.ELFSize = 0;
     try {
-        ELFData.assign((uint64_t(size) + 3) & ~uint64_t(3), 0);
+        Image.ELFData.assign((uint64_t(size) + 3) & ~uint64_t(3), 0);
     } catch (const std::bad_alloc&) {
         ShowMessage("Unable to allocate memory for ELFData info (MNU_NEW,1).");
         return false;
     }
-    ELFSize = size;
-    CurrAddy = 0;
-    eModified = 0;
+    Image.ELFSize = size;
+    Image.CurrAddy = 0;
+    Image.eModified = 0;
     if (!MakeEditMarks()) {
         ShowMessage("Unable to allocate memory for ModData info (MNU_NEW,1).");
         return false;

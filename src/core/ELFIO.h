@@ -13,7 +13,6 @@ struct N64RomHeader {
     uint32_t Unknown2 = 0, ManufacturerID = 0;
     uint16_t CartridgeID = 0, CountryCode = 0;
 };
-extern N64RomHeader N64Header;
 
 constexpr uint32_t kN64RomMagic = 0x80371240;
 

@@ -17,12 +17,12 @@ bool CommitWord(uint32_t p, uint32_t w) {
             SetMark(off);
         }
     } else {
-        if (uint64_t(p) + 4 <= ELFData.size() && p < ELFSize) {
+        if (uint64_t(p) + 4 <= Image.ELFData.size() && p < Image.ELFSize) {
             stored = StoreImageWord(p, w);
             if (stored) SetMark(p);
         }
     }
-    eModified = 1;
+    Image.eModified = 1;
     return stored;
 }
 
@@ -42,7 +42,7 @@ bool CommitInstruction(uint32_t p, const std::string& text, std::string& error) 
 
 uint32_t WordAtPosition(uint32_t p) {
     if (Settings.CurrentMode.FileType == FT_ELF) return GetELF32Word(p);
-    if (p >= ELFSize) return 0;
+    if (p >= Image.ELFSize) return 0;
     return ImageWord(p);
 }
 

@@ -6,7 +6,7 @@
 
 // Position of a list row: in an ELF mode a virtual address, otherwise an image offset.
 // Stores `word` at `position` in the mode's byte order (through the code sections in an ELF mode),
-// sets its edit mark and eModified. Returns false when nothing could be stored (an unmapped ELF
+// sets its edit mark and Image.eModified. Returns false when nothing could be stored (an unmapped ELF
 // address or a position outside the image); eModified is set all the same, as for any commit.
 bool CommitWord(uint32_t position, uint32_t word);
 

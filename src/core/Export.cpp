@@ -21,16 +21,16 @@ namespace {
 constexpr size_t kLineRoom = 8 + 1 + 8 + 2 + 1024 + 2;
 static_assert(kLineRoom <= TextWriter::kMaxReserve);
 
-// Offsets below this hold a whole word inside the buffer and start below ELFSize.
+// Offsets below this hold a whole word inside the buffer and start below Image.ELFSize.
 uint32_t WordLimit() {
-    size_t n = ELFData.size();
+    size_t n = Image.ELFData.size();
     if (n < 4) return 0;
-    return uint32_t(std::min<uint64_t>(ELFSize, n - 3));
+    return uint32_t(std::min<uint64_t>(Image.ELFSize, n - 3));
 }
 
 bool Marked(uint32_t o, uint32_t ws) {
     uint32_t i = o / ws;
-    return (i >> 3) < ModData.size() && GetBitFlag(ModData.data(), i);
+    return (i >> 3) < Image.ModData.size() && GetBitFlag(Image.ModData.data(), i);
 }
 
 void PutHalfLine(char* p, uint32_t a, uint32_t half) {
@@ -96,8 +96,8 @@ std::vector<WordRun> ListedRuns() {
     // Cut the offsets at every code section edge; inside each piece the first section holding
     // its start holds all of it, which is the section every per-offset lookup would pick.
     std::vector<uint32_t> cuts = {0, limit};
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[size_t(i)];
+    for (int i = 0; i < Image.segmentCount; ++i) {
+        const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
         if (!IsCodeSection(s)) continue;
         cuts.push_back(uint32_t(std::min<uint64_t>(s.sh_offset, limit)));
         cuts.push_back(uint32_t(std::min<uint64_t>(uint64_t(s.sh_offset) + s.sh_size, limit)));
@@ -106,8 +106,8 @@ std::vector<WordRun> ListedRuns() {
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
         uint32_t a = cuts[k], b = cuts[k + 1];
-        for (int i = 0; i < segmentCount; ++i) {
-            const Elf32_Shdr& s = segmentHeader[size_t(i)];
+        for (int i = 0; i < Image.segmentCount; ++i) {
+            const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
             if (IsCodeSection(s) && a >= s.sh_offset && uint64_t(a) < uint64_t(s.sh_offset) + s.sh_size) {
                 uint32_t delta = s.sh_addr - s.sh_offset;
                 if (!runs.empty() && runs.back().end == a && runs.back().delta == delta)
@@ -134,7 +134,7 @@ struct Piece {
 void FormatPiece(TextWriter& out, const Piece& p, ListedWords which, uint32_t CodeFormat) {
     const uint32_t order = Settings.CurrentMode.ByteOrder;
     const uint32_t ws = EffectiveWordSize();
-    const uint8_t* d = ELFData.data();
+    const uint8_t* d = Image.ELFData.data();
     auto line = [&](uint32_t off) {
         uint32_t a = (off + p.run.delta) | p.run.orMask;
         PutExportLine(out, CodeFormat, a, LoadWord(d, off, order), a);
@@ -241,7 +241,7 @@ void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat) {
     const unsigned cores = Cores();
     unsigned workers = unsigned(std::min<size_t>(std::clamp(cores - 1, 1u, 6u), pieces.size()));
     // A few hits are written faster than threads start.
-    if (which == ListedWords::Results && rescount < kPieceWords) workers = 0;
+    if (which == ListedWords::Results && Image.rescount < kPieceWords) workers = 0;
     if (cores < 2 || pieces.size() < 2 || workers == 0) {
         for (const Piece& p : pieces)
             FormatPiece(out, p, which, CodeFormat);
@@ -263,7 +263,7 @@ void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeF
         if (elf) {
             v = GetELF32Word(p);
         } else {
-            if (p >= ELFSize || uint64_t(start) + 4 * r >= 0x100000000ull) break;
+            if (p >= Image.ELFSize || uint64_t(start) + 4 * r >= 0x100000000ull) break;
             v = ImageWord(p);
         }
         uint32_t shown = p + m.VirtualOffset;

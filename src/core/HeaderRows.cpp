@@ -19,7 +19,7 @@ HeaderRow H8(const char* n, unsigned v) { return {n, Hex("%08llX", v)}; }
 } // namespace
 
 std::vector<HeaderRow> ElfHeaderRows() {
-    const Elf32_Ehdr& e = elfHeader;
+    const Elf32_Ehdr& e = Image.elfHeader;
     return {
         H4("e_ident", LoadWord(e.e_ident.data(), 0, Settings.CurrentMode.ByteOrder)),
         H4("e_type", e.e_type),
@@ -39,7 +39,7 @@ std::vector<HeaderRow> ElfHeaderRows() {
 }
 
 std::vector<HeaderRow> ProgramHeaderRows() {
-    const Elf32_Phdr& p = programHeader;
+    const Elf32_Phdr& p = Image.programHeader;
     return {H8("p_type", p.p_type),     H8("p_offset", p.p_offset), H8("p_vaddr", p.p_vaddr),
             H8("p_paddr", p.p_paddr),   H8("p_filesz", p.p_filesz), H8("p_memsz", p.p_memsz),
             H8("p_flags", p.p_flags),   H8("p_align", p.p_align)};
@@ -47,9 +47,9 @@ std::vector<HeaderRow> ProgramHeaderRows() {
 
 std::vector<HeaderRow> SectionHeaderRows() {
     std::vector<HeaderRow> rows;
-    rows.reserve(size_t(segmentCount) * 12);
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[size_t(i)];
+    rows.reserve(size_t(Image.segmentCount) * 12);
+    for (int i = 0; i < Image.segmentCount; ++i) {
+        const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
         rows.push_back({"Section", std::to_string(i)});
         rows.push_back(H8("sh_name", s.sh_name));
         rows.push_back(H8("sh_type", s.sh_type));
@@ -67,7 +67,7 @@ std::vector<HeaderRow> SectionHeaderRows() {
 }
 
 std::vector<HeaderRow> N64HeaderRows() {
-    const N64RomHeader& h = N64Header;
+    const N64RomHeader& h = Image.N64Header;
     const char* nameEnd = static_cast<const char*>(std::memchr(h.ImageName.data(), 0, h.ImageName.size()));
     size_t nameLen = nameEnd ? size_t(nameEnd - h.ImageName.data()) : h.ImageName.size();
     return {

@@ -15,16 +15,7 @@ SettingsRecord Settings;
 SettingsRecord Defaults;
 std::string INIFile;
 
-std::vector<uint8_t> ELFData;
-uint32_t ELFSize = 0;
-std::vector<uint8_t> hData;
-std::vector<uint8_t> ModData;
-std::vector<uint8_t> Results;
-uint32_t rescount = 0;
-uint8_t eModified = 0;
-uint32_t eReadOnly = 0;
-std::string eFileName;
-uint32_t CurrAddy = 0;
+ImageState Image(Settings.CurrentMode);
 
 std::string LogFont::FaceName() const {
     size_t n = 0;
@@ -239,16 +230,16 @@ int SaveSettings() {
 }
 
 int FreeShit() {
-    hData.clear();
-    hData.shrink_to_fit();
-    ELFData.clear();
-    ELFData.shrink_to_fit();
-    ModData.clear();
-    ModData.shrink_to_fit();
-    Results.clear();
-    Results.shrink_to_fit();
-    ELFSize = 0;
-    eModified = 0;
+    Image.hData.clear();
+    Image.hData.shrink_to_fit();
+    Image.ELFData.clear();
+    Image.ELFData.shrink_to_fit();
+    Image.ModData.clear();
+    Image.ModData.shrink_to_fit();
+    Image.Results.clear();
+    Image.Results.shrink_to_fit();
+    Image.ELFSize = 0;
+    Image.eModified = 0;
     return 0;
 }
 
@@ -273,15 +264,15 @@ size_t MarkArrayBytes(uint32_t imageSize) {
 void ResetState() {
     FreeShit();
     ResetElfState();
-    N64Header = {};
+    Image.N64Header = {};
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
     SysVars = {};
     INIFile.clear();
-    rescount = 0;
-    eReadOnly = 0;
-    eFileName.clear();
-    CurrAddy = 0;
+    Image.rescount = 0;
+    Image.eReadOnly = 0;
+    Image.eFileName.clear();
+    Image.CurrAddy = 0;
 }
 
 static uint32_t ShownMask() {

@@ -7,6 +7,7 @@
 
 #include "asm/ASMlib.h"
 #include "disasm/Dislib.h"
+#include "core/ImageState.h"
 #include "isa/Processors.h"
 
 // File types, processor codes and byte orders are single bits.
@@ -69,17 +70,6 @@ extern SettingsRecord Settings;
 extern SettingsRecord Defaults;
 extern std::string INIFile;
 
-// Image state.
-extern std::vector<uint8_t> ELFData; // the image, padded with zeros to a multiple of 4
-extern uint32_t ELFSize;
-extern std::vector<uint8_t> hData; // header copy; empty when there is none
-extern std::vector<uint8_t> ModData; // edit marks
-extern std::vector<uint8_t> Results; // last search's hits
-extern uint32_t rescount;
-extern uint8_t eModified;
-extern uint32_t eReadOnly;
-extern std::string eFileName;
-extern uint32_t CurrAddy;
 
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.
 std::string DefaultINIFile();

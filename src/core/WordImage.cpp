@@ -46,9 +46,9 @@ class GlobalImage final : public WordImage {
     static bool Offset(uint32_t p, uint32_t& off) {
         if (!KnownOrder(Settings.CurrentMode.ByteOrder)) return false;
         if (Settings.CurrentMode.FileType == FT_ELF)
-            return MapELF32Address(p, off) && uint64_t(off) + 4 <= ELFData.size();
+            return MapELF32Address(p, off) && uint64_t(off) + 4 <= Image.ELFData.size();
         off = p;
-        return uint64_t(p) + 4 <= ELFData.size() && p < ELFSize;
+        return uint64_t(p) + 4 <= Image.ELFData.size() && p < Image.ELFSize;
     }
 
     // A step can be a hundred thousand words: the mode and buffers are read once.
@@ -56,10 +56,10 @@ class GlobalImage final : public WordImage {
     static void PutAll(const WordWrite* w, size_t n) {
         const bool elf = Settings.CurrentMode.FileType == FT_ELF;
         const uint32_t ws = EffectiveWordSize();
-        uint8_t* data = ELFData.data();
-        const uint64_t size = ELFData.size(), limit = ELFSize;
-        uint8_t* marks = ModData.data();
-        const size_t markBytes = ModData.size();
+        uint8_t* data = Image.ELFData.data();
+        const uint64_t size = Image.ELFData.size(), limit = Image.ELFSize;
+        uint8_t* marks = Image.ModData.data();
+        const size_t markBytes = Image.ModData.size();
         // Consecutive words share a mark byte: it is kept in a register until the next one.
         size_t markAt = SIZE_MAX;
         uint8_t markByte = 0;

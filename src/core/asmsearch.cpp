@@ -210,26 +210,26 @@ template <uint32_t Order> void RunFor(const Scan& s, const uint8_t* d, uint32_t 
 } // namespace
 
 int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask) {
-    rescount = 0;
+    Image.rescount = 0;
     g_listed = 0;
-    Results.clear();
-    Results.shrink_to_fit();
+    Image.Results.clear();
+    Image.Results.shrink_to_fit();
     try {
-        Results.assign(MarkArrayBytes(ELFSize), 0);
+        Image.Results.assign(MarkArrayBytes(Image.ELFSize), 0);
     } catch (const std::bad_alloc&) {
-        Results.clear();
+        Image.Results.clear();
         ShowMessage("Unable to allocate memory for Results info (SearchMIPS,1).");
         return 0;
     }
     const ModeRecord& mode = Settings.CurrentMode;
-    // Offsets below the limit start a word that lies wholly inside the buffer and below ELFSize.
-    const size_t n = ELFData.size();
-    const uint32_t limit = n < 4 ? 0 : uint32_t(std::min<uint64_t>(ELFSize, n - 3));
+    // Offsets below the limit start a word that lies wholly inside the buffer and below Image.ELFSize.
+    const size_t n = Image.ELFData.size();
+    const uint32_t limit = n < 4 ? 0 : uint32_t(std::min<uint64_t>(Image.ELFSize, n - 3));
     const uint32_t ws = EffectiveWordSize();
     const std::vector<WordRun> runs = ListedRuns();
-    Hits hits{Results.data(), Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1, &runs};
+    Hits hits{Image.Results.data(), Image.Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1, &runs};
     const Scan s = PlanScan(SearchType, value, mask, mode.Language);
-    const uint8_t* d = ELFData.data();
+    const uint8_t* d = Image.ELFData.data();
     switch (mode.ByteOrder) {
     case BO_LE32:
         RunFor<BO_LE32>(s, d, limit, hits);
@@ -244,7 +244,7 @@ int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask) {
         RunFor<0>(s, d, limit, hits);
         break; // every word reads as all ones
     }
-    rescount = hits.count;
+    Image.rescount = hits.count;
     g_listed = hits.listed;
     return 0;
 }
@@ -255,9 +255,9 @@ uint32_t ListedResultCount() {
 
 uint64_t ResultBits64(uint64_t first) {
     const size_t at = size_t(first >> 3);
-    if (at >= Results.size()) return 0;
+    if (at >= Image.Results.size()) return 0;
     uint8_t b[8] = {};
-    std::memcpy(b, Results.data() + at, std::min<size_t>(8, Results.size() - at));
+    std::memcpy(b, Image.Results.data() + at, std::min<size_t>(8, Image.Results.size() - at));
     uint64_t x = 0;
     for (int k = 7; k >= 0; --k) // bit i is bit (i AND 7) of byte i / 8, whatever the host's order
         x = x << 8 | b[k];

@@ -37,10 +37,10 @@ uint64_t ResultBits64(uint64_t first);
 // Calls f(offset) for every word offset (a multiple of 4) in [begin, end) whose result bit is set,
 // in order. Reads the bits 64 at a time, so images with few hits cost little more than the array.
 template <class F> void ForEachResult(uint32_t begin, uint32_t end, F&& f) {
-    if (begin >= end || Results.empty()) return;
+    if (begin >= end || Image.Results.empty()) return;
     const uint64_t ws = EffectiveWordSize();
     const uint64_t firstBit = begin / ws;
-    const uint64_t lastBit = std::min<uint64_t>((uint64_t(end) - 1) / ws + 1, uint64_t(Results.size()) * 8);
+    const uint64_t lastBit = std::min<uint64_t>((uint64_t(end) - 1) / ws + 1, uint64_t(Image.Results.size()) * 8);
     for (uint64_t base = firstBit & ~uint64_t(63); base < lastBit; base += 64) {
         uint64_t bits = ResultBits64(base);
         if (base < firstBit) bits &= ~uint64_t(0) << (firstBit - base);

@@ -7,10 +7,6 @@
 #include <cstring>
 #include <vector>
 
-Elf32_Ehdr elfHeader;
-Elf32_Phdr programHeader;
-std::array<Elf32_Shdr, kMaxSections> segmentHeader{};
-int segmentCount = 0;
 
 namespace {
 uint16_t U16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
@@ -93,19 +89,19 @@ int ReadELF32Headers(std::FILE* f) {
     }
     std::fseek(f, 0, SEEK_SET);
 
-    elfHeader = eh;
-    programHeader = ph;
-    segmentHeader = {};
-    std::copy(table.begin(), table.end(), segmentHeader.begin());
-    segmentCount = int(table.size());
+    Image.elfHeader = eh;
+    Image.programHeader = ph;
+    Image.segmentHeader = {};
+    std::copy(table.begin(), table.end(), Image.segmentHeader.begin());
+    Image.segmentCount = int(table.size());
     return 0;
 }
 
 bool IsCodeSection(const Elf32_Shdr& s) { return s.sh_type == 1 && (s.sh_flags & 0x6) == 0x6; }
 
 static const Elf32_Shdr* SectionOfAddress(uint32_t a) {
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[i];
+    for (int i = 0; i < Image.segmentCount; ++i) {
+        const Elf32_Shdr& s = Image.segmentHeader[i];
         if (IsCodeSection(s) && a >= s.sh_addr && uint64_t(a) < uint64_t(s.sh_addr) + s.sh_size) return &s;
     }
     return nullptr;
@@ -115,7 +111,7 @@ static const Elf32_Shdr* SectionOfAddress(uint32_t a) {
 // word would not lie wholly inside the image.
 static bool WordOffset(const Elf32_Shdr& s, uint32_t a, uint32_t& o) {
     uint64_t off = uint64_t(a - s.sh_addr) + s.sh_offset;
-    if (off + 4 > ELFSize || off + 4 > ELFData.size()) return false;
+    if (off + 4 > Image.ELFSize || off + 4 > Image.ELFData.size()) return false;
     o = uint32_t(off);
     return true;
 }
@@ -124,19 +120,19 @@ uint32_t GetELF32Word(uint32_t a) {
     const Elf32_Shdr* s = SectionOfAddress(a);
     uint32_t o;
     if (!s || !WordOffset(*s, a, o)) return 0;
-    return LoadWord(ELFData.data(), o, Settings.CurrentMode.ByteOrder);
+    return LoadWord(Image.ELFData.data(), o, Settings.CurrentMode.ByteOrder);
 }
 
 int64_t SetELF32Word(uint32_t a, uint32_t v) {
     const Elf32_Shdr* s = SectionOfAddress(a);
     uint32_t o;
     if (!s || !WordOffset(*s, a, o)) return 0;
-    return StoreWord(ELFData.data(), o, v, Settings.CurrentMode.ByteOrder);
+    return StoreWord(Image.ELFData.data(), o, v, Settings.CurrentMode.ByteOrder);
 }
 
 bool MapELF32Offset(uint32_t o, uint32_t& address) {
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[i];
+    for (int i = 0; i < Image.segmentCount; ++i) {
+        const Elf32_Shdr& s = Image.segmentHeader[i];
         if (IsCodeSection(s) && o >= s.sh_offset && uint64_t(o) < uint64_t(s.sh_offset) + s.sh_size) {
             address = o - s.sh_offset + s.sh_addr;
             return true;
@@ -161,8 +157,8 @@ bool MapELF32Address(uint32_t a, uint32_t& offset) {
 }
 
 void ResetElfState() {
-    elfHeader = {};
-    programHeader = {};
-    segmentHeader = {};
-    segmentCount = 0;
+    Image.elfHeader = {};
+    Image.programHeader = {};
+    Image.segmentHeader = {};
+    Image.segmentCount = 0;
 }

@@ -23,10 +23,6 @@ struct Elf32_Shdr {
 
 constexpr int kMaxSections = 255;
 
-extern Elf32_Ehdr elfHeader;
-extern Elf32_Phdr programHeader;
-extern std::array<Elf32_Shdr, kMaxSections> segmentHeader;
-extern int segmentCount; // stored section headers the lookups walk (at most 255)
 
 Elf32_Ehdr DecodeEhdr(const uint8_t* b); // 52 bytes
 Elf32_Phdr DecodePhdr(const uint8_t* b); // 32 bytes

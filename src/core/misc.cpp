@@ -116,32 +116,32 @@ int str_ucase(char* t) {
 }
 
 uint32_t ImageWord(uint32_t o) {
-    if (uint64_t(o) + 4 <= ELFData.size()) return LoadWord(ELFData.data(), o, Settings.CurrentMode.ByteOrder);
+    if (uint64_t(o) + 4 <= Image.ELFData.size()) return LoadWord(Image.ELFData.data(), o, Settings.CurrentMode.ByteOrder);
     // A word that starts inside the image but runs past its end (an unaligned page) reads its
     // missing bytes as zero.
     uint8_t b[4] = {};
-    for (uint64_t i = 0; i < 4 && o + i < ELFData.size(); ++i) b[i] = ELFData[o + i];
+    for (uint64_t i = 0; i < 4 && o + i < Image.ELFData.size(); ++i) b[i] = Image.ELFData[o + i];
     return LoadWord(b, 0, Settings.CurrentMode.ByteOrder);
 }
 
 bool StoreImageWord(uint32_t o, uint32_t v) {
-    if (uint64_t(o) + 4 > ELFData.size()) return false;
-    return StoreWord(ELFData.data(), o, v, Settings.CurrentMode.ByteOrder) >= 0;
+    if (uint64_t(o) + 4 > Image.ELFData.size()) return false;
+    return StoreWord(Image.ELFData.data(), o, v, Settings.CurrentMode.ByteOrder) >= 0;
 }
 
 void SetMark(uint32_t o) {
     uint32_t i = MarkIndex(o);
-    if ((i >> 3) < ModData.size()) SetBitFlag(ModData.data(), i, 1);
+    if ((i >> 3) < Image.ModData.size()) SetBitFlag(Image.ModData.data(), i, 1);
 }
 
 bool IsMarked(uint32_t o) {
     uint32_t i = MarkIndex(o);
-    return (i >> 3) < ModData.size() && GetBitFlag(ModData.data(), i);
+    return (i >> 3) < Image.ModData.size() && GetBitFlag(Image.ModData.data(), i);
 }
 
-void ClearMarks() { std::fill(ModData.begin(), ModData.end(), 0); }
+void ClearMarks() { std::fill(Image.ModData.begin(), Image.ModData.end(), 0); }
 
 bool IsResult(uint32_t o) {
     uint32_t i = MarkIndex(o);
-    return (i >> 3) < Results.size() && GetBitFlag(Results.data(), i);
+    return (i >> 3) < Image.Results.size() && GetBitFlag(Image.Results.data(), i);
 }

@@ -12,7 +12,7 @@ class HeaderViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        N64Header = N64RomHeader{};
+        Image.N64Header = N64RomHeader{};
         LoadSettings();
     }
     void TearDown() override { ResetState(); }

@@ -45,16 +45,16 @@ TEST_F(EditorTest, ClampAndRowsAtTheImageEnd) {
         {256 - 6, 256 - 6, 2},      // an unaligned start reads from that offset; the last row is partial
     };
     for (const Case& c : cases) {
-        CurrAddy = c.start;
+        Image.CurrAddy = c.start;
         ShowPage();
-        EXPECT_EQ(CurrAddy, c.clamped);
+        EXPECT_EQ(Image.CurrAddy, c.clamped);
         EXPECT_EQ(ListRows.size(), c.rows) << std::hex << c.start;
     }
     EXPECT_EQ(ListRows[0].text[1], "103F0000"); // bytes 00 00 3F 10 from offset 250
 
     // ELF mode rows do not stop at the image end: unmapped rows read 0.
     Mode(MNU_PS2_ELF);
-    CurrAddy = 0x1000;
+    Image.CurrAddy = 0x1000;
     ShowPage();
     ASSERT_EQ(ListRows.size(), 10u);
     EXPECT_EQ(ListRows[9].text[1], "00000000");
@@ -66,7 +66,7 @@ TEST_F(EditorTest, AddressTextAndDisassemblyAddress) {
     std::vector<uint32_t> words(0x1004 / 4 + 1, 0);
     words[0x1000 / 4] = 0x10000003; // beq zero, zero, +3
     Open("ram.bin", words);
-    CurrAddy = 0x1000;
+    Image.CurrAddy = 0x1000;
     ShowPage();
     EXPECT_EQ(ListRows[0].text[0], "80001000");
     EXPECT_EQ(ListRows[0].text[2], "BEQZ      $zero,80001010");
@@ -95,43 +95,43 @@ TEST_F(EditorTest, PagingKeys) {
     Open("dump.bin", Counting(256));
     SelectListRow(3);
     ListKeyDown(ListKey::PageDown, false);
-    EXPECT_EQ(CurrAddy, 36u); // the last row becomes the first
+    EXPECT_EQ(Image.CurrAddy, 36u); // the last row becomes the first
     EXPECT_EQ(ListSelection, 3);
     ListKeyDown(ListKey::PageUp, false);
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_EQ(ListSelection, 3);
     ListKeyDown(ListKey::Down, true);
-    EXPECT_EQ(CurrAddy, 36u);
+    EXPECT_EQ(Image.CurrAddy, 36u);
     ListKeyDown(ListKey::Up, true);
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
 
     ListKeyDown(ListKey::Down, false); // a middle row: only the selection moves
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_EQ(ListSelection, 4);
     SelectListRow(9);
     ListKeyDown(ListKey::Down, false); // the last row of a full page scrolls by a word
-    EXPECT_EQ(CurrAddy, 4u);
+    EXPECT_EQ(Image.CurrAddy, 4u);
     EXPECT_EQ(ListSelection, 9);
     EXPECT_EQ(ListRows[0].text[1], "00001001");
     SelectListRow(0);
     ListKeyDown(ListKey::Up, false);
     ListKeyDown(ListKey::Up, false); // clamped at 0, the same page again
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_EQ(ListSelection, 0);
     SelectListRow(-1);
     ListKeyDown(ListKey::Up, false);
     EXPECT_EQ(ListSelection, 0);
 
     // Near the end the page is no longer full and Down stops scrolling.
-    CurrAddy = 1024 - 40;
+    Image.CurrAddy = 1024 - 40;
     ShowPage();
     SelectListRow(9);
     ListKeyDown(ListKey::Down, false);
-    EXPECT_EQ(CurrAddy, 1024u - 36);
+    EXPECT_EQ(Image.CurrAddy, 1024u - 36);
     ASSERT_EQ(ListRows.size(), 9u);
     SelectListRow(8);
     ListKeyDown(ListKey::Down, false);
-    EXPECT_EQ(CurrAddy, 1024u - 36);
+    EXPECT_EQ(Image.CurrAddy, 1024u - 36);
     EXPECT_EQ(ListSelection, 8);
     ListKeyDown(ListKey::PageDown, false); // past the end: fewer rows, or none
     EXPECT_EQ(ListRows.size(), 0u);
@@ -140,27 +140,27 @@ TEST_F(EditorTest, PagingKeys) {
 TEST_F(EditorTest, WheelSteps) {
     Mode(MNU_PS2_RAM);
     MainWheel(-120, false, true, 3); // no image
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     Open("dump.bin", Counting(256));
     SelectListRow(2);
     MainWheel(-120, false, true, 3);
-    EXPECT_EQ(CurrAddy, 12u);
+    EXPECT_EQ(Image.CurrAddy, 12u);
     EXPECT_EQ(ListSelection, 2);
     MainWheel(-480, false, true, 3); // one message, one step
-    EXPECT_EQ(CurrAddy, 24u);
+    EXPECT_EQ(Image.CurrAddy, 24u);
     MainWheel(120, true, true, 3); // Ctrl: a whole page back, no overlap
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     MainWheel(-120, true, true, 3);
-    EXPECT_EQ(CurrAddy, 40u);
+    EXPECT_EQ(Image.CurrAddy, 40u);
     MainWheel(-120, false, false, 3); // pointer over the status bar
     MainWheel(-120, false, true, 0);
     MainWheel(0, false, true, 3);
-    EXPECT_EQ(CurrAddy, 40u);
+    EXPECT_EQ(Image.CurrAddy, 40u);
     MainWheel(-120, false, true, -1); // "a page per notch" setting
-    EXPECT_EQ(CurrAddy, 80u);
+    EXPECT_EQ(Image.CurrAddy, 80u);
     Edit(0, 1);
     MainWheel(-120, false, true, 3);
-    EXPECT_EQ(CurrAddy, 80u);
+    EXPECT_EQ(Image.CurrAddy, 80u);
 
     int acc = 0;
     EXPECT_EQ(WheelNotch(acc, 60), 0);
@@ -197,7 +197,7 @@ TEST_F(EditorTest, EditedRowsTakeTheEditedColours) {
     EXPECT_EQ(t, 3u);
     RowColors(0, t, b);
     EXPECT_EQ(t, 1u);
-    CurrAddy = 0x00200000; // outside every code section
+    Image.CurrAddy = 0x00200000; // outside every code section
     RowColors(0, t, b);
     EXPECT_EQ(t, 1u);
 }

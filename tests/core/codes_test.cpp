@@ -31,8 +31,8 @@ class Codes : public ::testing::Test {
     // A RAW image of `words` in the mode's byte order, fresh marks.
     void RawImage(uint32_t modeCmd, const std::vector<uint32_t>& words) {
         SelectBuiltinMode(modeCmd);
-        ELFData = fixtures::WordsToBytes(words, Settings.CurrentMode.ByteOrder);
-        ELFSize = uint32_t(ELFData.size());
+        Image.ELFData = fixtures::WordsToBytes(words, Settings.CurrentMode.ByteOrder);
+        Image.ELFSize = uint32_t(Image.ELFData.size());
         MakeEditMarks();
     }
 
@@ -232,13 +232,13 @@ TEST_F(Codes, ByteAndHalfWritesChangeOnlyTheirBytesInTheImagesByteOrder) {
         EXPECT_EQ(r.changed[0].position, 4u);
         EXPECT_EQ(r.changed[0].before, 0x11223344u);
         EXPECT_EQ(r.changed[0].after, c.word);
-        EXPECT_EQ(eModified, 1);
+        EXPECT_EQ(Image.eModified, 1);
     }
 }
 
 TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     RawImage(775, {0, 0, 0});
-    ELFSize = 10; // the last word holds two real bytes
+    Image.ELFSize = 10; // the last word holds two real bytes
     ApplyResult r = ApplyCodeList(Read("80000008 1111\nD0000000 0001\n8000000A 2222\n30000009 0033\n"
                                        "80FFFFFE 4444\n80000000 5555\n80000002 6666\n80000000 7777",
                                        CPU_R3000));
@@ -252,7 +252,7 @@ TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     EXPECT_EQ(r.changed[0].after, 0x66667777u);
     EXPECT_EQ(r.changed[1].position, 8u);
     EXPECT_EQ(r.changed[1].after, 0x00003311u); // byte 9 is lane 1 of the word at 8
-    EXPECT_EQ(ELFData[10], 0);                  // padding past the image stays as it was
+    EXPECT_EQ(Image.ELFData[10], 0);                  // padding past the image stays as it was
 
     // An N64 ROM whose layout was not recognised cannot be written.
     SelectBuiltinMode(770);
@@ -300,11 +300,11 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
             RawImage(c.mode, words);
             positions = {0x0, 0x10, 0x14, 0xFC};
         }
-        const Bytes original = ELFData;
+        const Bytes original = Image.ELFData;
         for (size_t i = 0; i < positions.size(); ++i)
             ASSERT_TRUE(CommitWord(positions[i], edits[i]));
-        const Bytes edited = ELFData;
-        const std::vector<uint8_t> marks = ModData;
+        const Bytes edited = Image.ELFData;
+        const std::vector<uint8_t> marks = Image.ModData;
         std::string text = Written([&](TextWriter& out) {
             if (c.format != kPnach) return WriteDisFile(out, 1, c.format);
             uint32_t crc = PnachCRC(original.data(), original.size());
@@ -314,13 +314,13 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
                     if (IsMarked(o)) PutPnachLine(out, (o + run.delta) | run.orMask, ImageWord(o));
         });
 
-        ELFData = original;
+        Image.ELFData = original;
         MakeEditMarks();
         ApplyResult r = ApplyCodeList(Read(text, Settings.CurrentMode.Language));
         uint32_t lines = c.format == CODES_PS1 || c.format == CODES_N64 ? 8 : 4;
         EXPECT_EQ(r.Report(), std::to_string(lines) + " writes applied, 0 lines skipped");
-        EXPECT_EQ(ELFData, edited);
-        EXPECT_EQ(ModData, marks);
+        EXPECT_EQ(Image.ELFData, edited);
+        EXPECT_EQ(Image.ModData, marks);
         ASSERT_EQ(r.changed.size(), positions.size());
         for (size_t i = 0; i < positions.size(); ++i) {
             EXPECT_EQ(r.changed[i].position, positions[i]);

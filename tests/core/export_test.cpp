@@ -142,7 +142,7 @@ TEST_F(Export, PageRowsAtTheEdges) {
     // RAW: the rows stop with the image, a last partial word included.
     ASSERT_TRUE(NewImage(769, 14));
     CommitWord(8, 0x03E00008);
-    ELFData[12] = 0x01, ELFData[13] = 0x02;
+    Image.ELFData[12] = 0x01, Image.ELFData[13] = 0x02;
     ASSERT_EQ(PrintDisPage(Out().c_str(), 8, 30, CODES_PS2), 1);
     EXPECT_EQ(Text(), "20000008 03E00008\r\n2000000C 00000201\r\n");
     ASSERT_EQ(PrintDisPage(Out().c_str(), 16, 30, CODES_PS2), 1);
@@ -241,11 +241,11 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
         TextWriter w;
         w.AttachMemory(&text);
         const ModeRecord& m = Settings.CurrentMode;
-        for (uint64_t o = 0; o + 4 <= ELFSize; o += 4) {
+        for (uint64_t o = 0; o + 4 <= Image.ELFSize; o += 4) {
             uint32_t a = (m.VirtualOffset + uint32_t(o)) | m.AddressMask;
             if (m.FileType == FT_ELF && !MapELF32Offset(uint32_t(o), a)) continue;
             if ((changedOnly && !IsMarked(uint32_t(o))) || (results && !IsResult(uint32_t(o)))) continue;
-            PutExportLine(w, format, a, LoadWord(ELFData.data(), uint32_t(o), m.ByteOrder), a);
+            PutExportLine(w, format, a, LoadWord(Image.ELFData.data(), uint32_t(o), m.ByteOrder), a);
         }
         w.Flush();
         return std::string(text.begin(), text.end());
@@ -254,9 +254,9 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
     auto next = [&] { return x = x * 1664525u + 1013904223u; };
 
     ASSERT_TRUE(NewImage(772, 0x90000)); // big-endian words, mask 80000000
-    for (uint32_t o = 0; o < ELFSize; o += 4)
+    for (uint32_t o = 0; o < Image.ELFSize; o += 4)
         StoreImageWord(o, next());
-    for (uint32_t o = 0; o < ELFSize; o += 4 * 997)
+    for (uint32_t o = 0; o < Image.ELFSize; o += 4 * 997)
         SetMark(o);
     for (auto [changedOnly, format] : {std::pair{0u, CODES_LISTING}, {1u, CODES_PS1}, {0u, CODES_N64}}) {
         SCOPED_TRACE(format);
@@ -264,7 +264,7 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
         EXPECT_EQ(Text(), reference(changedOnly, format, false));
     }
     SearchMIPS(SEARCH_MASKED, 0, 0x00010000); // about half of the words: enough for threads
-    ASSERT_GT(rescount, 0x10000u);
+    ASSERT_GT(Image.rescount, 0x10000u);
     ASSERT_EQ(PrintResults(Out().c_str()), 1);
     EXPECT_EQ(Text(), reference(0, CODES_LISTING, true));
 

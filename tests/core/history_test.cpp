@@ -18,10 +18,10 @@ class HistoryTest : public ::testing::Test {
         LoadSettings();
         Settings = Defaults;
         SelectBuiltinMode(769); // PS2 RAM
-        ELFData.assign(64, 0);
+        Image.ELFData.assign(64, 0);
         for (uint32_t i = 0; i < 16; ++i)
             StoreImageWord(4 * i, 0x1000 + i);
-        ELFSize = 64;
+        Image.ELFSize = 64;
         MakeEditMarks();
     }
     // Words at 0, 4, 8, 12 and whether each is marked, as "word*" for a marked one.
@@ -126,11 +126,11 @@ TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
         if (!mode) Settings.CurrentMode.ByteOrder = BO_V64;
         const uint32_t before = WordAtPosition(0);
         h.Apply({{0, 0x12345678}, {4, 0x12345678}});
-        EXPECT_EQ(B(ELFData.begin(), ELFData.begin() + 4), bytes) << mode;
+        EXPECT_EQ(B(Image.ELFData.begin(), Image.ELFData.begin() + 4), bytes) << mode;
         h.Undo(); // the whole step at once
         EXPECT_EQ(WordAtPosition(0), before) << mode;
         h.Redo();
-        EXPECT_EQ(B(ELFData.begin() + 4, ELFData.begin() + 8), bytes) << mode;
+        EXPECT_EQ(B(Image.ELFData.begin() + 4, Image.ELFData.begin() + 8), bytes) << mode;
         h.Clear();
     }
     Settings.CurrentMode.ByteOrder = 0; // unknown: nothing can be stored
@@ -148,10 +148,10 @@ TEST_F(HistoryTest, ElfModeWritesThroughCodeSections) {
     SetMessageSink({});
     EXPECT_EQ(h.Apply({{0x00100010, 0xAB}, {0x1010, 1}, {0x00100100, 1}}),
               1u); // offsets and past the end skipped
-    EXPECT_EQ(LoadWord(ELFData.data(), 0x1010, 1), 0xABu);
+    EXPECT_EQ(LoadWord(Image.ELFData.data(), 0x1010, 1), 0xABu);
     EXPECT_TRUE(IsMarked(0x1010));
     h.Undo();
-    EXPECT_EQ(LoadWord(ELFData.data(), 0x1010, 1), 0u);
+    EXPECT_EQ(LoadWord(Image.ELFData.data(), 0x1010, 1), 0u);
     EXPECT_FALSE(IsMarked(0x1010));
 }
 

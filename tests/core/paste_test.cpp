@@ -21,8 +21,8 @@ class PasteTest : public ::testing::Test {
     }
     void Use(uint32_t mode, uint32_t size) {
         SelectBuiltinMode(mode);
-        ELFData.assign(size, 0);
-        ELFSize = size;
+        Image.ELFData.assign(size, 0);
+        Image.ELFSize = size;
     }
     static uint32_t Asm(uint32_t address, const char* text, uint32_t cpu = CPU_R5900) {
         char t[256];

@@ -19,9 +19,9 @@ void Mode(uint8_t pick) {
     ResetElfState();
     if (Settings.CurrentMode.FileType == FT_ELF) {
         // An unaligned section edge and one running past the image.
-        segmentHeader[0] = {0, 1, 0x6, 0x00100000, 0x10, 0x42, 0, 0, 0, 0};
-        segmentHeader[1] = {0, 1, 0x6, 0x00200000, 0xF0, 0x100, 0, 0, 0, 0};
-        segmentCount = 2;
+        Image.segmentHeader[0] = {0, 1, 0x6, 0x00100000, 0x10, 0x42, 0, 0, 0, 0};
+        Image.segmentHeader[1] = {0, 1, 0x6, 0x00200000, 0xF0, 0x100, 0, 0, 0, 0};
+        Image.segmentCount = 2;
     }
 }
 
@@ -44,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const uint32_t imageSize = 0x102 + data[0] % 4; // a last word cut short
-    ELFData.assign((imageSize + 3) & ~3u, 0xA5);
-    ELFSize = imageSize;
+    Image.ELFData.assign((imageSize + 3) & ~3u, 0xA5);
+    Image.ELFSize = imageSize;
     MakeEditMarks();
     ApplyResult r = ApplyCodeList(list);
     if (r.applied + r.notes.size() != list.writes.size() + list.skipped.size()) __builtin_trap();
-    if (ELFData.size() != ((imageSize + 3) & ~3u)) __builtin_trap();
+    if (Image.ELFData.size() != ((imageSize + 3) & ~3u)) __builtin_trap();
     for (size_t i = 0; i < r.changed.size(); ++i) {
         const WordChange& c = r.changed[i];
         if (i && c.position <= r.changed[i - 1].position) __builtin_trap();

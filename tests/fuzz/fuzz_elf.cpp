@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     if (ReadELF32Headers(f) == 0) std::fclose(f); // on failure it has closed the file itself
 
-    ELFData.assign(data, data + size);
-    ELFData.resize((size + 3) & ~size_t(3), 0);
-    ELFSize = uint32_t(size);
+    Image.ELFData.assign(data, data + size);
+    Image.ELFData.resize((size + 3) & ~size_t(3), 0);
+    Image.ELFSize = uint32_t(size);
     Settings.CurrentMode.ByteOrder = data[0] & 7;
     fuzz::Input in{data, size};
     for (int i = 0; i < 16; ++i) {
@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GetELF32Addr(a);
         GetELF32sh_offset(a);
         uint32_t o;
-        if (MapELF32Address(a, o) && (uint64_t(o) + 4 > ELFSize)) __builtin_trap();
+        if (MapELF32Address(a, o) && (uint64_t(o) + 4 > Image.ELFSize)) __builtin_trap();
     }
-    for (int i = 0; i < segmentCount; ++i) {
-        GetELF32Word(segmentHeader[size_t(i)].sh_addr);
-        GetELF32Word(segmentHeader[size_t(i)].sh_addr + segmentHeader[size_t(i)].sh_size - 4);
-        GetELF32Addr(segmentHeader[size_t(i)].sh_offset);
+    for (int i = 0; i < Image.segmentCount; ++i) {
+        GetELF32Word(Image.segmentHeader[size_t(i)].sh_addr);
+        GetELF32Word(Image.segmentHeader[size_t(i)].sh_addr + Image.segmentHeader[size_t(i)].sh_size - 4);
+        GetELF32Addr(Image.segmentHeader[size_t(i)].sh_offset);
     }
     return 0;
 }

@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.savePath.clear();
     Settings = Defaults;
     ResetElfState();
-    N64Header = {};
+    Image.N64Header = {};
     FreeShit();
-    rescount = 0;
+    Image.rescount = 0;
     ResetEditor();
     AttachEditor(&host, &view);
     InitMainWindow();
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(f);
     }
     if (!OpenPath(path, 0)) {
-        if (ELFSize != 0 || !ListRows.empty()) __builtin_trap(); // a failed open shows nothing
+        if (Image.ELFSize != 0 || !ListRows.empty()) __builtin_trap(); // a failed open shows nothing
         AttachEditor(nullptr, nullptr);
         return 0;
     }
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         JumpTo(p);
         fuzz::CheckPage(rows);
     }
-    JumpTo(CurrAddy & 0x1FFFFFC);
+    JumpTo(Image.CurrAddy & 0x1FFFFFC);
     for (int i = 0; i < 6; ++i) {
         SelectListRow(int(in.u8() % 40) - 4);
         ListKeyDown(ListKey((keys >> i) & 3), (keys >> i) & 4);
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.savePath = saved;
     int before = host.messages;
     MainCommand(MNU_SAVEAS);
-    if (host.messages == before && ReadAll(saved).size() != size_t(Settings.CurrentMode.HeaderSize) + ELFSize)
+    if (host.messages == before && ReadAll(saved).size() != size_t(Settings.CurrentMode.HeaderSize) + Image.ELFSize)
         __builtin_trap();
     AttachEditor(nullptr, nullptr);
     return 0;

@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A small image under the mode the file left in force.
-    ELFData.assign(256, 0);
-    for (size_t i = 0; i < ELFData.size(); ++i)
-        ELFData[i] = uint8_t(i * 37);
-    ELFSize = 256;
+    Image.ELFData.assign(256, 0);
+    for (size_t i = 0; i < Image.ELFData.size(); ++i)
+        Image.ELFData[i] = uint8_t(i * 37);
+    Image.ELFSize = 256;
     MakeEditMarks();
     view.rows = 20;
-    CurrAddy = Settings.CurrentMode.FileType == FT_ELF ? 0 : 0x10;
+    Image.CurrAddy = Settings.CurrentMode.FileType == FT_ELF ? 0 : 0x10;
     ShowPage();
     fuzz::CheckPage(view.rows);
     for (uint32_t row = 0; row < 3; ++row) {

@@ -159,7 +159,7 @@ TEST_F(ModalDialogs, NewFileChecksTheSizeAndReturnsTheModeCommand) {
     uint32_t size = 0;
     EXPECT_EQ(NewFileDlg(nullptr, size), 772);
     EXPECT_EQ(size, 0x10u);
-    EXPECT_EQ(ELFSize, 0u); // the main window makes the image
+    EXPECT_EQ(Image.ELFSize, 0u); // the main window makes the image
 
     for (bool escape : {false, true}) {
         WhenModal([escape](QWidget* w) {

@@ -118,9 +118,9 @@ TEST_F(SearchWindowUi, SearchListsHitsAndDoubleClickJumps) {
     // Nothing found: the list empties. Enter in the value box searches too.
     w->kindList()->setCurrentIndex(6);
     w->valueBox()->setText("DEADBEEF");
-    rescount = 99;
+    Image.rescount = 99;
     QTest::keyClick(w->valueBox(), Qt::Key_Return);
-    EXPECT_EQ(rescount, 0u);
+    EXPECT_EQ(Image.rescount, 0u);
     EXPECT_EQ(m->rowCount(), 0);
     EXPECT_EQ(hits->text(), "0 hits");
 }

@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
     w->list()->setFocus();
     QTest::keyClick(w->list(), Qt::Key_PageDown);
     uint32_t first = 0x00100000 + 4 * uint32_t(page - 1);
-    EXPECT_EQ(CurrAddy, first);
+    EXPECT_EQ(Image.CurrAddy, first);
     EXPECT_EQ(Cell(*w, 0, 0), QString("%1").arg(first, 8, 16, QChar('0')).toUpper());
 
     QWidget* vp = w->list()->viewport();
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
 
     host.opens = {path};
     w->action(MNU_OPEN)->trigger();
-    EXPECT_EQ(CurrAddy, 0x00100000u);
+    EXPECT_EQ(Image.CurrAddy, 0x00100000u);
     QTest::keyClick(w->list(), Qt::Key_PageDown);
     EXPECT_EQ(Cell(*w, 2, 1), "0012AB3C");
     EXPECT_EQ(m->data(m->index(2, 1), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xFFFFFF));
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
     MainWindow w(&host);
     w.ShowAtSavedPlace();
     ASSERT_TRUE(OpenPath(path, 0));
-    CurrAddy = 0x100;
+    Image.CurrAddy = 0x100;
     ShowPage();
     auto wheel = [](QWidget* target, int delta, Qt::KeyboardModifiers mods) {
         QPoint at(5, 5);
@@ -216,12 +216,12 @@ TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
         QApplication::sendEvent(target, &e);
     };
     wheel(w.list()->viewport(), -120, Qt::NoModifier);
-    EXPECT_EQ(CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
+    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
     wheel(w.list()->viewport(), 120, Qt::ControlModifier);
-    EXPECT_EQ(CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines() - CalcPageSize()));
-    uint32_t before = CurrAddy;
+    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines() - CalcPageSize()));
+    uint32_t before = Image.CurrAddy;
     wheel(w.statusBar(), -120, Qt::NoModifier);
-    EXPECT_EQ(CurrAddy, before);
+    EXPECT_EQ(Image.CurrAddy, before);
     w.close();
 }
 
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, GoToByItsShortcut) {
     QTest::keyClick(w.editBox(), Qt::Key_F5); // an edit is open: nothing
     QTest::keyClick(w.editBox(), Qt::Key_Return);
     EXPECT_FALSE(w.editBox()->isVisible());
-    EXPECT_EQ(CurrAddy, 0x1234u);
+    EXPECT_EQ(Image.CurrAddy, 0x1234u);
     EXPECT_EQ(Cell(w, 0, 0), "80001234");
     EXPECT_TRUE(host.messages.empty());
     w.close();
@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
         EXPECT_EQ(box->text(), Cell(w, 3, 2));
         QTest::keyClick(box, Qt::Key_Escape);
     }
-    eModified = 0; // nothing to ask at close
+    Image.eModified = 0; // nothing to ask at close
     w.close();
 }
 
