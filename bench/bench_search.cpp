@@ -59,7 +59,7 @@ void BM_Search(benchmark::State& state, uint32_t order, uint32_t kind, uint32_t 
     MakeImage();
     Mode(order);
     for (auto _ : state) {
-        SearchMIPS(kind, value, mask);
+        SearchMIPS(Image, kind, value, mask);
         benchmark::DoNotOptimize(Image.rescount);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageBytes);

@@ -26,7 +26,7 @@ constexpr uint32_t kImage = 32u << 20; // a PS2 RAM dump
 // Random words decode into every kind of row, as a real dump does.
 void LoadImage(uint32_t mode) {
     ResetState();
-    ResetElfState();
+    ResetElfState(Image);
     LoadSettings();
     SelectBuiltinMode(mode);
     Image.ELFData.assign(kImage, 0);

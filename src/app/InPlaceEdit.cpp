@@ -46,21 +46,21 @@ void EndEdit(uint32_t param) {
     bool image = Image.ELFSize != 0; // without an image there is nothing to change or to save
     // A row outside every code section has nowhere to store to: say so rather than "Modified".
     uint32_t off;
-    if (image && column != 0 && Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(p, off)) {
+    if (image && column != 0 && Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(Image, p, off)) {
         SetStatus(1, "Address outside every code section: nothing stored");
         image = false;
     }
     switch (column) {
     case 0:
-        if (isHex(text.c_str())) Image.CurrAddy = TypedAddressToPosition(hexentry::GetHexWindow(text));
+        if (isHex(text.c_str())) Image.CurrAddy = TypedAddressToPosition(Image, hexentry::GetHexWindow(text));
         break;
     case 1:
-        if (image && isHex(text.c_str())) CommitWord(p, hexentry::GetHexWindow(text));
+        if (image && isHex(text.c_str())) CommitWord(Image, p, hexentry::GetHexWindow(text));
         break;
     case 2:
         if (image) {
             std::string error;
-            if (!CommitInstruction(p, text, error)) SetStatus(1, error);
+            if (!CommitInstruction(Image, p, text, error)) SetStatus(1, error);
         }
         break;
     }

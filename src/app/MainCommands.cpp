@@ -117,7 +117,8 @@ static void SetImageMenus(bool image) {
 // The file's own layout: the header exactly as it was split off when read (none after New),
 // whatever mode is in force now.
 static bool WriteImage() {
-    return SaveFile(Image.ELFData, Image.hData, Image.eFileName.c_str(), uint32_t(Image.hData.size()), Image.ELFSize) != 0;
+    return SaveFile(Image.ELFData, Image.hData, Image.eFileName.c_str(), uint32_t(Image.hData.size()),
+                    Image.ELFSize) != 0;
 }
 
 static bool SaveImage() {
@@ -125,7 +126,7 @@ static bool SaveImage() {
     EditHistory().MarkSaved();
     Image.eModified = 0;
     SetStatus(0, "Saved");
-    ClearMarks();
+    ClearMarks(Image);
     NotifyView(VIEW_COLORS);
     return true;
 }
@@ -141,7 +142,7 @@ static bool SaveImageAs() {
     SetStatus(0, "Saved");
     Image.eReadOnly = 0;
     SetMenuState(MNU_SAVE, MS_ENABLED);
-    ClearMarks();
+    ClearMarks(Image);
     ImageHasFile = true;
     NotifyView(VIEW_COLORS);
     return true;
@@ -165,7 +166,7 @@ bool OpenPath(const std::string& path, uint32_t readOnly) {
     ModeOffer offer = OfferedMode(path);
     if (offer.cmd != 0 && TheHost().AskYesNo(offer.question, "Warning")) MainCommand(offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
-    if (!OpenImage(path, readOnly)) return false;
+    if (!OpenImage(Image, path, readOnly)) return false;
     ClearEditHistory();
     ImageHasFile = true;
     ShowPage();
@@ -197,9 +198,9 @@ static void DoNew() {
     int cmd = TheHost().RunNewFileDialog(size);
     if (cmd == 0 || !IsNewFileMode(cmd)) return;
     MainCommand(uint32_t(cmd));
-    NewImage(uint32_t(cmd), size); // shows its own message when memory runs out
+    NewImage(Image, uint32_t(cmd), size); // shows its own message when memory runs out
     ClearEditHistory();
-    Image.hData.clear();                 // a new image has no header of its own
+    Image.hData.clear(); // a new image has no header of its own
     ImageHasFile = false;
     Image.eModified = 0;
     SetMenuState(MNU_SAVE, MS_GREYED);
@@ -213,7 +214,7 @@ static void DoExport(uint32_t changedOnly, uint32_t format) {
     CancelEditForDialog();
     std::string path;
     if (!DoFileSave(TheHost(), path)) return;
-    PrintDisFile(path.c_str(), changedOnly, format);
+    PrintDisFile(Image, path.c_str(), changedOnly, format);
 }
 
 static void DoSavePage() {
@@ -221,7 +222,7 @@ static void DoSavePage() {
     std::string path;
     if (!DoFileSave(TheHost(), path)) return;
     int rows = std::max(CalcPageSize(), 0); // a list too small for a row writes none
-    PrintDisPage(path.c_str(), Image.CurrAddy, uint32_t(rows), CODES_LISTING);
+    PrintDisPage(Image, path.c_str(), Image.CurrAddy, uint32_t(rows), CODES_LISTING);
 }
 
 static void DoChooseColor(uint32_t& field) {
@@ -382,7 +383,7 @@ bool MainClose() {
     CancelEditForDialog();
     if (!OfferSave()) return false;
     TheHost().CloseSearchWindow();
-    FreeShit();
+    FreeShit(Image);
     SaveSettings();
     // The second file is made only once a preference of its own exists.
     std::string prefsPath = PrefsFileFor(INIFile);

@@ -45,10 +45,10 @@ int ShowPage() {
         uint32_t p = Image.CurrAddy + 4 * uint32_t(r);
         uint32_t word;
         if (m.FileType == FT_ELF) {
-            word = GetELF32Word(p);
+            word = GetELF32Word(Image, p);
         } else {
             if (p >= Image.ELFSize) break; // the page ends with the image; a trailing partial word is shown
-            word = ImageWord(p);
+            word = ImageWord(Image, p);
         }
         uint64_t w = word;
         Disassemble(Image.ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
@@ -165,9 +165,9 @@ void RowColors(int row, uint32_t& text, uint32_t& back) {
     bool marked;
     if (Settings.CurrentMode.FileType == FT_ELF) {
         uint32_t off;
-        marked = MapELF32Address(p, off) && IsMarked(off); // unmapped rows have no mark
+        marked = MapELF32Address(Image, p, off) && IsMarked(Image, off); // unmapped rows have no mark
     } else {
-        marked = IsMarked(p);
+        marked = IsMarked(Image, p);
     }
     text = marked ? Settings.EditedTextColor : Settings.TextColor;
     back = marked ? Settings.EditedBackColor : Settings.BackColor;

@@ -7,7 +7,8 @@
 #include "core/Prefs.h"
 
 History& EditHistory() {
-    static History history(ImageInForce());
+    static ImageWords words(Image);
+    static History history(words);
     return history;
 }
 

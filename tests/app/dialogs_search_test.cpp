@@ -43,7 +43,7 @@ class SearchWindowTest : public ::testing::Test {
         words[0x1000 / 4] = 0x080048D0; // J 80012340
         words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340
         words[0x2004 / 4] = 0x0C000001; // JAL elsewhere
-        ASSERT_TRUE(OpenImage(dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
+        ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
     }
 
     std::vector<std::pair<std::string, std::string>> seen;
@@ -166,7 +166,7 @@ TEST_F(SearchWindowTest, ElfHitsOutsideCodeAreCountedNotListed) {
     fixtures::Bytes data(0x200, 0);
     fixtures::PutWord(data, 0x120, 0x464C457F, 1); // the ELF magic again, inside the code
     std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, {{1, 6, 0x100100, 0x100, 0x80}}, data));
-    ASSERT_TRUE(OpenImage(path, 0));
+    ASSERT_TRUE(OpenImage(Image, path, 0));
     SearchWindowState s;
     CreateSearchWindow(s);
     Kind(s, 0x40);
@@ -234,7 +234,8 @@ TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
     fixtures::Bytes data(0x200, 0);
     fixtures::PutWord(data, 0x100, 0x3C088012, 1); // LUI t0,8012 at address 0
     fixtures::PutWord(data, 0x104, 0x35083456, 1); // ORI t0,t0,3456 at address 4
-    ASSERT_TRUE(OpenImage(dir.write("zero.elf", fixtures::MakeElf(0, {{1, 6, 0, 0x100, 0x100}}, data)), 0));
+    ASSERT_TRUE(
+        OpenImage(Image, dir.write("zero.elf", fixtures::MakeElf(0, {{1, 6, 0, 0x100, 0x100}}, data)), 0));
     SearchWindowState s;
     CreateSearchWindow(s);
     Kind(s, 0x01);

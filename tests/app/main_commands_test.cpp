@@ -212,7 +212,7 @@ TEST_F(EditorTest, SaveClearsMarksAndFailureKeepsThem) {
     Type("1");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    EXPECT_TRUE(IsMarked(8));
+    EXPECT_TRUE(IsMarked(Image, 8));
     for (uint32_t id : kChangeItems)
         EXPECT_EQ(GetMenuState(id), MS_ENABLED) << id;
 
@@ -220,13 +220,13 @@ TEST_F(EditorTest, SaveClearsMarksAndFailureKeepsThem) {
     std::filesystem::create_directory(path);
     MainCommand(MNU_SAVE);
     EXPECT_EQ(Image.eModified, 1u);
-    EXPECT_TRUE(IsMarked(8));
+    EXPECT_TRUE(IsMarked(Image, 8));
     EXPECT_EQ(StatusText[0], "Modified");
     std::filesystem::remove(path);
 
     MainCommand(MNU_SAVE);
     EXPECT_EQ(Image.eModified, 0u);
-    EXPECT_FALSE(IsMarked(8));
+    EXPECT_FALSE(IsMarked(Image, 8));
     EXPECT_EQ(StatusText[0], "Saved");
     EXPECT_EQ(fixtures::ReadFile(path)[8], 0x01);
     for (uint32_t id : kChangeItems)
@@ -449,7 +449,7 @@ TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
         EXPECT_EQ(Image.eFileName, path);
         EXPECT_EQ(Image.ELFSize, 256u);
         EXPECT_EQ(Image.eModified, 1u);
-        EXPECT_TRUE(IsMarked(0));
+        EXPECT_TRUE(IsMarked(Image, 0));
         EXPECT_EQ(host.opens.size(), 1u); // no prompt came
         EXPECT_EQ(host.saveprompts, 0);
     }

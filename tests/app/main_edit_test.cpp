@@ -16,10 +16,10 @@ TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
         EXPECT_EQ(EditBoxText, "00001002");
         Type("1234");
         EditBoxKey(EditKey::Enter);
-        EXPECT_EQ(ImageWord(8), 0x1234u);
+        EXPECT_EQ(ImageWord(Image, 8), 0x1234u);
         uint8_t first = mode == MNU_PS2_RAM ? 0x34 : 0x00;
         EXPECT_EQ(Image.ELFData[8], first) << mode;
-        EXPECT_TRUE(IsMarked(8));
+        EXPECT_TRUE(IsMarked(Image, 8));
         EXPECT_EQ(Image.eModified, 1u);
         EXPECT_EQ(StatusText[0], "Modified");
         EXPECT_EQ(ListRows[2].text[1], "00001234");
@@ -31,14 +31,14 @@ TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
 
         // Enter on an unchanged cell marks the word; a non-hex text stores nothing but moves on.
         EditBoxKey(EditKey::Enter);
-        EXPECT_TRUE(IsMarked(12));
+        EXPECT_TRUE(IsMarked(Image, 12));
         Type("");
         EditBoxKey(EditKey::Enter);
-        EXPECT_FALSE(IsMarked(16));
+        EXPECT_FALSE(IsMarked(Image, 16));
         EXPECT_EQ(lvEditedItem.row, 5u);
         EditBoxKey(EditKey::Escape);
         EXPECT_FALSE(lvEditedItem.active);
-        EXPECT_FALSE(IsMarked(20));
+        EXPECT_FALSE(IsMarked(Image, 20));
         EXPECT_TRUE(view.changes & VIEW_EDIT);
     }
 }
@@ -50,15 +50,15 @@ TEST_F(EditorTest, InstructionCommitAndRefusal) {
     EXPECT_EQ(EditBoxLimit, 255);
     Type("addiu sp, sp, FFF0");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(0), 0x27BDFFF0u);
-    EXPECT_TRUE(IsMarked(0));
+    EXPECT_EQ(ImageWord(Image, 0), 0x27BDFFF0u);
+    EXPECT_TRUE(IsMarked(Image, 0));
     EXPECT_EQ(lvEditedItem.row, 1u);
     EXPECT_EQ(lvEditedItem.column, 2u);
 
     Type("foo");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(4), 0x1001u);
-    EXPECT_FALSE(IsMarked(4));
+    EXPECT_EQ(ImageWord(Image, 4), 0x1001u);
+    EXPECT_FALSE(IsMarked(Image, 4));
     EXPECT_EQ(StatusText[1], std::string(ASMerror));
     EXPECT_FALSE(StatusText[1].empty());
     EXPECT_EQ(lvEditedItem.row, 2u); // a refusal moves on too
@@ -75,7 +75,7 @@ TEST_F(EditorTest, F3SwitchesToTheInstructionCell) {
     EXPECT_EQ(lvEditedItem.row, 4u);
     EXPECT_EQ(lvEditedItem.column, 2u);
     EXPECT_EQ(EditBoxText, ListRows[4].text[2]);
-    EXPECT_EQ(ImageWord(16), 0x1004u);
+    EXPECT_EQ(ImageWord(Image, 16), 0x1004u);
     EditBoxKey(EditKey::F3); // only from the value cell
     EXPECT_EQ(lvEditedItem.column, 2u);
     EXPECT_EQ(Image.eModified, 0u);
@@ -87,13 +87,13 @@ TEST_F(EditorTest, LastRowCommitMovesThePage) {
     Edit(9, 1);
     Type("AAAA");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(36), 0xAAAAu);
+    EXPECT_EQ(ImageWord(Image, 36), 0xAAAAu);
     EXPECT_EQ(Image.CurrAddy, 4u);
     EXPECT_EQ(lvEditedItem.row, 9u);
     EXPECT_EQ(EditBoxText, "0000100A");
     Type("BBBB");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(40), 0xBBBBu);
+    EXPECT_EQ(ImageWord(Image, 40), 0xBBBBu);
     EXPECT_EQ(Image.CurrAddy, 8u);
 
     // At the image end the page is not full: the same row opens again.
@@ -120,15 +120,15 @@ TEST_F(EditorTest, FocusLossDuringCommitStoresOnce) {
     Edit(0, 1);
     Type("5");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(0), 5u);
+    EXPECT_EQ(ImageWord(Image, 0), 5u);
     EXPECT_TRUE(lvEditedItem.active);
     EXPECT_EQ(lvEditedItem.row, 1u);
-    EXPECT_EQ(ImageWord(4), 0x1001u);
+    EXPECT_EQ(ImageWord(Image, 4), 0x1001u);
     view.onEditClosed = nullptr;
 
     EditBoxFocusLost();
     EXPECT_FALSE(lvEditedItem.active);
-    EXPECT_FALSE(IsMarked(4));
+    EXPECT_FALSE(IsMarked(Image, 4));
 
     Edit(0, 1);
     Edit(1, 1);
@@ -201,7 +201,7 @@ TEST_F(EditorTest, ElfStoresThroughTheSections) {
     Type("DEADBEEF");
     EditBoxKey(EditKey::Enter);
     EXPECT_EQ(LoadWord(Image.ELFData.data(), 0x1004, 1), 0xDEADBEEFu);
-    EXPECT_TRUE(IsMarked(0x1004));
+    EXPECT_TRUE(IsMarked(Image, 0x1004));
     EditBoxKey(EditKey::Escape);
 
     // Outside every code section: nothing stored, marked or counted as a change, and the status

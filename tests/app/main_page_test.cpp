@@ -73,11 +73,11 @@ TEST_F(EditorTest, AddressTextAndDisassemblyAddress) {
     // Typed back as the list shows it, or without the mask bits, it is the same word.
     for (const char* line : {"BEQZ ZERO,80001010", "BEQ ZERO,ZERO,00001010", "beqz zero,80001010"}) {
         std::string error;
-        EXPECT_TRUE(CommitInstruction(0x1004, line, error)) << line << ": " << error;
-        EXPECT_EQ(WordAtPosition(0x1004), 0x10000002u) << line;
+        EXPECT_TRUE(CommitInstruction(Image, 0x1004, line, error)) << line << ": " << error;
+        EXPECT_EQ(WordAtPosition(Image, 0x1004), 0x10000002u) << line;
     }
     std::string error;
-    ASSERT_TRUE(CommitInstruction(0x1004, "JAL 80012340", error)) << error;
+    ASSERT_TRUE(CommitInstruction(Image, 0x1004, "JAL 80012340", error)) << error;
     ShowPage();
     EXPECT_EQ(ListRows[1].text[1], "0C0048D0");
     EXPECT_EQ(ListRows[1].text[2], "JAL       80012340");
@@ -176,7 +176,7 @@ TEST_F(EditorTest, EditedRowsTakeTheEditedColours) {
     Settings.EditedBackColor = 4;
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
-    SetMark(8);
+    SetMark(Image, 8);
     uint32_t t, b;
     RowColors(2, t, b);
     EXPECT_EQ(t, 3u);
@@ -191,8 +191,8 @@ TEST_F(EditorTest, EditedRowsTakeTheEditedColours) {
     fixtures::Bytes data(0x1100, 0);
     Mode(MNU_PS2_ELF);
     Open("game.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x1000, 0x100}}, data));
-    SetMark(0x1004);
-    SetMark(0);
+    SetMark(Image, 0x1004);
+    SetMark(Image, 0);
     RowColors(1, t, b);
     EXPECT_EQ(t, 3u);
     RowColors(0, t, b);

@@ -112,7 +112,7 @@ class FailedWrites : public EditorTest {
         for (const auto& [text, caption] : host.messages)
             r += caption + ": " + text + "\n";
         r += "modified " + std::to_string(Image.eModified);
-        r += IsMarked(8) && IsMarked(0x108) ? " marked" : " unmarked";
+        r += IsMarked(Image, 8) && IsMarked(Image, 0x108) ? " marked" : " unmarked";
         r += Image.ELFData == imageBefore ? " same image" : " changed image";
         r += " status " + StatusText[0] + "; " + MainTitle;
         return r;

@@ -311,8 +311,8 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     Type("0000ABCD");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    EXPECT_TRUE(IsMarked(8));
-    EXPECT_FALSE(IsMarked(4));
+    EXPECT_TRUE(IsMarked(Image, 8));
+    EXPECT_FALSE(IsMarked(Image, 4));
     MainCommand(MNU_SAVE);
     EXPECT_EQ(fixtures::ReadFile(path)[8], 0xCD);
     ASSERT_TRUE(MainClose());
@@ -347,7 +347,7 @@ TEST_F(DamagedSettings, WordSizeChangedAfterOpenKeepsMarksInRange) {
     Type("22222222");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    EXPECT_TRUE(IsMarked(4));
+    EXPECT_TRUE(IsMarked(Image, 4));
     host.saves.push_back(tmp.path("changes.txt").string());
     MainCommand(MNU_SAVECHANGES);
     EXPECT_EQ(fixtures::ReadText(tmp.path("changes.txt")).substr(0, 17), "00000004 22222222");
@@ -381,7 +381,7 @@ TEST_F(DamagedSettings, RowsStayReadableWhateverTheColours) {
         StartOn(Damaged(c.damage));
         Mode(MNU_PS2_RAM);
         Open("dump.bin", Counting(16));
-        SetMark(4);
+        SetMark(Image, 4);
         uint32_t text, back;
         RowColors(0, text, back);
         EXPECT_EQ(text, c.text);

@@ -36,7 +36,7 @@ class Search : public ::testing::Test {
     std::vector<uint32_t> HitOffsets() const {
         std::vector<uint32_t> hits;
         for (uint32_t o = 0; o < Image.ELFSize; o += 4)
-            if (IsResult(o)) hits.push_back(o);
+            if (IsResult(Image, o)) hits.push_back(o);
         return hits;
     }
 
@@ -135,7 +135,7 @@ TEST_F(Search, KindsInEveryByteOrder) {
             std::vector<uint32_t> words(21, 0xFFFFFFFF);
             words.insert(words.end(), c.words.begin(), c.words.end());
             Load(words, order, c.language);
-            EXPECT_EQ(SearchMIPS(c.type, c.value, c.mask), 0);
+            EXPECT_EQ(SearchMIPS(Image, c.type, c.value, c.mask), 0);
             std::vector<uint32_t> want;
             for (uint32_t h : c.hits)
                 want.push_back(h + 21 * 4);
@@ -154,15 +154,15 @@ TEST_F(Search, HitsAcrossBlocks) {
     words[15] = 0x3C088012, words[16] = 0x8D043456; // pair across a block edge
     words[999] = 0x0C0048D0;
     Load(words, BO_BE32, CPU_R4300);
-    SearchMIPS(0x01, 0x80123456, 0);
+    SearchMIPS(Image, 0x01, 0x80123456, 0);
     EXPECT_EQ(HitOffsets(), (std::vector<uint32_t>{60, 64}));
-    SearchMIPS(0x20, 0x48D0, 0);
+    SearchMIPS(Image, 0x20, 0x48D0, 0);
     EXPECT_EQ(HitOffsets(), (std::vector<uint32_t>{3996}));
     EXPECT_EQ(Image.rescount, 1u);
-    SearchMIPS(0x40, 0x12345678, 0);
+    SearchMIPS(Image, 0x40, 0x12345678, 0);
     EXPECT_EQ(Image.rescount, 997u);
     // A new search replaces the old hits; one that finds nothing leaves all clear.
-    SearchMIPS(0x40, 0xCAFEF00D, 0);
+    SearchMIPS(Image, 0x40, 0xCAFEF00D, 0);
     EXPECT_EQ(Image.rescount, 0u);
     EXPECT_TRUE(std::all_of(Image.Results.begin(), Image.Results.end(), [](uint8_t b) { return b == 0; }));
 }
@@ -173,13 +173,13 @@ TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
     Bytes data(0x1010, 0);
     fixtures::PutWord(data, 0x1004, 0x20924001, 1); // same value as e_flags
     fixtures::TempDir dir;
-    ASSERT_TRUE(
-        OpenImage(dir.write("s.elf", fixtures::MakeElf(0, {{1, 0x6, 0x00100000, 0x1000, 0x10}}, data)), 0));
-    SearchMIPS(0x40, 0x20924001, 0);
+    ASSERT_TRUE(OpenImage(
+        Image, dir.write("s.elf", fixtures::MakeElf(0, {{1, 0x6, 0x00100000, 0x1000, 0x10}}, data)), 0));
+    SearchMIPS(Image, 0x40, 0x20924001, 0);
     EXPECT_EQ(Image.rescount, 2u);
-    EXPECT_TRUE(IsResult(36)); // e_flags
+    EXPECT_TRUE(IsResult(Image, 36)); // e_flags
     std::string out = dir.path("r.txt").string();
-    ASSERT_EQ(PrintResults(out.c_str()), 1);
+    ASSERT_EQ(PrintResults(Image, out.c_str()), 1);
     EXPECT_EQ(fixtures::ReadText(out), "00100004 20924001  ADDI      $s2,$a0,4001\r\n");
 }
 
@@ -187,22 +187,22 @@ TEST_F(Search, ResultsListMaskedAddressesAndSurviveALargerImage) {
     SelectBuiltinMode(771);
     Image.ELFData = fixtures::WordsToBytes({0, 0x03E00008, 0}, BO_LE32);
     Image.ELFSize = 12;
-    SearchMIPS(0x40, 0x03E00008, 0);
+    SearchMIPS(Image, 0x40, 0x03E00008, 0);
     fixtures::TempDir dir;
     std::string out = dir.path("r.txt").string();
-    ASSERT_EQ(PrintResults(out.c_str()), 1);
+    ASSERT_EQ(PrintResults(Image, out.c_str()), 1);
     EXPECT_EQ(fixtures::ReadText(out), "80000004 03E00008  JR        $ra\r\n");
     // A larger image since the search: offsets past the old array read as clear.
     Image.ELFData = fixtures::WordsToBytes(std::vector<uint32_t>(4096, 0x03E00008), BO_LE32);
     Image.ELFSize = uint32_t(Image.ELFData.size());
-    ASSERT_EQ(PrintResults(out.c_str()), 1);
+    ASSERT_EQ(PrintResults(Image, out.c_str()), 1);
     EXPECT_EQ(fixtures::ReadText(out), "80000004 03E00008  JR        $ra\r\n");
 }
 
 TEST_F(Search, UnknownByteOrderReadsAllOnes) {
     Load({0x12345678, 0}, BO_LE32, CPU_R5900);
     Settings.CurrentMode.ByteOrder = 0; // an N64 ROM whose layout was not recognised
-    SearchMIPS(0x40, 0xFFFFFFFF, 0);
+    SearchMIPS(Image, 0x40, 0xFFFFFFFF, 0);
     EXPECT_EQ(Image.rescount, 2u);
 }
 
@@ -219,9 +219,9 @@ TEST_F(Search, ResultWalkMatchesTheWordByWordTest) {
         for (auto [begin, end] : {std::pair{0u, size}, {4u, 0x1000u}, {0x105u, 0x107u}, {0x3F0u, 0x5000u}}) {
             SCOPED_TRACE(std::to_string(ws) + " " + std::to_string(begin));
             std::vector<uint32_t> walked, tested;
-            ForEachResult(begin, end, [&](uint32_t o) { walked.push_back(o); });
+            ForEachResult(Image, begin, end, [&](uint32_t o) { walked.push_back(o); });
             for (uint32_t o = (begin + 3) & ~3u; o < end; o += 4)
-                if (IsResult(o)) tested.push_back(o);
+                if (IsResult(Image, o)) tested.push_back(o);
             EXPECT_EQ(walked, tested);
         }
     }

@@ -80,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.messages = 0;
     host.savePath.clear();
     Settings = Defaults;
-    ResetElfState();
+    ResetElfState(Image);
     Image.N64Header = {};
-    FreeShit();
+    FreeShit(Image);
     Image.rescount = 0;
     ResetEditor();
     AttachEditor(&host, &view);
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A mode change keeps the image; a file read as an ELF leaves its sections for the lookups.
     if (std::FILE* f = file.empty() ? nullptr : fmemopen(file.data(), file.size(), "rb")) {
-        if (ReadELF32Headers(f) == 0) std::fclose(f); // on failure it has closed the file itself
+        if (ReadELF32Headers(Image, f) == 0) std::fclose(f); // on failure it has closed the file itself
     }
     if (keys & 0x80) Settings.CurrentMode = after;
 
@@ -178,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.savePath = saved;
     int before = host.messages;
     MainCommand(MNU_SAVEAS);
-    if (host.messages == before && ReadAll(saved).size() != size_t(Settings.CurrentMode.HeaderSize) + Image.ELFSize)
+    if (host.messages == before &&
+        ReadAll(saved).size() != size_t(Settings.CurrentMode.HeaderSize) + Image.ELFSize)
         __builtin_trap();
     AttachEditor(nullptr, nullptr);
     return 0;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> image = Image.ELFData, marks = Image.ModData;
 
     std::string_view block(reinterpret_cast<const char*>(in.p), in.n);
-    PasteResult r = ParsePaste(block, start, ImageInForce());
+    PasteResult r = ParsePaste(Image, block, start, ImageWords(Image));
     if (Image.ELFData != image) __builtin_trap(); // parsing stores nothing
     size_t lines = size_t(std::count(block.begin(), block.end(), '\n')) + 1;
     if (!r.ok) {
@@ -38,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (const WordWrite& w : r.writes)
-        if (!ImageInForce().Holds(w.position) || !w.mark) __builtin_trap();
+        if (!ImageWords(Image).Holds(w.position) || !w.mark) __builtin_trap();
 
-    History h(ImageInForce());
+    ImageWords words(Image);
+    History h(words);
     h.Apply(r.writes);
     const std::vector<uint8_t> pasted = Image.ELFData, pastedMarks = Image.ModData;
     h.Undo();
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (Image.ELFData != image) __builtin_trap();
         for (uint32_t o = 0; o < Image.ELFSize; o += 4) {
             bool differs = !std::equal(&Image.ELFData[o], &Image.ELFData[o] + 4, &pasted[o]);
-            if (aligned && ImageInForce().Marked(o) != differs) __builtin_trap();
+            if (aligned && ImageWords(Image).Marked(o) != differs) __builtin_trap();
         }
         h.Redo();
         if (Image.ELFData != pasted ||

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    FreeShit();
-    ResetElfState();
+    FreeShit(Image);
+    ResetElfState(Image);
     LoadSettings();
     // Nothing is repaired on read: the first 356 bytes come back as they were, the rest zero.
     SettingsBytes expected{};
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < Image.ELFData.size(); ++i)
         Image.ELFData[i] = uint8_t(i * 37);
     Image.ELFSize = 256;
-    MakeEditMarks();
+    MakeEditMarks(Image);
     view.rows = 20;
     Image.CurrAddy = Settings.CurrentMode.FileType == FT_ELF ? 0 : 0x10;
     ShowPage();

@@ -99,9 +99,9 @@ TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
     for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
         file << a->text();
     // The described items come first, in their order; later commands follow them.
-    EXPECT_EQ(file.mid(0, 8), (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S", "&Save As\tCTRL+SHIFT+S",
-                                 "&Save As Text", "&Save Changes As Text", "Save Changes As Codes",
-                                 "&Save Page As Text"}));
+    EXPECT_EQ(file.mid(0, 8), (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S",
+                                           "&Save As\tCTRL+SHIFT+S", "&Save As Text", "&Save Changes As Text",
+                                           "Save Changes As Codes", "&Save Page As Text"}));
     EXPECT_EQ(w.action(MNU_CODES_N64)->text(), "N64");
     EXPECT_EQ(w.action(MNU_CODES_N64)->data().toUInt(), uint32_t(MNU_CODES_N64));
 
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
     QTest::keyClick(box, Qt::Key_Return);
 
     uint32_t edited = first + 8;
-    EXPECT_EQ(WordAtPosition(edited), 0x12AB3Cu);
+    EXPECT_EQ(WordAtPosition(Image, edited), 0x12AB3Cu);
     EXPECT_EQ(Cell(*w, 2, 1), "0012AB3C");
     QAbstractItemModel* m = w->list()->model();
     EXPECT_EQ(m->data(m->index(2, 2), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xE1E1E1));
