@@ -25,8 +25,8 @@ struct DiffResult {
 DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* newImage, size_t newSize,
                       const std::vector<WordRun>& runs);
 
-// The image in force against another image (a file read in the same mode): the words the mode
-// lists (code sections in an ELF mode, else every word), the image in force being the new one.
+// `img` against another image (a file read in the same mode): the words the mode
+// lists (code sections in an ELF mode, else every word), `img` being the new one.
 DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t otherSize);
 
 // "1 word differs" / "N words differ".

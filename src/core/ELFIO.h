@@ -35,10 +35,10 @@ class TextWriter;
 void WriteImageFile(TextWriter& out, const std::vector<uint8_t>& image, const std::vector<uint8_t>& header,
                     uint32_t HeaderSize, uint32_t size);
 
-// Replaces the edit marks with a clear array sized for the image in force.
+// Replaces the edit marks with a clear array sized for the image and its mode.
 bool MakeEditMarks(ImageState& img);
 
-// Open as the editor does after its prompt: load under the mode in force, set CurrAddy and fresh
+// Open as the editor does after its prompt: load under the image's mode, set CurrAddy and fresh
 // marks. Returns false when nothing was loaded (ELFSize is then 0).
 bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly);
 

@@ -1,4 +1,4 @@
-// Listing and cheat-code export of the image in force.
+// Listing and cheat-code export of an image.
 #pragma once
 #include <cstdint>
 #include <vector>

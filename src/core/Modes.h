@@ -1,4 +1,4 @@
-// Modes, the settings record and the process-wide image state.
+// Modes, the settings record and the process-wide image (core/ImageState.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -76,7 +76,8 @@ int LoadSettings();
 int SaveSettings();            // 0 whether or not the file could be written
 int FreeShit(ImageState& img); // drops the image, its header copy, marks and hits
 
-// Copies built-in mode (cmd AND 0xFF) into `into` (the CurrentMode unless told); 774 (the empty PS1 ELF entry) is ignored.
+// Copies built-in mode (cmd AND 0xFF) into `into` (the CurrentMode unless told); 774 (the empty
+// PS1 ELF entry) is ignored.
 void SelectBuiltinMode(uint32_t cmd, ModeRecord& into = Settings.CurrentMode);
 
 // Mark and result index of an image offset; a WordSize of 0 from a damaged file counts as 4.
@@ -84,14 +85,14 @@ uint32_t EffectiveWordSize(const ModeRecord& m = Settings.CurrentMode);
 inline uint32_t MarkIndex(const ImageState& img, uint32_t offset) {
     return offset / EffectiveWordSize(img.mode());
 }
-// Bytes of a mark or result array for the image in force.
+// Bytes of a mark or result array for an image of imageSize bytes in mode m.
 size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m = Settings.CurrentMode);
 
 // Restores every process-wide record (image, settings, ELF and ROM headers) to its state before
 // start-up (for tests).
 void ResetState();
 
-// How the settings and the mode in force show and read code: register style, alignment, and the
-// AddressMask of the address model (none in an ELF mode).
+// How the settings and mode m (the mode in force unless told) show and read code: register style,
+// alignment, and the AddressMask of the address model (none in an ELF mode).
 DisOptions CurrentDisOptions(const ModeRecord& m = Settings.CurrentMode);
 AsmOptions CurrentAsmOptions(const ModeRecord& m = Settings.CurrentMode);

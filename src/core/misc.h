@@ -20,7 +20,7 @@ char* rtrim(char* text);
 char* trim(char* text);
 int str_ucase(char* text);
 
-// Bounds-checked forms over the image in force: bytes past the buffer read as 0 (an unknown byte
+// Bounds-checked forms over an image: bytes past the buffer read as 0 (an unknown byte
 // order still reads as all ones); a word not wholly inside the buffer is not stored.
 uint32_t ImageWord(const ImageState& img, uint32_t offset);
 bool StoreImageWord(ImageState& img, uint32_t offset, uint32_t value);
