@@ -325,7 +325,7 @@ void RequireMappedPosition(uint32_t address, uint32_t p) {
         }
         throw Failure{at + " is outside every code section."};
     }
-    if (p < Image.ELFSize && uint64_t(p) + 4 <= Image.ELFData.size()) return;
+    if (Image.HoldsWord(p)) return;
     if (p < Image.ELFSize)
         throw Failure{at + " is inside the image, but its word runs past the end of the image."};
     throw Failure{at + " is outside the image."};

@@ -310,7 +310,7 @@ struct TargetImage {
     bool Offset(uint32_t wordPos, uint32_t p, uint32_t n, uint32_t& off) const {
         if (elf) return MapELF32Address(img, wordPos, off);
         off = wordPos;
-        return uint64_t(p) + n <= img.ELFSize && uint64_t(wordPos) + 4 <= img.ELFData.size();
+        return uint64_t(p) + n <= img.ELFSize && img.HoldsWord(wordPos);
     }
     uint32_t Word(uint32_t off) const { return LoadWord(img.ELFData.data(), off, order); }
     void Store(uint32_t off, uint32_t w) const {

@@ -68,9 +68,7 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
 }
 
 DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t otherSize) {
-    // The image buffer is padded past img.ELFSize; only ELFSize bytes belong to the image.
-    size_t size = std::min<size_t>(img.ELFSize, img.ELFData.size());
-    return DiffImages(other, otherSize, img.ELFData.data(), size, ListedRuns(img));
+    return DiffImages(other, otherSize, img.ELFData.data(), img.ByteEnd(), ListedRuns(img));
 }
 
 std::string DiffResult::SizeNote() const {

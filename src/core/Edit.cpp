@@ -17,7 +17,7 @@ bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
             SetMark(img, off);
         }
     } else {
-        if (uint64_t(p) + 4 <= img.ELFData.size() && p < img.ELFSize) {
+        if (img.HoldsWord(p)) {
             stored = StoreImageWord(img, p, w);
             if (stored) SetMark(img, p);
         }

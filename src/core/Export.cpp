@@ -21,13 +21,6 @@ namespace {
 constexpr size_t kLineRoom = 8 + 1 + 8 + 2 + 1024 + 2;
 static_assert(kLineRoom <= TextWriter::kMaxReserve);
 
-// Offsets below this hold a whole word inside the buffer and start below img.ELFSize.
-uint32_t WordLimit(const ImageState& img) {
-    size_t n = img.ELFData.size();
-    if (n < 4) return 0;
-    return uint32_t(std::min<uint64_t>(img.ELFSize, n - 3));
-}
-
 bool Marked(const ImageState& img, uint32_t o, uint32_t ws) {
     uint32_t i = o / ws;
     return (i >> 3) < img.ModData.size() && GetBitFlag(img.ModData.data(), i);
@@ -87,7 +80,7 @@ void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, 
 
 std::vector<WordRun> ListedRuns(const ImageState& img) {
     const ModeRecord& m = img.mode();
-    const uint32_t limit = WordLimit(img);
+    const uint32_t limit = img.WordEnd();
     std::vector<WordRun> runs;
     if (limit == 0) return runs;
     if (m.FileType != FT_ELF) {

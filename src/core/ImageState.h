@@ -1,5 +1,6 @@
 // The state of one open image: its bytes, header copy, marks, search hits, headers and position.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,7 +15,9 @@ struct ImageState {
     ImageState() = default;
     explicit ImageState(ModeRecord& mode) : Mode(&mode) {}
 
-    std::vector<uint8_t> ELFData; // the image, padded with zeros to a multiple of 4
+    // ELFSize is the image's size. The buffer is at least that long (the loaders pad it with zeros
+    // to a whole word); code reaches its bytes through the limits below, never through its size.
+    std::vector<uint8_t> ELFData;
     uint32_t ELFSize = 0;
     std::vector<uint8_t> hData;   // header copy; empty when there is none
     std::vector<uint8_t> ModData; // edit marks
@@ -36,6 +39,14 @@ struct ImageState {
     // the editor's image reads the settings' CurrentMode.
     ModeRecord* Mode = nullptr;
     const ModeRecord& mode() const { return *Mode; }
+
+    // Bytes of the image that the buffer holds.
+    uint32_t ByteEnd() const { return uint32_t(std::min<uint64_t>(ELFSize, ELFData.size())); }
+    // Offsets below this start a word below ELFSize that lies wholly inside the buffer.
+    uint32_t WordEnd() const {
+        return ELFData.size() < 4 ? 0 : uint32_t(std::min<uint64_t>(ELFSize, ELFData.size() - 3));
+    }
+    bool HoldsWord(uint64_t offset) const { return offset < WordEnd(); }
 };
 
 // The editor's image (its Mode is Settings.CurrentMode).

@@ -220,9 +220,7 @@ int SearchMIPS(ImageState& img, uint32_t SearchType, uint32_t value, uint32_t ma
         return 0;
     }
     const ModeRecord& mode = img.mode();
-    // Offsets below the limit start a word that lies wholly inside the buffer and below img.ELFSize.
-    const size_t n = img.ELFData.size();
-    const uint32_t limit = n < 4 ? 0 : uint32_t(std::min<uint64_t>(img.ELFSize, n - 3));
+    const uint32_t limit = img.WordEnd();
     const uint32_t ws = EffectiveWordSize(img.mode());
     const std::vector<WordRun> runs = ListedRuns(img);
     Hits hits{img.Results.data(), img.Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1,

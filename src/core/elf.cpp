@@ -120,7 +120,7 @@ static const Elf32_Shdr* SectionOfAddress(const ImageState& img, uint32_t a) {
 // word would not lie wholly inside the image.
 static bool WordOffset(const ImageState& img, const Elf32_Shdr& s, uint32_t a, uint32_t& o) {
     uint64_t off = uint64_t(a - s.sh_addr) + s.sh_offset;
-    if (off + 4 > img.ELFSize || off + 4 > img.ELFData.size()) return false;
+    if (off + 4 > img.ByteEnd()) return false;
     o = uint32_t(off);
     return true;
 }

@@ -140,7 +140,7 @@ uint32_t ImageWord(const ImageState& img, uint32_t o) {
 }
 
 bool StoreImageWord(ImageState& img, uint32_t o, uint32_t v) {
-    if (uint64_t(o) + 4 > img.ELFData.size()) return false;
+    if (!img.HoldsWord(o)) return false;
     return StoreWord(img.ELFData.data(), o, v, img.mode().ByteOrder) >= 0;
 }
 

@@ -21,7 +21,7 @@ char* trim(char* text);
 int str_ucase(char* text);
 
 // Bounds-checked forms over an image: bytes past the buffer read as 0 (an unknown byte
-// order still reads as all ones); a word not wholly inside the buffer is not stored.
+// order still reads as all ones); a word that ImageState::HoldsWord refuses is not stored.
 uint32_t ImageWord(const ImageState& img, uint32_t offset);
 bool StoreImageWord(ImageState& img, uint32_t offset, uint32_t value);
 // Edit marks and results with a range check: an index outside the array reads as clear.

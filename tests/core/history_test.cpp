@@ -19,9 +19,9 @@ class HistoryTest : public ::testing::Test {
         Settings = Defaults;
         SelectBuiltinMode(769); // PS2 RAM
         Image.ELFData.assign(64, 0);
+        Image.ELFSize = 64;
         for (uint32_t i = 0; i < 16; ++i)
             StoreImageWord(Image, 4 * i, 0x1000 + i);
-        Image.ELFSize = 64;
         MakeEditMarks(Image);
     }
     // Words at 0, 4, 8, 12 and whether each is marked, as "word*" for a marked one.
