@@ -7,8 +7,8 @@ struct ImageState;
 
 class TextWriter;
 
-// Code formats of PrintDisFile and PrintDisPage (the menu command ids that ask for them).
-enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 533, CODES_PS1 = 534, CODES_N64 = 535 };
+// Code formats of PrintDisFile and PrintDisPage.
+enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 1, CODES_PS1 = 2, CODES_N64 = 3 };
 
 // Whole image (only the marked words when ChangedOnly is 1). 1 when written; 0 when the file could
 // not be created or written (the message shown, no partial file left behind).
