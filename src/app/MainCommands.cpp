@@ -26,7 +26,30 @@ bool ImageHasFile = false;
 static Host* MainHost = nullptr;
 static View* MainView = nullptr;
 
+// Changes gathered while a command runs reach the view in one notification when it ends, or
+// earlier when the view is measured or the host shows something, so both see the state so far.
+static unsigned PendingView = 0;
+static int CommandDepth = 0;
+
+static void FlushView() {
+    const unsigned what = PendingView;
+    PendingView = 0;
+    if (what && MainView) MainView->Changed(what);
+}
+
+namespace {
+struct CommandScope {
+    CommandScope() { ++CommandDepth; }
+    ~CommandScope() {
+        if (--CommandDepth == 0) FlushView();
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+};
+} // namespace
+
 static Host& TheHost() {
+    FlushView();
     static SilentHost silent;
     return MainHost ? *MainHost : silent;
 }
@@ -35,8 +58,10 @@ void AttachEditor(Host* host, View* view) {
     MainHost = host;
     MainView = view;
     if (host)
-        SetMessageSink(
-            [host](const std::string& text, const std::string& caption) { host->Message(text, caption); });
+        SetMessageSink([host](const std::string& text, const std::string& caption) {
+            FlushView();
+            host->Message(text, caption);
+        });
     else
         SetMessageSink({});
 }
@@ -46,10 +71,14 @@ void DetachEditor(View* view) {
 }
 
 void NotifyView(unsigned what) {
-    if (MainView) MainView->Changed(what);
+    if (CommandDepth)
+        PendingView |= what;
+    else if (MainView)
+        MainView->Changed(what);
 }
 
 ListMetrics CurrentListMetrics() {
+    FlushView();
     return MainView ? MainView->Metrics() : ListMetrics{};
 }
 
@@ -266,6 +295,7 @@ static void DoCustomMode(uint32_t id) {
 }
 
 void MainCommand(uint32_t id, uint32_t param) {
+    CommandScope scope;
     switch (id) {
     case MNU_OPEN:
         DoOpen();

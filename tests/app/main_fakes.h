@@ -106,9 +106,11 @@ struct ScriptedHost : Host {
 struct FixedView : View {
     int rows = 10;
     unsigned changes = 0;
+    int notifications = 0;
     std::function<void()> onEditClosed; // what a real window's focus change triggers
     void Changed(unsigned what) override {
         changes |= what;
+        ++notifications;
         if ((what & VIEW_EDIT) && !lvEditedItem.active && onEditClosed) onEditClosed();
     }
     ListMetrics Metrics() override { return {true, 20 + 16 * rows, 20, 16}; }
