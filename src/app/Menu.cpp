@@ -1,3 +1,4 @@
+// The main menu and its keys as data, and the states of its items.
 #include "app/Menu.h"
 
 #include "app/Commands.h"
@@ -65,34 +66,56 @@ const std::vector<MenuItemDef> MainMenu = {
 };
 
 const std::vector<AccelDef> MainAccel = {
-    {"Ctrl+O", MNU_OPEN}, {"Ctrl+S", MNU_SAVE},   {"Ctrl+Shift+S", MNU_SAVEAS}, {"F5", MNU_GOTO},
-    {"Ctrl+G", MNU_GOTO}, {"Ctrl+F", MNU_SEARCH}, {"Ctrl+H", MNU_HEADERS},      {"Ctrl+N", MNU_NEW},
+    {"Ctrl+O", MNU_OPEN},
+    {"Ctrl+S", MNU_SAVE},
+    {"Ctrl+Shift+S", MNU_SAVEAS},
+    {"F5", MNU_GOTO},
+    {"Ctrl+G", MNU_GOTO},
+    {"Ctrl+F", MNU_SEARCH},
+    {"Ctrl+H", MNU_HEADERS},
+    {"Ctrl+N", MNU_NEW},
     // Beyond the described keys.
-    {"Ctrl+Z", MNU_UNDO}, {"Ctrl+Y", MNU_REDO}, {"Ctrl+Shift+Z", MNU_REDO}, {"Ctrl+C", MNU_COPY},
-    {"Ctrl+Shift+C", MNU_COPYWORDS}, {"Ctrl+V", MNU_PASTE}, {"Ctrl+Del", MNU_FILLNOP},
-    {"Alt+Left", MNU_BACK}, {"Alt+Right", MNU_FORWARD}, {"Ctrl+R", MNU_FINDREFS},
+    {"Ctrl+Z", MNU_UNDO},
+    {"Ctrl+Y", MNU_REDO},
+    {"Ctrl+Shift+Z", MNU_REDO},
+    {"Ctrl+C", MNU_COPY},
+    {"Ctrl+Shift+C", MNU_COPYWORDS},
+    {"Ctrl+V", MNU_PASTE},
+    {"Ctrl+Del", MNU_FILLNOP},
+    {"Alt+Left", MNU_BACK},
+    {"Alt+Right", MNU_FORWARD},
+    {"Ctrl+R", MNU_FINDREFS},
 };
 
-static std::map<uint32_t, uint32_t>& States() {
-    static std::map<uint32_t, uint32_t> states = [] {
-        std::map<uint32_t, uint32_t> m;
-        for (const MenuItemDef& d : MainMenu)
-            m[d.id] = d.initial;
-        return m;
-    }();
-    return states;
+MenuStates::MenuStates(const std::vector<MenuItemDef>& items) : items_(items) {
+    Reset();
 }
 
-void SetMenuState(uint32_t id, uint32_t state) {
-    auto it = States().find(id);
-    if (it == States().end() || it->second == state) return;
+bool MenuStates::Set(uint32_t id, uint32_t state) {
+    auto it = states_.find(id);
+    if (it == states_.end() || it->second == state) return false;
     it->second = state;
-    NotifyView(VIEW_MENUS);
+    return true;
+}
+
+uint32_t MenuStates::Get(uint32_t id) const {
+    auto it = states_.find(id);
+    return it == states_.end() ? MS_GREYED : it->second;
+}
+
+void MenuStates::Reset() {
+    for (const MenuItemDef& d : items_)
+        states_[d.id] = d.initial;
+}
+
+MenuStates MainMenuStates(MainMenu);
+
+void SetMenuState(uint32_t id, uint32_t state) {
+    if (MainMenuStates.Set(id, state)) NotifyView(VIEW_MENUS);
 }
 
 uint32_t GetMenuState(uint32_t id) {
-    auto it = States().find(id);
-    return it == States().end() ? MS_GREYED : it->second;
+    return MainMenuStates.Get(id);
 }
 
 bool MenuCheckable(uint32_t id) {
@@ -101,7 +124,6 @@ bool MenuCheckable(uint32_t id) {
 }
 
 void ResetMenuStates() {
-    for (const MenuItemDef& d : MainMenu)
-        States()[d.id] = d.initial;
+    MainMenuStates.Reset();
     NotifyView(VIEW_MENUS);
 }
