@@ -28,6 +28,7 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
         host = ownHost_.get();
     }
     host_ = host;
+    if (auto* q = dynamic_cast<QtHost*>(host)) q->setMainWindow(this);
     setWindowTitle(QString::fromLatin1(kMainCaption));
 
     list_ = new PageList(this);

@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FontChooser.h"
 #include "ui/QtConvert.h"
+#include "ui/SearchWindow.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -138,17 +139,40 @@ void QtHost::RunHeaderDialog() {
 void QtHost::RunAboutDialog() {
     AboutDlg(owner_);
 }
+
+QtHost::~QtHost() {
+    CloseSearchWindow();
+}
+
+SearchWindow* QtHost::searchWindow() const {
+    return search_ && search_->isOpen() ? search_.data() : nullptr;
+}
+
+// One search window at a time; `jumpTo` moves the main list to a position (a CurrAddy value).
 void QtHost::OpenSearchWindow(std::function<void(uint32_t)> jumpTo) {
-    SearchDlg(std::move(jumpTo));
+    if (searchWindow()) return;
+    search_ = new SearchWindow(main_, std::move(jumpTo));
+    search_->show();
 }
+
 bool QtHost::SearchWindowOpen() {
-    return ::SearchWindowOpen();
+    return searchWindow() != nullptr;
 }
+
 void QtHost::RaiseSearchWindow() {
-    ::RaiseSearchWindow();
+    if (SearchWindow* w = searchWindow()) {
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+        w->setFocus(Qt::ShortcutFocusReason);
+    }
 }
+
 void QtHost::CloseSearchWindow() {
-    ::CloseSearchWindow();
+    if (SearchWindow* w = searchWindow()) {
+        w->closeWithMain();
+        delete w;
+    }
 }
 
 void QtHost::SetClipboardText(const std::string& text) {

@@ -1,14 +1,13 @@
 #include "ui/SearchWindow.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,8 +48,6 @@ class ResultsModel : public QAbstractTableModel {
 
 namespace {
 
-SearchWindow* g_search = nullptr;
-
 constexpr int kClientW = 388, kClientH = 294; // dialog units
 
 QRect ToQRect(const WinRect& r) {
@@ -58,12 +55,6 @@ QRect ToQRect(const WinRect& r) {
 }
 WinRect ToWinRect(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
-}
-
-QWidget* MainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w)) return w;
-    return nullptr;
 }
 
 void ErrorBox(QWidget* owner, const std::string& text, const std::string& caption) {
@@ -74,15 +65,10 @@ void ErrorBox(QWidget* owner, const std::string& text, const std::string& captio
 
 } // namespace
 
-SearchWindow* CurrentSearchWindow() {
-    return g_search;
-}
-
-SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
-    : QWidget(nullptr), jumpTo_(std::move(jumpTo)) {
+SearchWindow::SearchWindow(QWidget* mainWindow, std::function<void(uint32_t)> jumpTo)
+    : QWidget(nullptr), jumpTo_(std::move(jumpTo)), main_(mainWindow) {
     setWindowTitle("ASM Search");
     setAttribute(Qt::WA_QuitOnClose, false); // never keeps the program running on its own
-    g_search = this;
     // The program's own save prompt (every file listed, asks before replacing), owned by this window.
     savePrompt_ = [this](std::string& path) { return QtHost(this).PromptSave(path); };
 
@@ -179,22 +165,17 @@ SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
     restorePlacement();
 }
 
-SearchWindow::~SearchWindow() {
-    if (g_search == this) g_search = nullptr;
-}
-
 void SearchWindow::restorePlacement() {
     // The main window's frame tells how much the title bar takes above the client area.
     int frameTop = 0;
-    if (QWidget* m = MainWindow(); m && m->isVisible())
-        frameTop = m->geometry().top() - m->frameGeometry().top();
+    if (QWidget* m = main_; m && m->isVisible()) frameTop = m->geometry().top() - m->frameGeometry().top();
     std::vector<WinRect> screens;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary) screens.push_back(ToWinRect(primary->availableGeometry()));
     for (QScreen* s : QGuiApplication::screens())
         if (s != primary) screens.push_back(ToWinRect(s->availableGeometry()));
     WinRect beside;
-    QWidget* m = MainWindow();
+    QWidget* m = main_;
     if (m && m->isVisible()) beside = ToWinRect(m->frameGeometry());
     StartPlacement p = SearchStartPlacement(screens, builtin_.width(), builtin_.height(), frameTop,
                                             m && m->isVisible() ? &beside : nullptr);
@@ -249,8 +230,8 @@ void SearchWindow::changeEvent(QEvent* e) {
 void SearchWindow::closeEvent(QCloseEvent* e) {
     recordPlacement();
     if (!closingWithMain_)
-        if (QWidget* m = MainWindow()) m->show();
-    if (g_search == this) g_search = nullptr;
+        if (QWidget* m = main_) m->show();
+    closed_ = true;
     e->accept();
     deleteLater();
 }
@@ -283,7 +264,7 @@ void SearchWindow::saveResults() {
 void SearchWindow::jumpToRow(int row) {
     if (row < 0 || size_t(row) >= state_.rows.size()) return;
     uint32_t position = ResultJumpPosition(state_, size_t(row));
-    if (QWidget* m = MainWindow()) {
+    if (QWidget* m = main_) {
         m->show();
         m->raise();
         m->activateWindow();

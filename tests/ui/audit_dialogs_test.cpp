@@ -15,6 +15,7 @@
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/HexEditBox.h"
+#include "ui/QtHost.h"
 #include "ui/SearchWindow.h"
 
 using qttest::WhenModal;
@@ -25,14 +26,15 @@ namespace {
 // a dot are listed (the "*.*" filter means every file), and the hits are written where it says.
 TEST(SearchWindowSave, UsesTheProgramsSavePrompt) {
     fixtures::TempDir dir;
+    QtHost host(nullptr);
     ResetState();
     LoadSettings();
     SelectBuiltinMode(0x303);
     std::vector<uint32_t> words(0x400, 0);
     words[0x100] = 0x0C0048D0; // JAL 80012340
     ASSERT_TRUE(OpenImage(Image, dir.write("ram", fixtures::WordsToBytes(words, 1)), 0));
-    SearchDlg([](uint32_t) {});
-    SearchWindow* w = CurrentSearchWindow();
+    host.OpenSearchWindow([](uint32_t) {});
+    SearchWindow* w = host.searchWindow();
     ASSERT_NE(w, nullptr);
     w->kindList()->setCurrentIndex(5);
     w->valueBox()->setText("80012340");
@@ -59,7 +61,7 @@ TEST(SearchWindowSave, UsesTheProgramsSavePrompt) {
     w->saveResultsAction()->trigger();
     EXPECT_TRUE(asked);
     EXPECT_EQ(fixtures::ReadText(path).substr(0, 17), "80000400 0C0048D0");
-    CloseSearchWindow();
+    host.CloseSearchWindow();
     ResetState();
 }
 

@@ -96,10 +96,7 @@ bool OnAScreen(const QRect& r) {
 class DamagedSettingsUi : public ::testing::Test {
   protected:
     fixtures::TempDir tmp;
-    void TearDown() override {
-        CloseSearchWindow();
-        ResetState();
-    }
+    void TearDown() override { ResetState(); }
 };
 
 } // namespace
@@ -143,14 +140,14 @@ TEST_F(DamagedSettingsUi, WindowsStartOnScreenAndOnlyPlacementsChange) {
             EXPECT_GT(w.list()->rowHeight(0), 0);
             EXPECT_LE(w.list()->rowHeight(0) * rows, w.list()->viewport()->height());
 
-            SearchDlg([](uint32_t) {});
-            SearchWindow* s = CurrentSearchWindow();
+            host.OpenSearchWindow([](uint32_t) {});
+            SearchWindow* s = host.searchWindow();
             ASSERT_NE(s, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
             EXPECT_TRUE(OnAScreen(s->geometry())) << s->geometry().x() << "," << s->geometry().y() << " "
                                                   << s->geometry().width() << "x" << s->geometry().height();
             w.close();
-            EXPECT_FALSE(SearchWindowOpen());
+            EXPECT_FALSE(host.SearchWindowOpen());
         }
         EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 
