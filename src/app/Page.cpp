@@ -7,6 +7,7 @@
 #include "core/elf.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"
+#include "isa/HexText.h"
 
 #include <algorithm>
 
@@ -16,10 +17,8 @@ int ListSelection = -1;
 static constexpr uint32_t kLastPosition = 0x1FFFFFC;
 
 static void Hex8(std::string& out, uint32_t v) {
-    static const char digits[] = "0123456789ABCDEF";
     out.resize(8);
-    for (int i = 7; i >= 0; --i, v >>= 4)
-        out[size_t(i)] = digits[v & 0xF];
+    PutHex8(out.data(), v);
 }
 
 int CalcPageSize() {

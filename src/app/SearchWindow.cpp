@@ -9,6 +9,7 @@
 #include "core/elf.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"
+#include "isa/HexText.h"
 
 namespace {
 
@@ -29,14 +30,6 @@ constexpr KindRow kKinds[] = {
 
 bool Is16BitKind(uint32_t t) {
     return t == SEARCH_LI16 || t == SEARCH_SLTI16 || t == SEARCH_ADDOR16 || t == SEARCH_AND16;
-}
-
-std::string Hex8(uint32_t v) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s(8, '0');
-    for (int i = 7; i >= 0; --i, v >>= 4)
-        s[size_t(i)] = digits[v & 0xF];
-    return s;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "app/UserMode.h"
 
-#include <cstdio>
-
 #include "app/HexEntry.h"
+#include "isa/HexText.h"
 
 const std::array<ModeListItem, 3> kFileTypeItems = {{{"RAW", 1}, {"ELF", 2}, {"N64 ROM", 4}}};
 const std::array<ModeListItem, 3> kLanguageItems = {
@@ -23,12 +22,6 @@ namespace {
 int PositionOf(uint32_t value) {
     uint32_t pos = value >> 1;
     return pos < 3 ? int(pos) : -1;
-}
-
-std::string Hex8(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
 }
 
 // A list without a selection keeps the field as it was.

@@ -1,75 +1,55 @@
 // vorpane-cli dis: words at addresses become instruction lines, as the editor's list shows them.
 #include "cli/verbs.h"
+#include "core/TextWriter.h"
 #include "disasm/Dislib.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-const char kHexDigits[] = "0123456789ABCDEF";
-
-void PutHex8(char* p, uint32_t v) {
-    for (int i = 7; i >= 0; --i, v >>= 4)
-        p[i] = kHexDigits[v & 15];
-}
-
-// Lines are gathered in one buffer and written out in large blocks.
+// Lines go out through one buffered writer on standard output.
 class LineWriter {
   public:
-    LineWriter() : buf_(kSize) {}
-    ~LineWriter() { std::fflush(stdout); }
+    LineWriter() {
+        std::fflush(stdout);
+        w_.AttachDescriptor(1);
+    }
 
     void Put(uint32_t address, uint32_t word, uint32_t processor) {
-        if (kSize - used_ < kMaxLine) Flush();
-        char* p = buf_.data() + used_;
+        char* p = w_.Reserve(kMaxLine);
         PutHex8(p, address);
         p[8] = ' ';
         PutHex8(p + 9, word);
         p[17] = ' ', p[18] = ' ';
         int n = DisassembleLen(address, word, p + 19, processor, options_);
         p[19 + n] = '\n';
-        used_ += size_t(20 + n);
+        w_.Advance(size_t(20 + n));
     }
 
     void Flush() {
-        if (used_ && std::fwrite(buf_.data(), 1, used_, stdout) != used_)
-            throw Failure{"Unable to write to standard output."};
-        used_ = 0;
+        w_.Flush();
+        if (w_.failed()) throw Failure{"Unable to write to standard output."};
+    }
+    void Commit() {
+        if (!w_.Commit()) throw Failure{"Unable to write to standard output."};
     }
 
   private:
-    static constexpr size_t kSize = 1 << 16;
-    static constexpr size_t kMaxLine = 20 + 128; // prefix, the decoder's buffer, line end
+    static constexpr size_t kMaxLine = 19 + 1024 + 1; // prefix, the decoder's text area, line end
+    static_assert(kMaxLine <= TextWriter::kMaxReserve);
     // No mode here, so no address mask: targets as the words give them.
     const DisOptions options_{Settings.RegNameStyle, Settings.AlignOps, 0};
-    std::vector<char> buf_;
-    size_t used_ = 0;
+    TextWriter w_;
 };
 
 // 1 to 8 hex digits with an optional 0x, in [p, end).
 bool HexField(const char* p, const char* end, uint32_t& value) {
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
-    if (p == end || end - p > 8) return false;
-    uint32_t v = 0;
-    for (; p != end; ++p) {
-        char c = *p;
-        uint32_t d;
-        if (c >= '0' && c <= '9')
-            d = uint32_t(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            d = uint32_t(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            d = uint32_t(c - 'A' + 10);
-        else
-            return false;
-        v = v << 4 | d;
-    }
-    value = v;
-    return true;
+    return ParseHexToken(std::string_view(p, size_t(end - p)), value) == HexResult::Ok;
 }
 
 bool Blank(char c) {
@@ -165,7 +145,7 @@ int Run(Args& args) {
     else
         for (auto [address, word] : pairs)
             out.Put(address, word, processor);
-    out.Flush();
+    out.Commit();
     return ok ? 0 : 1;
 }
 

@@ -85,12 +85,6 @@ std::vector<Edit> ReadScript(const std::string& path) {
     return edits;
 }
 
-std::string Hex8(uint32_t v) {
-    char t[9];
-    std::snprintf(t, sizeof t, "%08X", v);
-    return t;
-}
-
 // Every byte an edit changes must show in the exported codes and listing, which cover whole words at
 // offsets that are multiples of 4 inside one code section.
 void RequireCovered(uint32_t address, uint32_t p) {

@@ -15,23 +15,8 @@
 #include <unistd.h>
 
 std::optional<uint32_t> ParseHex(const std::string& s) {
-    size_t i = 0;
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) i = 2;
-    if (i >= s.size() || s.size() - i > 8) return std::nullopt;
-    uint32_t v = 0;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return std::nullopt;
-        v = v << 4 | uint32_t(d);
-    }
+    uint32_t v;
+    if (ParseHexToken(s, v) != HexResult::Ok) return std::nullopt;
     return v;
 }
 
@@ -54,11 +39,9 @@ std::optional<uint32_t> ParseRegs(const std::string& s) {
 }
 
 std::string HexProblem(const std::string& s) {
-    size_t i = s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') ? 2 : 0;
-    bool digits = i < s.size();
-    for (size_t k = i; k < s.size(); ++k)
-        digits = digits && std::isxdigit(uint8_t(s[k])) != 0;
-    return digits && s.size() - i > 8 ? "more than 8 hex digits" : "not a hexadecimal number";
+    uint32_t unused;
+    return ParseHexToken(s, unused) == HexResult::TooLong ? "more than 8 hex digits"
+                                                          : "not a hexadecimal number";
 }
 
 uint32_t RequireHex(const std::string& what, const std::string& s) {
@@ -312,9 +295,7 @@ bool CloseStdout() {
 }
 
 void RequireMappedPosition(uint32_t address, uint32_t p) {
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08X", address);
-    const std::string at = std::string("Address ") + hex;
+    const std::string at = "Address " + Hex8(address);
     if (Settings.CurrentMode.FileType == FT_ELF) {
         uint32_t off;
         if (MapELF32Address(Image, p, off)) return;
