@@ -58,7 +58,7 @@ void SelectSearchKind(SearchWindowState& s, int index) {
 }
 
 int SearchPressed(SearchWindowState& s, const std::string& valueText, const std::string& maskText,
-                  const MessageFn& message) {
+                  const MessageSink& message) {
     if (s.kind < 0 || s.kind >= int(s.kinds.size())) return 0;
     uint32_t type = s.kinds[size_t(s.kind)];
     if (!hexentry::IsHexWindow(valueText)) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Placement.h"
+#include "core/Messages.h"
 
-using MessageFn = std::function<void(const std::string& text, const std::string& caption)>;
 using PromptSaveFn = std::function<bool(std::string& path)>;
 
 struct SearchHit {
@@ -36,7 +36,7 @@ void SelectSearchKind(SearchWindowState& s, int index);
 // "Search": checks the value, runs the engine and refills the rows when it found anything.
 // Returns 1 when a search ran.
 int SearchPressed(SearchWindowState& s, const std::string& valueText, const std::string& maskText,
-                  const MessageFn& message);
+                  const MessageSink& message);
 // Refills the rows from Image.Results.
 int ShowResults(SearchWindowState& s);
 // Text of a result cell: column 0 address, 1 value, 2 instruction.

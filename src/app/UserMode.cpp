@@ -42,7 +42,7 @@ UserModeForm OpenUserMode(const ModeRecord& mode) {
     return f;
 }
 
-int SetUserMode(const UserModeForm& form, ModeRecord& mode, const MessageFn& message) {
+int SetUserMode(const UserModeForm& form, ModeRecord& mode, const MessageSink& message) {
     const struct {
         const std::string& text;
         const char* refusal;

@@ -249,7 +249,7 @@ void SearchWindow::kindChanged(int index) {
 }
 
 void SearchWindow::runSearch() {
-    MessageFn message = [this](const std::string& t, const std::string& c) { ErrorBox(this, t, c); };
+    MessageSink message = [this](const std::string& t, const std::string& c) { ErrorBox(this, t, c); };
     if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1) {
         model_->reload();
         hits_->setText(QString::fromStdString(state_.hitsText));

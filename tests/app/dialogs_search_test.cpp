@@ -27,7 +27,7 @@ class SearchWindowTest : public ::testing::Test {
     }
     void TearDown() override { ResetState(); }
 
-    MessageFn record() {
+    MessageSink record() {
         return [this](const std::string& t, const std::string& c) { seen.emplace_back(t, c); };
     }
     int Kind(SearchWindowState& s, uint32_t type) {
