@@ -9,7 +9,7 @@
 #include "core/elf.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"
-#include "isa/HexText.h"
+#include "isa/TextKit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "asm/MIPSasm.h"
 
 #include "asm/TextKey.h"
-#include "isa/HexText.h"
+#include "isa/TextKit.h"
 #include "isa/RegNames.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 #include "core/TextWriter.h"
 #include "core/elf.h"
 #include "core/misc.h"
-#include "isa/HexText.h"
+#include "isa/TextKit.h"
 
 #include <algorithm>
 #include <string_view>
@@ -19,11 +19,7 @@ bool IsBlank(char c) {
 }
 
 string_view Trim(string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return TrimChars(s, " \t\r\v\f");
 }
 
 // The whole of `s` as 1 to 8 hex digits, an optional 0x before them.

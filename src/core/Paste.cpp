@@ -5,7 +5,7 @@
 #include "core/Edit.h"
 #include "core/Modes.h"
 #include "core/TextWriter.h"
-#include "isa/HexText.h"
+#include "isa/TextKit.h"
 
 #include <cstring>
 
@@ -16,11 +16,7 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return TrimChars(s, " \t\r\v\f");
 }
 
 // Exactly 8 hex digits.

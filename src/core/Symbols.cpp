@@ -2,7 +2,7 @@
 #include "core/Symbols.h"
 
 #include "core/elf.h"
-#include "isa/HexText.h"
+#include "isa/TextKit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,11 +20,7 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return TrimChars(s, " \t");
 }
 
 std::string Quoted(std::string_view s) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "isa/HexText.h"
+#include "isa/TextKit.h"
 
 class TextWriter {
   public:

@@ -1,4 +1,4 @@
-// Hexadecimal digits in and out: the one kit every layer writes and reads numbers with.
+// The text kit every layer writes and reads with: hexadecimal digits in and out, and trimming.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -81,4 +81,11 @@ inline HexResult ParseHexToken(std::string_view s, uint32_t& v) {
     if (n > 8) return HexResult::TooLong;
     v = r;
     return HexResult::Ok;
+}
+
+// s without its leading and trailing characters that are in `blanks`.
+inline std::string_view TrimChars(std::string_view s, std::string_view blanks) {
+    const size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
