@@ -1,7 +1,7 @@
 // Reading and applying a 100,000-line code list (PS2 raw and pnach lines of every width) to a
 // 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections.
 #include "core/CodeList.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 

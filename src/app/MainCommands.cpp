@@ -7,7 +7,7 @@
 #include "app/Undo.h"
 #include "app/UserMode.h"
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Export.h"
 #include "core/Messages.h"
 #include "core/Modes.h"

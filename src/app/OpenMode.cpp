@@ -2,7 +2,7 @@
 #include "app/Commands.h"
 #include "app/EditorInternal.h"
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/misc.h"
 

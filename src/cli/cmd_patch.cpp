@@ -2,7 +2,7 @@
 // saved as "Save As" does and the changed words exported as codes or as a listing.
 #include "cli/verbs.h"
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Edit.h"
 #include "core/Export.h"
 #include "core/Modes.h"

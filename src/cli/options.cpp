@@ -1,6 +1,6 @@
 #include "cli/options.h"
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Messages.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"

@@ -1,6 +1,6 @@
 #include "core/HeaderRows.h"
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 #include "core/misc.h"

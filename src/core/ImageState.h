@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/elf.h"
 
 struct ModeRecord;

@@ -1,6 +1,6 @@
 #include "core/Modes.h"
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
 

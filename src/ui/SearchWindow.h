@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/SearchWindow.h"
+#include "app/Search.h"
 
 class QAction;
 class QComboBox;

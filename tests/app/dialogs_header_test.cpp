@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HeaderView.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"

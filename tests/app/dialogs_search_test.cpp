@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/SearchWindow.h"
-#include "core/ELFIO.h"
+#include "app/Search.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"

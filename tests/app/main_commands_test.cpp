@@ -2,7 +2,7 @@
 #include "main_fakes.h"
 
 #include "app/UserMode.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/misc.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "main_fakes.h"
 
 #include "asm/ASMlib.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/misc.h"
 
 TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {

@@ -3,7 +3,7 @@
 // the failure is reported with its message, and the image, its marks and eModified stay as they were.
 #include "main_fakes.h"
 
-#include "app/SearchWindow.h"
+#include "app/Search.h"
 #include "core/asmsearch.h"
 #include "core/misc.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/HeaderView.h"
 #include "app/Placement.h"
-#include "app/SearchWindow.h"
+#include "app/Search.h"
 #include "app/UserMode.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"

@@ -1,7 +1,7 @@
 // Pnach output, reading code lists and applying them to the image in force, and the round trip
 // from every code export back to the same edits.
 #include "core/CodeList.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Edit.h"
 #include "core/Export.h"
 #include "core/Modes.h"

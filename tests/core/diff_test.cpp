@@ -1,6 +1,6 @@
 // Comparing two images word by word.
 #include "core/Diff.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Export.h"
 #include "core/Modes.h"
 #include "fixtures/Fixtures.h"

@@ -1,5 +1,5 @@
 // Listing and cheat-code export.
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Edit.h"
 #include "core/Export.h"
 #include "core/Messages.h"

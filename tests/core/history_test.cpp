@@ -1,5 +1,5 @@
 // Undo and redo over the image in force: words, marks, the saved point and the original words.
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Edit.h"
 #include "core/History.h"
 #include "core/Messages.h"

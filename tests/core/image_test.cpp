@@ -1,4 +1,4 @@
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Edit.h"
 #include "core/Messages.h"
 #include "core/Modes.h"

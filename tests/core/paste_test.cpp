@@ -1,5 +1,5 @@
 // Pasted blocks: the four line forms, where each line lands, and refusal of the whole block.
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
 #include "core/Paste.h"

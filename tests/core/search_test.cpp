@@ -1,5 +1,5 @@
 // The instruction search engine.
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
 #include "core/asmsearch.h"

@@ -4,8 +4,8 @@
 // one search of each kind with its result rows, the header rows, and Save As, whose file must
 // equal the one opened.
 #include "app/HeaderView.h"
-#include "app/SearchWindow.h"
-#include "core/ELFIO.h"
+#include "app/Search.h"
+#include "core/ImageFiles.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
 #include "core/elf.h"

@@ -3,9 +3,9 @@
 // searches it, and closes. Nothing is repaired on read, the windows always land on a screen, and
 // the file written back at close equals the one read.
 #include "app/Placement.h"
-#include "app/SearchWindow.h"
+#include "app/Search.h"
 #include "app/UserMode.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 #include "core/misc.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "app/About.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"

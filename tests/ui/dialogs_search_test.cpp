@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/Modes.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"

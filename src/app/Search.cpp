@@ -1,4 +1,4 @@
-#include "app/SearchWindow.h"
+#include "app/Search.h"
 
 #include <algorithm>
 

@@ -1,4 +1,6 @@
-#include "core/ELFIO.h"
+// Reading every image format (ELF files, N64 ROMs in their three byte layouts, RAM dumps and save
+// states), saving, and new images.
+#include "core/ImageFiles.h"
 
 #include "core/Messages.h"
 #include "core/Modes.h"
