@@ -2,7 +2,8 @@
 // 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections.
 #include "core/CodeList.h"
 #include "core/ImageFiles.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 
 #include <benchmark/benchmark.h>

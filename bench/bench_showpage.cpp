@@ -1,7 +1,8 @@
 // ShowPage of a 60-row page (row texts and the page model, no painting), and Page Down held
 // over a 32 MiB image.
 #include "app/Editor.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "core/misc.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Modes.h"
+#include "core/Settings.h"
 
 class Host {
   public:

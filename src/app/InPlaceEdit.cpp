@@ -6,8 +6,9 @@
 #include "app/Menu.h"
 
 #include "core/Edit.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "core/misc.h"
 

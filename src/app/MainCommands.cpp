@@ -7,11 +7,12 @@
 #include "app/Undo.h"
 #include "app/UserMode.h"
 
-#include "core/ImageFiles.h"
 #include "core/Export.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
 #include "core/Prefs.h"
+#include "core/Settings.h"
 #include "core/misc.h"
 
 #include <algorithm>

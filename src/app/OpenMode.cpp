@@ -3,7 +3,7 @@
 #include "app/EditorInternal.h"
 
 #include "core/ImageFiles.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/misc.h"
 
 #include <cstring>

@@ -3,7 +3,8 @@
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"

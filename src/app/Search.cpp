@@ -4,7 +4,8 @@
 
 #include "app/HexEntry.h"
 #include "core/Edit.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/asmsearch.h"
 #include "core/elf.h"
 #include "core/misc.h"

@@ -3,8 +3,9 @@
 
 #include "app/Editor.h"
 #include "app/Features.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
 #include "core/Prefs.h"
+#include "core/Settings.h"
 
 History& EditHistory() {
     static ImageWords words(Image);

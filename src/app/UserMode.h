@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 
 struct ModeListItem {
     const char* text;

@@ -2,6 +2,7 @@
 #include "cli/verbs.h"
 
 #include "core/HeaderRows.h"
+#include "core/ImageState.h"
 
 #include <cstdio>
 

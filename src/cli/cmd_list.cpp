@@ -3,6 +3,7 @@
 
 #include "core/Edit.h"
 #include "core/Export.h"
+#include "core/ImageState.h"
 
 #include <cctype>
 

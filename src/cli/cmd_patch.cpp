@@ -2,10 +2,11 @@
 // saved as "Save As" does and the changed words exported as codes or as a listing.
 #include "cli/verbs.h"
 
-#include "core/ImageFiles.h"
 #include "core/Edit.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
 

@@ -1,7 +1,8 @@
 // search: one ASM Search, its hits written as "Save Results" writes them.
 #include "cli/verbs.h"
 
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/asmsearch.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Modes.h"
+#include "core/Settings.h"
 
 // Wrong usage: main prints the reason and the verb's usage, and exits with 2.
 struct UsageError {

@@ -1,7 +1,8 @@
 #include "core/CodeList.h"
 
 #include "core/Edit.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
 #include "core/misc.h"

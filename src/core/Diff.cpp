@@ -1,7 +1,8 @@
 #include "core/Diff.h"
 
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "core/Export.h"
 
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/asmsearch.h"
 #include "core/elf.h"

@@ -1,7 +1,8 @@
 #include "core/HeaderRows.h"
 
 #include "core/ImageFiles.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "core/misc.h"
 

@@ -2,8 +2,9 @@
 // states), saving, and new images.
 #include "core/ImageFiles.h"
 
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
 #include "core/misc.h"

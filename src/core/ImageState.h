@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "core/ImageFiles.h"
+#include "core/Settings.h"
 #include "core/elf.h"
-
-struct ModeRecord;
 
 struct ImageState {
     ImageState() = default;
@@ -51,3 +50,12 @@ struct ImageState {
 
 // The editor's image (its Mode is Settings.CurrentMode).
 extern ImageState Image;
+
+int FreeShit(ImageState& img); // drops the image, its header copy, marks and hits
+
+// Mark and result index of an image offset.
+inline uint32_t MarkIndex(const ImageState& img, uint32_t offset) {
+    return offset / EffectiveWordSize(img.mode());
+}
+// Bytes of a mark or result array for an image of imageSize bytes in mode m.
+size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m = Settings.CurrentMode);

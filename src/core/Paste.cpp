@@ -1,9 +1,10 @@
 // Parsing a pasted block: listing lines, addressed instructions, bare instructions and words.
 #include "core/Paste.h"
+#include "core/ImageState.h"
 
 #include "asm/ASMlib.h"
 #include "core/Edit.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "isa/TextKit.h"
 

@@ -1,8 +1,9 @@
 // An image state seen through WordImage.
 #include "core/WordImage.h"
+#include "core/ImageState.h"
 
 #include "core/Edit.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "core/misc.h"
 

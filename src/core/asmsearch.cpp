@@ -1,8 +1,9 @@
 #include "core/asmsearch.h"
+#include "core/ImageState.h"
 
 #include "core/Export.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/misc.h"
 #include "isa/Rows.h"

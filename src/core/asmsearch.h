@@ -4,7 +4,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 
 // Search kinds, one bit each.
 enum : uint32_t {

@@ -1,7 +1,8 @@
 #include "core/elf.h"
+#include "core/ImageState.h"
 
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/misc.h"
 
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "core/misc.h"
+#include "core/ImageState.h"
 
-#include "core/Modes.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "ui/HexEditBox.h"
 #include "ui/QtConvert.h"
 #include "ui/QtHost.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/UserMode.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "ui/HexEditBox.h"
 
 namespace {

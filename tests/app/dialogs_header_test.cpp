@@ -2,7 +2,8 @@
 
 #include "app/HeaderView.h"
 #include "core/ImageFiles.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"
 

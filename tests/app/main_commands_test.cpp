@@ -3,6 +3,7 @@
 
 #include "app/UserMode.h"
 #include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/misc.h"
 
 #include <algorithm>

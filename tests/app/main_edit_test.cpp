@@ -3,6 +3,7 @@
 
 #include "asm/ASMlib.h"
 #include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/misc.h"
 
 TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {

@@ -3,7 +3,7 @@
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/Menu.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"
 

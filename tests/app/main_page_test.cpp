@@ -2,6 +2,7 @@
 #include "main_fakes.h"
 
 #include "core/Edit.h"
+#include "core/ImageState.h"
 #include "core/misc.h"
 
 TEST_F(EditorTest, PageSizeFromTheListGeometry) {

@@ -4,6 +4,7 @@
 #include "main_fakes.h"
 
 #include "app/Search.h"
+#include "core/ImageState.h"
 #include "core/asmsearch.h"
 #include "core/misc.h"
 

@@ -6,6 +6,7 @@
 #include "app/Placement.h"
 #include "app/Search.h"
 #include "app/UserMode.h"
+#include "core/ImageState.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"
 

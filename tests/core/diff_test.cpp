@@ -1,8 +1,9 @@
 // Comparing two images word by word.
 #include "core/Diff.h"
-#include "core/ImageFiles.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

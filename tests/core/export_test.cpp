@@ -1,9 +1,10 @@
 // Listing and cheat-code export.
-#include "core/ImageFiles.h"
 #include "core/Edit.h"
 #include "core/Export.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/asmsearch.h"
 #include "core/elf.h"

@@ -1,9 +1,10 @@
 // Undo and redo over the image in force: words, marks, the saved point and the original words.
-#include "core/ImageFiles.h"
 #include "core/Edit.h"
 #include "core/History.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/misc.h"
 #include "fixtures/Fixtures.h"
 

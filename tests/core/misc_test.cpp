@@ -1,4 +1,5 @@
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/misc.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The instruction search engine.
 #include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/asmsearch.h"
 #include "core/elf.h"
 #include "core/misc.h"

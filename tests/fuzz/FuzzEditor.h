@@ -3,7 +3,7 @@
 #pragma once
 #include "app/Commands.h"
 #include "app/Editor.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 
 #include <cstdint>
 #include <cstring>

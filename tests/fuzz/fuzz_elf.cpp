@@ -1,6 +1,7 @@
 // ELF header reading and the four address lookups on arbitrary bytes and addresses.
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "fuzz/FuzzCommon.h"
 

@@ -10,7 +10,8 @@
 #include <QTest>
 
 #include "core/ImageFiles.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"

@@ -16,7 +16,8 @@
 
 #include "app/About.h"
 #include "core/ImageFiles.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/AboutDialog.h"

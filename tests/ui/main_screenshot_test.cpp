@@ -3,7 +3,7 @@
 // Xvfb with the xcb platform, and grabs the whole screen with ImageMagick's import).
 #include "app/Commands.h"
 #include "app/Editor.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/EditBox.h"

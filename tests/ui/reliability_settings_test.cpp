@@ -2,7 +2,7 @@
 // screen with a list that shows rows, and closing writes back everything but their placements.
 #include "app/Commands.h"
 #include "app/Editor.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"

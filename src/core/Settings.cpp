@@ -1,6 +1,9 @@
-#include "core/Modes.h"
+// The settings file (its field-by-field codec, load and save), the built-in modes and how the
+// settings show and read code.
+#include "core/Settings.h"
 
 #include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
 
@@ -14,8 +17,6 @@ std::array<ModeRecord, 8> SysVars{};
 SettingsRecord Settings;
 SettingsRecord Defaults;
 std::string INIFile;
-
-ImageState Image(Settings.CurrentMode);
 
 std::string LogFont::FaceName() const {
     size_t n = 0;
@@ -243,20 +244,6 @@ int SaveSettings() {
     return 0;
 }
 
-int FreeShit(ImageState& img) {
-    img.hData.clear();
-    img.hData.shrink_to_fit();
-    img.ELFData.clear();
-    img.ELFData.shrink_to_fit();
-    img.ModData.clear();
-    img.ModData.shrink_to_fit();
-    img.Results.clear();
-    img.Results.shrink_to_fit();
-    img.ELFSize = 0;
-    img.eModified = 0;
-    return 0;
-}
-
 void SelectBuiltinMode(uint32_t cmd, ModeRecord& into) {
     uint32_t id = cmd & 0xFF;
     if (id >= SysVars.size() || id == 6) return;
@@ -266,13 +253,6 @@ void SelectBuiltinMode(uint32_t cmd, ModeRecord& into) {
 uint32_t EffectiveWordSize(const ModeRecord& m) {
     uint32_t ws = m.WordSize;
     return ws ? ws : 4;
-}
-
-size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m) {
-    size_t words = imageSize / EffectiveWordSize(m);
-    // One more bit for a trailing partial word, so the last word of any image has its mark.
-    if (imageSize % EffectiveWordSize(m)) ++words;
-    return (words + 7) / 8;
 }
 
 void ResetState() {

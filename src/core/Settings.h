@@ -1,4 +1,4 @@
-// Modes, the settings record and the process-wide image (core/ImageState.h).
+// Modes, the settings record and its 356-byte file, and how they show and read code.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "asm/ASMlib.h"
-#include "core/ImageState.h"
 #include "disasm/Dislib.h"
 #include "isa/Processors.h"
 
@@ -73,20 +72,14 @@ extern std::string INIFile;
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.
 std::string DefaultINIFile();
 int LoadSettings();
-int SaveSettings();            // 0 whether or not the file could be written
-int FreeShit(ImageState& img); // drops the image, its header copy, marks and hits
+int SaveSettings(); // 0 whether or not the file could be written
 
 // Copies built-in mode (cmd AND 0xFF) into `into` (the CurrentMode unless told); 774 (the empty
 // PS1 ELF entry) is ignored.
 void SelectBuiltinMode(uint32_t cmd, ModeRecord& into = Settings.CurrentMode);
 
-// Mark and result index of an image offset; a WordSize of 0 from a damaged file counts as 4.
+// The mode's word size for marks and results; a WordSize of 0 from a damaged file counts as 4.
 uint32_t EffectiveWordSize(const ModeRecord& m = Settings.CurrentMode);
-inline uint32_t MarkIndex(const ImageState& img, uint32_t offset) {
-    return offset / EffectiveWordSize(img.mode());
-}
-// Bytes of a mark or result array for an image of imageSize bytes in mode m.
-size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m = Settings.CurrentMode);
 
 // Restores every process-wide record (image, settings, ELF and ROM headers) to its state before
 // start-up (for tests).
