@@ -1,9 +1,11 @@
 // The in-place editor: opening the box over a cell, committing it, and moving on to the next row.
 #include "app/Commands.h"
+#include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/HexEntry.h"
 #include "app/Menu.h"
+#include "app/Undo.h"
 
 #include "core/Edit.h"
 #include "core/Messages.h"
@@ -14,6 +16,13 @@
 EditedItem lvEditedItem;
 std::string EditBoxText;
 int EditBoxLimit = 255;
+
+// A committed cell is one undo step; as any commit it leaves the image modified, also when the
+// word and its mark were already so.
+static void CommitThroughHistory(uint32_t p, uint32_t word) {
+    RecordEditStep({{p, word, true}});
+    eModified = 1;
+}
 
 void BeginEdit(uint32_t param) {
     if (lvEditedItem.active) {
@@ -52,15 +61,22 @@ void EndEdit(uint32_t param) {
     }
     switch (column) {
     case 0:
-        if (isHex(text.c_str())) CurrAddy = TypedAddressToPosition(hexentry::GetHexWindow(text));
+        if (isHex(text.c_str())) {
+            NoteJumpFrom();
+            CurrAddy = TypedAddressToPosition(hexentry::GetHexWindow(text));
+        }
         break;
     case 1:
-        if (image && isHex(text.c_str())) CommitWord(p, hexentry::GetHexWindow(text));
+        if (image && isHex(text.c_str())) CommitThroughHistory(p, hexentry::GetHexWindow(text));
         break;
     case 2:
         if (image) {
             std::string error;
-            if (!CommitInstruction(p, text, error)) SetStatus(1, error);
+            uint32_t word;
+            if (AssembleAtPosition(p, text, word, error))
+                CommitThroughHistory(p, word);
+            else
+                SetStatus(1, error);
         }
         break;
     }

@@ -1,5 +1,6 @@
 // Start-up state, command dispatch and close of the main window.
 #include "app/Commands.h"
+#include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
@@ -26,7 +27,7 @@ bool ImageHasFile = false;
 static Host* MainHost = nullptr;
 static View* MainView = nullptr;
 
-static Host& TheHost() {
+Host& TheHost() {
     static SilentHost silent;
     return MainHost ? *MainHost : silent;
 }
@@ -46,6 +47,7 @@ void DetachEditor(View* view) {
 }
 
 void NotifyView(unsigned what) {
+    if (what & (VIEW_PAGE | VIEW_SELECTION)) UpdateTargetText();
     if (MainView) MainView->Changed(what);
 }
 
@@ -75,6 +77,7 @@ void ResetEditor() {
     MainTitle = kMainCaption;
     StatusText = {};
     ImageHasFile = false;
+    ClearEditHistory();
     ResetMenuStates();
     NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
 }
@@ -99,6 +102,7 @@ void InitMainWindow() {
     MainTitle = kMainCaption;
     StatusText = {};
     EditorPrefs().Load(PrefsFileFor(INIFile)); // a damaged or unreadable file leaves the defaults
+    LoadRecentFiles();
     NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
 }
 
@@ -122,7 +126,7 @@ static bool WriteImage() {
 
 static bool SaveImage() {
     if (!WriteImage()) return false;
-    EditHistory().MarkSaved();
+    MarkEditSaved();
     eModified = 0;
     SetStatus(0, "Saved");
     ClearMarks();
@@ -135,7 +139,8 @@ static bool SaveImageAs() {
     if (!DoFileSave(TheHost(), path)) return false;
     eFileName = path;
     if (!WriteImage()) return false;
-    EditHistory().MarkSaved();
+    MarkEditSaved();
+    NoteRecentFile(eFileName);
     SetTitleFromFile();
     eModified = 0;
     SetStatus(0, "Saved");
@@ -149,7 +154,7 @@ static bool SaveImageAs() {
 
 // "Save before exit?" before unsaved changes are dropped. false when the user cancelled, or asked
 // for a save that did not happen (failed or cancelled): the caller then keeps the image.
-static bool OfferSave() {
+bool OfferSave() {
     if (eModified != 1) return true;
     Host::Answer a = TheHost().AskYesNoCancel("Save before exit?", "Warning");
     if (a == Host::Answer::Cancel) return false;
@@ -167,6 +172,7 @@ bool OpenPath(const std::string& path, uint32_t readOnly) {
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(path, readOnly)) return false;
     ClearEditHistory();
+    NoteRecentFile(path);
     ImageHasFile = true;
     ShowPage();
     SetTitleFromFile();
@@ -199,7 +205,7 @@ static void DoNew() {
     MainCommand(uint32_t(cmd));
     NewImage(uint32_t(cmd), size); // shows its own message when memory runs out
     ClearEditHistory();
-    hData.clear();                 // a new image has no header of its own
+    hData.clear(); // a new image has no header of its own
     ImageHasFile = false;
     eModified = 0;
     SetMenuState(MNU_SAVE, MS_GREYED);
@@ -394,6 +400,7 @@ bool MainClose() {
 
 void JumpTo(uint32_t position) {
     if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+    NoteJumpFrom();
     CurrAddy = position;
     ShowPage();
 }

@@ -1,8 +1,11 @@
 // The editor's undo history and its second settings file.
 #include "app/Undo.h"
 
+#include "app/Commands.h"
+#include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/Features.h"
+#include "app/Menu.h"
 #include "core/Modes.h"
 #include "core/Prefs.h"
 
@@ -17,11 +20,42 @@ size_t RecordEditStep(const std::vector<WordWrite>& writes) {
         eModified = 1;
         NotifyView(VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     }
+    UpdateEditLoopMenus();
     return n;
 }
 
+// What the saved point stands for: after a mode change the image may already differ from its
+// file, so reaching that point again does not make it unmodified.
+static bool SavedPointIsFile = true;
+static std::string SavedPointStatus;
+
 void ClearEditHistory() {
     EditHistory().Clear();
+    SavedPointIsFile = eModified == 0;
+    SavedPointStatus = StatusText[0];
+    ClearRange();
+    ClearNavigation();
+    UpdateEditLoopMenus();
+}
+
+void MarkEditSaved() {
+    EditHistory().MarkSaved();
+    SavedPointIsFile = true;
+    SavedPointStatus = "Saved";
+    UpdateEditLoopMenus();
+}
+
+void ShowHistoryState() {
+    if (EditHistory().AtSavedPoint() && SavedPointIsFile) {
+        eModified = 0;
+        SetStatus(0, SavedPointStatus);
+    } else {
+        eModified = 1;
+        SetStatus(0, "Modified");
+        for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
+            SetMenuState(id, MS_ENABLED);
+    }
+    UpdateEditLoopMenus();
 }
 
 Prefs& EditorPrefs() {

@@ -26,7 +26,7 @@ bool CommitWord(uint32_t p, uint32_t w) {
     return stored;
 }
 
-bool CommitInstruction(uint32_t p, const std::string& text, std::string& error) {
+bool AssembleAtPosition(uint32_t p, const std::string& text, uint32_t& word, std::string& error) {
     char line[256];
     size_t n = text.size() < 255 ? text.size() : 255;
     std::memcpy(line, text.data(), n);
@@ -36,7 +36,14 @@ bool CommitInstruction(uint32_t p, const std::string& text, std::string& error) 
         error = ASMerror;
         return false;
     }
-    CommitWord(p, AssembledOP);
+    word = AssembledOP;
+    return true;
+}
+
+bool CommitInstruction(uint32_t p, const std::string& text, std::string& error) {
+    uint32_t word;
+    if (!AssembleAtPosition(p, text, word, error)) return false;
+    CommitWord(p, word);
     return true;
 }
 

@@ -11,6 +11,10 @@
 bool CommitWord(uint32_t position, uint32_t word);
 
 // Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
+// without storing it: false with the assembler's message in `error`.
+bool AssembleAtPosition(uint32_t position, const std::string& text, uint32_t& word, std::string& error);
+
+// Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
 // and commits the word. false with the assembler's message in `error` when it is refused.
 bool CommitInstruction(uint32_t position, const std::string& text, std::string& error);
 
