@@ -205,7 +205,7 @@ static void DoNew() {
     MainCommand(uint32_t(cmd));
     NewImage(uint32_t(cmd), size); // shows its own message when memory runs out
     ClearEditHistory();
-    hData.clear(); // a new image has no header of its own
+    hData.clear();                 // a new image has no header of its own
     ImageHasFile = false;
     eModified = 0;
     SetMenuState(MNU_SAVE, MS_GREYED);
