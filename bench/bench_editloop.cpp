@@ -35,9 +35,9 @@ void LoadImage() {
     ResetEditor();
     InitMainWindow();
     MainCommand(MNU_PS2_RAM);
-    ELFData.assign(kImage, 0);
-    ELFSize = kImage;
-    ModData.assign(MarkArrayBytes(kImage), 0);
+    Image.ELFData.assign(kImage, 0);
+    Image.ELFSize = kImage;
+    Image.ModData.assign(MarkArrayBytes(kImage), 0);
     MainCommand(MNU_PS2_RAM); // the history and menus for this image
 }
 
@@ -50,11 +50,11 @@ void UndoRedo(benchmark::State& state, bool timeUndo) {
         block += line;
     }
     host.clipboard = block;
-    CurrAddy = 0x00100000;
+    Image.CurrAddy = 0x00100000;
     ShowPage();
     SelectListRow(0);
     MainCommand(MNU_PASTE);
-    if (!IsMarked(0x00100000 + 4 * (kWords - 1))) {
+    if (!IsMarked(Image, 0x00100000 + 4 * (kWords - 1))) {
         state.SkipWithError("paste not applied");
         return;
     }

@@ -27,17 +27,17 @@ constexpr uint32_t kImage = 32u << 20; // a PS2 RAM dump
 // Random words decode into every kind of row, as a real dump does.
 void LoadImage(uint32_t mode) {
     ResetState();
-    ResetElfState();
+    ResetElfState(Image);
     LoadSettings();
     SelectBuiltinMode(mode);
-    ELFData.assign(kImage, 0);
+    Image.ELFData.assign(kImage, 0);
     std::mt19937 rng(5900);
     for (uint32_t o = 0; o < kImage; o += 4) {
         uint32_t w = rng();
-        std::memcpy(&ELFData[o], &w, 4);
+        std::memcpy(&Image.ELFData[o], &w, 4);
     }
-    ELFSize = kImage;
-    ModData.assign(MarkArrayBytes(kImage), 0);
+    Image.ELFSize = kImage;
+    Image.ModData.assign(MarkArrayBytes(kImage), 0);
     AttachEditor(&host, &view);
     ResetEditor();
 }
@@ -46,7 +46,7 @@ void BM_ShowPage60(benchmark::State& state) {
     LoadImage(0x301); // PS2 RAM
     uint32_t at = 0;
     for (auto _ : state) {
-        CurrAddy = at;
+        Image.CurrAddy = at;
         ShowPage();
         benchmark::DoNotOptimize(ListRows.data());
         at = (at + 0x10000) & 0x1FFFFF0;
@@ -57,12 +57,12 @@ BENCHMARK(BM_ShowPage60)->Unit(benchmark::kMicrosecond);
 
 void BM_PageDownHeld(benchmark::State& state) {
     LoadImage(0x301);
-    CurrAddy = 0;
+    Image.CurrAddy = 0;
     ShowPage();
     int64_t pages = 0;
     for (auto _ : state) {
         ListKeyDown(ListKey::PageDown, false);
-        if (CurrAddy >= 0x1FFFFFC) CurrAddy = 0; // the last page: start again
+        if (Image.CurrAddy >= 0x1FFFFFC) Image.CurrAddy = 0; // the last page: start again
         ++pages;
     }
     state.SetItemsProcessed(pages);
@@ -72,14 +72,14 @@ BENCHMARK(BM_PageDownHeld)->Unit(benchmark::kMicrosecond);
 // The rebuild with every word selected, and the per-row test the list draws the selection by.
 void BM_ShowPage60WholeImageSelected(benchmark::State& state) {
     LoadImage(0x301);
-    CurrAddy = 0;
+    Image.CurrAddy = 0;
     ShowPage();
     SelectListRow(0);
     ListRange = {true, 0, kImage - 4};
     uint32_t at = 0;
     int selected = 0;
     for (auto _ : state) {
-        CurrAddy = at;
+        Image.CurrAddy = at;
         ShowPage();
         for (int r = 0; r < int(ListRows.size()); ++r)
             selected += RowSelected(r);
@@ -93,14 +93,14 @@ BENCHMARK(BM_ShowPage60WholeImageSelected)->Unit(benchmark::kMicrosecond);
 // Shift+Page Down held: the range grows a page at a time.
 void BM_ShiftPageDownHeld(benchmark::State& state) {
     LoadImage(0x301);
-    CurrAddy = 0;
+    Image.CurrAddy = 0;
     ShowPage();
     SelectListRow(0);
     int64_t pages = 0;
     for (auto _ : state) {
         ListKeyDown(ListKey::PageDown, false, true);
-        if (CurrAddy >= 0x1FFFFFC) {
-            CurrAddy = 0;
+        if (Image.CurrAddy >= 0x1FFFFFC) {
+            Image.CurrAddy = 0;
             ShowPage();
             SelectListRow(0);
         }

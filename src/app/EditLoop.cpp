@@ -43,7 +43,7 @@ const std::vector<ContextItem> ListContextMenu = {
 };
 
 void UpdateEditLoopMenus() {
-    const bool image = ELFSize != 0;
+    const bool image = Image.ELFSize != 0;
     auto set = [](uint32_t id, bool on) { SetMenuState(id, on ? MS_ENABLED : MS_GREYED); };
     for (uint32_t id : {MNU_COPY, MNU_COPYWORDS, MNU_COPY_PS2, MNU_COPY_PS1, MNU_COPY_N64, MNU_PASTE,
                         MNU_RESTORE, MNU_FILLNOP, MNU_FOLLOW})
@@ -63,14 +63,14 @@ void CancelEdit() {
 
 // The range the commands work on: the selection, else the selected row.
 bool Range(uint32_t& first, uint32_t& rows) {
-    if (ELFSize == 0) return false;
+    if (Image.ELFSize == 0) return false;
     if (ListRange.any) {
         first = ListRange.first();
         rows = ListRange.rows();
         return true;
     }
     if (ListSelection < 0) return false;
-    first = CurrAddy + 4 * uint32_t(ListSelection);
+    first = Image.CurrAddy + 4 * uint32_t(ListSelection);
     rows = 1;
     return true;
 }
@@ -90,7 +90,7 @@ void CopyRows(uint32_t format) {
     std::vector<char> text;
     TextWriter out;
     out.AttachMemory(&text);
-    WriteDisPage(out, first, rows, format);
+    WriteDisPage(Image, out, first, rows, format);
     out.Flush();
     TheHost().SetClipboardText(ToClipboard(text));
 }
@@ -105,8 +105,8 @@ void CopyWords() {
     hex[8] = '\n';
     for (uint64_t r = 0; r < rows; ++r) {
         uint64_t p = first + 4 * r;
-        if (p > 0xFFFFFFFFu || (!elf && p >= ELFSize)) break; // as the listing: the rows that exist
-        PutHex8(hex, WordAtPosition(uint32_t(p)));
+        if (p > 0xFFFFFFFFu || (!elf && p >= Image.ELFSize)) break; // as the listing: the rows that exist
+        PutHex8(hex, WordAtPosition(Image, uint32_t(p)));
         text.append(hex, 9);
     }
     TheHost().SetClipboardText(text);
@@ -121,7 +121,7 @@ void Rebuild() {
 }
 
 void AfterChange() {
-    if (eModified == 1) {
+    if (Image.eModified == 1) {
         SetStatus(0, "Modified");
         for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
             SetMenuState(id, MS_ENABLED);
@@ -130,11 +130,11 @@ void AfterChange() {
 }
 
 void Paste() {
-    if (ELFSize == 0) return;
+    if (Image.ELFSize == 0) return;
     CancelEdit();
-    uint32_t first = CurrAddy, rows;
+    uint32_t first = Image.CurrAddy, rows;
     Range(first, rows);
-    PasteResult r = ParsePaste(TheHost().ClipboardText(), first, ImageInForce());
+    PasteResult r = ParsePaste(Image, TheHost().ClipboardText(), first, EditorWords());
     if (!r.ok) {
         SetStatus(1, r.Message());
         return;

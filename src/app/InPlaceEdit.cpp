@@ -21,7 +21,7 @@ int EditBoxLimit = 255;
 // word and its mark were already so.
 static void CommitThroughHistory(uint32_t p, uint32_t word) {
     RecordEditStep({{p, word, true}});
-    eModified = 1;
+    Image.eModified = 1;
 }
 
 void BeginEdit(uint32_t param) {
@@ -51,11 +51,11 @@ void EndEdit(uint32_t param) {
     }
     std::string text = EditBoxText.substr(0, 255);
     uint32_t row = lvEditedItem.row, column = lvEditedItem.column;
-    uint32_t p = CurrAddy + 4 * row;
-    bool image = ELFSize != 0; // without an image there is nothing to change or to save
+    uint32_t p = Image.CurrAddy + 4 * row;
+    bool image = Image.ELFSize != 0; // without an image there is nothing to change or to save
     // A row outside every code section has nowhere to store to: say so rather than "Modified".
     uint32_t off;
-    if (image && column != 0 && Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(p, off)) {
+    if (image && column != 0 && Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(Image, p, off)) {
         SetStatus(1, "Address outside every code section: nothing stored");
         image = false;
     }
@@ -63,7 +63,7 @@ void EndEdit(uint32_t param) {
     case 0:
         if (isHex(text.c_str())) {
             NoteJumpFrom();
-            CurrAddy = TypedAddressToPosition(hexentry::GetHexWindow(text));
+            Image.CurrAddy = TypedAddressToPosition(Image, hexentry::GetHexWindow(text));
         }
         break;
     case 1:
@@ -73,14 +73,14 @@ void EndEdit(uint32_t param) {
         if (image) {
             std::string error;
             uint32_t word;
-            if (AssembleAtPosition(p, text, word, error))
+            if (AssembleAtPosition(Image, p, text, word, error))
                 CommitThroughHistory(p, word);
             else
                 SetStatus(1, error);
         }
         break;
     }
-    if (eModified == 1) {
+    if (Image.eModified == 1) {
         SetStatus(0, "Modified");
         for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
             SetMenuState(id, MS_ENABLED);

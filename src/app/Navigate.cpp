@@ -3,6 +3,7 @@
 #include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
+#include "app/Undo.h"
 
 #include "core/Edit.h"
 #include "core/Modes.h"
@@ -25,17 +26,17 @@ std::vector<Place> Backward, Onward;
 constexpr size_t kMaxPlaces = 256;
 
 Place Here() {
-    Place p{CurrAddy, std::nullopt};
-    if (ListSelection >= 0) p.row = CurrAddy + 4 * uint32_t(ListSelection);
+    Place p{Image.CurrAddy, std::nullopt};
+    if (ListSelection >= 0) p.row = Image.CurrAddy + 4 * uint32_t(ListSelection);
     return p;
 }
 
 void GoTo(const Place& p) {
     if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
-    CurrAddy = p.page;
+    Image.CurrAddy = p.page;
     ShowPage();
-    if (p.row && *p.row >= CurrAddy && (*p.row - CurrAddy) % 4 == 0)
-        SelectListRow(int((*p.row - CurrAddy) / 4));
+    if (p.row && *p.row >= Image.CurrAddy && (*p.row - Image.CurrAddy) % 4 == 0)
+        SelectListRow(int((*p.row - Image.CurrAddy) / 4));
 }
 
 std::string Hex8(uint32_t v) {
@@ -46,26 +47,26 @@ std::string Hex8(uint32_t v) {
 } // namespace
 
 std::optional<uint32_t> FollowTarget(uint32_t position) {
-    if (ELFSize == 0 || !ImageInForce().Holds(position)) return std::nullopt;
+    if (Image.ELFSize == 0 || !EditorWords().Holds(position)) return std::nullopt;
     const ModeRecord& m = Settings.CurrentMode;
     // Decoded at the address the list shows, so a target reads as the address column would.
     uint32_t shown = (position + m.VirtualOffset) | m.AddressMask;
-    std::optional<uint32_t> target = ControlTarget(m.Language, WordAtPosition(position), shown);
+    std::optional<uint32_t> target = ControlTarget(m.Language, WordAtPosition(Image, position), shown);
     if (!target) return std::nullopt;
-    return TypedAddressToPosition(*target);
+    return TypedAddressToPosition(Image, *target);
 }
 
 void UpdateTargetText() {
     TargetText.clear();
     if (ListSelection < 0) return;
-    std::optional<uint32_t> t = FollowTarget(CurrAddy + 4 * uint32_t(ListSelection));
+    std::optional<uint32_t> t = FollowTarget(Image.CurrAddy + 4 * uint32_t(ListSelection));
     if (!t) return;
     const ModeRecord& m = Settings.CurrentMode;
     TargetText = "Target " + Hex8((*t + m.VirtualOffset) | m.AddressMask);
 }
 
 void NoteJumpFrom() {
-    if (ELFSize == 0) return;
+    if (Image.ELFSize == 0) return;
     Backward.push_back(Here());
     if (Backward.size() > kMaxPlaces) Backward.erase(Backward.begin());
     Onward.clear();
@@ -86,7 +87,7 @@ bool CanGoForward() {
 
 void DoFollow() {
     if (ListSelection < 0) return;
-    std::optional<uint32_t> t = FollowTarget(CurrAddy + 4 * uint32_t(ListSelection));
+    std::optional<uint32_t> t = FollowTarget(Image.CurrAddy + 4 * uint32_t(ListSelection));
     if (!t) return;
     NoteJumpFrom();
     GoTo({*t, *t});
@@ -113,15 +114,15 @@ void DoForward() {
 // Positions from the first to past the last word the page can show: the image, or in an ELF mode
 // the code sections' addresses.
 static bool ScrollSpan(uint32_t& first, uint64_t& end) {
-    if (ELFSize == 0) return false;
+    if (Image.ELFSize == 0) return false;
     if (Settings.CurrentMode.FileType != FT_ELF) {
         first = 0;
-        end = ELFSize;
+        end = Image.ELFSize;
         return true;
     }
     bool any = false;
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[size_t(i)];
+    for (int i = 0; i < Image.segmentCount; ++i) {
+        const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
         if (!IsCodeSection(s) || s.sh_size == 0) continue;
         uint64_t e = uint64_t(s.sh_addr) + s.sh_size;
         if (!any || s.sh_addr < first) first = s.sh_addr;
@@ -141,7 +142,7 @@ ScrollInfo ListScroll() {
     int64_t rows = int64_t((end - first + 3) / 4);
     info.pageRows = std::max(CalcPageSize(), 1);
     info.maximum = int(std::max<int64_t>(rows - info.pageRows, 0));
-    int64_t at = CurrAddy < first ? 0 : int64_t(CurrAddy - first) / 4;
+    int64_t at = Image.CurrAddy < first ? 0 : int64_t(Image.CurrAddy - first) / 4;
     info.value = int(std::clamp<int64_t>(at, 0, info.maximum));
     info.enabled = true;
     return info;
@@ -156,11 +157,11 @@ void ScrollListTo(int value) {
     ScrollSpan(first, end);
     value = std::clamp(value, 0, info.maximum);
     // An unaligned page stays unaligned by as much.
-    uint32_t slack = CurrAddy >= first ? (CurrAddy - first) & 3 : 0;
+    uint32_t slack = Image.CurrAddy >= first ? (Image.CurrAddy - first) & 3 : 0;
     uint32_t to = first + 4 * uint32_t(value) + slack;
-    if (to == CurrAddy) return;
+    if (to == Image.CurrAddy) return;
     int s = ListSelection;
-    CurrAddy = to;
+    Image.CurrAddy = to;
     ShowPage();
     ReselectAfterScroll(s);
 }

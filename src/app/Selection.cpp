@@ -7,7 +7,7 @@
 SelectedRange ListRange;
 
 static uint32_t RowPosition(int row) {
-    return CurrAddy + 4 * uint32_t(row);
+    return Image.CurrAddy + 4 * uint32_t(row);
 }
 
 bool RowSelected(int row) {
@@ -41,8 +41,8 @@ void ReselectAfterScroll(int s) {
         return;
     }
     // The caret's row, when this page shows it.
-    uint32_t d = ListRange.caret - CurrAddy;
-    int row = ListRange.caret >= CurrAddy && d % 4 == 0 && d / 4 < ListRows.size() ? int(d / 4) : -1;
+    uint32_t d = ListRange.caret - Image.CurrAddy;
+    int row = ListRange.caret >= Image.CurrAddy && d % 4 == 0 && d / 4 < ListRows.size() ? int(d / 4) : -1;
     ListSelection = row;
     NotifyView(VIEW_SELECTION);
 }

@@ -9,15 +9,20 @@
 #include "core/Modes.h"
 #include "core/Prefs.h"
 
+WordImage& EditorWords() {
+    static ImageWords words(Image);
+    return words;
+}
+
 History& EditHistory() {
-    static History history(ImageInForce());
+    static History history(EditorWords());
     return history;
 }
 
 size_t RecordEditStep(const std::vector<WordWrite>& writes) {
     size_t n = EditHistory().Apply(writes);
     if (n != 0) {
-        eModified = 1;
+        Image.eModified = 1;
         NotifyView(VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     }
     UpdateEditLoopMenus();
@@ -31,7 +36,7 @@ static std::string SavedPointStatus;
 
 void ClearEditHistory() {
     EditHistory().Clear();
-    SavedPointIsFile = eModified == 0;
+    SavedPointIsFile = Image.eModified == 0;
     SavedPointStatus = StatusText[0];
     ClearRange();
     ClearNavigation();
@@ -47,10 +52,10 @@ void MarkEditSaved() {
 
 void ShowHistoryState() {
     if (EditHistory().AtSavedPoint() && SavedPointIsFile) {
-        eModified = 0;
+        Image.eModified = 0;
         SetStatus(0, SavedPointStatus);
     } else {
-        eModified = 1;
+        Image.eModified = 1;
         SetStatus(0, "Modified");
         for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
             SetMenuState(id, MS_ENABLED);

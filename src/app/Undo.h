@@ -5,6 +5,8 @@
 
 #include "core/History.h"
 
+// The editor's image as words and marks by row position.
+WordImage& EditorWords();
 History& EditHistory();
 // Stores the writes as one undo step: words, marks, eModified and the redraw. Returns the number of
 // writes stored.

@@ -39,7 +39,7 @@ TEST_F(EditLoopTest, ShiftKeysExtendARangeOverPagesAndAPlainMoveCollapsesIt) {
     EXPECT_EQ(ListRange.first(), 8u);
     EXPECT_EQ(ListRange.last(), 12u);
     ListKeyDown(ListKey::PageDown, false, true); // the page moves by 9 rows, the caret with it
-    EXPECT_EQ(CurrAddy, 36u);
+    EXPECT_EQ(Image.CurrAddy, 36u);
     EXPECT_EQ(ListRange.anchor, 8u);
     EXPECT_EQ(ListRange.caret, 48u);
     for (int r = 0; r < 10; ++r)
@@ -47,7 +47,7 @@ TEST_F(EditLoopTest, ShiftKeysExtendARangeOverPagesAndAPlainMoveCollapsesIt) {
 
     // The wheel keeps a range of several rows where it is, drawn on the page it turns to.
     MainWheel(120, false, true, 3);
-    EXPECT_EQ(CurrAddy, 24u);
+    EXPECT_EQ(Image.CurrAddy, 24u);
     EXPECT_EQ(ListRange.anchor, 8u);
     EXPECT_EQ(ListRange.caret, 48u);
     EXPECT_EQ(ListSelection, 6);
@@ -101,33 +101,33 @@ TEST_F(EditLoopTest, PasteIsAllOrNothingAndOneUndoStep) {
     const std::string good = "# a comment\n00000020 DEADBEEF  anything\nnop\n\n// skipped\n12345678\n";
     host.clipboard = good + "not an instruction\n";
     MainCommand(MNU_PASTE);
-    EXPECT_EQ(ImageWord(0x20), 0x1008u);
-    EXPECT_FALSE(IsMarked(0x20));
-    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(ImageWord(Image, 0x20), 0x1008u);
+    EXPECT_FALSE(IsMarked(Image, 0x20));
+    EXPECT_EQ(Image.eModified, 0u);
     EXPECT_EQ(StatusText[1].rfind("Line 7", 0), 0u) << StatusText[1];
     EXPECT_FALSE(MenuEnabled(MNU_UNDO));
 
     host.clipboard = good;
     MainCommand(MNU_PASTE);
-    EXPECT_EQ(ImageWord(0x20), 0xDEADBEEFu);
-    EXPECT_EQ(ImageWord(0x24), 0u);
-    EXPECT_EQ(ImageWord(0x28), 0x12345678u);
+    EXPECT_EQ(ImageWord(Image, 0x20), 0xDEADBEEFu);
+    EXPECT_EQ(ImageWord(Image, 0x24), 0u);
+    EXPECT_EQ(ImageWord(Image, 0x28), 0x12345678u);
     for (uint32_t p : {0x20u, 0x24u, 0x28u})
-        EXPECT_TRUE(IsMarked(p));
+        EXPECT_TRUE(IsMarked(Image, p));
     EXPECT_EQ(StatusText[0], "Modified");
     EXPECT_TRUE(MenuEnabled(MNU_CODES_PS2));
     EXPECT_EQ(ListSelection, 2); // the page is rebuilt with the row still selected
 
     MainCommand(MNU_UNDO);
-    EXPECT_EQ(ImageWord(0x20), 0x1008u);
-    EXPECT_EQ(ImageWord(0x28), 0x100Au);
-    EXPECT_FALSE(IsMarked(0x24));
-    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(ImageWord(Image, 0x20), 0x1008u);
+    EXPECT_EQ(ImageWord(Image, 0x28), 0x100Au);
+    EXPECT_FALSE(IsMarked(Image, 0x24));
+    EXPECT_EQ(Image.eModified, 0u);
 
     // A block that runs past the image end is refused whole.
     host.clipboard = "000000FC 11111111\n22222222\n";
     MainCommand(MNU_PASTE);
-    EXPECT_EQ(ImageWord(0xFC), 0x103Fu);
+    EXPECT_EQ(ImageWord(Image, 0xFC), 0x103Fu);
     EXPECT_FALSE(StatusText[1].empty());
 }
 
@@ -137,38 +137,38 @@ TEST_F(EditLoopTest, UndoReachesTheSavedStateAndPassesIt) {
     Commit(0, "1234"); // a cell commit is a step
     EXPECT_EQ(StatusText[0], "Modified");
     MainCommand(MNU_UNDO);
-    EXPECT_EQ(ImageWord(0), 0x1000u);
-    EXPECT_FALSE(IsMarked(0));
-    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(ImageWord(Image, 0), 0x1000u);
+    EXPECT_FALSE(IsMarked(Image, 0));
+    EXPECT_EQ(Image.eModified, 0u);
     EXPECT_EQ(StatusText[0], ""); // as it was at the open
     EXPECT_FALSE(MenuEnabled(MNU_UNDO));
     MainCommand(MNU_REDO);
-    EXPECT_EQ(ImageWord(0), 0x1234u);
-    EXPECT_TRUE(IsMarked(0));
-    EXPECT_EQ(eModified, 1u);
+    EXPECT_EQ(ImageWord(Image, 0), 0x1234u);
+    EXPECT_TRUE(IsMarked(Image, 0));
+    EXPECT_EQ(Image.eModified, 1u);
 
     MainCommand(MNU_SAVE);
     Commit(1, "5678");
     MainCommand(MNU_UNDO);
-    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(Image.eModified, 0u);
     EXPECT_EQ(StatusText[0], "Saved");
     MainCommand(MNU_UNDO); // past the save: the image differs from the file again
-    EXPECT_EQ(ImageWord(0), 0x1000u);
-    EXPECT_TRUE(IsMarked(0));
-    EXPECT_EQ(eModified, 1u);
+    EXPECT_EQ(ImageWord(Image, 0), 0x1000u);
+    EXPECT_TRUE(IsMarked(Image, 0));
+    EXPECT_EQ(Image.eModified, 1u);
     EXPECT_EQ(StatusText[0], "Modified");
     fixtures::Bytes file = fixtures::ReadFile(path);
     EXPECT_EQ(file[0], 0x34); // the save holds the first edit
     MainCommand(MNU_REDO);
     MainCommand(MNU_REDO);
-    EXPECT_EQ(ImageWord(4), 0x5678u);
+    EXPECT_EQ(ImageWord(Image, 4), 0x5678u);
     EXPECT_FALSE(MenuEnabled(MNU_REDO));
 
     // After a mode change the history starts again, but the image still differs from the file.
     Mode(MNU_PS2_RAM);
     Commit(2, "9");
     MainCommand(MNU_UNDO);
-    EXPECT_EQ(eModified, 1u);
+    EXPECT_EQ(Image.eModified, 1u);
 }
 
 TEST_F(EditLoopTest, RestoreGoesBackToTheOpenedOrSavedWordAndFillNops) {
@@ -179,24 +179,24 @@ TEST_F(EditLoopTest, RestoreGoesBackToTheOpenedOrSavedWordAndFillNops) {
     Commit(2, "AAAA");
     SelectRows(0, 3);
     MainCommand(MNU_RESTORE);
-    EXPECT_EQ(ImageWord(0), 0x1234u); // as last saved
-    EXPECT_EQ(ImageWord(8), 0x1002u);
+    EXPECT_EQ(ImageWord(Image, 0), 0x1234u); // as last saved
+    EXPECT_EQ(ImageWord(Image, 8), 0x1002u);
     for (uint32_t p = 0; p < 16; p += 4)
-        EXPECT_FALSE(IsMarked(p));
+        EXPECT_FALSE(IsMarked(Image, p));
 
     SelectRows(4, 6);
     MainCommand(MNU_FILLNOP);
     for (uint32_t p = 16; p < 28; p += 4) {
-        EXPECT_EQ(ImageWord(p), 0u);
-        EXPECT_TRUE(IsMarked(p));
+        EXPECT_EQ(ImageWord(Image, p), 0u);
+        EXPECT_TRUE(IsMarked(Image, p));
     }
-    EXPECT_EQ(ImageWord(28), 0x1007u);
+    EXPECT_EQ(ImageWord(Image, 28), 0x1007u);
     MainCommand(MNU_UNDO); // one step
-    EXPECT_EQ(ImageWord(16), 0x1004u);
-    EXPECT_EQ(ImageWord(24), 0x1006u);
+    EXPECT_EQ(ImageWord(Image, 16), 0x1004u);
+    EXPECT_EQ(ImageWord(Image, 24), 0x1006u);
     MainCommand(MNU_UNDO); // the restore
-    EXPECT_EQ(ImageWord(0), 0x5678u);
-    EXPECT_TRUE(IsMarked(0));
+    EXPECT_EQ(ImageWord(Image, 0), 0x5678u);
+    EXPECT_TRUE(IsMarked(Image, 0));
 }
 
 TEST_F(EditLoopTest, FollowBackAndForwardShareOneHistoryWithGoToAndSearch) {
@@ -209,36 +209,36 @@ TEST_F(EditLoopTest, FollowBackAndForwardShareOneHistoryWithGoToAndSearch) {
     ListKeyDown(ListKey::Down, false);
     EXPECT_EQ(TargetText, "");
     MainCommand(MNU_FOLLOW); // not a jump: stays
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_FALSE(MenuEnabled(MNU_BACK));
 
     SelectListRow(2);
     MainCommand(MNU_FOLLOW);
-    EXPECT_EQ(CurrAddy, 0x40u);
+    EXPECT_EQ(Image.CurrAddy, 0x40u);
     EXPECT_EQ(ListSelection, 0);
     EXPECT_EQ(TargetText, "Target 00000050");
     MainCommand(MNU_FOLLOW);
-    EXPECT_EQ(CurrAddy, 0x50u);
+    EXPECT_EQ(Image.CurrAddy, 0x50u);
     MainCommand(MNU_BACK);
-    EXPECT_EQ(CurrAddy, 0x40u);
+    EXPECT_EQ(Image.CurrAddy, 0x40u);
     MainCommand(MNU_BACK);
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_EQ(ListSelection, 2);
     EXPECT_FALSE(MenuEnabled(MNU_BACK));
     MainCommand(MNU_FORWARD);
-    EXPECT_EQ(CurrAddy, 0x40u);
+    EXPECT_EQ(Image.CurrAddy, 0x40u);
 
     // Go To drops the places ahead and joins the list; so does a search jump.
     Edit(0, 0);
     Type("30");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(CurrAddy, 0x30u);
+    EXPECT_EQ(Image.CurrAddy, 0x30u);
     EXPECT_FALSE(MenuEnabled(MNU_FORWARD));
     JumpTo(0x80);
     MainCommand(MNU_BACK);
-    EXPECT_EQ(CurrAddy, 0x30u);
+    EXPECT_EQ(Image.CurrAddy, 0x30u);
     MainCommand(MNU_BACK);
-    EXPECT_EQ(CurrAddy, 0x40u);
+    EXPECT_EQ(Image.CurrAddy, 0x40u);
 }
 
 TEST_F(EditLoopTest, TargetsReadInTheAddressColumnsSpace) {
@@ -266,11 +266,11 @@ TEST_F(EditLoopTest, ScrollBarCoversTheWholeImage) {
     EXPECT_EQ(s.maximum, 54);
     EXPECT_EQ(s.value, 0);
     ScrollListTo(20);
-    EXPECT_EQ(CurrAddy, 80u);
+    EXPECT_EQ(Image.CurrAddy, 80u);
     EXPECT_EQ(ListScroll().value, 20);
     EXPECT_EQ(ListRows.size(), 10u);
     ScrollListTo(1000);
-    EXPECT_EQ(CurrAddy, 4u * 54);
+    EXPECT_EQ(Image.CurrAddy, 4u * 54);
 
     // An ELF: the code sections' addresses, from the lowest.
     Mode(MNU_PS2_ELF);
@@ -280,7 +280,7 @@ TEST_F(EditLoopTest, ScrollBarCoversTheWholeImage) {
     EXPECT_EQ(s.maximum, 0x80 - 10);
     EXPECT_EQ(s.value, 0x40);
     ScrollListTo(0);
-    EXPECT_EQ(CurrAddy, 0x100000u);
+    EXPECT_EQ(Image.CurrAddy, 0x100000u);
 }
 
 TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
@@ -312,8 +312,8 @@ TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     EXPECT_NE(host.messages[0].first.find(b), std::string::npos);
     EXPECT_EQ(MenuItemText(MNU_RECENT1), "&1 " + a);
     MainCommand(MNU_RECENT1);
-    EXPECT_EQ(eFileName, a);
-    EXPECT_EQ(ELFSize, 32u);
+    EXPECT_EQ(Image.eFileName, a);
+    EXPECT_EQ(Image.ELFSize, 32u);
     ASSERT_TRUE(MainClose());
     ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
     EXPECT_NE(ini.find("zoom=3"), std::string::npos);

@@ -56,7 +56,7 @@ class EditLoopWindowTest : public ::testing::Test {
         w->action(MNU_PS2_RAM)->trigger();
         host->open = tmp.write("dump.bin", fixtures::WordsToBytes(words, 1));
         w->action(MNU_OPEN)->trigger();
-        ASSERT_EQ(ELFSize, 1024u);
+        ASSERT_EQ(Image.ELFSize, 1024u);
     }
     void TearDown() override {
         w.reset();
@@ -103,15 +103,15 @@ TEST_F(EditLoopWindowTest, RightArrowFollowsAndTheMouseBackButtonReturns) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(1));
     EXPECT_EQ(w->targetLabel()->text(), "Target 00000080");
     QTest::keyClick(list, Qt::Key_Right);
-    EXPECT_EQ(CurrAddy, 0x80u);
+    EXPECT_EQ(Image.CurrAddy, 0x80u);
     EXPECT_EQ(SelectedRows(), (std::vector<int>{0}));
     QTest::mousePress(list->viewport(), Qt::BackButton, {}, RowCentre(3));
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
     QTest::keyClick(list, Qt::Key_Right, Qt::AltModifier); // Forward
-    EXPECT_EQ(CurrAddy, 0x80u);
+    EXPECT_EQ(Image.CurrAddy, 0x80u);
     QTest::keyClick(list, Qt::Key_Left);
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
 }
 
 TEST_F(EditLoopWindowTest, ContextMenuClipboardAndUndo) {
@@ -133,13 +133,13 @@ TEST_F(EditLoopWindowTest, ContextMenuClipboardAndUndo) {
         GTEST_SKIP() << "no clipboard on this platform";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(6));
     w->action(MNU_PASTE)->trigger();
-    EXPECT_EQ(ImageWord(24), 0x1002u);
-    EXPECT_EQ(ImageWord(28), 0x1003u);
+    EXPECT_EQ(ImageWord(Image, 24), 0x1002u);
+    EXPECT_EQ(ImageWord(Image, 28), 0x1003u);
     EXPECT_EQ(w->statusPart(0)->text(), "Modified");
     EXPECT_TRUE(w->action(MNU_UNDO)->isEnabled());
     w->action(MNU_UNDO)->trigger();
-    EXPECT_EQ(ImageWord(24), 0x1006u);
-    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(ImageWord(Image, 24), 0x1006u);
+    EXPECT_EQ(Image.eModified, 0u);
     EXPECT_FALSE(w->action(MNU_UNDO)->isEnabled());
 }
 
@@ -151,10 +151,10 @@ TEST_F(EditLoopWindowTest, ScrollBarFollowsThePageAndMovesIt) {
     QTest::keyClick(w->list(), Qt::Key_PageDown);
     EXPECT_EQ(bar->value(), page - 1);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(CurrAddy, uint32_t(4 * (256 - page)));
+    EXPECT_EQ(Image.CurrAddy, uint32_t(4 * (256 - page)));
     EXPECT_EQ(w->list()->model()->rowCount(), page); // still one page of rows
     bar->setValue(10);
-    EXPECT_EQ(CurrAddy, 40u);
+    EXPECT_EQ(Image.CurrAddy, 40u);
 }
 
 TEST_F(EditLoopWindowTest, RecentMenuNamesTheOpenedFile) {
