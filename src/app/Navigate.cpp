@@ -8,11 +8,11 @@
 #include "core/Edit.h"
 #include "core/Modes.h"
 #include "core/References.h"
+#include "core/TextWriter.h"
 #include "core/WordImage.h"
 #include "core/elf.h"
 
 #include <algorithm>
-#include <cstdio>
 
 std::string TargetText;
 
@@ -40,9 +40,9 @@ void GoTo(const Place& p) {
 }
 
 std::string Hex8(uint32_t v) {
-    char t[9];
-    std::snprintf(t, sizeof t, "%08X", v);
-    return t;
+    char t[8];
+    PutHex8(t, v);
+    return std::string(t, 8);
 }
 } // namespace
 

@@ -311,6 +311,15 @@ void MainWindow::Wheel(QWheelEvent* e, bool overList) {
     e->accept();
 }
 
+void MainWindow::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton) {
+        MainCommand(e->button() == Qt::BackButton ? MNU_BACK : MNU_FORWARD);
+        e->accept();
+        return;
+    }
+    QMainWindow::mousePressEvent(e);
+}
+
 void MainWindow::wheelEvent(QWheelEvent* e) {
     Wheel(e, false);
 }

@@ -49,6 +49,7 @@ class MainWindow : public QMainWindow, public View {
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override; // the back and forward buttons anywhere in it
 
   private:
     void BuildMenus();
