@@ -63,6 +63,7 @@ void UpdateTargetText() {
     if (!t) return;
     const ModeRecord& m = Settings.CurrentMode;
     TargetText = "Target " + Hex8((*t + m.VirtualOffset) | m.AddressMask);
+    if (!EditorWords().Holds(*t)) TargetText += " (outside the image)";
 }
 
 void NoteJumpFrom() {
@@ -88,7 +89,7 @@ bool CanGoForward() {
 void DoFollow() {
     if (ListSelection < 0) return;
     std::optional<uint32_t> t = FollowTarget(Image.CurrAddy + 4 * uint32_t(ListSelection));
-    if (!t) return;
+    if (!t || !EditorWords().Holds(*t)) return; // an empty page would show nothing to follow
     NoteJumpFrom();
     GoTo({*t, *t});
 }

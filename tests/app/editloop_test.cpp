@@ -254,6 +254,15 @@ TEST_F(EditLoopTest, TargetsReadInTheAddressColumnsSpace) {
     EXPECT_EQ(FollowTarget(12), 0u);
     EXPECT_FALSE(FollowTarget(16));
     EXPECT_FALSE(FollowTarget(0x400)); // outside the image
+
+    // A target past the image end is shown but not followed.
+    w[2] = 0x08100000; // J 80400000
+    Open("far.bin", w);
+    SelectListRow(2);
+    EXPECT_EQ(TargetText, "Target 80400000 (outside the image)");
+    MainCommand(MNU_FOLLOW);
+    EXPECT_EQ(Image.CurrAddy, 0u);
+    EXPECT_FALSE(MenuEnabled(MNU_BACK));
 }
 
 TEST_F(EditLoopTest, ScrollBarCoversTheWholeImage) {
