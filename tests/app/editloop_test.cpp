@@ -309,7 +309,8 @@ TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     std::filesystem::remove(b);
     tmp.write("ELFVorpane.ini", fixtures::Bytes(ini.begin(), ini.end()));
     {
-        std::string damaged = "garbage\n=x\nzoom=3\n" + ini;
+        std::string damaged = "garbage\n=x\nzoom=3\nrecent9=/nowhere\n" + std::string(5000, '\x01') + "\n" +
+                              std::string("\0\xff=\x02\r\n", 6) + ini + "recent3=\n";
         tmp.write("ELFVorpane.ini", fixtures::Bytes(damaged.begin(), damaged.end()));
     }
     ResetEditor();
