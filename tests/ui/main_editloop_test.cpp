@@ -6,6 +6,7 @@
 #include "core/Modes.h"
 #include "core/misc.h"
 #include "fixtures/Fixtures.h"
+#include "ui/EditBox.h"
 #include "ui/MainWindow.h"
 #include "ui/PageList.h"
 #include "ui/QtHost.h"
@@ -141,6 +142,27 @@ TEST_F(EditLoopWindowTest, ContextMenuClipboardAndUndo) {
     EXPECT_EQ(ImageWord(Image, 24), 0x1006u);
     EXPECT_EQ(Image.eModified, 0u);
     EXPECT_FALSE(w->action(MNU_UNDO)->isEnabled());
+}
+
+// In the edit box the clipboard keys are the box's own, not the list's block commands.
+TEST_F(EditLoopWindowTest, ClipboardKeysInTheEditBoxStayInTheBox) {
+    QGuiApplication::clipboard()->setText("nop");
+    if (QGuiApplication::clipboard()->text() != "nop") GTEST_SKIP() << "no clipboard on this platform";
+    QPoint cell = w->list()->visualRect(w->list()->model()->index(2, 2)).center();
+    QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(w->list()->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(w->editBox()->isVisible());
+    w->editBox()->selectAll();
+    QTest::keyClick(w->editBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->editBox()->text(), "nop");
+    EXPECT_EQ(ImageWord(Image, 8), 0x1002u);
+    EXPECT_FALSE(w->action(MNU_UNDO)->isEnabled());
+    QTest::keyClick(w->editBox(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->editBox()->text().toStdString(), ListRows[2].text[2]);
+    QTest::keyClick(w->editBox(), Qt::Key_Return);
+    EXPECT_EQ(ImageWord(Image, 8), 0x1002u);
+    EXPECT_TRUE(IsMarked(Image, 8)); // Enter on the unchanged text marks the word, as a commit does
+    EXPECT_TRUE(w->action(MNU_UNDO)->isEnabled());
 }
 
 TEST_F(EditLoopWindowTest, ScrollBarFollowsThePageAndMovesIt) {
