@@ -9,6 +9,7 @@
 #include "core/misc.h"
 
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -328,6 +329,60 @@ TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
     EXPECT_NE(ini.find("zoom=3"), std::string::npos);
     EXPECT_EQ(ini.find(b), std::string::npos);
+}
+
+// Any mix of the image-changing commands, undone step by step, gives back the bytes and marks of
+// the open, and redone, those of the last change.
+TEST_F(EditLoopTest, UndoingEveryStepGivesBackTheOpenedImage) {
+    for (uint32_t mode : {MNU_PS2_RAM, MNU_N64_RAM_BE}) {
+        Mode(mode);
+        std::vector<uint32_t> words = Counting(96);
+        Open("mix.bin", words);
+        const std::vector<uint8_t> opened = Image.ELFData;
+        std::mt19937 rng(mode);
+        for (int i = 0; i < 120; ++i) {
+            int row = int(rng() % 10), to = int(rng() % 10);
+            Image.CurrAddy = 4 * (rng() % 80);
+            ShowPage();
+            SelectRows(row, to);
+            switch (rng() % 5) {
+            case 0:
+                host.clipboard =
+                    "nop\n" + std::string(rng() % 2 ? "12345678\n" : "jr ra\n") + "addiu v0,v0,1\n";
+                MainCommand(MNU_PASTE);
+                break;
+            case 1:
+                MainCommand(MNU_FILLNOP);
+                break;
+            case 2:
+                MainCommand(MNU_RESTORE);
+                break;
+            case 3:
+                Commit(row, "ABCD");
+                break;
+            case 4:
+                MainCommand(rng() % 2 ? MNU_UNDO : MNU_REDO);
+                break;
+            }
+        }
+        const std::vector<uint8_t> last = Image.ELFData;
+        const bool redoLeft = MenuEnabled(MNU_REDO); // the mix ended on undos: redo goes past `last`
+        int steps = 0;
+        while (MenuEnabled(MNU_UNDO)) {
+            MainCommand(MNU_UNDO);
+            ++steps;
+        }
+        EXPECT_EQ(Image.ELFData, opened) << mode;
+        for (uint32_t p = 0; p < 4 * 96; p += 4)
+            EXPECT_FALSE(IsMarked(Image, p)) << p;
+        EXPECT_EQ(Image.eModified, 0u);
+        for (int k = 0; k < steps; ++k)
+            MainCommand(MNU_REDO);
+        EXPECT_FALSE(MenuEnabled(MNU_REDO));
+        if (!redoLeft) {
+            EXPECT_EQ(Image.ELFData, last);
+        }
+    }
 }
 
 } // namespace
