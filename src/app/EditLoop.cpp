@@ -15,14 +15,6 @@
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
 
-// Navigate.cpp and Recent.cpp.
-void DoFollow();
-void DoBack();
-void DoForward();
-bool CanGoBack();
-bool CanGoForward();
-bool OpenRecent(size_t index);
-
 const std::vector<ContextItem> ListContextMenu = {
     {nullptr, MNU_COPY},
     {nullptr, MNU_COPYWORDS},

@@ -1,6 +1,7 @@
 // The editing loop beyond single cells: the selected range, follow and back, the scroll bar, the
 // right-click menu and the recent files.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,11 @@ void UpdateTargetText();
 // Follow, Go To and search jumps put the place they leave on the back list.
 void NoteJumpFrom();
 void ClearNavigation();
+void DoFollow(); // the selected row's target becomes the first row, selected
+void DoBack();
+void DoForward();
+bool CanGoBack();
+bool CanGoForward();
 
 // The scroll bar for the whole image, in rows.
 struct ScrollInfo {
@@ -61,6 +67,9 @@ extern const std::vector<ContextItem> ListContextMenu;
 // File > Recent: read from the second settings file, the entries' texts set on the menu items.
 void LoadRecentFiles();
 void NoteRecentFile(const std::string& path);
+// Opens entry `index` as Open would (asking about unsaved changes first); a file that is gone is
+// dropped with a message.
+bool OpenRecent(size_t index);
 
 // The menu states of the editing loop's items, from the image, the history and the back list.
 void UpdateEditLoopMenus();
