@@ -75,25 +75,12 @@ const std::vector<MenuItemDef> MainMenu = {
 };
 
 const std::vector<AccelDef> MainAccel = {
-    {"Ctrl+O", MNU_OPEN},
-    {"Ctrl+S", MNU_SAVE},
-    {"Ctrl+Shift+S", MNU_SAVEAS},
-    {"F5", MNU_GOTO},
-    {"Ctrl+G", MNU_GOTO},
-    {"Ctrl+F", MNU_SEARCH},
-    {"Ctrl+H", MNU_HEADERS},
-    {"Ctrl+N", MNU_NEW},
+    {"Ctrl+O", MNU_OPEN}, {"Ctrl+S", MNU_SAVE},   {"Ctrl+Shift+S", MNU_SAVEAS}, {"F5", MNU_GOTO},
+    {"Ctrl+G", MNU_GOTO}, {"Ctrl+F", MNU_SEARCH}, {"Ctrl+H", MNU_HEADERS},      {"Ctrl+N", MNU_NEW},
     // Beyond the described keys.
-    {"Ctrl+Z", MNU_UNDO},
-    {"Ctrl+Y", MNU_REDO},
-    {"Ctrl+Shift+Z", MNU_REDO},
-    {"Ctrl+C", MNU_COPY},
-    {"Ctrl+Shift+C", MNU_COPYWORDS},
-    {"Ctrl+V", MNU_PASTE},
-    {"Ctrl+Del", MNU_FILLNOP},
-    {"Alt+Left", MNU_BACK},
-    {"Alt+Right", MNU_FORWARD},
-    {"Ctrl+R", MNU_FINDREFS},
+    {"Ctrl+Z", MNU_UNDO}, {"Ctrl+Y", MNU_REDO}, {"Ctrl+Shift+Z", MNU_REDO}, {"Ctrl+C", MNU_COPY},
+    {"Ctrl+Shift+C", MNU_COPYWORDS}, {"Ctrl+V", MNU_PASTE}, {"Ctrl+Del", MNU_FILLNOP},
+    {"Alt+Left", MNU_BACK}, {"Alt+Right", MNU_FORWARD}, {"Ctrl+R", MNU_FINDREFS},
 };
 
 MenuStates::MenuStates(const std::vector<MenuItemDef>& items) : items_(items) {
