@@ -6,6 +6,8 @@
 #include "app/Editor.h"
 
 ListMetrics CurrentListMetrics();
+// The host attached, or one with no person there.
+Host& EditorHost();
 void BeginEdit(uint32_t param); // LSV_BEGINEDIT
 void EndEdit(uint32_t param);   // LSV_ENDEDIT
 

@@ -2,6 +2,7 @@
 // saved as "Save As" does and the changed words exported as codes or as a listing.
 #include "cli/verbs.h"
 
+#include "core/CodeList.h"
 #include "core/ELFIO.h"
 #include "core/Edit.h"
 #include "core/Export.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace {
 struct Edit {
@@ -142,12 +144,23 @@ void Apply(const Edit& e) {
         throw Failure{e.where + ": " + (error.empty() ? std::string("the line was refused") : error)};
 }
 
-uint32_t ParseCodes(const std::string& s) {
-    if (s == "ps2") return CODES_PS2;
-    if (s == "ps1") return CODES_PS1;
-    if (s == "n64") return CODES_N64;
-    if (s == "text") return CODES_LISTING;
-    throw UsageError{"unknown code format '" + s + "' (ps2, ps1, n64 or text)"};
+// The writes of a code list, as the editor's Apply Codes stores them; the lines not applied and
+// the counts go to standard error.
+void ApplyCodes(const std::string& path) {
+    const bool fromStdin = path == "-";
+    const std::string name = fromStdin ? "standard input" : path;
+    std::string text;
+    if (fromStdin) {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw Failure{"Unable to read codes from standard input"};
+    } else if (!ReadCodeFile(path, text)) {
+        throw Failure{"Unable to open codes " + path + "\n" + OpenProblem(path)};
+    }
+    ApplyResult r = ApplyCodeList(ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language));
+    for (const std::string& note : r.notes)
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+    std::string report = r.Report();
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), report.substr(report.rfind('\n') + 1).c_str());
 }
 } // namespace
 
@@ -155,18 +168,20 @@ static int Run(Args& args) {
     // Scripts are read where they stand among the edits, but only after every argument was checked.
     struct Source {
         Edit edit;
-        std::string script;
+        std::string script, codes; // at most one of them set
     };
     std::vector<Source> sources;
     std::optional<uint32_t> codes;
     std::string codesOut;
     ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
         if (opt == "--set" || opt == "--asm")
-            sources.push_back({ParseOptionEdit(opt, rest.value(opt), opt == "--asm"), ""});
+            sources.push_back({ParseOptionEdit(opt, rest.value(opt), opt == "--asm"), "", ""});
         else if (opt == "--script")
-            sources.push_back({{}, rest.value(opt)});
+            sources.push_back({{}, rest.value(opt), ""});
+        else if (opt == "--apply-codes")
+            sources.push_back({{}, "", rest.value(opt)});
         else if (opt == "--codes")
-            codes = ParseCodes(rest.value(opt));
+            codes = ParseCodeFormat(rest.value(opt));
         else if (opt == "--codes-out")
             codesOut = rest.value(opt);
         else
@@ -174,6 +189,7 @@ static int Run(Args& args) {
         return true;
     });
     if (!codesOut.empty() && !codes) throw UsageError{"--codes-out needs --codes"};
+    if (codes) RequireCodeFormatFits(*codes);
     const bool imageToStdout = a.out == "-";
     const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
     if (imageToStdout && codesToStdout)
@@ -181,11 +197,12 @@ static int Run(Args& args) {
     std::vector<std::string> inputs = {a.image};
     int fromStdin = 0;
     for (const Source& s : sources)
-        if (!s.script.empty()) {
-            inputs.push_back(s.script);
-            fromStdin += s.script == "-";
-        }
-    if (fromStdin > 1) throw UsageError{"only one --script may be standard input"};
+        for (const std::string* file : {&s.script, &s.codes})
+            if (!file->empty()) {
+                inputs.push_back(*file);
+                fromStdin += *file == "-";
+            }
+    if (fromStdin > 1) throw UsageError{"only one --script or --apply-codes may be standard input"};
     RequireNotInput(codesOut, inputs);
     RequireNotInput(a.out, inputs);
     if (!a.out.empty() && !imageToStdout && !codesOut.empty() && codesOut != "-") {
@@ -194,12 +211,14 @@ static int Run(Args& args) {
     }
     LoadImageOrFail(a.image, a.mode);
     for (const Source& s : sources) {
-        if (s.script.empty()) {
+        if (!s.codes.empty()) {
+            ApplyCodes(s.codes);
+        } else if (s.script.empty()) {
             Apply(s.edit);
-            continue;
+        } else {
+            for (const Edit& e : ReadScript(s.script))
+                Apply(e);
         }
-        for (const Edit& e : ReadScript(s.script))
-            Apply(e);
     }
 
     // Every file output is written in full to its temporary before any is put in place, so a failure
@@ -232,12 +251,14 @@ const Verb kVerbPatch = {
     "patch",
     "vorpane-cli patch --mode MODE [overrides] IMAGE [--set ADDR=WORD]... [--asm ADDR=LINE]... [--script "
     "FILE] "
-    "[-o OUT] [--codes ps2|ps1|n64|text] [--codes-out FILE]\n"
+    "[--apply-codes FILE]... [-o OUT] [--codes ps2|ps1|n64|pnach|text] [--codes-out FILE]\n"
     "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
     "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"
-    "  standard input; a line with a NUL byte is refused). Then -o saves the image as \"Save As\" does,\n"
-    "  and --codes writes the changed words as \"Save Changes As Codes\" (ps2, ps1, n64) or \"Save\n"
-    "  Changes As Text\" (text) do, to --codes-out or standard output ('-' is standard output).\n"
+    "  standard input; a line with a NUL byte is refused). --apply-codes stores the plain writes of a\n"
+    "  code list (PS2 raw, pnach, PS1 or N64 lines) as \"Apply Codes...\" does and reports the lines\n"
+    "  it skipped on standard error. Then -o saves the image as \"Save As\" does, and --codes writes\n"
+    "  the changed words as \"Save Changes As Codes\" (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2\n"
+    "  processor modes only) or \"Save Changes As Text\" (text) do, to --codes-out or standard output.\n"
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
     "  refused. Outputs are put in place only when every one was written; none may be an input.\n",
     Run};

@@ -1,8 +1,10 @@
 #include "core/Diff.h"
 
+#include "core/ELFIO.h"
 #include "core/Export.h"
 #include "core/Modes.h"
 #include "core/TextWriter.h"
+#include "core/misc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,6 +73,25 @@ DiffResult DiffWithImage(const uint8_t* other, size_t otherSize) {
     // The image buffer is padded past ELFSize; only ELFSize bytes belong to the image.
     size_t size = std::min<size_t>(ELFSize, ELFData.size());
     return DiffImages(other, otherSize, ELFData.data(), size, ListedRuns());
+}
+
+uint32_t LoadComparedFile(const std::string& path, std::vector<uint8_t>& image) {
+    const ModeRecord& m = Settings.CurrentMode;
+    // Read raw: the ELF and ROM readers would replace the header records of the image in force.
+    // In an ELF mode the words compared are those at the same file offsets anyway.
+    std::vector<uint8_t> header;
+    uint32_t size = LoadFile(image, header, path.c_str(), m.HeaderSize, FT_RAW);
+    if (size == 0 || m.FileType != FT_N64ROM) return size;
+    const uint8_t* first = header.size() >= 4 ? header.data() : image.data();
+    uint32_t order = 0;
+    for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
+        if (LoadWord(first, 0, o) == kN64RomMagic) order = o;
+    if (order == 0 || order == m.ByteOrder ||
+        (m.ByteOrder != BO_LE32 && m.ByteOrder != BO_V64 && m.ByteOrder != BO_BE32))
+        return size;
+    for (size_t o = 0; o + 4 <= image.size(); o += 4)
+        StoreWord(image.data(), uint32_t(o), LoadWord(image.data(), uint32_t(o), order), m.ByteOrder);
+    return size;
 }
 
 std::string DiffResult::SizeNote() const {

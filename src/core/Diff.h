@@ -27,5 +27,11 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
 // lists (code sections in an ELF mode, else every word), the image in force being the new one.
 DiffResult DiffWithImage(const uint8_t* other, size_t otherSize);
 
+// Reads the file at `path` as the mode in force splits it, into `image` (padded to whole words),
+// leaving the image in force and every header record as they are; an N64 ROM in another layout is
+// brought to the layout of the ROM in force. The image size, or 0 when nothing was read (the
+// loader's message shown).
+uint32_t LoadComparedFile(const std::string& path, std::vector<uint8_t>& image);
+
 // "1 word differs" / "N words differ".
 std::string WordsDifferText(size_t n);

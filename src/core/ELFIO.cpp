@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Modes.h"
+#include "core/Pnach.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
 #include "core/misc.h"
@@ -192,6 +193,8 @@ bool OpenImage(const std::string& path, uint32_t readOnly) {
     hData = std::move(header);
     ELFSize = size;
     eFileName = path;
+    // Of the bytes as read: the emulator picks a pnach by the game's own file, not the patched one.
+    eFileCRC = PnachCRCOfParts(hData.data(), hData.size(), ELFData.data(), ELFSize);
     eReadOnly = readOnly;
     CurrAddy = m.FileType == FT_ELF ? elfHeader.e_entry : 0;
     if (!MakeEditMarks()) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");
@@ -213,6 +216,7 @@ bool NewImage(uint32_t modeCmd, uint32_t size) {
     ELFSize = size;
     CurrAddy = 0;
     eModified = 0;
+    eFileCRC.reset();
     if (!MakeEditMarks()) {
         ShowMessage("Unable to allocate memory for ModData info (MNU_NEW,1).");
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Modes.h"
+#include "core/Pnach.h"
 #include "core/TextWriter.h"
 #include "core/asmsearch.h"
 #include "core/elf.h"
@@ -79,9 +80,18 @@ void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
         out.Advance(30);
         break;
     }
+    case CODES_PNACH:
+        PutPnachLine(out, A, V);
+        break;
     default:
         break;
     }
+}
+
+void PutCodesHeader(TextWriter& out, uint32_t CodeFormat, uint32_t words) {
+    if (CodeFormat != CODES_PNACH) return;
+    const bool elf = Settings.CurrentMode.FileType == FT_ELF && eFileCRC;
+    PutPnachHeader(out, PnachImageName(eFileName), words, elf ? &*eFileCRC : nullptr);
 }
 
 std::vector<WordRun> ListedRuns() {
@@ -234,7 +244,26 @@ void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned w
 }
 } // namespace
 
+namespace {
+// The number of lines a listing of `which` writes, for a header that comes before them.
+uint32_t CountListed(ListedWords which) {
+    const uint32_t ws = EffectiveWordSize();
+    uint64_t n = 0;
+    for (const WordRun& r : ListedRuns()) {
+        const uint64_t begin = (uint64_t(r.begin) + 3) & ~uint64_t(3);
+        if (which == ListedWords::Results) {
+            ForEachResult(uint32_t(begin), r.end, [&](uint32_t) { ++n; });
+            continue;
+        }
+        for (uint64_t o = begin; o < r.end; o += 4)
+            n += which == ListedWords::All || Marked(uint32_t(o), ws);
+    }
+    return uint32_t(n);
+}
+} // namespace
+
 void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat) {
+    if (CodeFormat == CODES_PNACH) PutCodesHeader(out, CodeFormat, CountListed(which));
     const std::vector<Piece> pieces = Pieces(kPieceWords);
     // The writing thread keeps a core of its own. More than a few formatting threads only slow the
     // writes (they compete for the page cache), and the text is already made faster than written.
@@ -257,6 +286,12 @@ void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
 void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat) {
     const ModeRecord& m = Settings.CurrentMode;
     const bool elf = m.FileType == FT_ELF;
+    if (CodeFormat == CODES_PNACH) {
+        // The rows the loop below writes: all of them in an ELF mode, else those inside the image.
+        uint64_t n = rows;
+        if (!elf) n = start >= ELFSize ? 0 : std::min<uint64_t>(rows, (uint64_t(ELFSize) - start + 3) / 4);
+        PutCodesHeader(out, CodeFormat, uint32_t(n));
+    }
     for (uint64_t r = 0; r < rows; ++r) {
         uint32_t p = start + uint32_t(4 * r);
         uint32_t v;

@@ -25,6 +25,7 @@ uint8_t eModified = 0;
 uint32_t eReadOnly = 0;
 std::string eFileName;
 uint32_t CurrAddy = 0;
+std::optional<uint32_t> eFileCRC;
 
 std::string LogFont::FaceName() const {
     size_t n = 0;
@@ -282,6 +283,7 @@ void ResetState() {
     eReadOnly = 0;
     eFileName.clear();
     CurrAddy = 0;
+    eFileCRC.reset();
 }
 
 static uint32_t ShownMask() {

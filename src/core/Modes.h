@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ extern uint8_t eModified;
 extern uint32_t eReadOnly;
 extern std::string eFileName;
 extern uint32_t CurrAddy;
+// The PCSX2 CRC of the file as it was opened (XOR of its little-endian words), kept while it is
+// patched and saved; none for an image made by New.
+extern std::optional<uint32_t> eFileCRC;
 
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.
 std::string DefaultINIFile();

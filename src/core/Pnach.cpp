@@ -14,6 +14,18 @@ uint32_t PnachCRC(const uint8_t* b, size_t n) {
     return crc;
 }
 
+uint32_t PnachCRCOfParts(const uint8_t* header, size_t headerSize, const uint8_t* image, size_t size) {
+    if (headerSize % 4 == 0) return PnachCRC(header, headerSize) ^ PnachCRC(image, size);
+    // A header of an odd length (a custom mode) shifts every image byte to another lane.
+    const size_t whole = (headerSize + size) & ~size_t(3);
+    uint32_t crc = 0;
+    for (size_t k = 0; k < whole; ++k) {
+        uint8_t b = k < headerSize ? header[k] : image[k - headerSize];
+        crc ^= uint32_t(b) << (8 * (k & 3));
+    }
+    return crc;
+}
+
 bool PnachCRCOfFile(const std::string& path, uint32_t& crc) {
     std::FILE* f = OpenForReading(path.c_str());
     if (!f) return false;
