@@ -68,6 +68,7 @@ void DoApplyCodes() {
     ModData = marks;
     eModified = modified;
     RecordEditStep(after);
+    ShowPage();
     ShowChanges();
     EditorHost().Message(r.Report(), "Apply Codes");
 }
@@ -96,6 +97,7 @@ void DoCompare() {
         writes.push_back({p, image.Word(p), true});
     }
     RecordEditStep(writes);
+    ShowPage();
     ShowChanges();
     SetStatus(1, WordsDifferText(d.offsets.size()));
     if (d.SizesDiffer()) EditorHost().Message(d.SizeNote(), "Compare With File");
