@@ -174,11 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int c = 0; c < 3; ++c)
         ChooseHeader(headers, c);
 
-    // Saving the edited image writes the header copy and exactly ELFSize bytes of image.
+    // Saving the edited image writes the header copy as it was read and exactly ELFSize bytes of
+    // image, whatever mode is in force now.
     host.savePath = saved;
     int before = host.messages;
     MainCommand(MNU_SAVEAS);
-    if (host.messages == before && ReadAll(saved).size() != size_t(Settings.CurrentMode.HeaderSize) + ELFSize)
+    if (host.messages == before && ReadAll(saved).size() != hData.size() + ELFSize)
         __builtin_trap();
     AttachEditor(nullptr, nullptr);
     return 0;
