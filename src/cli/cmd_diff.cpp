@@ -5,7 +5,6 @@
 #include "core/Export.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
-#include "core/misc.h"
 
 #include <cstdio>
 
@@ -47,11 +46,7 @@ static int Run(Args& args) {
     }
     DiffResult d = DiffWithImage(other.data(), otherSize);
     if (d.SizesDiffer()) std::fprintf(stderr, "%s\n", d.SizeNote().c_str());
-    // Marked as Compare With File marks them, so the listing and the codes are the usual exports
-    // of the changed words.
-    for (uint32_t o : d.offsets)
-        SetMark(o);
-    WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDisFile(w, 1, codes); });
+    WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(w, d, codes); });
     std::fprintf(stderr, "%s\n", WordsDifferText(d.offsets.size()).c_str());
     return 0;
 }

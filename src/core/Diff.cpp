@@ -75,6 +75,19 @@ DiffResult DiffWithImage(const uint8_t* other, size_t otherSize) {
     return DiffImages(other, otherSize, ELFData.data(), size, ListedRuns());
 }
 
+void WriteDiff(TextWriter& out, const DiffResult& d, uint32_t CodeFormat) {
+    PutCodesHeader(out, CodeFormat, uint32_t(d.offsets.size()));
+    const std::vector<WordRun> runs = ListedRuns();
+    const uint32_t order = Settings.CurrentMode.ByteOrder;
+    size_t k = 0;
+    for (uint32_t o : d.offsets) {
+        while (k + 1 < runs.size() && o >= runs[k].end)
+            ++k;
+        const uint32_t a = (o + runs[k].delta) | runs[k].orMask;
+        PutExportLine(out, CodeFormat, a, LoadWord(ELFData.data(), o, order), a);
+    }
+}
+
 uint32_t LoadComparedFile(const std::string& path, std::vector<uint8_t>& image) {
     const ModeRecord& m = Settings.CurrentMode;
     // Read raw: the ELF and ROM readers would replace the header records of the image in force.

@@ -27,6 +27,12 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
 // lists (code sections in an ELF mode, else every word), the image in force being the new one.
 DiffResult DiffWithImage(const uint8_t* other, size_t otherSize);
 
+// The words of NEW (the image in force) at the result's offsets, as the changed-words export writes
+// them in `CodeFormat` (listing lines of NEW, or code lines after the format's header). Straight
+// from the offsets, without a walk over the whole image.
+class TextWriter;
+void WriteDiff(TextWriter& out, const DiffResult& d, uint32_t CodeFormat);
+
 // Reads the file at `path` as the mode in force splits it, into `image` (padded to whole words),
 // leaving the image in force and every header record as they are; an N64 ROM in another layout is
 // brought to the layout of the ROM in force. The image size, or 0 when nothing was read (the

@@ -194,7 +194,11 @@ bool OpenImage(const std::string& path, uint32_t readOnly) {
     ELFSize = size;
     eFileName = path;
     // Of the bytes as read: the emulator picks a pnach by the game's own file, not the patched one.
-    eFileCRC = PnachCRCOfParts(hData.data(), hData.size(), ELFData.data(), ELFSize);
+    // Only an ELF read as one has a title for it (a dump viewed later in an ELF mode has no sections).
+    if (m.FileType == FT_ELF)
+        eFileCRC = PnachCRCOfParts(hData.data(), hData.size(), ELFData.data(), ELFSize);
+    else
+        eFileCRC.reset();
     eReadOnly = readOnly;
     CurrAddy = m.FileType == FT_ELF ? elfHeader.e_entry : 0;
     if (!MakeEditMarks()) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");

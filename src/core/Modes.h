@@ -81,8 +81,8 @@ extern uint8_t eModified;
 extern uint32_t eReadOnly;
 extern std::string eFileName;
 extern uint32_t CurrAddy;
-// The PCSX2 CRC of the file as it was opened (XOR of its little-endian words), kept while it is
-// patched and saved; none for an image made by New.
+// The PCSX2 CRC of the file as it was opened in an ELF mode (XOR of its little-endian words), kept
+// while it is patched and saved; none for a file opened in another mode or an image made by New.
 extern std::optional<uint32_t> eFileCRC;
 
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.

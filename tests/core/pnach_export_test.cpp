@@ -47,21 +47,28 @@ TEST_F(PnachExport, CrcIsOfTheWholeFileWhereverTheHeaderEnds) {
     }
 }
 
-TEST_F(PnachExport, OpenKeepsTheCrcOfTheFileAsReadAndNewHasNone) {
-    SelectBuiltinMode(773); // a save state: header split off, as in a custom mode with an odd header
-    Settings.CurrentMode.HeaderSize = 3;
-    ASSERT_TRUE(OpenImage(dir.write("state", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 0));
+TEST_F(PnachExport, AnElfOpenKeepsTheCrcOfTheFileAsRead) {
+    SelectBuiltinMode(768);
+    std::string elf = dir.write(
+        "game.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x100, 0x40}}, Bytes(0x200, 0x11)));
+    uint32_t crc = 0;
+    ASSERT_TRUE(PnachCRCOfFile(elf, crc));
+    ASSERT_TRUE(OpenImage(elf, 0));
     ASSERT_TRUE(eFileCRC);
-    EXPECT_EQ(*eFileCRC, 0x0C040404u);
-    // Patched and saved, the CRC is still the one of the file as opened.
-    SelectBuiltinMode(769);
-    ASSERT_TRUE(OpenImage(dir.write("ram", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 0));
-    ASSERT_TRUE(CommitWord(0, 0xFFFFFFFF));
+    EXPECT_EQ(*eFileCRC, crc);
+    // Patched and saved, the CRC is still the one of the game as opened.
+    ASSERT_TRUE(CommitWord(0x00100000, 0xFFFFFFFF));
     ASSERT_NE(SaveFile(ELFData, hData, eFileName.c_str(), 0, ELFSize), 0u);
-    EXPECT_EQ(*eFileCRC, 0x0C040404u);
+    EXPECT_EQ(*eFileCRC, crc);
     // A failed open keeps the image and its CRC.
     EXPECT_FALSE(OpenImage(dir.path("missing").string(), 0));
-    EXPECT_EQ(*eFileCRC, 0x0C040404u);
+    EXPECT_EQ(*eFileCRC, crc);
+    // A dump opened in a RAW mode, and an image made by New, have none.
+    SelectBuiltinMode(769);
+    ASSERT_TRUE(OpenImage(elf, 0));
+    EXPECT_FALSE(eFileCRC);
+    SelectBuiltinMode(768);
+    ASSERT_TRUE(OpenImage(elf, 0));
     ASSERT_TRUE(NewImage(769, 16));
     EXPECT_FALSE(eFileCRC);
 }
