@@ -23,7 +23,7 @@ void CloseEditBox() {
 
 // As after a committed edit: the status and the exports of the changed words.
 void ShowChanges() {
-    if (eModified != 1) return;
+    if (Image.eModified != 1) return;
     SetStatus(0, "Modified");
     for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
         SetMenuState(id, MS_ENABLED);
@@ -34,15 +34,15 @@ void DoPnachExport() {
     CloseEditBox();
     // The emulator looks a pnach up by the CRC of the game's ELF.
     std::string suggested;
-    if (Settings.CurrentMode.FileType == FT_ELF && eFileCRC) suggested = PnachFileName(*eFileCRC);
+    if (Settings.CurrentMode.FileType == FT_ELF && Image.eFileCRC) suggested = PnachFileName(*Image.eFileCRC);
     std::string path;
     if (!EditorHost().PromptSaveAs(path, suggested)) return;
-    PrintDisFile(path.c_str(), 1, CODES_PNACH);
+    PrintDisFile(Image, path.c_str(), 1, CODES_PNACH);
 }
 
 void DoApplyCodes() {
     CloseEditBox();
-    if (ELFSize == 0) return;
+    if (Image.ELFSize == 0) return;
     std::string path;
     uint32_t readOnly = 0;
     if (!DoFileOpen(EditorHost(), path, readOnly)) return;
@@ -54,9 +54,9 @@ void DoApplyCodes() {
     CodeList list = ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language);
     // The core stores the writes straight into the image; they are put back and stored again
     // through the history, so the whole list is one step that undo takes back.
-    const std::vector<uint8_t> marks = ModData;
-    const uint8_t modified = eModified;
-    ApplyResult r = ApplyCodeList(list);
+    const std::vector<uint8_t> marks = Image.ModData;
+    const uint8_t modified = Image.eModified;
+    ApplyResult r = ApplyCodeList(Image, list);
     std::vector<WordWrite> before, after;
     before.reserve(r.changed.size());
     after.reserve(r.changed.size());
@@ -64,9 +64,9 @@ void DoApplyCodes() {
         before.push_back({c.position, c.before, false});
         after.push_back({c.position, c.after, true});
     }
-    ImageInForce().Put(before.data(), before.size());
-    ModData = marks;
-    eModified = modified;
+    ImageWords(Image).Put(before.data(), before.size());
+    Image.ModData = marks;
+    Image.eModified = modified;
     RecordEditStep(after);
     ShowPage();
     ShowChanges();
@@ -75,18 +75,18 @@ void DoApplyCodes() {
 
 void DoCompare() {
     CloseEditBox();
-    if (ELFSize == 0) return;
+    if (Image.ELFSize == 0) return;
     std::string path;
     uint32_t readOnly = 0;
     if (!DoFileOpen(EditorHost(), path, readOnly)) return;
     std::vector<uint8_t> other;
-    uint32_t size = LoadComparedFile(path, other); // a failure shows the loader's message
+    uint32_t size = LoadComparedFile(Image, path, other); // a failure shows the loader's message
     if (size == 0) return;
-    DiffResult d = DiffWithImage(other.data(), size);
+    DiffResult d = DiffWithImage(Image, other.data(), size);
     // Offsets to row positions: in an ELF mode through the section each run lies in.
     const bool elf = Settings.CurrentMode.FileType == FT_ELF;
-    const std::vector<WordRun> runs = ListedRuns();
-    WordImage& image = ImageInForce();
+    const std::vector<WordRun> runs = ListedRuns(Image);
+    const ImageWords image(Image);
     std::vector<WordWrite> writes;
     writes.reserve(d.offsets.size());
     size_t k = 0;

@@ -39,14 +39,14 @@ static int Run(Args& args) {
     uint32_t otherSize = 0;
     try {
         RunCore("Unable to open file (LoadFile,1).",
-                [&] { return (otherSize = LoadComparedFile(oldPath, other)) != 0; });
+                [&] { return (otherSize = LoadComparedFile(Image, oldPath, other)) != 0; });
     } catch (const Failure& f) {
         std::string why = OpenProblem(oldPath);
         throw Failure{why.empty() ? f.message : f.message + "\n" + why};
     }
-    DiffResult d = DiffWithImage(other.data(), otherSize);
+    DiffResult d = DiffWithImage(Image, other.data(), otherSize);
     if (d.SizesDiffer()) std::fprintf(stderr, "%s\n", d.SizeNote().c_str());
-    WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(w, d, codes); });
+    WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(Image, w, d, codes); });
     std::fprintf(stderr, "%s\n", WordsDifferText(d.offsets.size()).c_str());
     return 0;
 }

@@ -31,13 +31,14 @@ static int Run(Args& args) {
     if (from.has_value() != rows.has_value()) throw UsageError{"--from and --rows go together"};
     LoadImageOrFail(a.image, a.mode);
     if (!from) {
-        WriteExport(a.out, "PrintDisFile", [](TextWriter& w) { WriteDisFile(w, 0, CODES_LISTING); });
+        WriteExport(a.out, "PrintDisFile", [](TextWriter& w) { WriteDisFile(Image, w, 0, CODES_LISTING); });
         return 0;
     }
-    uint32_t start = TypedAddressToPosition(*from);
+    uint32_t start = TypedAddressToPosition(Image, *from);
     RequireMappedPosition(*from, start);
     uint32_t n = *rows;
-    WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(w, start, n, CODES_LISTING); });
+    WriteExport(a.out, "PrintDisPage",
+                [&](TextWriter& w) { WriteDisPage(Image, w, start, n, CODES_LISTING); });
     return 0;
 }
 

@@ -69,31 +69,33 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
     return r;
 }
 
-DiffResult DiffWithImage(const uint8_t* other, size_t otherSize) {
-    // The image buffer is padded past ELFSize; only ELFSize bytes belong to the image.
-    size_t size = std::min<size_t>(ELFSize, ELFData.size());
-    return DiffImages(other, otherSize, ELFData.data(), size, ListedRuns());
+DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t otherSize) {
+    // The image buffer is padded past img.ELFSize; only ELFSize bytes belong to the image.
+    size_t size = std::min<size_t>(img.ELFSize, img.ELFData.size());
+    return DiffImages(other, otherSize, img.ELFData.data(), size, ListedRuns(img));
 }
 
-void WriteDiff(TextWriter& out, const DiffResult& d, uint32_t CodeFormat) {
-    PutCodesHeader(out, CodeFormat, uint32_t(d.offsets.size()));
-    const std::vector<WordRun> runs = ListedRuns();
-    const uint32_t order = Settings.CurrentMode.ByteOrder;
+void WriteDiff(const ImageState& img, TextWriter& out, const DiffResult& d, uint32_t CodeFormat) {
+    PutCodesHeader(img, out, CodeFormat, uint32_t(d.offsets.size()));
+    const std::vector<WordRun> runs = ListedRuns(img);
+    const uint32_t order = img.mode().ByteOrder;
     size_t k = 0;
     for (uint32_t o : d.offsets) {
         while (k + 1 < runs.size() && o >= runs[k].end)
             ++k;
         const uint32_t a = (o + runs[k].delta) | runs[k].orMask;
-        PutExportLine(out, CodeFormat, a, LoadWord(ELFData.data(), o, order), a);
+        PutExportLine(img, out, CodeFormat, a, LoadWord(img.ELFData.data(), o, order), a);
     }
 }
 
-uint32_t LoadComparedFile(const std::string& path, std::vector<uint8_t>& image) {
-    const ModeRecord& m = Settings.CurrentMode;
-    // Read raw: the ELF and ROM readers would replace the header records of the image in force.
+uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::vector<uint8_t>& image) {
+    const ModeRecord& m = img.mode();
+    // Read raw into a state of its own: the ELF and ROM readers would replace the header records.
     // In an ELF mode the words compared are those at the same file offsets anyway.
+    ModeRecord mode = m;
+    ImageState scratch(mode);
     std::vector<uint8_t> header;
-    uint32_t size = LoadFile(image, header, path.c_str(), m.HeaderSize, FT_RAW);
+    uint32_t size = LoadFile(scratch, image, header, path.c_str(), m.HeaderSize, FT_RAW);
     if (size == 0 || m.FileType != FT_N64ROM) return size;
     const uint8_t* first = header.size() >= 4 ? header.data() : image.data();
     uint32_t order = 0;

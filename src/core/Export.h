@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+struct ImageState;
+
 class TextWriter;
 
 // Code formats of PrintDisFile and PrintDisPage (the menu command ids that ask for them).
@@ -10,27 +12,28 @@ enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 533, CODES_PS1 = 534, CODES_N64
 
 // Whole image (only the marked words when ChangedOnly is 1). 1 when written; 0 when the file could
 // not be created or written (the message shown, no partial file left behind).
-int PrintDisFile(const char* path, uint32_t ChangedOnly, uint32_t CodeFormat);
+int PrintDisFile(const ImageState& img, const char* path, uint32_t ChangedOnly, uint32_t CodeFormat);
 // `rows` list rows from position `start` (a CurrAddy value). Same result as PrintDisFile.
-int PrintDisPage(const char* path, uint32_t start, uint32_t rows, uint32_t CodeFormat);
+int PrintDisPage(const ImageState& img, const char* path, uint32_t start, uint32_t rows, uint32_t CodeFormat);
 
 // The same exports into a writer the caller commits (standard output, or staged output).
-void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat);
-void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat);
+void WriteDisFile(const ImageState& img, TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat);
+void WriteDisPage(const ImageState& img, TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat);
 
 // The words of ListedRuns in file order, all of them, the marked ones or the search hits, formatted
 // on the machine's cores in pieces and written in order.
 enum class ListedWords { All, Changed, Results };
-void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat);
+void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uint32_t CodeFormat);
 
 // The line or lines of one word: A the written address, V the value, disAddress the address the
 // instruction text is decoded at (listing only).
-void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V, uint32_t disAddress);
+void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
+                   uint32_t disAddress);
 
 // What goes before the lines of `words` words: the pnach header for CODES_PNACH (see Pnach.h,
-// naming eFileName, with the CRC in an ELF mode), nothing for the other formats. The exports above
-// write it themselves; a caller putting lines of its own (a copy) calls it first.
-void PutCodesHeader(TextWriter& out, uint32_t CodeFormat, uint32_t words);
+// naming the image's eFileName, with the CRC in an ELF mode), nothing for the other formats. The exports
+// above write it themselves; a caller putting lines of its own (a copy) calls it first.
+void PutCodesHeader(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t words);
 
 // Image offsets that whole-image exports and results walk, in file order: offsets o (multiples of
 // 4) with begin <= o < end, shown at (o + delta) OR orMask. In an ELF mode only the offsets a code
@@ -38,7 +41,7 @@ void PutCodesHeader(TextWriter& out, uint32_t CodeFormat, uint32_t words);
 struct WordRun {
     uint32_t begin, end, delta, orMask;
 };
-std::vector<WordRun> ListedRuns();
+std::vector<WordRun> ListedRuns(const ImageState& img);
 
 // Reports a failed export: "Unable to open file (WHAT,1)." or "Unable to write file (WHAT,2)."
 int ExportFailed(const char* what, int step);

@@ -40,7 +40,7 @@ class CodeCommands : public EditorTest {
         MainCommand(MNU_COMPARE);
     }
     uint32_t Word(uint32_t offset) const {
-        return LoadWord(ELFData.data(), offset, Settings.CurrentMode.ByteOrder);
+        return LoadWord(Image.ELFData.data(), offset, Settings.CurrentMode.ByteOrder);
     }
 };
 
@@ -104,7 +104,7 @@ TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
 TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(16));
-    const Bytes original = ELFData;
+    const Bytes original = Image.ELFData;
     Apply(Codes("// from a friend\r\n"
                 "gametitle=Game\r\n"
                 "[Infinite]\r\n"
@@ -122,16 +122,16 @@ TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
     EXPECT_EQ(Word(8), 0x0000BEEFu);
     EXPECT_EQ(Word(0xC), 0x0000AA03u);
     for (uint32_t o = 0; o < 0x40; o += 4)
-        EXPECT_EQ(IsMarked(o), o == 4 || o == 8 || o == 0xC) << o;
-    EXPECT_EQ(eModified, 1u);
+        EXPECT_EQ(IsMarked(Image, o), o == 4 || o == 8 || o == 0xC) << o;
+    EXPECT_EQ(Image.eModified, 1u);
     EXPECT_EQ(StatusText[0], "Modified");
     EXPECT_EQ(GetMenuState(MNU_CODES_PS2), MS_ENABLED);
     EXPECT_EQ(ListRows[1].text[1], "DEADBEEF"); // the page shows them
     ASSERT_EQ(EditHistory().StepCount(), 1u);
     ASSERT_TRUE(EditHistory().Undo());
-    EXPECT_EQ(ELFData, original);
+    EXPECT_EQ(Image.ELFData, original);
     for (uint32_t o = 0; o < 0x40; o += 4)
-        EXPECT_FALSE(IsMarked(o)) << o;
+        EXPECT_FALSE(IsMarked(Image, o)) << o;
 
     // Cancelled or unreadable: nothing changes.
     host.messages.clear();
@@ -140,7 +140,7 @@ TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
     Apply(tmp.dir().string());
     EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, std::string>>{
                                  {"Unable to open file (ApplyCodes,1).", "Error"}}));
-    EXPECT_EQ(ELFData, original);
+    EXPECT_EQ(Image.ELFData, original);
     EXPECT_EQ(EditHistory().StepCount(), 1u);
 }
 
@@ -179,20 +179,20 @@ TEST_F(CodeCommands, CompareMarksEveryDifferingWordInEveryModeKind) {
         SCOPED_TRACE(c.mode);
         Mode(c.mode);
         Open("new", c.open);
-        const Bytes before = ELFData;
+        const Bytes before = Image.ELFData;
         const size_t steps = EditHistory().StepCount();
         Compare(tmp.write("old", c.other));
-        EXPECT_EQ(ELFData, before); // only marked
-        for (uint32_t o = 0; o + 4 <= ELFSize; o += 4) {
+        EXPECT_EQ(Image.ELFData, before); // only marked
+        for (uint32_t o = 0; o + 4 <= Image.ELFSize; o += 4) {
             bool want = std::find(c.marked.begin(), c.marked.end(), o) != c.marked.end();
-            EXPECT_EQ(IsMarked(o), want) << o;
+            EXPECT_EQ(IsMarked(Image, o), want) << o;
         }
         EXPECT_EQ(StatusText[1], std::to_string(c.marked.size()) + " words differ");
         EXPECT_EQ(EditHistory().StepCount(), steps + 1);
         EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_ENABLED);
         ASSERT_TRUE(EditHistory().Undo());
-        for (uint32_t o = 0; o + 4 <= ELFSize; o += 4)
-            EXPECT_FALSE(IsMarked(o)) << o;
+        for (uint32_t o = 0; o + 4 <= Image.ELFSize; o += 4)
+            EXPECT_FALSE(IsMarked(Image, o)) << o;
         EXPECT_TRUE(host.messages.empty());
     }
 }
@@ -241,26 +241,26 @@ TEST_F(CodeCommands, EveryCodeExportAppliesBackToTheSameEdits) {
             Mode(c.mode);
             image = Open("dump.bin", Counting(16));
         }
-        const Bytes original = ELFData;
+        const Bytes original = Image.ELFData;
         EditValue(0, "27BDFFF0");
         EditValue(3, "0");
         EditValue(4, "FFFFFFFF");
-        const Bytes edited = ELFData;
-        const std::vector<uint8_t> marks = ModData;
+        const Bytes edited = Image.ELFData;
+        const std::vector<uint8_t> marks = Image.ModData;
         std::string codes = tmp.path("codes.txt").string();
         host.saves.push_back(codes);
         MainCommand(c.exportCmd);
 
         host.opens.push_back(std::make_pair(image, 0u)); // the changes dropped at "Save before exit?"
         MainCommand(MNU_OPEN);
-        ASSERT_EQ(ELFData, original);
+        ASSERT_EQ(Image.ELFData, original);
         host.messages.clear();
         Apply(codes);
         uint32_t lines = c.exportCmd == MNU_CODES_PS1 || c.exportCmd == MNU_CODES_N64 ? 6 : 3;
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].first, std::to_string(lines) + " writes applied, 0 lines skipped");
-        EXPECT_EQ(ELFData, edited);
-        EXPECT_EQ(ModData, marks);
+        EXPECT_EQ(Image.ELFData, edited);
+        EXPECT_EQ(Image.ModData, marks);
         EXPECT_EQ(EditHistory().StepCount(), 1u);
     }
 }
