@@ -344,6 +344,15 @@ bool ReadCodeFile(const std::string& path, std::string& text) {
     std::string all;
     bool ok = true;
     try {
+        // Straight into the text for a file of known size; a block device or a growing file reads on.
+        if (std::fseek(f, 0, SEEK_END) == 0) {
+            long n = std::ftell(f);
+            std::fseek(f, 0, SEEK_SET);
+            if (n > 0) {
+                all.resize(size_t(n));
+                all.resize(std::fread(all.data(), 1, all.size(), f));
+            }
+        }
         char buf[1 << 16];
         size_t got;
         while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
