@@ -154,7 +154,8 @@ void ApplyCodes(const std::string& path) {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (std::cin.bad()) throw Failure{"Unable to read codes from standard input"};
     } else if (!ReadCodeFile(path, text)) {
-        throw Failure{"Unable to open codes " + path + "\n" + OpenProblem(path)};
+        std::string why = OpenProblem(path);
+        throw Failure{"Unable to open codes " + path + (why.empty() ? "" : "\n" + why)};
     }
     ApplyResult r =
         ApplyCodeList(Image, ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language));
