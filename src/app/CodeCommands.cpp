@@ -29,6 +29,19 @@ void ShowChanges() {
         SetMenuState(id, MS_ENABLED);
 }
 
+// The report for a message box: a file that is no code list (an image picked by mistake) would
+// skip every line, so only the first notes are listed before the counts.
+std::string ReportText(const ApplyResult& r) {
+    constexpr size_t kShown = 30;
+    const std::string full = r.Report();
+    if (r.notes.size() <= kShown) return full;
+    std::string text;
+    for (size_t i = 0; i < kShown; ++i)
+        text += r.notes[i] + "\n";
+    text += "(" + std::to_string(r.notes.size() - kShown) + " more)\n";
+    return text + full.substr(full.rfind('\n') + 1);
+}
+
 void DoPnachExport() {
     if (ProcessorOf(Settings.CurrentMode.Language) != CPU_R5900) return;
     CloseEditBox();
@@ -70,7 +83,7 @@ void DoApplyCodes() {
     RecordEditStep(after);
     ShowPage();
     ShowChanges();
-    EditorHost().Message(r.Report(), "Apply Codes");
+    EditorHost().Message(ReportText(r), "Apply Codes");
 }
 
 void DoCompare() {

@@ -133,6 +133,20 @@ TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
     for (uint32_t o = 0; o < 0x40; o += 4)
         EXPECT_FALSE(IsMarked(Image, o)) << o;
 
+    // A file that is no code list: the first notes and the counts.
+    host.messages.clear();
+    std::string junk;
+    for (int i = 0; i < 40; ++i)
+        junk += "not a code\n";
+    Apply(Codes(junk));
+    ASSERT_EQ(host.messages.size(), 1u);
+    std::string report = host.messages[0].first;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 31);
+    EXPECT_NE(report.find("line 30: "), std::string::npos);
+    EXPECT_EQ(report.find("line 31: "), std::string::npos);
+    EXPECT_NE(report.find("(10 more)\n0 writes applied, 40 lines skipped"), std::string::npos) << report;
+    EXPECT_EQ(EditHistory().StepCount(), 1u);
+
     // Cancelled or unreadable: nothing changes.
     host.messages.clear();
     host.opens.push_back(std::nullopt);
