@@ -1,4 +1,5 @@
-// The pnach code format of the changed-words exports, and the CRC kept from the file as opened.
+// Codes out: the pnach format of the changed-words exports, the CRC kept from the file as opened,
+// and the lines of a diff written straight from its offsets.
 #include "core/Diff.h"
 #include "core/ELFIO.h"
 #include "core/Edit.h"
