@@ -3,7 +3,6 @@
 
 #include "core/Diff.h"
 #include "core/Export.h"
-#include "core/Messages.h"
 #include "core/Modes.h"
 
 #include <cstdio>
@@ -38,7 +37,7 @@ static int Run(Args& args) {
     std::vector<uint8_t> other;
     uint32_t otherSize = 0;
     try {
-        RunCore("Unable to open file (LoadFile,1).",
+        RunCore("The image is empty: " + oldPath,
                 [&] { return (otherSize = LoadComparedFile(Image, oldPath, other)) != 0; });
     } catch (const Failure& f) {
         std::string why = OpenProblem(oldPath);

@@ -176,6 +176,7 @@ TEST(CliCodes, DiffSizesEqualFilesAndFaults) {
     } cases[] = {
         {{"--mode", "ps2-ram", dir.path("none").string(), big}, 1, "Unable to open file (LoadFile,1)."},
         {{"--mode", "ps2-ram", small, dir.path("none").string()}, 1, "Unable to open file (LoadFile,1)."},
+        {{"--mode", "ps2-ram", dir.write("empty", {}), big}, 1, "The image is empty: "},
         {{"--mode", "ps2-ram", small}, 2, "OLD and NEW are both needed"},
         {{"--mode", "ps2-ram", small, big, big}, 2, "only one IMAGE"},
         {{"--mode", "ps1-ram", small, big, "--codes", "pnach"}, 2, "pnach codes need a PS2"},
