@@ -5,11 +5,11 @@
 #include "app/Editor.h"
 #include "app/Undo.h"
 #include "core/CodeList.h"
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 #include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/misc.h"
 
 #include <benchmark/benchmark.h>
 

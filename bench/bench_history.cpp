@@ -1,9 +1,9 @@
 // Undo and redo of a 100,000-word paste over a 32 MiB PS2 RAM image, its parsing and applying.
 #include "core/History.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Paste.h"
 #include "core/Settings.h"
-#include "core/misc.h"
 
 #include <benchmark/benchmark.h>
 

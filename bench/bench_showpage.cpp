@@ -2,10 +2,10 @@
 // over a 32 MiB image; both again with a selection spanning the whole image.
 #include "app/EditLoop.h"
 #include "app/Editor.h"
+#include "core/Elf.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 #include "app/Undo.h"
 
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 
 EditedItem lvEditedItem;
 std::string EditBoxText;

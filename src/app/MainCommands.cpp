@@ -12,9 +12,9 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Prefs.h"
 #include "core/Settings.h"
-#include "core/misc.h"
 
 #include <algorithm>
 #include <filesystem>

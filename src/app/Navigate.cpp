@@ -6,12 +6,12 @@
 #include "app/Undo.h"
 
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/References.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
-#include "core/elf.h"
 
 #include <algorithm>
 

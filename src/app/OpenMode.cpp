@@ -3,8 +3,8 @@
 #include "app/EditorInternal.h"
 
 #include "core/ImageFiles.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/misc.h"
 
 #include <cstring>
 

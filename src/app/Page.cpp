@@ -4,10 +4,10 @@
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 
+#include "core/Elf.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "disasm/Dislib.h"
 #include "isa/TextKit.h"
 

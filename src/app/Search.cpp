@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "app/HexEntry.h"
+#include "core/AsmSearch.h"
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/asmsearch.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "disasm/Dislib.h"
 #include "isa/TextKit.h"
 

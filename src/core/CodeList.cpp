@@ -1,12 +1,12 @@
 #include "core/CodeList.h"
 
-#include "core/ImageFiles.h"
 #include "core/Edit.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "isa/TextKit.h"
 
 #include <algorithm>

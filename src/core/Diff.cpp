@@ -1,11 +1,11 @@
 #include "core/Diff.h"
 
-#include "core/ImageFiles.h"
 #include "core/Export.h"
+#include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/misc.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
 #include "core/Export.h"
 
+#include "core/AsmSearch.h"
+#include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Pnach.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/asmsearch.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "disasm/Dislib.h"
 
 #include <algorithm>

@@ -2,13 +2,13 @@
 // states), saving, and new images.
 #include "core/ImageFiles.h"
 
+#include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Pnach.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/elf.h"
-#include "core/misc.h"
 
 #include <cstring>
 #include <fcntl.h>

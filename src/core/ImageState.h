@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/Settings.h"
-#include "core/elf.h"
 
 struct ImageState {
     ImageState() = default;

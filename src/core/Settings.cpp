@@ -2,10 +2,10 @@
 // settings show and read code.
 #include "core/Settings.h"
 
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/TextWriter.h"
-#include "core/elf.h"
 
 #include <cstdio>
 #include <cstdlib>

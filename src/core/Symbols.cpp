@@ -1,7 +1,7 @@
 // Symbol table lookups, the ELF .symtab reader, the symbol file reader and address expressions.
 #include "core/Symbols.h"
 
-#include "core/elf.h"
+#include "core/Elf.h"
 #include "isa/TextKit.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "core/ImageState.h"
 
 #include "core/Edit.h"
+#include "core/Elf.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,8 +4,8 @@
 
 #include "app/Undo.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Pnach.h"
-#include "core/misc.h"
 
 using fixtures::Bytes;
 

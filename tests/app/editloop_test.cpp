@@ -6,8 +6,8 @@
 #include "app/Undo.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Prefs.h"
-#include "core/misc.h"
 
 #include <filesystem>
 #include <random>

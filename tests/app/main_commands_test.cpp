@@ -4,7 +4,7 @@
 #include "app/UserMode.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/misc.h"
+#include "core/Misc.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "asm/ASMlib.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/misc.h"
+#include "core/Misc.h"
 
 TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
     for (uint32_t mode : {MNU_PS2_RAM, MNU_N64_RAM_BE}) {

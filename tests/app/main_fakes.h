@@ -3,8 +3,8 @@
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/Menu.h"
+#include "core/Elf.h"
 #include "core/Settings.h"
-#include "core/elf.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

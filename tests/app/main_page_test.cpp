@@ -3,7 +3,7 @@
 
 #include "core/Edit.h"
 #include "core/ImageState.h"
-#include "core/misc.h"
+#include "core/Misc.h"
 
 TEST_F(EditorTest, PageSizeFromTheListGeometry) {
     struct Case {

@@ -4,9 +4,9 @@
 #include "main_fakes.h"
 
 #include "app/Search.h"
+#include "core/AsmSearch.h"
 #include "core/ImageState.h"
-#include "core/asmsearch.h"
-#include "core/misc.h"
+#include "core/Misc.h"
 
 #include <csignal>
 #include <filesystem>

@@ -4,8 +4,8 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/misc.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

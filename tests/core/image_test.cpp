@@ -1,10 +1,10 @@
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/misc.h"
 
 #include <gtest/gtest.h>
 

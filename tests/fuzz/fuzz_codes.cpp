@@ -3,11 +3,11 @@
 // its last write and is marked.
 #include "core/CodeList.h"
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 
 #include <cstring>
 

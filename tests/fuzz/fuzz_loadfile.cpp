@@ -5,12 +5,12 @@
 // equal the one opened.
 #include "app/HeaderView.h"
 #include "app/Search.h"
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "fuzz/FuzzCommon.h"
 #include "fuzz/FuzzEditor.h"
 

@@ -5,11 +5,11 @@
 #include "app/Placement.h"
 #include "app/Search.h"
 #include "app/UserMode.h"
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "fuzz/FuzzCommon.h"
 #include "fuzz/FuzzEditor.h"
 

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
-#include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/HexEditBox.h"

@@ -2,9 +2,9 @@
 // the list, the edit box's font, the wheel over the column header.
 #include "app/Commands.h"
 #include "app/Editor.h"
+#include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
-#include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/EditBox.h"
 #include "ui/MainWindow.h"

@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
-#include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/HexEditBox.h"

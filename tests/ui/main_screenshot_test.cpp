@@ -3,8 +3,8 @@
 // Xvfb with the xcb platform, and grabs the whole screen with ImageMagick's import).
 #include "app/Commands.h"
 #include "app/Editor.h"
+#include "core/Elf.h"
 #include "core/Settings.h"
-#include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/EditBox.h"
 #include "ui/MainWindow.h"

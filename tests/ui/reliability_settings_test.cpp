@@ -2,8 +2,8 @@
 // screen with a list that shows rows, and closing writes back everything but their placements.
 #include "app/Commands.h"
 #include "app/Editor.h"
+#include "core/Elf.h"
 #include "core/Settings.h"
-#include "core/elf.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"

@@ -1,4 +1,4 @@
-#include "core/misc.h"
+#include "core/Misc.h"
 #include "core/ImageState.h"
 
 #include "core/Settings.h"

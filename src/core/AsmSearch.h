@@ -1,4 +1,4 @@
-// The instruction search engine: fills Results and rescount (src/core/Modes.h).
+// The instruction search engine: fills an image state's Results and rescount.
 #pragma once
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 // vorpane-cli asm: lines of assembly become words, one output line per input line.
 #include "asm/ASMlib.h"
-#include "cli/verbs.h"
+#include "cli/Verbs.h"
 
 #include <cstdio>
 #include <cstring>

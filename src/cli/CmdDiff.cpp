@@ -1,5 +1,5 @@
 // diff: every word of NEW that differs from OLD, as listing lines of NEW or as code lines.
-#include "cli/verbs.h"
+#include "cli/Verbs.h"
 
 #include "core/Diff.h"
 #include "core/Export.h"

@@ -1,5 +1,5 @@
 // headers: what the header viewer shows, one NAME<TAB>VALUE row per line under each choice.
-#include "cli/verbs.h"
+#include "cli/Verbs.h"
 
 #include "core/HeaderRows.h"
 #include "core/ImageState.h"

@@ -1,9 +1,10 @@
 // patch: edits committed as the editor's value and instruction cells commit them, then the image
 // saved as "Save As" does and the changed words exported as codes or as a listing.
-#include "cli/verbs.h"
+#include "cli/Verbs.h"
 
 #include "core/CodeList.h"
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
@@ -11,7 +12,6 @@
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
-#include "core/elf.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The verbs of vorpane-cli. Each parses its own arguments (Args starts after the verb) and returns
 // the exit status, or throws UsageError / Failure.
 #pragma once
-#include "cli/options.h"
+#include "cli/Options.h"
 
 struct Verb {
     const char* name;

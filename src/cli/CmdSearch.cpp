@@ -1,9 +1,9 @@
 // search: one ASM Search, its hits written as "Save Results" writes them.
-#include "cli/verbs.h"
+#include "cli/Verbs.h"
 
+#include "core/AsmSearch.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
-#include "core/asmsearch.h"
 
 #include <cstdio>
 

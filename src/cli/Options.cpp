@@ -1,12 +1,12 @@
-#include "cli/options.h"
+#include "cli/Options.h"
 
+#include "core/Elf.h"
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/TextWriter.h"
-#include "core/elf.h"
-#include "core/misc.h"
 
 #include <cctype>
 #include <cerrno>

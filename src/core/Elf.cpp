@@ -1,9 +1,9 @@
-#include "core/elf.h"
+#include "core/Elf.h"
 #include "core/ImageState.h"
 
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
-#include "core/misc.h"
 
 #include <cstring>
 #include <vector>

@@ -1,5 +1,5 @@
 // list: the whole image as "Save As Text" writes it, or N rows as "Save Page As Text" does.
-#include "cli/verbs.h"
+#include "cli/Verbs.h"
 
 #include "core/Edit.h"
 #include "core/Export.h"

@@ -1,5 +1,5 @@
 // vorpane-cli dis: words at addresses become instruction lines, as the editor's list shows them.
-#include "cli/verbs.h"
+#include "cli/Verbs.h"
 #include "core/TextWriter.h"
 #include "disasm/Dislib.h"
 

@@ -1,11 +1,11 @@
-#include "core/asmsearch.h"
+#include "core/AsmSearch.h"
 #include "core/ImageState.h"
 
 #include "core/Export.h"
 #include "core/Messages.h"
+#include "core/Misc.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/misc.h"
 #include "isa/Rows.h"
 
 #include <algorithm>
