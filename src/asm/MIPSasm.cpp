@@ -258,6 +258,7 @@ void TakePiece(ParsedLine& out, char* start, char* stop) {
 
 void MIPSParseOP(char* line, ParsedLine& out) {
     out.mnemonic[0] = 0;
+    out.mnemonicLength = 0;
     out.count = 0;
     out.firstBad = -1;
     if (!line) return;
@@ -322,6 +323,7 @@ void MIPSParseOP(char* line, ParsedLine& out) {
     if (mnLen > kMnemonicField - 1) mnLen = kMnemonicField - 1;
     std::memcpy(out.mnemonic, p, mnLen);
     out.mnemonic[mnLen] = 0;
+    out.mnemonicLength = uint8_t(mnLen);
 }
 
 int32_t BranchCalc(uint32_t address, uint32_t target, uint32_t mask) {
