@@ -29,7 +29,7 @@ struct QuietHost : QtHost {
     bool ChooseFont(LogFont&, uint32_t&) override { return false; }
 };
 
-class AuditWindowTest : public ::testing::Test {
+class KeysAndMouse : public ::testing::Test {
   protected:
     fixtures::TempDir tmp;
     QuietHost host{nullptr};
@@ -60,7 +60,7 @@ class AuditWindowTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(AuditWindowTest, TabStaysInTheEditBox) {
+TEST_F(KeysAndMouse, TabStaysInTheEditBox) {
     OpenZeros(0x1000);
     QWidget* vp = w->list()->viewport();
     QTest::mouseClick(vp, Qt::LeftButton, {}, CellCentre(2, 2));
@@ -82,7 +82,7 @@ TEST_F(AuditWindowTest, TabStaysInTheEditBox) {
 }
 
 // The box draws its text as the cell under it does, so nothing jumps when a cell opens.
-TEST_F(AuditWindowTest, EditBoxUsesTheListFont) {
+TEST_F(KeysAndMouse, EditBoxUsesTheListFont) {
     LogFont big = Settings.ListFont;
     big.lfHeight = -40;
     big.lfWeight = 700;
@@ -100,7 +100,7 @@ TEST_F(AuditWindowTest, EditBoxUsesTheListFont) {
     QTest::keyClick(w->editBox(), Qt::Key_Escape);
 }
 
-TEST_F(AuditWindowTest, HomeAndEndSelectTheFirstAndLastRow) {
+TEST_F(KeysAndMouse, HomeAndEndSelectTheFirstAndLastRow) {
     OpenZeros(0x1000);
     int rows = w->list()->model()->rowCount();
     ASSERT_GT(rows, 3);
@@ -115,7 +115,7 @@ TEST_F(AuditWindowTest, HomeAndEndSelectTheFirstAndLastRow) {
     EXPECT_EQ(Image.CurrAddy, 0u); // the page itself does not move
 }
 
-TEST_F(AuditWindowTest, WheelOverTheColumnHeaderPages) {
+TEST_F(KeysAndMouse, WheelOverTheColumnHeaderPages) {
     OpenZeros(0x10000);
     Image.CurrAddy = 0x100;
     ShowPage();

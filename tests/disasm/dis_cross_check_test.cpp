@@ -26,7 +26,7 @@ std::string Dis(uint32_t word, uint32_t cpu, uint32_t address, int* result = nul
 } // namespace
 
 // One word per print form whose operand order no other case pins down.
-TEST(DisAudit, OperandOrderOfThePrintForms) {
+TEST(DisCrossCheck, OperandOrderOfThePrintForms) {
     struct Case {
         uint32_t cpu, word, address;
         const char* text;
@@ -58,7 +58,7 @@ TEST(DisAudit, OperandOrderOfThePrintForms) {
 // Every bit of a known word either shows in its line or identifies the row, so a line names one
 // word. The only fields left out of the text are PEXT5's rs and the choice among the reserved COP0
 // registers, which all print as one name.
-TEST(DisAudit, EveryBitOfAKnownWordShowsInItsLine) {
+TEST(DisCrossCheck, EveryBitOfAKnownWordShowsInItsLine) {
     for (uint8_t cpu : {CPU_R5900, CPU_R3000, CPU_R4300}) {
         std::mt19937 rng(0xA0D17 + cpu);
         for (const InsnRow& row : InsnRows()) {
@@ -82,7 +82,7 @@ TEST(DisAudit, EveryBitOfAKnownWordShowsInItsLine) {
 }
 
 // The assemblers' mnemonics and operand forms, per processor, as rows of the shared table.
-TEST(DisAudit, AssemblerFormsOfEveryMnemonic) {
+TEST(DisCrossCheck, AssemblerFormsOfEveryMnemonic) {
     using F = OperandTemplate;
     struct Group {
         F form;
