@@ -2,7 +2,7 @@
 // 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections; and the editor's
 // "Apply Codes..." of the same list from a file, one undo step and the report included.
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/MainCommands.h"
 #include "app/Undo.h"
 #include "core/CodeList.h"
 #include "core/Elf.h"

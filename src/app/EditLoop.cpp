@@ -2,10 +2,12 @@
 #include "app/EditLoop.h"
 
 #include "app/Commands.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
+#include "app/Page.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"

@@ -1,7 +1,9 @@
 // Start-up state, command dispatch and close of the main window.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
+#include "app/Page.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
 #include "app/Menu.h"

@@ -2,7 +2,7 @@
 #include "app/Menu.h"
 
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/MainCommands.h"
 #include "core/Settings.h"
 
 #include <map>

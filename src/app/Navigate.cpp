@@ -1,8 +1,10 @@
 // Following jumps and branches, the back and forward lists, and the scroll bar over the whole image.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"

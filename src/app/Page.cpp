@@ -1,8 +1,10 @@
 // The paged list: building a page from Image.CurrAddy, rows per page, keys, wheel and row colours.
+#include "app/Page.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 
 #include "core/Elf.h"
 #include "core/ImageState.h"

@@ -3,8 +3,8 @@
 
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
 #include "app/Features.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "core/ImageState.h"
 #include "core/Prefs.h"

@@ -1,4 +1,7 @@
 #include "ui/MainWindow.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 
 #include "app/Commands.h"
 #include "app/EditLoop.h"
@@ -21,8 +24,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QWheelEvent>
@@ -181,7 +184,8 @@ void MainWindow::Changed(unsigned what) {
         for (int i = 0; i < 2; ++i)
             status_[i]->setText(QString::fromStdString(StatusText[size_t(i)]));
     }
-    if (what & (VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION)) target_->setText(QString::fromStdString(TargetText));
+    if (what & (VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION))
+        target_->setText(QString::fromStdString(TargetText));
     if (what & VIEW_PAGE) SyncScroll();
     if (what & VIEW_FONT) ApplyFont();
     if (what & VIEW_PAGE) model_->Reload();

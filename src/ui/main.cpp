@@ -1,6 +1,6 @@
 // The editor's start-up: settings, the main window at its saved place, and a file named on the
 // command line opened as Open would.
-#include "app/Editor.h"
+#include "app/MainCommands.h"
 #include "core/Settings.h"
 #include "ui/MainWindow.h"
 

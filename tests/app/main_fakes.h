@@ -1,8 +1,10 @@
 // A scripted host and a fixed-size view for driving the editor without a toolkit.
 #pragma once
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
+#include "app/Page.h"
 #include "core/Elf.h"
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"

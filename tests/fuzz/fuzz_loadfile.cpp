@@ -4,6 +4,9 @@
 // one search of each kind with its result rows, the header rows, and Save As, whose file must
 // equal the one opened.
 #include "app/HeaderView.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "app/Search.h"
 #include "core/Elf.h"
 #include "core/ImageFiles.h"

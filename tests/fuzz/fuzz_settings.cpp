@@ -2,6 +2,9 @@
 // mode dialog's lists), shows and edits a small image under the mode and style they leave in force,
 // searches it, and closes. Nothing is repaired on read, the windows always land on a screen, and
 // the file written back at close equals the one read.
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "app/Placement.h"
 #include "app/Search.h"
 #include "app/UserMode.h"

@@ -1,7 +1,8 @@
 // The real windows on damaged settings files: the main window and the search window come up on a
 // screen with a list that shows rows, and closing writes back everything but their placements.
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "core/Elf.h"
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"

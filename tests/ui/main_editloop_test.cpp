@@ -2,7 +2,7 @@
 // right-click menu, the scroll bar and File > Recent.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
+#include "app/Page.h"
 #include "core/ImageState.h"
 #include "core/Misc.h"
 #include "core/Settings.h"

@@ -1,7 +1,9 @@
 // The main window against the keyboard and mouse: Tab never leaves the edit box, Home and End in
 // the list, the edit box's font, the wheel over the column header.
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"

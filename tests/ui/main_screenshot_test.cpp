@@ -2,7 +2,7 @@
 // Runs only when VORPANE_SCREENSHOT names the PNG to write (scripts/make-screenshot.sh sets it, under
 // Xvfb with the xcb platform, and grabs the whole screen with ImageMagick's import).
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/MainCommands.h"
 #include "core/Elf.h"
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"

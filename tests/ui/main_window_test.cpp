@@ -1,6 +1,8 @@
 // The real main window: menus, paging, the in-place edit box, saving and the settings at close.
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "core/Edit.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
