@@ -76,9 +76,18 @@ std::string ToClipboard(const std::vector<char>& text) {
     return out;
 }
 
+// The clipboard holds text several times over on its way out; a whole dump goes to Save As Text.
+constexpr uint32_t kMaxCopyRows = 1u << 20;
+bool CopyRange(uint32_t& first, uint32_t& rows) {
+    if (!Range(first, rows)) return false;
+    if (rows <= kMaxCopyRows) return true;
+    SetStatus(1, "Too many rows to copy (at most " + std::to_string(kMaxCopyRows) + "): use Save As Text");
+    return false;
+}
+
 void CopyRows(uint32_t format) {
     uint32_t first, rows;
-    if (!Range(first, rows)) return;
+    if (!CopyRange(first, rows)) return;
     std::vector<char> text;
     TextWriter out;
     out.AttachMemory(&text);
@@ -89,7 +98,7 @@ void CopyRows(uint32_t format) {
 
 void CopyWords() {
     uint32_t first, rows;
-    if (!Range(first, rows)) return;
+    if (!CopyRange(first, rows)) return;
     const bool elf = Settings.CurrentMode.FileType == FT_ELF;
     std::string text;
     text.reserve(size_t(rows) * 9);

@@ -94,6 +94,12 @@ TEST_F(EditLoopTest, CopyWritesListingLinesWordsAndCodes) {
     ListRange.caret = 40;
     MainCommand(MNU_COPYWORDS);
     EXPECT_EQ(host.clipboard, "00001001\n00001002\n");
+
+    // A range too long for the clipboard is refused, leaving it as it was.
+    ListRange.caret = 0x1FFFFFC;
+    MainCommand(MNU_COPY);
+    EXPECT_EQ(host.clipboard, "00001001\n00001002\n");
+    EXPECT_NE(StatusText[1].find("Save As Text"), std::string::npos);
 }
 
 TEST_F(EditLoopTest, PasteIsAllOrNothingAndOneUndoStep) {
