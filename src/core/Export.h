@@ -8,7 +8,7 @@ struct ImageState;
 class TextWriter;
 
 // Code formats of PrintDisFile and PrintDisPage (the menu command ids that ask for them).
-enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 533, CODES_PS1 = 534, CODES_N64 = 535 };
+enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 533, CODES_PS1 = 534, CODES_N64 = 535, CODES_PNACH = 1072 };
 
 // Whole image (only the marked words when ChangedOnly is 1). 1 when written; 0 when the file could
 // not be created or written (the message shown, no partial file left behind).
@@ -29,6 +29,11 @@ void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uin
 // instruction text is decoded at (listing only).
 void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
                    uint32_t disAddress);
+
+// What goes before the lines of `words` words: the pnach header for CODES_PNACH (see Pnach.h,
+// naming the image's eFileName, with the CRC in an ELF mode), nothing for the other formats. The exports
+// above write it themselves; a caller putting lines of its own (a copy) calls it first.
+void PutCodesHeader(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t words);
 
 // Image offsets that whole-image exports and results walk, in file order: offsets o (multiples of
 // 4) with begin <= o < end, shown at (o + delta) OR orMask. In an ELF mode only the offsets a code
