@@ -37,8 +37,8 @@ const std::vector<ContextItem> ListContextMenu = {
 void UpdateEditLoopMenus() {
     const bool image = Image.ELFSize != 0;
     auto set = [](uint32_t id, bool on) { SetMenuState(id, on ? MS_ENABLED : MS_GREYED); };
-    for (uint32_t id : {MNU_COPY, MNU_COPYWORDS, MNU_COPY_PS2, MNU_COPY_PS1, MNU_COPY_N64, MNU_PASTE,
-                        MNU_RESTORE, MNU_FILLNOP, MNU_FOLLOW})
+    for (uint32_t id : {MNU_COPY, MNU_COPYWORDS, MNU_COPY_PS2, MNU_COPY_PS1, MNU_COPY_N64, MNU_COPY_PNACH,
+                        MNU_PASTE, MNU_RESTORE, MNU_FILLNOP, MNU_FOLLOW})
         set(id, image);
     set(MNU_UNDO, image && EditHistory().CanUndo());
     set(MNU_REDO, image && EditHistory().CanRedo());
@@ -192,6 +192,9 @@ bool EditLoopCommand(uint32_t id, uint32_t param) {
     case MNU_COPY_PS1:
     case MNU_COPY_N64:
         CopyRows(MNU_CODES_PS2 + (id - MNU_COPY_PS2));
+        break;
+    case MNU_COPY_PNACH:
+        CopyRows(CODES_PNACH);
         break;
     case MNU_PASTE:
         Paste();
