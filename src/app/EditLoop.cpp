@@ -40,8 +40,8 @@ const std::vector<ContextItem> ListContextMenu = {
 void UpdateEditLoopMenus() {
     const bool image = Image.ELFSize != 0;
     auto set = [](uint32_t id, bool on) { SetMenuState(id, on ? MS_ENABLED : MS_GREYED); };
-    for (uint32_t id : {MNU_COPY, MNU_COPYWORDS, MNU_COPY_PS2, MNU_COPY_PS1, MNU_COPY_N64, MNU_PASTE,
-                        MNU_RESTORE, MNU_FILLNOP, MNU_FOLLOW})
+    for (uint32_t id : {MNU_COPY, MNU_COPYWORDS, MNU_COPY_PS2, MNU_COPY_PS1, MNU_COPY_N64, MNU_COPY_PNACH,
+                        MNU_PASTE, MNU_RESTORE, MNU_FILLNOP, MNU_FOLLOW})
         set(id, image);
     set(MNU_UNDO, image && EditHistory().CanUndo());
     set(MNU_REDO, image && EditHistory().CanRedo());
@@ -79,9 +79,18 @@ std::string ToClipboard(const std::vector<char>& text) {
     return out;
 }
 
+// The clipboard holds text several times over on its way out; a whole dump goes to Save As Text.
+constexpr uint32_t kMaxCopyRows = 1u << 20;
+bool CopyRange(uint32_t& first, uint32_t& rows) {
+    if (!Range(first, rows)) return false;
+    if (rows <= kMaxCopyRows) return true;
+    SetStatus(1, "Too many rows to copy (at most " + std::to_string(kMaxCopyRows) + "): use Save As Text");
+    return false;
+}
+
 void CopyRows(uint32_t format) {
     uint32_t first, rows;
-    if (!Range(first, rows)) return;
+    if (!CopyRange(first, rows)) return;
     std::vector<char> text;
     TextWriter out;
     out.AttachMemory(&text);
@@ -92,7 +101,7 @@ void CopyRows(uint32_t format) {
 
 void CopyWords() {
     uint32_t first, rows;
-    if (!Range(first, rows)) return;
+    if (!CopyRange(first, rows)) return;
     const bool elf = Settings.CurrentMode.FileType == FT_ELF;
     std::string text;
     text.reserve(size_t(rows) * 9);
@@ -190,6 +199,9 @@ bool EditLoopCommand(uint32_t id, uint32_t param) {
         break;
     case MNU_COPY_N64:
         CopyRows(CODES_N64);
+        break;
+    case MNU_COPY_PNACH:
+        CopyRows(CODES_PNACH);
         break;
     case MNU_PASTE:
         Paste();

@@ -88,6 +88,11 @@ TEST_F(EditLoopTest, CopyWritesListingLinesWordsAndCodes) {
     MainCommand(MNU_COPY_N64);
     EXPECT_EQ(host.clipboard, "81000004 0000\n81000006 1001\n81000008 0000\n8100000A 1002\n");
     EXPECT_EQ(host.clipboard.find('\r'), std::string::npos);
+    MainCommand(MNU_COPY_PNACH); // the header, then one patch line a word
+    EXPECT_NE(host.clipboard.find("\npatch=1,EE,00000004,word,00001001\npatch=1,EE,00000008,word,00001002\n"),
+              std::string::npos)
+        << host.clipboard;
+    EXPECT_EQ(host.clipboard.find('\r'), std::string::npos);
 
     // A range past the image end copies the words that exist.
     Open("short.bin", Counting(3));
@@ -95,6 +100,12 @@ TEST_F(EditLoopTest, CopyWritesListingLinesWordsAndCodes) {
     ListRange.caret = 40;
     MainCommand(MNU_COPYWORDS);
     EXPECT_EQ(host.clipboard, "00001001\n00001002\n");
+
+    // A range too long for the clipboard is refused, leaving it as it was.
+    ListRange.caret = 0x1FFFFFC;
+    MainCommand(MNU_COPY);
+    EXPECT_EQ(host.clipboard, "00001001\n00001002\n");
+    EXPECT_NE(StatusText[1].find("Save As Text"), std::string::npos);
 }
 
 TEST_F(EditLoopTest, PasteIsAllOrNothingAndOneUndoStep) {
