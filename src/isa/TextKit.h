@@ -86,6 +86,6 @@ inline HexResult ParseHexToken(std::string_view s, uint32_t& v) {
 // s without its leading and trailing characters that are in `blanks`.
 inline std::string_view TrimChars(std::string_view s, std::string_view blanks) {
     const size_t first = s.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos) return s.substr(s.size()); // empty, still pointing into s
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
