@@ -1,5 +1,6 @@
 // Listing and cheat-code export of the image in force.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -7,6 +8,9 @@ class TextWriter;
 
 // Code formats of PrintDisFile and PrintDisPage (the menu command ids that ask for them).
 enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 533, CODES_PS1 = 534, CODES_N64 = 535 };
+// The listing with the names of ImageSymbols(): a "NAME:" line before each named row, and names in
+// place of named branch and jump targets.
+enum : uint32_t { CODES_LABELS = 1 };
 
 // Whole image (only the marked words when ChangedOnly is 1). 1 when written; 0 when the file could
 // not be created or written (the message shown, no partial file left behind).
@@ -26,6 +30,10 @@ void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat);
 // The line or lines of one word: A the written address, V the value, disAddress the address the
 // instruction text is decoded at (listing only).
 void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V, uint32_t disAddress);
+struct DisOptions;
+// One listing line without its line end into p (at least kListingLineRoom bytes); its length.
+constexpr size_t kListingLineRoom = 8 + 1 + 8 + 2 + 1024 + 2;
+size_t FormatListingLine(char* p, uint32_t A, uint32_t V, uint32_t disAddress, const DisOptions& options);
 
 // Image offsets that whole-image exports and results walk, in file order: offsets o (multiples of
 // 4) with begin <= o < end, shown at (o + delta) OR orMask. In an ELF mode only the offsets a code

@@ -1,6 +1,7 @@
 #include "core/Modes.h"
 
 #include "core/ELFIO.h"
+#include "core/ImageSymbols.h"
 #include "core/elf.h"
 #include "core/TextWriter.h"
 
@@ -273,6 +274,8 @@ size_t MarkArrayBytes(uint32_t imageSize) {
 void ResetState() {
     FreeShit();
     ResetElfState();
+    ImageSymbols().Clear();
+    ImageSymbolFiles().clear();
     N64Header = {};
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
@@ -294,5 +297,5 @@ DisOptions CurrentDisOptions() {
 }
 
 AsmOptions CurrentAsmOptions() {
-    return {ShownMask()};
+    return WithTargetNames(AsmOptions{ShownMask()}, &ImageSymbols()); // names assemble once loaded
 }
