@@ -4,6 +4,7 @@
 #include "app/EditorInternal.h"
 #include "app/HexEntry.h"
 #include "app/Menu.h"
+#include "app/Symbols.h"
 
 #include "core/Edit.h"
 #include "core/Messages.h"
@@ -24,7 +25,8 @@ void BeginEdit(uint32_t param) {
     if (column > 2) return;
     lvEditedItem.row = row;
     lvEditedItem.column = column;
-    EditBoxLimit = column <= 1 ? 8 : 255;
+    // With names loaded the address cell takes a name or an expression as well.
+    EditBoxLimit = column == 1 || (column == 0 && !LabelColumnShown()) ? 8 : 255;
     EditBoxText = row < ListRows.size() ? ListRows[row].text[column].substr(0, 255) : std::string();
     lvEditedItem.active = 1;
     NotifyView(VIEW_EDIT);
@@ -52,7 +54,10 @@ void EndEdit(uint32_t param) {
     }
     switch (column) {
     case 0:
-        if (isHex(text.c_str())) CurrAddy = TypedAddressToPosition(hexentry::GetHexWindow(text));
+        if (isHex(text.c_str()))
+            CurrAddy = TypedAddressToPosition(hexentry::GetHexWindow(text));
+        else if (LabelColumnShown())
+            GoToTyped(text);
         break;
     case 1:
         if (image && isHex(text.c_str())) CommitWord(p, hexentry::GetHexWindow(text));

@@ -4,6 +4,7 @@
 #include "app/EditorInternal.h"
 #include "app/Features.h"
 #include "app/Menu.h"
+#include "app/Symbols.h"
 #include "app/Undo.h"
 #include "app/UserMode.h"
 
@@ -26,7 +27,7 @@ bool ImageHasFile = false;
 static Host* MainHost = nullptr;
 static View* MainView = nullptr;
 
-static Host& TheHost() {
+Host& TheHost() {
     static SilentHost silent;
     return MainHost ? *MainHost : silent;
 }
@@ -99,6 +100,7 @@ void InitMainWindow() {
     MainTitle = kMainCaption;
     StatusText = {};
     EditorPrefs().Load(PrefsFileFor(INIFile)); // a damaged or unreadable file leaves the defaults
+    InitSymbolMenus();
     NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
 }
 
@@ -174,6 +176,7 @@ bool OpenPath(const std::string& path, uint32_t readOnly) {
     SetMenuState(MNU_SAVE, eReadOnly == 1 ? MS_GREYED : MS_ENABLED);
     uint32_t ft = Settings.CurrentMode.FileType;
     SetMenuState(MNU_HEADERS, ft == FT_ELF || ft == FT_N64ROM ? MS_ENABLED : MS_GREYED);
+    SymbolsImageChanged(path);
     return true;
 }
 
@@ -206,6 +209,7 @@ static void DoNew() {
     // Without an image nothing can be saved or listed; with one (even lacking marks) it is shown.
     SetImageMenus(ELFSize != 0);
     CurrAddy = 0;
+    SymbolsImageChanged({});
     ShowPage();
 }
 

@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/Menu.h"
 #include "app/Placement.h"
+#include "app/Symbols.h"
 #include "core/Modes.h"
 #include "ui/EditBox.h"
 #include "ui/PageList.h"
@@ -36,6 +37,8 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     list_->setColumnWidth(0, 112);
     list_->setColumnWidth(1, 112);
     list_->setColumnWidth(2, 512);
+    list_->setColumnWidth(kLabelColumn, 160);
+    ShowLabelColumn();
     setCentralWidget(list_);
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
@@ -140,10 +143,20 @@ void MainWindow::Changed(unsigned what) {
             status_[i]->setText(QString::fromStdString(StatusText[size_t(i)]));
     }
     if (what & VIEW_FONT) ApplyFont();
-    if (what & VIEW_PAGE) model_->Reload();
+    if (what & VIEW_PAGE) {
+        model_->Reload();
+        ShowLabelColumn();
+    }
     if (what & VIEW_COLORS) model_->Recolour();
     if (what & (VIEW_PAGE | VIEW_SELECTION)) SyncSelection();
     if (what & VIEW_EDIT) SyncEdit();
+}
+
+// "Label" sits after "Address", and only while names are loaded.
+void MainWindow::ShowLabelColumn() {
+    QHeaderView* h = list_->horizontalHeader();
+    if (h->visualIndex(kLabelColumn) != 1) h->moveSection(h->visualIndex(kLabelColumn), 1);
+    list_->setColumnHidden(kLabelColumn, !LabelColumnShown());
 }
 
 void MainWindow::SyncSelection() {
