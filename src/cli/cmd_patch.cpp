@@ -5,6 +5,7 @@
 #include "core/ELFIO.h"
 #include "core/Edit.h"
 #include "core/Export.h"
+#include "core/ImageSymbols.h"
 #include "core/Modes.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
@@ -20,7 +21,8 @@ struct Edit {
     bool instruction = false;
     uint32_t word = 0;
     std::string text;
-    std::string where; // how a refusal names the edit
+    std::string where;       // how a refusal names the edit
+    std::string addressName; // a name or expression, read once the image's names are loaded
 };
 
 // ADDR=WORD or ADDR=LINE of --set / --asm.
@@ -29,7 +31,11 @@ Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instru
     if (eq == std::string::npos)
         throw UsageError{opt + " needs ADDR=" + (instruction ? "LINE" : "WORD") + ": '" + arg + "'"};
     Edit e;
-    e.address = RequireHex(opt + " address", arg.substr(0, eq));
+    const std::string address = arg.substr(0, eq);
+    if (ParseHex(address) || HexProblem(address).find("more than") != std::string::npos)
+        e.address = RequireHex(opt + " address", address);
+    else
+        e.addressName = address;
     e.instruction = instruction;
     if (instruction)
         e.text = arg.substr(eq + 1);
@@ -61,10 +67,13 @@ std::vector<Edit> ReadScript(const std::string& path) {
         size_t i = line.find_first_not_of(" \t");
         if (i == std::string::npos || line[i] == '#') continue;
         size_t j = line.find_first_of(" \t", i);
-        auto addr = ParseHex(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
+        const std::string addressText = line.substr(i, j == std::string::npos ? std::string::npos : j - i);
+        std::optional<uint32_t> addr = ParseHex(addressText);
+        std::string error;
+        if (uint32_t a; !addr && ReadTypedAddress(addressText, a, error)) addr = a;
         if (!addr)
             throw Failure{where + ": the address is " +
-                          HexProblem(line.substr(i, j == std::string::npos ? std::string::npos : j - i))};
+                          (ImageSymbols().empty() ? HexProblem(addressText) : "refused: " + error)};
         size_t k = j == std::string::npos ? j : line.find_first_not_of(" \t", j);
         if (k == std::string::npos) throw Failure{where + ": a WORD or :LINE must follow the address"};
         Edit e;
@@ -122,7 +131,8 @@ void RequireCovered(uint32_t address, uint32_t p) {
     throw Failure{at + ": its word is exported under another address, so the change would not show."};
 }
 
-void Apply(const Edit& e) {
+void Apply(Edit e) {
+    if (!e.addressName.empty()) e.address = ResolveAddress(e.where + ": the address", e.addressName);
     const uint32_t order = Settings.CurrentMode.ByteOrder;
     if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
         throw Failure{e.where + ": the byte order is unknown, so nothing can be stored"};
@@ -178,7 +188,8 @@ static int Run(Args& args) {
     const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
     if (imageToStdout && codesToStdout)
         throw UsageError{"the image and the codes cannot both go to standard output"};
-    std::vector<std::string> inputs = {a.image};
+    std::vector<std::string> inputs = a.symbols;
+    inputs.push_back(a.image);
     int fromStdin = 0;
     for (const Source& s : sources)
         if (!s.script.empty()) {
@@ -193,6 +204,7 @@ static int Run(Args& args) {
         if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
     }
     LoadImageOrFail(a.image, a.mode);
+    LoadSymbolsOrFail(a.symbols);
     for (const Source& s : sources) {
         if (s.script.empty()) {
             Apply(s.edit);
@@ -239,5 +251,7 @@ const Verb kVerbPatch = {
     "  and --codes writes the changed words as \"Save Changes As Codes\" (ps2, ps1, n64) or \"Save\n"
     "  Changes As Text\" (text) do, to --codes-out or standard output ('-' is standard output).\n"
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
-    "  refused. Outputs are put in place only when every one was written; none may be an input.\n",
+    "  refused. Outputs are put in place only when every one was written; none may be an input.\n"
+    "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"
+    "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n",
     Run};

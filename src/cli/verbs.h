@@ -15,3 +15,4 @@ extern const Verb kVerbList;
 extern const Verb kVerbPatch;
 extern const Verb kVerbSearch;
 extern const Verb kVerbHeaders;
+extern const Verb kVerbRefs;
