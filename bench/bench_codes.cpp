@@ -46,20 +46,20 @@ void RawImage() {
     LoadSettings();
     Settings = Defaults;
     SelectBuiltinMode(769);
-    ELFData.assign(kImageBytes, 0);
-    ELFSize = kImageBytes;
-    MakeEditMarks();
+    Image.ELFData.assign(kImageBytes, 0);
+    Image.ELFSize = kImageBytes;
+    MakeEditMarks(Image);
 }
 
 // Twenty sections, the code one last, so every lookup walks the whole table.
 void ElfImage() {
     RawImage();
     SelectBuiltinMode(768);
-    ResetElfState();
+    ResetElfState(Image);
     for (int i = 0; i < 19; ++i)
-        segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0, 0, 0, 0};
-    segmentHeader[19] = {0, 1, 0x6, 0x00100000, 0x1000, kImageBytes - 0x1000, 0, 0, 0, 0};
-    segmentCount = 20;
+        Image.segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0, 0, 0, 0};
+    Image.segmentHeader[19] = {0, 1, 0x6, 0x00100000, 0x1000, kImageBytes - 0x1000, 0, 0, 0, 0};
+    Image.segmentCount = 20;
 }
 
 void BM_ReadCodeList(benchmark::State& state) {
@@ -74,7 +74,7 @@ template <bool Elf> void BM_ReadAndApplyCodeList(benchmark::State& state) {
     Elf ? ElfImage() : RawImage();
     std::string text = MakeList(0x00100000, kImageBytes - 0x00200000);
     for (auto _ : state) {
-        ApplyResult r = ApplyCodeList(ReadCodeList(text.data(), text.size(), CPU_R5900));
+        ApplyResult r = ApplyCodeList(Image, ReadCodeList(text.data(), text.size(), CPU_R5900));
         if (r.applied != kLines) state.SkipWithError("not every write applied");
         benchmark::DoNotOptimize(r);
     }

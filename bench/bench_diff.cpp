@@ -111,10 +111,10 @@ void BM_LoadAndDiffWithImage(benchmark::State& state) {
     Settings = Defaults;
     SelectBuiltinMode(769);
     for (auto _ : state) {
-        ELFSize = LoadFile(ELFData, hData, im.pathB.c_str(), 0, FT_RAW);
+        Image.ELFSize = LoadFile(Image, Image.ELFData, Image.hData, im.pathB.c_str(), 0, FT_RAW);
         std::vector<uint8_t> other, header;
-        uint32_t n = LoadFile(other, header, im.pathA.c_str(), 0, FT_RAW);
-        DiffResult r = DiffWithImage(other.data(), n);
+        uint32_t n = LoadFile(Image, other, header, im.pathA.c_str(), 0, FT_RAW);
+        DiffResult r = DiffWithImage(Image, other.data(), n);
         if (r.offsets.empty()) state.SkipWithError("no difference found");
         benchmark::DoNotOptimize(r);
     }

@@ -19,9 +19,9 @@ void LoadImage() {
     ResetState();
     LoadSettings();
     SelectBuiltinMode(0x301); // PS2 RAM
-    ELFData.assign(kImage, 0);
-    ELFSize = kImage;
-    ModData.assign(MarkArrayBytes(kImage), 0);
+    Image.ELFData.assign(kImage, 0);
+    Image.ELFSize = kImage;
+    Image.ModData.assign(MarkArrayBytes(kImage), 0);
 }
 
 // A block as Copy Words gives it: one word a line.
@@ -38,8 +38,9 @@ std::string WordBlock() {
 // One step of the paste, then the timed half of each undo / redo pair.
 void UndoRedo(benchmark::State& state, bool timeUndo, bool pastSave) {
     LoadImage();
-    History h(ImageInForce());
-    PasteResult r = ParsePaste(WordBlock(), 0x00100000, ImageInForce());
+    ImageWords words(Image);
+    History h(words);
+    PasteResult r = ParsePaste(Image, WordBlock(), 0x00100000, ImageWords(Image));
     if (!r.ok || h.Apply(r.writes) != kWords) {
         state.SkipWithError("paste not applied");
         return;
@@ -70,8 +71,9 @@ void BM_UndoPaste100kPastSave(benchmark::State& state) {
 // The paste as one step: the replaced words read, the originals kept, the words stored.
 void BM_ApplyPaste100k(benchmark::State& state) {
     LoadImage();
-    History h(ImageInForce());
-    PasteResult r = ParsePaste(WordBlock(), 0x00100000, ImageInForce());
+    ImageWords words(Image);
+    History h(words);
+    PasteResult r = ParsePaste(Image, WordBlock(), 0x00100000, ImageWords(Image));
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -88,7 +90,7 @@ void BM_ParsePasteWords100k(benchmark::State& state) {
     LoadImage();
     const std::string block = WordBlock();
     for (auto _ : state) {
-        PasteResult r = ParsePaste(block, 0x00100000, ImageInForce());
+        PasteResult r = ParsePaste(Image, block, 0x00100000, ImageWords(Image));
         benchmark::DoNotOptimize(r.writes.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kWords);

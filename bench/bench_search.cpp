@@ -20,14 +20,14 @@ namespace {
 constexpr uint32_t kImageBytes = 32u << 20;
 
 void MakeImage() {
-    if (ELFData.size() == kImageBytes) return;
+    if (Image.ELFData.size() == kImageBytes) return;
     std::mt19937 rng(1234);
-    ELFData.resize(kImageBytes);
+    Image.ELFData.resize(kImageBytes);
     for (size_t i = 0; i < kImageBytes; i += 4) {
         uint32_t w = rng();
-        std::memcpy(&ELFData[i], &w, 4);
+        std::memcpy(&Image.ELFData[i], &w, 4);
     }
-    ELFSize = kImageBytes;
+    Image.ELFSize = kImageBytes;
 }
 
 void Mode(uint32_t order) {
@@ -44,11 +44,11 @@ template <uint32_t Order> inline uint32_t PlainLoad(const uint8_t* p) {
 
 template <uint32_t Order> void BM_PlainLoop(benchmark::State& state) {
     MakeImage();
-    const uint8_t* d = ELFData.data();
+    const uint8_t* d = Image.ELFData.data();
     const uint32_t constant = 0x0C0048D0;
     for (auto _ : state) {
         uint32_t count = 0;
-        for (uint32_t o = 0; o < ELFSize; o += 4)
+        for (uint32_t o = 0; o < Image.ELFSize; o += 4)
             count += PlainLoad<Order>(d + o) == constant;
         benchmark::DoNotOptimize(count);
     }
@@ -59,11 +59,11 @@ void BM_Search(benchmark::State& state, uint32_t order, uint32_t kind, uint32_t 
     MakeImage();
     Mode(order);
     for (auto _ : state) {
-        SearchMIPS(kind, value, mask);
-        benchmark::DoNotOptimize(rescount);
+        SearchMIPS(Image, kind, value, mask);
+        benchmark::DoNotOptimize(Image.rescount);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageBytes);
-    state.counters["hits"] = rescount;
+    state.counters["hits"] = Image.rescount;
 }
 
 struct Kind {
@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
     // Worst case for the recording side: every word of a zero-filled dump is a hit.
     benchmark::RegisterBenchmark("dense/le/value32-zero", [](benchmark::State& state) {
         MakeImage();
-        std::vector<uint8_t> saved = ELFData;
-        std::fill(ELFData.begin(), ELFData.end(), 0);
+        std::vector<uint8_t> saved = Image.ELFData;
+        std::fill(Image.ELFData.begin(), Image.ELFData.end(), 0);
         BM_Search(state, BO_LE32, SEARCH_VALUE, 0, 0);
-        ELFData = saved;
+        Image.ELFData = saved;
     })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

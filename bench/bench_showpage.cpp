@@ -26,17 +26,17 @@ constexpr uint32_t kImage = 32u << 20; // a PS2 RAM dump
 // Random words decode into every kind of row, as a real dump does.
 void LoadImage(uint32_t mode) {
     ResetState();
-    ResetElfState();
+    ResetElfState(Image);
     LoadSettings();
     SelectBuiltinMode(mode);
-    ELFData.assign(kImage, 0);
+    Image.ELFData.assign(kImage, 0);
     std::mt19937 rng(5900);
     for (uint32_t o = 0; o < kImage; o += 4) {
         uint32_t w = rng();
-        std::memcpy(&ELFData[o], &w, 4);
+        std::memcpy(&Image.ELFData[o], &w, 4);
     }
-    ELFSize = kImage;
-    ModData.assign(MarkArrayBytes(kImage), 0);
+    Image.ELFSize = kImage;
+    Image.ModData.assign(MarkArrayBytes(kImage), 0);
     AttachEditor(&host, &view);
     ResetEditor();
 }
@@ -45,7 +45,7 @@ void BM_ShowPage60(benchmark::State& state) {
     LoadImage(0x301); // PS2 RAM
     uint32_t at = 0;
     for (auto _ : state) {
-        CurrAddy = at;
+        Image.CurrAddy = at;
         ShowPage();
         benchmark::DoNotOptimize(ListRows.data());
         at = (at + 0x10000) & 0x1FFFFF0;
@@ -56,12 +56,12 @@ BENCHMARK(BM_ShowPage60)->Unit(benchmark::kMicrosecond);
 
 void BM_PageDownHeld(benchmark::State& state) {
     LoadImage(0x301);
-    CurrAddy = 0;
+    Image.CurrAddy = 0;
     ShowPage();
     int64_t pages = 0;
     for (auto _ : state) {
         ListKeyDown(ListKey::PageDown, false);
-        if (CurrAddy >= 0x1FFFFFC) CurrAddy = 0; // the last page: start again
+        if (Image.CurrAddy >= 0x1FFFFFC) Image.CurrAddy = 0; // the last page: start again
         ++pages;
     }
     state.SetItemsProcessed(pages);

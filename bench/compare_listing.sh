@@ -14,23 +14,9 @@ cd "$(dirname "$0")/.."
 build=${1:-${BUILD_DIR:-build}}
 size=$((32 << 20))
 
-need=()
-command -v mips-linux-gnu-objdump >/dev/null || need+=(binutils-mips-linux-gnu)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash scripts/deps.sh binutils-mips-linux-gnu time
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake --build "$build" --target vorpane-cli >/dev/null
-else
-  BUILD_DIR=$build bash scripts/build.sh >/dev/null
-fi
-cli=$build/vorpane-cli
+cli=$(bash scripts/build-cli.sh "$build")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -10,12 +10,7 @@ cd "$(dirname "$0")/.."
 build=${1:-${BUILD_DIR:-build}}
 size=$((32 << 20))
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake --build "$build" --target vorpane-cli >/dev/null
-else
-  BUILD_DIR=$build bash scripts/build.sh >/dev/null
-fi
-cli=$build/vorpane-cli
+cli=$(bash scripts/build-cli.sh "$build")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

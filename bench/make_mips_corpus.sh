@@ -11,13 +11,7 @@ cd "$(dirname "$0")/.."
 out=${1:-build/bench-corpus}
 mkdir -p "$out"
 
-if ! command -v mips-linux-gnu-gcc >/dev/null || ! command -v mips-linux-gnu-objcopy >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends gcc-mips-linux-gnu binutils-mips-linux-gnu
-fi
+bash scripts/deps.sh gcc-mips-linux-gnu binutils-mips-linux-gnu
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,10 +13,6 @@ cmake --build "$BUILD_DIR" -j "$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$BUILD_DIR/make_seeds" "$work/seeds"
-mkdir -p "$work/seeds/prefs"
-printf 'recent1=/home/u/game.elf\nrecent2=/tmp/dump.bin\nunknown.key=kept\n# junk\n=x\n' >"$work/seeds/prefs/ini"
-mkdir -p "$work/seeds/paste"
-printf '\000\020\000\000\000# block\n00000010 24040001  ADDIU a0, zero, 1\n20: j 40\naddiu a1, zero, 2\n0000ABCD\n' >"$work/seeds/paste/block"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 harnesses=()

@@ -56,7 +56,7 @@ extern std::string EditBoxText; // what the edit box holds; the window keeps it 
 extern int EditBoxLimit;        // 8 in the hex cells, 255 in the instruction cell
 extern std::string MainTitle;
 extern std::array<std::string, 2> StatusText;
-// The image in memory came from (or was saved to) eFileName; false after New.
+// The image in memory came from (or was saved to) Image.eFileName; false after New.
 extern bool ImageHasFile;
 
 // Host and view of the editor; core messages go to the host's message box from now on.

@@ -3,22 +3,22 @@
 #include "core/Modes.h"
 
 int PrintEhdr(std::vector<HeaderRow>& list) {
-    list = ElfHeaderRows();
+    list = ElfHeaderRows(Image);
     return 0;
 }
 
 int PrintPhdr(std::vector<HeaderRow>& list) {
-    list = ProgramHeaderRows();
+    list = ProgramHeaderRows(Image);
     return 0;
 }
 
 int PrintShdrs(std::vector<HeaderRow>& list) {
-    list = SectionHeaderRows();
+    list = SectionHeaderRows(Image);
     return 0;
 }
 
 int PrintN64Header(std::vector<HeaderRow>& list) {
-    list = N64HeaderRows();
+    list = N64HeaderRows(Image);
     return 0;
 }
 
@@ -37,7 +37,7 @@ int PrintHeaders(std::vector<HeaderRow>& list, int choice) {
 }
 
 void OpenHeaderView(HeaderView& view) {
-    view.choices = HeaderChoices();
+    view.choices = HeaderChoices(Image);
     view.choice = view.choices.empty() ? -1 : 0;
     view.rows.clear();
     PrintHeaders(view.rows, 0);

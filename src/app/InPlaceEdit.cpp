@@ -44,32 +44,32 @@ void EndEdit(uint32_t param) {
     }
     std::string text = EditBoxText.substr(0, 255);
     uint32_t row = lvEditedItem.row, column = lvEditedItem.column;
-    uint32_t p = CurrAddy + 4 * row;
-    bool image = ELFSize != 0; // without an image there is nothing to change or to save
+    uint32_t p = Image.CurrAddy + 4 * row;
+    bool image = Image.ELFSize != 0; // without an image there is nothing to change or to save
     // A row outside every code section has nowhere to store to: say so rather than "Modified".
     uint32_t off;
-    if (image && column != 0 && Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(p, off)) {
+    if (image && column != 0 && Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(Image, p, off)) {
         SetStatus(1, "Address outside every code section: nothing stored");
         image = false;
     }
     switch (column) {
     case 0:
         if (isHex(text.c_str()))
-            CurrAddy = TypedAddressToPosition(hexentry::GetHexWindow(text));
+            Image.CurrAddy = TypedAddressToPosition(Image, hexentry::GetHexWindow(text));
         else if (LabelColumnShown())
             GoToTyped(text);
         break;
     case 1:
-        if (image && isHex(text.c_str())) CommitWord(p, hexentry::GetHexWindow(text));
+        if (image && isHex(text.c_str())) CommitWord(Image, p, hexentry::GetHexWindow(text));
         break;
     case 2:
         if (image) {
             std::string error;
-            if (!CommitInstruction(p, text, error)) SetStatus(1, error);
+            if (!CommitInstruction(Image, p, text, error)) SetStatus(1, error);
         }
         break;
     }
-    if (eModified == 1) {
+    if (Image.eModified == 1) {
         SetStatus(0, "Modified");
         for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
             SetMenuState(id, MS_ENABLED);

@@ -61,9 +61,9 @@ void SetStatus(int part, const std::string& text) {
 }
 
 static void SetTitleFromFile() {
-    size_t cut = eFileName.find_last_of('/');
+    size_t cut = Image.eFileName.find_last_of('/');
     MainTitle = std::string(kMainCaption) + " - " +
-                (cut == std::string::npos ? eFileName : eFileName.substr(cut + 1));
+                (cut == std::string::npos ? Image.eFileName : Image.eFileName.substr(cut + 1));
     NotifyView(VIEW_TITLE);
 }
 
@@ -119,15 +119,16 @@ static void SetImageMenus(bool image) {
 // The file's own layout: the header exactly as it was split off when read (none after New),
 // whatever mode is in force now.
 static bool WriteImage() {
-    return SaveFile(ELFData, hData, eFileName.c_str(), uint32_t(hData.size()), ELFSize) != 0;
+    return SaveFile(Image.ELFData, Image.hData, Image.eFileName.c_str(), uint32_t(Image.hData.size()),
+                    Image.ELFSize) != 0;
 }
 
 static bool SaveImage() {
     if (!WriteImage()) return false;
     EditHistory().MarkSaved();
-    eModified = 0;
+    Image.eModified = 0;
     SetStatus(0, "Saved");
-    ClearMarks();
+    ClearMarks(Image);
     NotifyView(VIEW_COLORS);
     return true;
 }
@@ -135,15 +136,15 @@ static bool SaveImage() {
 static bool SaveImageAs() {
     std::string path;
     if (!DoFileSave(TheHost(), path)) return false;
-    eFileName = path;
+    Image.eFileName = path;
     if (!WriteImage()) return false;
     EditHistory().MarkSaved();
     SetTitleFromFile();
-    eModified = 0;
+    Image.eModified = 0;
     SetStatus(0, "Saved");
-    eReadOnly = 0;
+    Image.eReadOnly = 0;
     SetMenuState(MNU_SAVE, MS_ENABLED);
-    ClearMarks();
+    ClearMarks(Image);
     ImageHasFile = true;
     NotifyView(VIEW_COLORS);
     return true;
@@ -152,13 +153,13 @@ static bool SaveImageAs() {
 // "Save before exit?" before unsaved changes are dropped. false when the user cancelled, or asked
 // for a save that did not happen (failed or cancelled): the caller then keeps the image.
 static bool OfferSave() {
-    if (eModified != 1) return true;
+    if (Image.eModified != 1) return true;
     Host::Answer a = TheHost().AskYesNoCancel("Save before exit?", "Warning");
     if (a == Host::Answer::Cancel) return false;
     if (a == Host::Answer::No) return true;
     // An image made by New has no file of its own: writing eFileName would overwrite the last
     // file opened, so it goes through Save As.
-    if (eReadOnly == 1 || !ImageHasFile) return SaveImageAs();
+    if (Image.eReadOnly == 1 || !ImageHasFile) return SaveImageAs();
     return SaveImage();
 }
 
@@ -167,13 +168,13 @@ bool OpenPath(const std::string& path, uint32_t readOnly) {
     ModeOffer offer = OfferedMode(path);
     if (offer.cmd != 0 && TheHost().AskYesNo(offer.question, "Warning")) MainCommand(offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
-    if (!OpenImage(path, readOnly)) return false;
+    if (!OpenImage(Image, path, readOnly)) return false;
     ClearEditHistory();
     ImageHasFile = true;
     ShowPage();
     SetTitleFromFile();
     SetImageMenus(true);
-    SetMenuState(MNU_SAVE, eReadOnly == 1 ? MS_GREYED : MS_ENABLED);
+    SetMenuState(MNU_SAVE, Image.eReadOnly == 1 ? MS_GREYED : MS_ENABLED);
     uint32_t ft = Settings.CurrentMode.FileType;
     SetMenuState(MNU_HEADERS, ft == FT_ELF || ft == FT_N64ROM ? MS_ENABLED : MS_GREYED);
     SymbolsImageChanged(path);
@@ -200,15 +201,15 @@ static void DoNew() {
     int cmd = TheHost().RunNewFileDialog(size);
     if (cmd == 0 || !IsNewFileMode(cmd)) return;
     MainCommand(uint32_t(cmd));
-    NewImage(uint32_t(cmd), size); // shows its own message when memory runs out
+    NewImage(Image, uint32_t(cmd), size); // shows its own message when memory runs out
     ClearEditHistory();
-    hData.clear();                 // a new image has no header of its own
+    Image.hData.clear(); // a new image has no header of its own
     ImageHasFile = false;
-    eModified = 0;
+    Image.eModified = 0;
     SetMenuState(MNU_SAVE, MS_GREYED);
     // Without an image nothing can be saved or listed; with one (even lacking marks) it is shown.
-    SetImageMenus(ELFSize != 0);
-    CurrAddy = 0;
+    SetImageMenus(Image.ELFSize != 0);
+    Image.CurrAddy = 0;
     SymbolsImageChanged({});
     ShowPage();
 }
@@ -217,7 +218,7 @@ static void DoExport(uint32_t changedOnly, uint32_t format) {
     CancelEditForDialog();
     std::string path;
     if (!DoFileSave(TheHost(), path)) return;
-    PrintDisFile(path.c_str(), changedOnly, format);
+    PrintDisFile(Image, path.c_str(), changedOnly, format);
 }
 
 static void DoSavePage() {
@@ -225,7 +226,7 @@ static void DoSavePage() {
     std::string path;
     if (!DoFileSave(TheHost(), path)) return;
     int rows = std::max(CalcPageSize(), 0); // a list too small for a row writes none
-    PrintDisPage(path.c_str(), CurrAddy, uint32_t(rows), CODES_LISTING);
+    PrintDisPage(Image, path.c_str(), Image.CurrAddy, uint32_t(rows), CODES_LISTING);
 }
 
 static void DoChooseColor(uint32_t& field) {
@@ -261,7 +262,7 @@ static void DoCustomMode(uint32_t id) {
         CheckModeItem(id);
         ClearEditHistory();
         // The rows are read another way now; an empty list stays empty until an image exists.
-        if (ELFSize != 0) ShowPage();
+        if (Image.ELFSize != 0) ShowPage();
         NotifyView(VIEW_MENUS);
     } else {
         Settings.CurrentMode = Settings.CustomModes[i]; // closed without "Set": the record as stored
@@ -386,7 +387,7 @@ bool MainClose() {
     CancelEditForDialog();
     if (!OfferSave()) return false;
     TheHost().CloseSearchWindow();
-    FreeShit();
+    FreeShit(Image);
     SaveSettings();
     // The second file is made only once a preference of its own exists.
     std::string prefsPath = PrefsFileFor(INIFile);
@@ -398,6 +399,6 @@ bool MainClose() {
 
 void JumpTo(uint32_t position) {
     if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
-    CurrAddy = position;
+    Image.CurrAddy = position;
     ShowPage();
 }

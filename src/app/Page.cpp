@@ -1,4 +1,4 @@
-// The paged list: building a page from CurrAddy, rows per page, keys, wheel and row colours.
+// The paged list: building a page from Image.CurrAddy, rows per page, keys, wheel and row colours.
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
@@ -34,10 +34,10 @@ int CalcPageSize() {
 
 int ShowPage() {
     int n = CalcPageSize();
-    if (int32_t(CurrAddy) < 0)
-        CurrAddy = 0;
-    else if (CurrAddy > kLastPosition)
-        CurrAddy = kLastPosition;
+    if (int32_t(Image.CurrAddy) < 0)
+        Image.CurrAddy = 0;
+    else if (Image.CurrAddy > kLastPosition)
+        Image.CurrAddy = kLastPosition;
     const ModeRecord& m = Settings.CurrentMode;
     ListRows.clear();
     ListRows.reserve(size_t(std::max(n, 0)));
@@ -46,16 +46,16 @@ int ShowPage() {
     const DisOptions options =
         NamesInOperands() ? WithTargetNames(CurrentDisOptions(), &names) : CurrentDisOptions();
     for (int r = 0; r < n; ++r) {
-        uint32_t p = CurrAddy + 4 * uint32_t(r);
+        uint32_t p = Image.CurrAddy + 4 * uint32_t(r);
         uint32_t word;
         if (m.FileType == FT_ELF) {
-            word = GetELF32Word(p);
+            word = GetELF32Word(Image, p);
         } else {
-            if (p >= ELFSize) break; // the page ends with the image; a trailing partial word is shown
-            word = ImageWord(p);
+            if (p >= Image.ELFSize) break; // the page ends with the image; a trailing partial word is shown
+            word = ImageWord(Image, p);
         }
         uint64_t w = word;
-        Disassemble(ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
+        Disassemble(Image.ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
         ListRow& row = ListRows.emplace_back();
         Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
         Hex8(row.text[1], word);
@@ -79,8 +79,8 @@ void SelectListRow(int row) {
 // Moves the page start; ShowPage's clamp keeps it in range, so only the 32-bit wrap of a
 // huge step needs catching here.
 static void MovePage(int64_t bytes) {
-    int64_t p = int64_t(CurrAddy) + bytes;
-    CurrAddy = uint32_t(std::clamp<int64_t>(p, 0, kLastPosition));
+    int64_t p = int64_t(Image.CurrAddy) + bytes;
+    Image.CurrAddy = uint32_t(std::clamp<int64_t>(p, 0, kLastPosition));
 }
 
 // The list's own arrow handling: the selection moves one row, or onto the first row when none.
@@ -143,7 +143,7 @@ void ListDoubleClick(int column) {
 
 void MainWheel(int delta, bool ctrl, bool overList, int linesPerNotch) {
     if (delta == 0 || lvEditedItem.active || !overList || linesPerNotch == 0) return;
-    if (ELFData.empty()) return;
+    if (Image.ELFData.empty()) return;
     // A negative setting asks for a page per notch, as the page-scroll setting does.
     int64_t rows = ctrl || linesPerNotch < 0 ? std::max(CalcPageSize(), 1) : linesPerNotch;
     int s = ListSelection;
@@ -168,13 +168,13 @@ int WheelNotch(int& accumulated, int delta) {
 }
 
 void RowColors(int row, uint32_t& text, uint32_t& back) {
-    uint32_t p = CurrAddy + 4 * uint32_t(row);
+    uint32_t p = Image.CurrAddy + 4 * uint32_t(row);
     bool marked;
     if (Settings.CurrentMode.FileType == FT_ELF) {
         uint32_t off;
-        marked = MapELF32Address(p, off) && IsMarked(off); // unmapped rows have no mark
+        marked = MapELF32Address(Image, p, off) && IsMarked(Image, off); // unmapped rows have no mark
     } else {
-        marked = IsMarked(p);
+        marked = IsMarked(Image, p);
     }
     text = marked ? Settings.EditedTextColor : Settings.TextColor;
     back = marked ? Settings.EditedBackColor : Settings.BackColor;

@@ -81,9 +81,9 @@ int SearchPressed(SearchWindowState& s, const std::string& valueText, const std:
     // A jump is searched by its 26-bit target field.
     if (type == SEARCH_JUMP) value = (value & ~Settings.CurrentMode.AddressMask) >> 2;
     uint32_t mask = type == SEARCH_MASKED ? hexentry::GetHexWindow(maskText) : 0;
-    SearchMIPS(type, value, mask);
-    s.hitsText = std::to_string(rescount) + (rescount == 1 ? " hit" : " hits");
-    if (rescount != 0) {
+    SearchMIPS(Image, type, value, mask);
+    s.hitsText = std::to_string(Image.rescount) + (Image.rescount == 1 ? " hit" : " hits");
+    if (Image.rescount != 0) {
         s.saveEnabled = true;
         ShowResults(s);
     } else {
@@ -102,13 +102,13 @@ int ShowResults(SearchWindowState& s) {
         if (m.FileType == FT_ELF) {
             // A code section may start at address 0, so only "no section" leaves a hit out,
             // as in the saved results.
-            if (!MapELF32Offset(o, a)) return;
+            if (!MapELF32Offset(Image, o, a)) return;
         } else {
             a = (m.VirtualOffset + o) | m.AddressMask;
         }
-        s.rows.push_back({a, ImageWord(o)});
+        s.rows.push_back({a, ImageWord(Image, o)});
     };
-    ForEachResult(0, ELFSize, add);
+    ForEachResult(Image, 0, Image.ELFSize, add);
     return 0;
 }
 
@@ -136,7 +136,7 @@ void ShowReferenceResults(SearchWindowState& s, const std::vector<Reference>& re
     s.rows.clear();
     s.language = Settings.CurrentMode.Language & 0xFF;
     for (const Reference& r : refs)
-        s.rows.push_back({r.address, ReferenceWord(r)});
+        s.rows.push_back({r.address, ReferenceWord(Image, r)});
     s.refs = refs;
     s.hitsText = std::to_string(refs.size()) + (refs.size() == 1 ? " hit" : " hits");
     s.saveEnabled = s.saveEnabled || !refs.empty();
@@ -146,18 +146,18 @@ int SaveResults(const SearchWindowState& s, const PromptSaveFn& prompt) {
     if (s.refs.empty()) return SaveResults(prompt);
     std::string path;
     if (!prompt(path)) return 0;
-    return PrintReferences(path.c_str(), s.refs);
+    return PrintReferences(Image, path.c_str(), s.refs);
 }
 
 uint32_t ResultJumpPosition(const SearchWindowState& s, size_t row) {
-    if (row >= s.rows.size()) return CurrAddy;
-    return TypedAddressToPosition(s.rows[row].address);
+    if (row >= s.rows.size()) return Image.CurrAddy;
+    return TypedAddressToPosition(Image, s.rows[row].address);
 }
 
 int SaveResults(const PromptSaveFn& prompt) {
     std::string path;
-    if (!prompt(path) || rescount == 0) return 0;
-    return PrintResults(path.c_str());
+    if (!prompt(path) || Image.rescount == 0) return 0;
+    return PrintResults(Image, path.c_str());
 }
 
 WinRect MapDialogRect(int x, int y, int w, int h, int baseX, int baseY) {

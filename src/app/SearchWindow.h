@@ -40,7 +40,7 @@ void SelectSearchKind(SearchWindowState& s, int index);
 // Returns 1 when a search ran.
 int SearchPressed(SearchWindowState& s, const std::string& valueText, const std::string& maskText,
                   const MessageFn& message);
-// Refills the rows from Results.
+// Refills the rows from Image.Results.
 int ShowResults(SearchWindowState& s);
 // Text of a result cell: column 0 address, 1 value, 2 instruction.
 std::string ResultCellText(const SearchWindowState& s, size_t row, int column);

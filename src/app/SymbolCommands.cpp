@@ -73,7 +73,7 @@ std::string LoadReport(const std::string& path, const SymbolFileReport& r) {
 }
 
 void ImageMenus() {
-    uint32_t s = ELFSize != 0 ? MS_ENABLED : MS_GREYED;
+    uint32_t s = Image.ELFSize != 0 ? MS_ENABLED : MS_GREYED;
     for (uint32_t id : {MNU_LOADSYMBOLS, MNU_SAVETEXT_LABELS, MNU_FINDREFS})
         SetMenuState(id, s);
 }
@@ -89,7 +89,7 @@ void DoLoadSymbols() {
         ShowMessage(error, "Error");
         return;
     }
-    if (ImageHasFile) Remember(eFileName, path);
+    if (ImageHasFile) Remember(Image.eFileName, path);
     if (report.badLines) ShowMessage(LoadReport(path, report), "Warning");
     SetStatus(1, LoadReport(path, {report.loaded, 0, {}}));
     ShowPage();
@@ -99,15 +99,15 @@ void DoSaveWithLabels() {
     if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
     std::string path;
     if (!DoFileSave(TheHost(), path)) return;
-    PrintDisFile(path.c_str(), 0, CODES_LABELS);
+    PrintDisFile(Image, path.c_str(), 0, CODES_LABELS);
 }
 
 // The image offset of a list position, when the image holds it.
 std::optional<uint32_t> OffsetOf(uint32_t position) {
     uint32_t off = position;
     if (Settings.CurrentMode.FileType == FT_ELF) {
-        if (!MapELF32Address(position, off)) return std::nullopt;
-    } else if (position >= ELFSize) {
+        if (!MapELF32Address(Image, position, off)) return std::nullopt;
+    } else if (position >= Image.ELFSize) {
         return std::nullopt;
     }
     return off;
@@ -133,7 +133,7 @@ void DoFindReferences() {
         MainCommand(LSV_ENDEDIT, 0);
     }
     if (typed.empty() && ListSelection >= 0)
-        target = ShownAddress(CurrAddy + 4 * uint32_t(ListSelection));
+        target = ShownAddress(Image.CurrAddy + 4 * uint32_t(ListSelection));
     else if (typed.empty() && !TheHost().PromptText("Find References", "Address or name:", typed))
         return;
     if (!target) {
@@ -145,7 +145,7 @@ void DoFindReferences() {
         }
         target = a;
     }
-    std::vector<Reference> refs = FindImageReferences(*target);
+    std::vector<Reference> refs = FindImageReferences(Image, *target);
     std::string name = Named(*target);
     SetStatus(1, std::to_string(refs.size()) + (refs.size() == 1 ? " reference to " : " references to ") +
                      Hex8(*target) + (name.empty() ? "" : " (" + name + ")"));
@@ -156,7 +156,7 @@ void DoNamesInOperands() {
     bool on = !NamesInOperands();
     EditorPrefs().Set(kNamesKey, on ? "1" : "0");
     SetMenuState(MNU_NAMESINOPS, on ? MS_CHECKED : MS_ENABLED);
-    if (ELFSize != 0) ShowPage();
+    if (Image.ELFSize != 0) ShowPage();
 }
 
 } // namespace
@@ -174,7 +174,7 @@ void InitSymbolMenus() {
 }
 
 void SymbolsImageChanged(const std::string& path) {
-    ReadImageSymbols();
+    ReadImageSymbols(Image);
     if (!path.empty())
         if (std::optional<size_t> k = RememberedSlot(path)) {
             std::string failed;
@@ -186,24 +186,24 @@ void SymbolsImageChanged(const std::string& path) {
             if (!failed.empty()) SetStatus(1, "Symbol files not found: " + failed);
         }
     ImageMenus();
-    if (ELFSize != 0) ShowPage();
+    if (Image.ELFSize != 0) ShowPage();
 }
 
 std::optional<uint32_t> PairTargetAt(uint32_t position) {
     std::optional<uint32_t> off = OffsetOf(position);
     if (!off) return std::nullopt;
-    return ImagePairAddress(*off);
+    return ImagePairAddress(Image, *off);
 }
 
 std::string RowSymbolInfo(int row) {
     if (row < 0 || size_t(row) >= ListRows.size()) return {};
-    const uint32_t position = CurrAddy + 4 * uint32_t(row);
+    const uint32_t position = Image.CurrAddy + 4 * uint32_t(row);
     const uint32_t shown = ShownAddress(position);
     std::string info = Named(shown);
     if (!info.empty()) info += ":";
     // A named target: its name and the digits it stands for, whether or not the row shows the name.
     const ModeRecord& m = Settings.CurrentMode;
-    const uint32_t at = position + m.VirtualOffset, word = WordAtPosition(position), cpu = m.Language & 0xFF;
+    const uint32_t at = position + m.VirtualOffset, word = WordAtPosition(Image, position), cpu = m.Language & 0xFF;
     char plain[256], named[256];
     int n = DisassembleLen(at, word, plain, cpu, CurrentDisOptions());
     DisassembleLen(at, word, named, cpu, WithTargetNames(CurrentDisOptions(), &ImageSymbols()));
@@ -233,7 +233,7 @@ bool GoToTyped(const std::string& text) {
         SetStatus(1, error);
         return false;
     }
-    CurrAddy = TypedAddressToPosition(a);
+    Image.CurrAddy = TypedAddressToPosition(Image, a);
     return true;
 }
 
@@ -241,16 +241,16 @@ bool SymbolCommand(uint32_t id, uint32_t param) {
     (void)param;
     switch (id) {
     case MNU_LOADSYMBOLS:
-        if (ELFSize != 0) DoLoadSymbols();
+        if (Image.ELFSize != 0) DoLoadSymbols();
         return true;
     case MNU_NAMESINOPS:
         DoNamesInOperands();
         return true;
     case MNU_SAVETEXT_LABELS:
-        if (ELFSize != 0) DoSaveWithLabels();
+        if (Image.ELFSize != 0) DoSaveWithLabels();
         return true;
     case MNU_FINDREFS:
-        if (ELFSize != 0) DoFindReferences();
+        if (Image.ELFSize != 0) DoFindReferences();
         return true;
     default:
         return false;

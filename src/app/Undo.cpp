@@ -7,14 +7,15 @@
 #include "core/Prefs.h"
 
 History& EditHistory() {
-    static History history(ImageInForce());
+    static ImageWords words(Image);
+    static History history(words);
     return history;
 }
 
 size_t RecordEditStep(const std::vector<WordWrite>& writes) {
     size_t n = EditHistory().Apply(writes);
     if (n != 0) {
-        eModified = 1;
+        Image.eModified = 1;
         NotifyView(VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     }
     return n;

@@ -9,13 +9,13 @@ static int Run(Args& args) {
     ImageArgs a = ParseImageArgs(args, [](const std::string&, Args&) { return false; });
     if (!a.toStdout()) throw UsageError{"headers writes to standard output only"};
     LoadImageOrFail(a.image, a.mode);
-    std::vector<std::string> choices = HeaderChoices();
+    std::vector<std::string> choices = HeaderChoices(Image);
     if (choices.empty())
         throw Failure{"No headers to show: the mode's file type is neither ELF nor N64 ROM."};
     std::string text;
     for (size_t i = 0; i < choices.size(); ++i) {
         text += "[" + choices[i] + "]\n";
-        for (const HeaderRow& r : HeaderRowsFor(int(i)))
+        for (const HeaderRow& r : HeaderRowsFor(Image, int(i)))
             text += r.name + "\t" + r.value + "\n";
     }
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)

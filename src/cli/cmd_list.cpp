@@ -37,14 +37,14 @@ static int Run(Args& args) {
     LoadSymbolsOrFail(a.symbols);
     const uint32_t format = labels ? uint32_t(CODES_LABELS) : uint32_t(CODES_LISTING);
     if (!from) {
-        WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDisFile(w, 0, format); });
+        WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 0, format); });
         return 0;
     }
     const uint32_t address = ResolveAddress("--from", *from);
-    uint32_t start = TypedAddressToPosition(address);
+    uint32_t start = TypedAddressToPosition(Image, address);
     RequireMappedPosition(address, start);
     uint32_t n = *rows;
-    WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(w, start, n, format); });
+    WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(Image, w, start, n, format); });
     return 0;
 }
 

@@ -106,24 +106,24 @@ void RequireCovered(uint32_t address, uint32_t p) {
     const std::string at = "Address " + Hex8(address);
     if (address % 4 != 0) throw Failure{at + " is not word-aligned."};
     uint32_t off = p;
-    if (Settings.CurrentMode.FileType == FT_ELF) MapELF32Address(p, off);
+    if (Settings.CurrentMode.FileType == FT_ELF) MapELF32Address(Image, p, off);
     if (off % 4 != 0)
         throw Failure{at + " lies at file offset " + Hex8(off) +
                       ", which is not word-aligned, so no code line would hold the change."};
     if (Settings.CurrentMode.FileType != FT_ELF) {
         // The buffer is padded past the end, but a save keeps only the image's own bytes.
-        if (uint64_t(p) + 4 > ELFSize)
+        if (uint64_t(p) + 4 > Image.ELFSize)
             throw Failure{at + " is inside the image, but its word runs past the end of the image."};
         return;
     }
     bool whole = false;
-    for (int i = 0; i < segmentCount && !whole; ++i) {
-        const Elf32_Shdr& s = segmentHeader[size_t(i)];
+    for (int i = 0; i < Image.segmentCount && !whole; ++i) {
+        const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
         whole =
             IsCodeSection(s) && off >= s.sh_offset && uint64_t(off) + 4 <= uint64_t(s.sh_offset) + s.sh_size;
     }
     if (!whole) throw Failure{at + ": its word runs past the end of its code section."};
-    for (const WordRun& r : ListedRuns())
+    for (const WordRun& r : ListedRuns(Image))
         if (off >= r.begin && off < r.end) {
             if (((off + r.delta) | r.orMask) == p) return;
             break;
@@ -136,7 +136,7 @@ void Apply(Edit e) {
     const uint32_t order = Settings.CurrentMode.ByteOrder;
     if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
         throw Failure{e.where + ": the byte order is unknown, so nothing can be stored"};
-    uint32_t p = TypedAddressToPosition(e.address);
+    uint32_t p = TypedAddressToPosition(Image, e.address);
     try {
         RequireMappedPosition(e.address, p);
         RequireCovered(e.address, p);
@@ -144,11 +144,11 @@ void Apply(Edit e) {
         throw Failure{e.where + ": " + f.message};
     }
     if (!e.instruction) {
-        if (!CommitWord(p, e.word)) throw Failure{e.where + ": nothing could be stored"};
+        if (!CommitWord(Image, p, e.word)) throw Failure{e.where + ": nothing could be stored"};
         return;
     }
     std::string error;
-    if (!CommitInstruction(p, e.text, error))
+    if (!CommitInstruction(Image, p, e.text, error))
         throw Failure{e.where + ": " + (error.empty() ? std::string("the line was refused") : error)};
 }
 
@@ -220,18 +220,20 @@ static int Run(Args& args) {
     TextWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
         if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
-        WriteImageFile(image, ELFData, hData, m.HeaderSize, ELFSize);
+        WriteImageFile(image, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
         if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
     }
     if (codes && !codesToStdout) {
         if (!codeFile.Create(codesOut)) throw Failure{CreateFailure("PrintDisFile", codesOut)};
-        WriteDisFile(codeFile, 1, *codes);
+        WriteDisFile(Image, codeFile, 1, *codes);
         if (!codeFile.Finish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
     }
     if (imageToStdout)
-        WriteExport("-", "SaveFile",
-                    [&](TextWriter& w) { WriteImageFile(w, ELFData, hData, m.HeaderSize, ELFSize); });
-    if (codesToStdout) WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(w, 1, *codes); });
+        WriteExport("-", "SaveFile", [&](TextWriter& w) {
+            WriteImageFile(w, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
+        });
+    if (codesToStdout)
+        WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
     if (!a.out.empty() && !imageToStdout && !image.Publish())
         throw Failure{"Unable to write file (SaveFile,2)."};

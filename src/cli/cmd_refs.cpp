@@ -2,6 +2,7 @@
 #include "cli/verbs.h"
 
 #include "core/ImageRefs.h"
+#include "core/ImageState.h"
 
 #include <cstdio>
 
@@ -16,8 +17,8 @@ static int Run(Args& args) {
     LoadImageOrFail(a.image, a.mode);
     LoadSymbolsOrFail(a.symbols);
     const uint32_t target = ResolveAddress("--addr", *addr);
-    const std::vector<Reference> refs = FindImageReferences(target);
-    WriteExport(a.out, "SaveResults", [&](TextWriter& w) { WriteReferences(w, refs); });
+    const std::vector<Reference> refs = FindImageReferences(Image, target);
+    WriteExport(a.out, "SaveResults", [&](TextWriter& w) { WriteReferences(Image, w, refs); });
     std::fprintf(stderr, refs.size() == 1 ? "%zu reference\n" : "%zu references\n", refs.size());
     return 0;
 }

@@ -66,11 +66,11 @@ static int Run(Args& args) {
     uint32_t v = *value;
     if (k == SEARCH_JUMP) v = (v & ~Settings.CurrentMode.AddressMask) >> 2; // the target field
     RunCore("Unable to allocate memory for Results info (SearchMIPS,1).", [&] {
-        SearchMIPS(k, v, mask);
-        return Results.size() == MarkArrayBytes(ELFSize);
+        SearchMIPS(Image, k, v, mask);
+        return Image.Results.size() == MarkArrayBytes(Image.ELFSize);
     });
-    WriteExport(a.out, "PrintResults", [](TextWriter& w) { WriteResults(w); });
-    const uint32_t listed = ListedResultCount();
+    WriteExport(a.out, "PrintResults", [](TextWriter& w) { WriteResults(Image, w); });
+    const uint32_t listed = ListedResultCount(Image);
     std::fprintf(stderr, listed == 1 ? "%u hit\n" : "%u hits\n", unsigned(listed));
     return 0;
 }

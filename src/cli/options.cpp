@@ -38,7 +38,8 @@ std::optional<uint32_t> ParseHex(const std::string& s) {
 
 std::optional<uint32_t> ParseCpu(const std::string& s) {
     std::string l;
-    for (char c : s) l += char(std::tolower(uint8_t(c)));
+    for (char c : s)
+        l += char(std::tolower(uint8_t(c)));
     if (l == "r5900") return CPU_R5900;
     if (l == "r3000") return CPU_R3000;
     if (l == "r4300i") return CPU_R4300;
@@ -230,7 +231,7 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
     SetMessageSink([&](const std::string& text, const std::string&) {
         if (first.empty()) first = text;
     });
-    bool ok = OpenImage(path, 1);
+    bool ok = OpenImage(Image, path, 1);
     SetMessageSink({});
     if (!ok) {
         if (first.empty()) throw Failure{"The image is empty: " + path};
@@ -247,7 +248,7 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
 }
 
 void LoadSymbolsOrFail(const std::vector<std::string>& files) {
-    ReadImageSymbols();
+    ReadImageSymbols(Image);
     for (const std::string& f : files) {
         SymbolFileReport report;
         std::string error;
@@ -347,15 +348,16 @@ void RequireMappedPosition(uint32_t address, uint32_t p) {
     const std::string at = std::string("Address ") + hex;
     if (Settings.CurrentMode.FileType == FT_ELF) {
         uint32_t off;
-        if (MapELF32Address(p, off)) return;
-        for (int i = 0; i < segmentCount; ++i) {
-            const Elf32_Shdr& s = segmentHeader[size_t(i)];
+        if (MapELF32Address(Image, p, off)) return;
+        for (int i = 0; i < Image.segmentCount; ++i) {
+            const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
             if (IsCodeSection(s) && p >= s.sh_addr && uint64_t(p) < uint64_t(s.sh_addr) + s.sh_size)
                 throw Failure{at + " is in a code section, but its word lies past the end of the file."};
         }
         throw Failure{at + " is outside every code section."};
     }
-    if (p < ELFSize && uint64_t(p) + 4 <= ELFData.size()) return;
-    if (p < ELFSize) throw Failure{at + " is inside the image, but its word runs past the end of the image."};
+    if (p < Image.ELFSize && uint64_t(p) + 4 <= Image.ELFData.size()) return;
+    if (p < Image.ELFSize)
+        throw Failure{at + " is inside the image, but its word runs past the end of the image."};
     throw Failure{at + " is outside the image."};
 }

@@ -296,26 +296,27 @@ class Reader {
     bool encrypted_ = false;
 };
 
-// The image in force, reached only here. Each write maps its word once and then reads and stores
-// it by image offset, marking it as committing the row's value would.
-struct ImageInForce {
-    bool elf = Settings.CurrentMode.FileType == FT_ELF;
-    uint32_t order = Settings.CurrentMode.ByteOrder;
+// The image written to. Each write maps its word once and then reads and stores it by image
+// offset, marking it as committing the row's value would.
+struct TargetImage {
+    ImageState& img;
+    bool elf = img.mode().FileType == FT_ELF;
+    uint32_t order = img.mode().ByteOrder;
 
     bool KnownOrder() const { return order == BO_LE32 || order == BO_V64 || order == BO_BE32; }
-    uint32_t Position(uint32_t address) const { return TypedAddressToPosition(address); }
+    uint32_t Position(uint32_t address) const { return TypedAddressToPosition(img, address); }
     // The image offset of the word at row position wordPos, when the n bytes at position p lie in
     // the image (in an ELF mode, when a code section holds the word).
     bool Offset(uint32_t wordPos, uint32_t p, uint32_t n, uint32_t& off) const {
-        if (elf) return MapELF32Address(wordPos, off);
+        if (elf) return MapELF32Address(img, wordPos, off);
         off = wordPos;
-        return uint64_t(p) + n <= ELFSize && uint64_t(wordPos) + 4 <= ELFData.size();
+        return uint64_t(p) + n <= img.ELFSize && uint64_t(wordPos) + 4 <= img.ELFData.size();
     }
-    uint32_t Word(uint32_t off) const { return LoadWord(ELFData.data(), off, order); }
+    uint32_t Word(uint32_t off) const { return LoadWord(img.ELFData.data(), off, order); }
     void Store(uint32_t off, uint32_t w) const {
-        StoreWord(ELFData.data(), off, w, order);
-        SetMark(off);
-        eModified = 1;
+        StoreWord(img.ELFData.data(), off, w, order);
+        SetMark(img, off);
+        img.eModified = 1;
     }
 };
 
@@ -334,9 +335,9 @@ CodeList ReadCodeList(const char* text, size_t size, uint32_t language) {
     return std::move(r.list);
 }
 
-ApplyResult ApplyCodeList(const CodeList& list) {
+ApplyResult ApplyCodeList(ImageState& img, const CodeList& list) {
     ApplyResult res;
-    const ImageInForce image;
+    const TargetImage image{img};
     struct Touched {
         uint32_t position, seq, before, after;
     };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct ImageState;
+
 // One plain write: `size` bytes (1, 2 or 4) of `value` at the console address `address`. Byte and
 // half lanes follow the console the code was written for: little-endian for PS2 and PS1 codes,
 // big-endian for N64 codes.
@@ -51,4 +53,4 @@ struct ApplyResult {
 
 // Applies the writes in order to the image in force, each address mapped as a typed address is,
 // each changed word stored in the mode's byte order and marked, as committing its value would.
-ApplyResult ApplyCodeList(const CodeList& list);
+ApplyResult ApplyCodeList(ImageState& img, const CodeList& list);

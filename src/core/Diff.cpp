@@ -67,10 +67,10 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
     return r;
 }
 
-DiffResult DiffWithImage(const uint8_t* other, size_t otherSize) {
-    // The image buffer is padded past ELFSize; only ELFSize bytes belong to the image.
-    size_t size = std::min<size_t>(ELFSize, ELFData.size());
-    return DiffImages(other, otherSize, ELFData.data(), size, ListedRuns());
+DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t otherSize) {
+    // The image buffer is padded past img.ELFSize; only ELFSize bytes belong to the image.
+    size_t size = std::min<size_t>(img.ELFSize, img.ELFData.size());
+    return DiffImages(other, otherSize, img.ELFData.data(), size, ListedRuns(img));
 }
 
 std::string DiffResult::SizeNote() const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct ImageState;
+
 struct WordRun;
 
 struct DiffResult {
@@ -25,7 +27,7 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
 
 // The image in force against another image (a file read in the same mode): the words the mode
 // lists (code sections in an ELF mode, else every word), the image in force being the new one.
-DiffResult DiffWithImage(const uint8_t* other, size_t otherSize);
+DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t otherSize);
 
 // "1 word differs" / "N words differ".
 std::string WordsDifferText(size_t n);

@@ -12,8 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-N64RomHeader N64Header;
-
 // Only files and block devices have a size to read.
 std::FILE* OpenForReading(const char* path) {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -34,7 +32,7 @@ static long FileLength(std::FILE* f) {
     return std::ftell(f);
 }
 
-int ReadN64ROMHeaders(std::FILE* f) {
+int ReadN64ROMHeaders(ImageState& img, std::FILE* f) {
     uint8_t b[64];
     std::memset(b, 0xFF, sizeof b);
     std::fseek(f, 0, SEEK_SET);
@@ -74,13 +72,13 @@ int ReadN64ROMHeaders(std::FILE* f) {
     h.ManufacturerID = w(0x38);
     h.CartridgeID = uint16_t(LoadHalfWord(be, 0x3C, BO_BE32));
     h.CountryCode = uint16_t(LoadHalfWord(be, 0x3E, BO_BE32));
-    N64Header = h;
-    Settings.CurrentMode.ByteOrder = order;
+    img.N64Header = h;
+    img.Mode->ByteOrder = order;
     return 0;
 }
 
-uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, const char* path,
-                  uint32_t HeaderSize, uint32_t FileType) {
+uint32_t LoadFile(ImageState& img, std::vector<uint8_t>& image, std::vector<uint8_t>& header,
+                  const char* path, uint32_t HeaderSize, uint32_t FileType) {
     std::FILE* f = OpenForReading(path);
     if (!f) {
         ShowMessage("Unable to open file (LoadFile,1).");
@@ -100,9 +98,9 @@ uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, con
     }
     uint64_t size = uint64_t(len);
     if (FileType == FT_ELF) {
-        if (ReadELF32Headers(f) != 0) return 0; // closed the file and showed its message
+        if (ReadELF32Headers(img, f) != 0) return 0; // closed the file and showed its message
     } else if (FileType == FT_N64ROM) {
-        ReadN64ROMHeaders(f);
+        ReadN64ROMHeaders(img, f);
     }
     if (HeaderSize > size) {
         ShowMessage("Header length greater than file size. WTF? (LoadFile,1)");
@@ -170,50 +168,50 @@ uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>&
     return size;
 }
 
-bool MakeEditMarks() {
+bool MakeEditMarks(ImageState& img) {
     try {
-        ModData.assign(MarkArrayBytes(ELFSize), 0);
+        img.ModData.assign(MarkArrayBytes(img.ELFSize, img.mode()), 0);
         return true;
     } catch (const std::bad_alloc&) {
-        ModData.clear();
+        img.ModData.clear();
         return false;
     }
 }
 
-bool OpenImage(const std::string& path, uint32_t readOnly) {
-    const ModeRecord& m = Settings.CurrentMode;
+bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly) {
+    const ModeRecord& m = img.mode();
     // Load aside: a failed open keeps the image, its name and its marks, so a later Save cannot
     // truncate the file that failed to load. The header starts empty: a file read without one
     // has none, whatever the last file had.
     std::vector<uint8_t> image, header;
-    uint32_t size = LoadFile(image, header, path.c_str(), m.HeaderSize, m.FileType);
+    uint32_t size = LoadFile(img, image, header, path.c_str(), m.HeaderSize, m.FileType);
     if (size == 0) return false;
-    ELFData = std::move(image);
-    hData = std::move(header);
-    ELFSize = size;
-    eFileName = path;
-    eReadOnly = readOnly;
-    CurrAddy = m.FileType == FT_ELF ? elfHeader.e_entry : 0;
-    if (!MakeEditMarks()) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");
-    eModified = 0;
+    img.ELFData = std::move(image);
+    img.hData = std::move(header);
+    img.ELFSize = size;
+    img.eFileName = path;
+    img.eReadOnly = readOnly;
+    img.CurrAddy = m.FileType == FT_ELF ? img.elfHeader.e_entry : 0;
+    if (!MakeEditMarks(img)) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");
+    img.eModified = 0;
     return true;
 }
 
-bool NewImage(uint32_t modeCmd, uint32_t size) {
-    SelectBuiltinMode(modeCmd);
-    ELFData.clear();
-    ELFData.shrink_to_fit();
-    ELFSize = 0;
+bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size) {
+    SelectBuiltinMode(modeCmd, *img.Mode);
+    img.ELFData.clear();
+    img.ELFData.shrink_to_fit();
+    img.ELFSize = 0;
     try {
-        ELFData.assign((uint64_t(size) + 3) & ~uint64_t(3), 0);
+        img.ELFData.assign((uint64_t(size) + 3) & ~uint64_t(3), 0);
     } catch (const std::bad_alloc&) {
         ShowMessage("Unable to allocate memory for ELFData info (MNU_NEW,1).");
         return false;
     }
-    ELFSize = size;
-    CurrAddy = 0;
-    eModified = 0;
-    if (!MakeEditMarks()) {
+    img.ELFSize = size;
+    img.CurrAddy = 0;
+    img.eModified = 0;
+    if (!MakeEditMarks(img)) {
         ShowMessage("Unable to allocate memory for ModData info (MNU_NEW,1).");
         return false;
     }

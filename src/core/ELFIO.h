@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct ImageState;
+
 struct N64RomHeader {
     uint32_t PI_BSB_DOM1 = 0, ClockRate = 0, PC = 0, Release = 0, CRC1 = 0, CRC2 = 0;
     uint64_t Unknown = 0;
@@ -13,7 +15,6 @@ struct N64RomHeader {
     uint32_t Unknown2 = 0, ManufacturerID = 0;
     uint16_t CartridgeID = 0, CountryCode = 0;
 };
-extern N64RomHeader N64Header;
 
 constexpr uint32_t kN64RomMagic = 0x80371240;
 
@@ -22,9 +23,9 @@ constexpr uint32_t kN64RomMagic = 0x80371240;
 std::FILE* OpenForReading(const char* path);
 
 // Image size in bytes; 0 when nothing was loaded (the reason already shown).
-uint32_t LoadFile(std::vector<uint8_t>& image, std::vector<uint8_t>& header, const char* path,
-                  uint32_t HeaderSize, uint32_t FileType);
-int ReadN64ROMHeaders(std::FILE* f);
+uint32_t LoadFile(ImageState& img, std::vector<uint8_t>& image, std::vector<uint8_t>& header,
+                  const char* path, uint32_t HeaderSize, uint32_t FileType);
+int ReadN64ROMHeaders(ImageState& img, std::FILE* f);
 // The image size after writing; 0 when the file could not be written (the old file is kept).
 uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>& header, const char* path,
                   uint32_t HeaderSize, uint32_t size);
@@ -35,11 +36,11 @@ void WriteImageFile(TextWriter& out, const std::vector<uint8_t>& image, const st
                     uint32_t HeaderSize, uint32_t size);
 
 // Replaces the edit marks with a clear array sized for the image in force.
-bool MakeEditMarks();
+bool MakeEditMarks(ImageState& img);
 
 // Open as the editor does after its prompt: load under the mode in force, set CurrAddy and fresh
 // marks. Returns false when nothing was loaded (ELFSize is then 0).
-bool OpenImage(const std::string& path, uint32_t readOnly);
+bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly);
 
 // Switches to built-in RAW mode `modeCmd` and makes a zero-filled image of `size` bytes.
-bool NewImage(uint32_t modeCmd, uint32_t size);
+bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size);

@@ -7,46 +7,46 @@
 
 #include <cstring>
 
-bool CommitWord(uint32_t p, uint32_t w) {
-    const ModeRecord& m = Settings.CurrentMode;
+bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
+    const ModeRecord& m = img.mode();
     bool stored = false;
     if (m.FileType == FT_ELF) {
         uint32_t off;
-        if (MapELF32Address(p, off) && SetELF32Word(p, w) >= 0) {
+        if (MapELF32Address(img, p, off) && SetELF32Word(img, p, w) >= 0) {
             stored = true;
-            SetMark(off);
+            SetMark(img, off);
         }
     } else {
-        if (uint64_t(p) + 4 <= ELFData.size() && p < ELFSize) {
-            stored = StoreImageWord(p, w);
-            if (stored) SetMark(p);
+        if (uint64_t(p) + 4 <= img.ELFData.size() && p < img.ELFSize) {
+            stored = StoreImageWord(img, p, w);
+            if (stored) SetMark(img, p);
         }
     }
-    eModified = 1;
+    img.eModified = 1;
     return stored;
 }
 
-bool CommitInstruction(uint32_t p, const std::string& text, std::string& error) {
+bool CommitInstruction(ImageState& img, uint32_t p, const std::string& text, std::string& error) {
     char line[256];
     size_t n = text.size() < 255 ? text.size() : 255;
     std::memcpy(line, text.data(), n);
     line[n] = 0;
-    const ModeRecord& m = Settings.CurrentMode;
-    if (Assemble(p + m.VirtualOffset, line, m.Language & 0xFF, CurrentAsmOptions()) != 1) {
+    const ModeRecord& m = img.mode();
+    if (Assemble(p + m.VirtualOffset, line, m.Language & 0xFF, CurrentAsmOptions(img.mode())) != 1) {
         error = ASMerror;
         return false;
     }
-    CommitWord(p, AssembledOP);
+    CommitWord(img, p, AssembledOP);
     return true;
 }
 
-uint32_t WordAtPosition(uint32_t p) {
-    if (Settings.CurrentMode.FileType == FT_ELF) return GetELF32Word(p);
-    if (p >= ELFSize) return 0;
-    return ImageWord(p);
+uint32_t WordAtPosition(const ImageState& img, uint32_t p) {
+    if (img.mode().FileType == FT_ELF) return GetELF32Word(img, p);
+    if (p >= img.ELFSize) return 0;
+    return ImageWord(img, p);
 }
 
-uint32_t TypedAddressToPosition(uint32_t a) {
-    const ModeRecord& m = Settings.CurrentMode;
+uint32_t TypedAddressToPosition(const ImageState& img, uint32_t a) {
+    const ModeRecord& m = img.mode();
     return (a & ~m.AddressMask) - m.VirtualOffset;
 }

@@ -4,19 +4,21 @@
 #include <cstdint>
 #include <string>
 
+struct ImageState;
+
 // Position of a list row: in an ELF mode a virtual address, otherwise an image offset.
 // Stores `word` at `position` in the mode's byte order (through the code sections in an ELF mode),
-// sets its edit mark and eModified. Returns false when nothing could be stored (an unmapped ELF
+// sets its edit mark and img.eModified. Returns false when nothing could be stored (an unmapped ELF
 // address or a position outside the image); eModified is set all the same, as for any commit.
-bool CommitWord(uint32_t position, uint32_t word);
+bool CommitWord(ImageState& img, uint32_t position, uint32_t word);
 
 // Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
 // and commits the word. false with the assembler's message in `error` when it is refused.
-bool CommitInstruction(uint32_t position, const std::string& text, std::string& error);
+bool CommitInstruction(ImageState& img, uint32_t position, const std::string& text, std::string& error);
 
 // The word a row shows at `position`: the ELF lookup in an ELF mode, else the image word
 // (0 past the image end).
-uint32_t WordAtPosition(uint32_t position);
+uint32_t WordAtPosition(const ImageState& img, uint32_t position);
 
 // Position of an address typed into an address cell: (a AND NOT AddressMask) - VirtualOffset.
-uint32_t TypedAddressToPosition(uint32_t address);
+uint32_t TypedAddressToPosition(const ImageState& img, uint32_t address);

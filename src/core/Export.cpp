@@ -22,16 +22,16 @@ namespace {
 constexpr size_t kLineRoom = kListingLineRoom;
 static_assert(kLineRoom <= TextWriter::kMaxReserve);
 
-// Offsets below this hold a whole word inside the buffer and start below ELFSize.
-uint32_t WordLimit() {
-    size_t n = ELFData.size();
+// Offsets below this hold a whole word inside the buffer and start below img.ELFSize.
+uint32_t WordLimit(const ImageState& img) {
+    size_t n = img.ELFData.size();
     if (n < 4) return 0;
-    return uint32_t(std::min<uint64_t>(ELFSize, n - 3));
+    return uint32_t(std::min<uint64_t>(img.ELFSize, n - 3));
 }
 
-bool Marked(uint32_t o, uint32_t ws) {
+bool Marked(const ImageState& img, uint32_t o, uint32_t ws) {
     uint32_t i = o / ws;
-    return (i >> 3) < ModData.size() && GetBitFlag(ModData.data(), i);
+    return (i >> 3) < img.ModData.size() && GetBitFlag(img.ModData.data(), i);
 }
 
 void PutHalfLine(char* p, uint32_t a, uint32_t half) {
@@ -42,27 +42,30 @@ void PutHalfLine(char* p, uint32_t a, uint32_t half) {
 }
 } // namespace
 
-size_t FormatListingLine(char* p, uint32_t A, uint32_t V, uint32_t disAddress, const DisOptions& options) {
+size_t FormatListingLine(const ImageState& img, char* p, uint32_t A, uint32_t V, uint32_t disAddress,
+                         const DisOptions& options) {
     PutHex8(p, A);
     p[8] = ' ';
     PutHex8(p + 9, V);
     p[17] = ' ', p[18] = ' ';
-    int n = DisassembleLen(disAddress, V, p + 19, Settings.CurrentMode.Language, options);
+    int n = DisassembleLen(disAddress, V, p + 19, img.mode().Language, options);
     if (n < 0) n = 0;
     return 19 + std::min<size_t>(size_t(n), 1024);
 }
 
-static void PutListingLine(TextWriter& out, uint32_t A, uint32_t V, uint32_t disAddress, const DisOptions& o) {
+static void PutListingLine(const ImageState& img, TextWriter& out, uint32_t A, uint32_t V, uint32_t disAddress,
+                           const DisOptions& o) {
     char* p = out.Reserve(kLineRoom);
-    size_t len = FormatListingLine(p, A, V, disAddress, o);
+    size_t len = FormatListingLine(img, p, A, V, disAddress, o);
     p[len] = '\r', p[len + 1] = '\n';
     out.Advance(len + 2);
 }
 
-void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V, uint32_t disAddress) {
+void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
+                   uint32_t disAddress) {
     switch (CodeFormat) {
     case CODES_LISTING:
-        PutListingLine(out, A, V, disAddress, CurrentDisOptions());
+        PutListingLine(img, out, A, V, disAddress, CurrentDisOptions(img.mode()));
         break;
     case CODES_LABELS: {
         const SymbolTable& t = ImageSymbols();
@@ -73,7 +76,7 @@ void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
             p[n] = ':', p[n + 1] = '\r', p[n + 2] = '\n';
             out.Advance(n + 3);
         }
-        PutListingLine(out, A, V, disAddress, WithTargetNames(CurrentDisOptions(), &t));
+        PutListingLine(img, out, A, V, disAddress, WithTargetNames(CurrentDisOptions(img.mode()), &t));
         break;
     }
     case CODES_PS2: {
@@ -104,9 +107,9 @@ void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
     }
 }
 
-std::vector<WordRun> ListedRuns() {
-    const ModeRecord& m = Settings.CurrentMode;
-    const uint32_t limit = WordLimit();
+std::vector<WordRun> ListedRuns(const ImageState& img) {
+    const ModeRecord& m = img.mode();
+    const uint32_t limit = WordLimit(img);
     std::vector<WordRun> runs;
     if (limit == 0) return runs;
     if (m.FileType != FT_ELF) {
@@ -116,8 +119,8 @@ std::vector<WordRun> ListedRuns() {
     // Cut the offsets at every code section edge; inside each piece the first section holding
     // its start holds all of it, which is the section every per-offset lookup would pick.
     std::vector<uint32_t> cuts = {0, limit};
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[size_t(i)];
+    for (int i = 0; i < img.segmentCount; ++i) {
+        const Elf32_Shdr& s = img.segmentHeader[size_t(i)];
         if (!IsCodeSection(s)) continue;
         cuts.push_back(uint32_t(std::min<uint64_t>(s.sh_offset, limit)));
         cuts.push_back(uint32_t(std::min<uint64_t>(uint64_t(s.sh_offset) + s.sh_size, limit)));
@@ -126,8 +129,8 @@ std::vector<WordRun> ListedRuns() {
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
         uint32_t a = cuts[k], b = cuts[k + 1];
-        for (int i = 0; i < segmentCount; ++i) {
-            const Elf32_Shdr& s = segmentHeader[size_t(i)];
+        for (int i = 0; i < img.segmentCount; ++i) {
+            const Elf32_Shdr& s = img.segmentHeader[size_t(i)];
             if (IsCodeSection(s) && a >= s.sh_offset && uint64_t(a) < uint64_t(s.sh_offset) + s.sh_size) {
                 uint32_t delta = s.sh_addr - s.sh_offset;
                 if (!runs.empty() && runs.back().end == a && runs.back().delta == delta)
@@ -151,25 +154,26 @@ struct Piece {
     uint32_t begin, end; // first offset (a multiple of 4) and the end of the piece
 };
 
-void FormatPiece(TextWriter& out, const Piece& p, ListedWords which, uint32_t CodeFormat) {
-    const uint32_t order = Settings.CurrentMode.ByteOrder;
-    const uint32_t ws = EffectiveWordSize();
-    const uint8_t* d = ELFData.data();
+void FormatPiece(const ImageState& img, TextWriter& out, const Piece& p, ListedWords which,
+                 uint32_t CodeFormat) {
+    const uint32_t order = img.mode().ByteOrder;
+    const uint32_t ws = EffectiveWordSize(img.mode());
+    const uint8_t* d = img.ELFData.data();
     auto line = [&](uint32_t off) {
         uint32_t a = (off + p.run.delta) | p.run.orMask;
-        PutExportLine(out, CodeFormat, a, LoadWord(d, off, order), a);
+        PutExportLine(img, out, CodeFormat, a, LoadWord(d, off, order), a);
     };
     if (which == ListedWords::Results) {
-        ForEachResult(p.begin, p.end, line);
+        ForEachResult(img, p.begin, p.end, line);
         return;
     }
     for (uint64_t o = p.begin; o < p.end; o += 4)
-        if (which == ListedWords::All || Marked(uint32_t(o), ws)) line(uint32_t(o));
+        if (which == ListedWords::All || Marked(img, uint32_t(o), ws)) line(uint32_t(o));
 }
 
-std::vector<Piece> Pieces(uint64_t pieceWords) {
+std::vector<Piece> Pieces(const ImageState& img, uint64_t pieceWords) {
     std::vector<Piece> pieces;
-    for (const WordRun& r : ListedRuns()) {
+    for (const WordRun& r : ListedRuns(img)) {
         for (uint64_t o = (uint64_t(r.begin) + 3) & ~uint64_t(3); o < r.end; o += 4 * pieceWords)
             pieces.push_back({r, uint32_t(o), uint32_t(std::min<uint64_t>(o + 4 * pieceWords, r.end))});
     }
@@ -184,8 +188,8 @@ unsigned Cores() {
 
 // Workers format pieces into a ring of buffers; this thread writes them out in order. A worker takes
 // a piece only when its slot's previous piece was written, so memory stays at `slots` pieces.
-void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned workers, ListedWords which,
-                   uint32_t CodeFormat) {
+void WriteParallel(const ImageState& img, TextWriter& out, const std::vector<Piece>& pieces, unsigned workers,
+                   ListedWords which, uint32_t CodeFormat) {
     const size_t slots = 2 * size_t(workers);
     struct Slot {
         std::vector<char> text;
@@ -209,7 +213,7 @@ void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned w
             Slot& slot = ring[i % slots];
             slot.text.clear();
             local.AttachMemory(&slot.text);
-            FormatPiece(local, pieces[i], which, CodeFormat);
+            FormatPiece(img, local, pieces[i], which, CodeFormat);
             local.Flush();
             {
                 std::lock_guard<std::mutex> lock(mu);
@@ -227,7 +231,7 @@ void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned w
     }
     if (threads.empty()) {
         for (const Piece& p : pieces)
-            FormatPiece(out, p, which, CodeFormat);
+            FormatPiece(img, out, p, which, CodeFormat);
         return;
     }
     for (size_t i = 0; i < pieces.size() && !out.failed(); ++i) {
@@ -254,40 +258,41 @@ void WriteParallel(TextWriter& out, const std::vector<Piece>& pieces, unsigned w
 }
 } // namespace
 
-void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat) {
-    const std::vector<Piece> pieces = Pieces(kPieceWords);
+void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uint32_t CodeFormat) {
+    const std::vector<Piece> pieces = Pieces(img, kPieceWords);
     // The writing thread keeps a core of its own. More than a few formatting threads only slow the
     // writes (they compete for the page cache), and the text is already made faster than written.
     const unsigned cores = Cores();
     unsigned workers = unsigned(std::min<size_t>(std::clamp(cores - 1, 1u, 6u), pieces.size()));
     // A few hits are written faster than threads start.
-    if (which == ListedWords::Results && rescount < kPieceWords) workers = 0;
+    if (which == ListedWords::Results && img.rescount < kPieceWords) workers = 0;
     if (cores < 2 || pieces.size() < 2 || workers == 0) {
         for (const Piece& p : pieces)
-            FormatPiece(out, p, which, CodeFormat);
+            FormatPiece(img, out, p, which, CodeFormat);
         return;
     }
-    WriteParallel(out, pieces, workers, which, CodeFormat);
+    WriteParallel(img, out, pieces, workers, which, CodeFormat);
 }
 
-void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
-    WriteListing(out, ChangedOnly == 1 ? ListedWords::Changed : ListedWords::All, CodeFormat);
+void WriteDisFile(const ImageState& img, TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
+    WriteListing(img, out, ChangedOnly == 1 ? ListedWords::Changed : ListedWords::All, CodeFormat);
 }
 
-void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat) {
-    const ModeRecord& m = Settings.CurrentMode;
+void WriteDisPage(const ImageState& img, TextWriter& out, uint32_t start, uint32_t rows,
+                  uint32_t CodeFormat) {
+    const ModeRecord& m = img.mode();
     const bool elf = m.FileType == FT_ELF;
     for (uint64_t r = 0; r < rows; ++r) {
         uint32_t p = start + uint32_t(4 * r);
         uint32_t v;
         if (elf) {
-            v = GetELF32Word(p);
+            v = GetELF32Word(img, p);
         } else {
-            if (p >= ELFSize || uint64_t(start) + 4 * r >= 0x100000000ull) break;
-            v = ImageWord(p);
+            if (p >= img.ELFSize || uint64_t(start) + 4 * r >= 0x100000000ull) break;
+            v = ImageWord(img, p);
         }
         uint32_t shown = p + m.VirtualOffset;
-        PutExportLine(out, CodeFormat, shown | m.AddressMask, v, shown);
+        PutExportLine(img, out, CodeFormat, shown | m.AddressMask, v, shown);
     }
 }
 
@@ -297,18 +302,19 @@ int ExportFailed(const char* what, int step) {
     return 0;
 }
 
-int PrintDisFile(const char* path, uint32_t ChangedOnly, uint32_t CodeFormat) {
+int PrintDisFile(const ImageState& img, const char* path, uint32_t ChangedOnly, uint32_t CodeFormat) {
     TextWriter out;
     if (!path || !out.Create(path)) return ExportFailed("PrintDisFile", 1);
-    WriteDisFile(out, ChangedOnly, CodeFormat);
+    WriteDisFile(img, out, ChangedOnly, CodeFormat);
     if (!out.Commit()) return ExportFailed("PrintDisFile", 2);
     return 1;
 }
 
-int PrintDisPage(const char* path, uint32_t start, uint32_t rows, uint32_t CodeFormat) {
+int PrintDisPage(const ImageState& img, const char* path, uint32_t start, uint32_t rows,
+                 uint32_t CodeFormat) {
     TextWriter out;
     if (!path || !out.Create(path)) return ExportFailed("PrintDisPage", 1);
-    WriteDisPage(out, start, rows, CodeFormat);
+    WriteDisPage(img, out, start, rows, CodeFormat);
     if (!out.Commit()) return ExportFailed("PrintDisPage", 2);
     return 1;
 }

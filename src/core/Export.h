@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+struct ImageState;
+
 class TextWriter;
 
 // Code formats of PrintDisFile and PrintDisPage (the menu command ids that ask for them).
@@ -14,26 +16,28 @@ enum : uint32_t { CODES_LABELS = 1 };
 
 // Whole image (only the marked words when ChangedOnly is 1). 1 when written; 0 when the file could
 // not be created or written (the message shown, no partial file left behind).
-int PrintDisFile(const char* path, uint32_t ChangedOnly, uint32_t CodeFormat);
+int PrintDisFile(const ImageState& img, const char* path, uint32_t ChangedOnly, uint32_t CodeFormat);
 // `rows` list rows from position `start` (a CurrAddy value). Same result as PrintDisFile.
-int PrintDisPage(const char* path, uint32_t start, uint32_t rows, uint32_t CodeFormat);
+int PrintDisPage(const ImageState& img, const char* path, uint32_t start, uint32_t rows, uint32_t CodeFormat);
 
 // The same exports into a writer the caller commits (standard output, or staged output).
-void WriteDisFile(TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat);
-void WriteDisPage(TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat);
+void WriteDisFile(const ImageState& img, TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat);
+void WriteDisPage(const ImageState& img, TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat);
 
 // The words of ListedRuns in file order, all of them, the marked ones or the search hits, formatted
 // on the machine's cores in pieces and written in order.
 enum class ListedWords { All, Changed, Results };
-void WriteListing(TextWriter& out, ListedWords which, uint32_t CodeFormat);
+void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uint32_t CodeFormat);
 
 // The line or lines of one word: A the written address, V the value, disAddress the address the
 // instruction text is decoded at (listing only).
-void PutExportLine(TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V, uint32_t disAddress);
+void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
+                   uint32_t disAddress);
 struct DisOptions;
 // One listing line without its line end into p (at least kListingLineRoom bytes); its length.
 constexpr size_t kListingLineRoom = 8 + 1 + 8 + 2 + 1024 + 2;
-size_t FormatListingLine(char* p, uint32_t A, uint32_t V, uint32_t disAddress, const DisOptions& options);
+size_t FormatListingLine(const ImageState& img, char* p, uint32_t A, uint32_t V, uint32_t disAddress,
+                         const DisOptions& options);
 
 // Image offsets that whole-image exports and results walk, in file order: offsets o (multiples of
 // 4) with begin <= o < end, shown at (o + delta) OR orMask. In an ELF mode only the offsets a code
@@ -41,7 +45,7 @@ size_t FormatListingLine(char* p, uint32_t A, uint32_t V, uint32_t disAddress, c
 struct WordRun {
     uint32_t begin, end, delta, orMask;
 };
-std::vector<WordRun> ListedRuns();
+std::vector<WordRun> ListedRuns(const ImageState& img);
 
 // Reports a failed export: "Unable to open file (WHAT,1)." or "Unable to write file (WHAT,2)."
 int ExportFailed(const char* what, int step);

@@ -14,14 +14,18 @@ std::string Hex(const char* fmt, unsigned long long v) {
     std::snprintf(b, sizeof b, fmt, v);
     return b;
 }
-HeaderRow H4(const char* n, unsigned v) { return {n, Hex("%04llX", v)}; }
-HeaderRow H8(const char* n, unsigned v) { return {n, Hex("%08llX", v)}; }
+HeaderRow H4(const char* n, unsigned v) {
+    return {n, Hex("%04llX", v)};
+}
+HeaderRow H8(const char* n, unsigned v) {
+    return {n, Hex("%08llX", v)};
+}
 } // namespace
 
-std::vector<HeaderRow> ElfHeaderRows() {
-    const Elf32_Ehdr& e = elfHeader;
+std::vector<HeaderRow> ElfHeaderRows(const ImageState& img) {
+    const Elf32_Ehdr& e = img.elfHeader;
     return {
-        H4("e_ident", LoadWord(e.e_ident.data(), 0, Settings.CurrentMode.ByteOrder)),
+        H4("e_ident", LoadWord(e.e_ident.data(), 0, img.mode().ByteOrder)),
         H4("e_type", e.e_type),
         H4("e_machine", e.e_machine),
         H8("e_version", e.e_version),
@@ -38,18 +42,18 @@ std::vector<HeaderRow> ElfHeaderRows() {
     };
 }
 
-std::vector<HeaderRow> ProgramHeaderRows() {
-    const Elf32_Phdr& p = programHeader;
-    return {H8("p_type", p.p_type),     H8("p_offset", p.p_offset), H8("p_vaddr", p.p_vaddr),
-            H8("p_paddr", p.p_paddr),   H8("p_filesz", p.p_filesz), H8("p_memsz", p.p_memsz),
-            H8("p_flags", p.p_flags),   H8("p_align", p.p_align)};
+std::vector<HeaderRow> ProgramHeaderRows(const ImageState& img) {
+    const Elf32_Phdr& p = img.programHeader;
+    return {H8("p_type", p.p_type),   H8("p_offset", p.p_offset), H8("p_vaddr", p.p_vaddr),
+            H8("p_paddr", p.p_paddr), H8("p_filesz", p.p_filesz), H8("p_memsz", p.p_memsz),
+            H8("p_flags", p.p_flags), H8("p_align", p.p_align)};
 }
 
-std::vector<HeaderRow> SectionHeaderRows() {
+std::vector<HeaderRow> SectionHeaderRows(const ImageState& img) {
     std::vector<HeaderRow> rows;
-    rows.reserve(size_t(segmentCount) * 12);
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[size_t(i)];
+    rows.reserve(size_t(img.segmentCount) * 12);
+    for (int i = 0; i < img.segmentCount; ++i) {
+        const Elf32_Shdr& s = img.segmentHeader[size_t(i)];
         rows.push_back({"Section", std::to_string(i)});
         rows.push_back(H8("sh_name", s.sh_name));
         rows.push_back(H8("sh_type", s.sh_type));
@@ -66,8 +70,8 @@ std::vector<HeaderRow> SectionHeaderRows() {
     return rows;
 }
 
-std::vector<HeaderRow> N64HeaderRows() {
-    const N64RomHeader& h = N64Header;
+std::vector<HeaderRow> N64HeaderRows(const ImageState& img) {
+    const N64RomHeader& h = img.N64Header;
     const char* nameEnd = static_cast<const char*>(std::memchr(h.ImageName.data(), 0, h.ImageName.size()));
     size_t nameLen = nameEnd ? size_t(nameEnd - h.ImageName.data()) : h.ImageName.size();
     return {
@@ -86,20 +90,27 @@ std::vector<HeaderRow> N64HeaderRows() {
     };
 }
 
-std::vector<std::string> HeaderChoices() {
-    switch (Settings.CurrentMode.FileType) {
-    case FT_ELF: return {"ELF Header", "Program Header", "Segment Headers"};
-    case FT_N64ROM: return {"N64 ROM Header"};
-    default: return {};
+std::vector<std::string> HeaderChoices(const ImageState& img) {
+    switch (img.mode().FileType) {
+    case FT_ELF:
+        return {"ELF Header", "Program Header", "Segment Headers"};
+    case FT_N64ROM:
+        return {"N64 ROM Header"};
+    default:
+        return {};
     }
 }
 
-std::vector<HeaderRow> HeaderRowsFor(int index) {
-    if (Settings.CurrentMode.FileType == FT_N64ROM) return N64HeaderRows();
+std::vector<HeaderRow> HeaderRowsFor(const ImageState& img, int index) {
+    if (img.mode().FileType == FT_N64ROM) return N64HeaderRows(img);
     switch (index) {
-    case 0: return ElfHeaderRows();
-    case 1: return ProgramHeaderRows();
-    case 2: return SectionHeaderRows();
-    default: return {};
+    case 0:
+        return ElfHeaderRows(img);
+    case 1:
+        return ProgramHeaderRows(img);
+    case 2:
+        return SectionHeaderRows(img);
+    default:
+        return {};
     }
 }

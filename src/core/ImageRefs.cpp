@@ -8,32 +8,33 @@
 #include <cstring>
 
 namespace {
-template <typename F> auto WithImage(F f) {
-    const std::vector<WordRun> runs = ListedRuns();
-    const ModeRecord& m = Settings.CurrentMode;
-    RefImage img{ELFData.data(), std::min<size_t>(ELFSize, ELFData.size()), runs, m.ByteOrder, m.Language};
-    return f(img);
+template <typename F> auto WithImage(const ImageState& img, F f) {
+    const std::vector<WordRun> runs = ListedRuns(img);
+    const ModeRecord& m = img.mode();
+    RefImage r{img.ELFData.data(), std::min<size_t>(img.ELFSize, img.ELFData.size()), runs, m.ByteOrder,
+               m.Language};
+    return f(r);
 }
 } // namespace
 
-std::vector<Reference> FindImageReferences(uint32_t target) {
-    return WithImage([&](const RefImage& img) { return FindReferences(img, target); });
+std::vector<Reference> FindImageReferences(const ImageState& img, uint32_t target) {
+    return WithImage(img, [&](const RefImage& r) { return FindReferences(r, target); });
 }
 
-std::optional<uint32_t> ImagePairAddress(uint32_t offset) {
-    return WithImage([&](const RefImage& img) { return PairAddress(img, offset); });
+std::optional<uint32_t> ImagePairAddress(const ImageState& img, uint32_t offset) {
+    return WithImage(img, [&](const RefImage& r) { return PairAddress(r, offset); });
 }
 
-uint32_t ReferenceWord(const Reference& r) {
-    if (uint64_t(r.offset) + 4 > ELFData.size()) return 0;
-    return LoadWord(ELFData.data(), r.offset, Settings.CurrentMode.ByteOrder);
+uint32_t ReferenceWord(const ImageState& img, const Reference& r) {
+    if (uint64_t(r.offset) + 4 > img.ELFData.size()) return 0;
+    return LoadWord(img.ELFData.data(), r.offset, img.mode().ByteOrder);
 }
 
-void WriteReferences(TextWriter& out, const std::vector<Reference>& refs) {
-    const DisOptions options = CurrentDisOptions();
+void WriteReferences(const ImageState& img, TextWriter& out, const std::vector<Reference>& refs) {
+    const DisOptions options = CurrentDisOptions(img.mode());
     for (const Reference& r : refs) {
         char* p = out.Reserve(kListingLineRoom + 16);
-        size_t n = FormatListingLine(p, r.address, ReferenceWord(r), r.address, options);
+        size_t n = FormatListingLine(img, p, r.address, ReferenceWord(img, r), r.address, options);
         const char* kind = RefKindName(r.kind);
         p[n++] = '\t';
         size_t k = std::strlen(kind);
@@ -44,10 +45,10 @@ void WriteReferences(TextWriter& out, const std::vector<Reference>& refs) {
     }
 }
 
-int PrintReferences(const char* path, const std::vector<Reference>& refs) {
+int PrintReferences(const ImageState& img, const char* path, const std::vector<Reference>& refs) {
     TextWriter out;
     if (!path || !out.Create(path)) return ExportFailed("SaveResults", 1);
-    WriteReferences(out, refs);
+    WriteReferences(img, out, refs);
     if (!out.Commit()) return ExportFailed("SaveResults", 2);
     return 1;
 }

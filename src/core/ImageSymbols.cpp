@@ -1,7 +1,10 @@
 #include "core/ImageSymbols.h"
 
 #include "asm/MIPSasm.h"
+#include "core/ImageState.h"
 #include "core/Modes.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -15,17 +18,18 @@ std::vector<std::string>& ImageSymbolFiles() {
     return files;
 }
 
-void ReadImageSymbols() {
+void ReadImageSymbols(const ImageState& img) {
     SymbolTable& t = ImageSymbols();
     t.Clear();
     ImageSymbolFiles().clear();
-    if (Settings.CurrentMode.FileType != FT_ELF || ELFSize == 0) return;
-    if (hData.empty()) {
-        ReadELFSymbols(ELFData.data(), std::min<size_t>(ELFSize, ELFData.size()), t);
+    if (img.mode().FileType != FT_ELF || img.ELFSize == 0) return;
+    const size_t size = std::min<size_t>(img.ELFSize, img.ELFData.size());
+    if (img.hData.empty()) {
+        ReadELFSymbols(img.ELFData.data(), size, t);
     } else {
         // A mode with a header keeps the file's start apart; the table offsets count from it.
-        std::vector<uint8_t> file(hData);
-        file.insert(file.end(), ELFData.begin(), ELFData.begin() + std::min<size_t>(ELFSize, ELFData.size()));
+        std::vector<uint8_t> file(img.hData);
+        file.insert(file.end(), img.ELFData.begin(), img.ELFData.begin() + ptrdiff_t(size));
         ReadELFSymbols(file.data(), file.size(), t);
     }
     t.Finish();

@@ -13,9 +13,10 @@ SymbolTable& ImageSymbols();
 // The symbol files loaded into it, in order.
 std::vector<std::string>& ImageSymbolFiles();
 
-// Replaces the set with the names the image in force carries: in an ELF mode its .symtab, else
-// none. The file list is cleared.
-void ReadImageSymbols();
+struct ImageState;
+// Replaces the set with the names the image carries: in an ELF mode its .symtab, else none. The
+// file list is cleared.
+void ReadImageSymbols(const ImageState& img);
 // Adds a symbol file to the set; false with the message in `error` when it cannot be read.
 bool AddSymbolFile(const std::string& path, SymbolFileReport& report, std::string& error);
 

@@ -2,8 +2,8 @@
 
 #include "core/ELFIO.h"
 #include "core/ImageSymbols.h"
-#include "core/elf.h"
 #include "core/TextWriter.h"
+#include "core/elf.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,20 +16,12 @@ SettingsRecord Settings;
 SettingsRecord Defaults;
 std::string INIFile;
 
-std::vector<uint8_t> ELFData;
-uint32_t ELFSize = 0;
-std::vector<uint8_t> hData;
-std::vector<uint8_t> ModData;
-std::vector<uint8_t> Results;
-uint32_t rescount = 0;
-uint8_t eModified = 0;
-uint32_t eReadOnly = 0;
-std::string eFileName;
-uint32_t CurrAddy = 0;
+ImageState Image(Settings.CurrentMode);
 
 std::string LogFont::FaceName() const {
     size_t n = 0;
-    while (n < lfFaceName.size() && lfFaceName[n] != 0) ++n;
+    while (n < lfFaceName.size() && lfFaceName[n] != 0)
+        ++n;
     return std::string(lfFaceName.data(), n);
 }
 
@@ -40,7 +32,8 @@ struct Writer {
     size_t pos = 0;
     void u8(uint8_t v) { b[pos++] = v; }
     void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[pos++] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[pos++] = uint8_t(v >> (8 * i));
     }
     void i32(int32_t v) { u32(uint32_t(v)); }
 };
@@ -56,12 +49,12 @@ struct Reader {
     }
     uint32_t u32() {
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t(u8()) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(u8()) << (8 * i);
         return v;
     }
     int32_t i32() { return int32_t(u32()); }
 };
-
 
 void PutFont(Writer& w, const LogFont& f) {
     w.i32(f.lfHeight);
@@ -72,7 +65,8 @@ void PutFont(Writer& w, const LogFont& f) {
     for (uint8_t v : {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
                       f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily})
         w.u8(v);
-    for (char c : f.lfFaceName) w.u8(uint8_t(c));
+    for (char c : f.lfFaceName)
+        w.u8(uint8_t(c));
 }
 
 LogFont GetFont(Reader& r) {
@@ -85,13 +79,14 @@ LogFont GetFont(Reader& r) {
     for (uint8_t* v : {&f.lfItalic, &f.lfUnderline, &f.lfStrikeOut, &f.lfCharSet, &f.lfOutPrecision,
                        &f.lfClipPrecision, &f.lfQuality, &f.lfPitchAndFamily})
         *v = r.u8();
-    for (char& c : f.lfFaceName) c = char(r.u8());
+    for (char& c : f.lfFaceName)
+        c = char(r.u8());
     return f;
 }
 
 void PutPlacement(Writer& w, const WindowPlacement& p) {
-    for (int32_t v : {p.length, p.flags, p.showCmd, p.minX, p.minY, p.maxX, p.maxY, p.left, p.top, p.right,
-                      p.bottom})
+    for (int32_t v :
+         {p.length, p.flags, p.showCmd, p.minX, p.minY, p.maxX, p.maxY, p.left, p.top, p.right, p.bottom})
         w.i32(v);
 }
 
@@ -123,16 +118,21 @@ SettingsBytes EncodeSettings(const SettingsRecord& s) {
     SettingsBytes b{};
     Writer w{b};
     PutFont(w, s.ListFont);
-    for (uint32_t v : {s.TextColor, s.EditedTextColor, s.BackColor, s.EditedBackColor}) w.u32(v);
-    for (uint32_t v : s.CustomColors) w.u32(v);
-    for (uint32_t v : {s.MainWidth, s.MainHeight, s.MainSizeType}) w.u32(v);
+    for (uint32_t v : {s.TextColor, s.EditedTextColor, s.BackColor, s.EditedBackColor})
+        w.u32(v);
+    for (uint32_t v : s.CustomColors)
+        w.u32(v);
+    for (uint32_t v : {s.MainWidth, s.MainHeight, s.MainSizeType})
+        w.u32(v);
     PutPlacement(w, s.MainPlacement);
-    for (uint32_t v : {s.SearchWidth, s.SearchHeight, s.SearchSizeType}) w.u32(v);
+    for (uint32_t v : {s.SearchWidth, s.SearchHeight, s.SearchSizeType})
+        w.u32(v);
     PutPlacement(w, s.SearchPlacement);
     w.u32(s.RegNameStyle);
     w.u32(s.AlignOps);
     PutMode(w, s.CurrentMode);
-    for (const ModeRecord& m : s.CustomModes) PutMode(w, m);
+    for (const ModeRecord& m : s.CustomModes)
+        PutMode(w, m);
     return b;
 }
 
@@ -140,16 +140,21 @@ SettingsRecord DecodeSettings(const uint8_t* bytes, size_t n) {
     SettingsRecord s;
     Reader r{bytes, n};
     s.ListFont = GetFont(r);
-    for (uint32_t* v : {&s.TextColor, &s.EditedTextColor, &s.BackColor, &s.EditedBackColor}) *v = r.u32();
-    for (uint32_t& v : s.CustomColors) v = r.u32();
-    for (uint32_t* v : {&s.MainWidth, &s.MainHeight, &s.MainSizeType}) *v = r.u32();
+    for (uint32_t* v : {&s.TextColor, &s.EditedTextColor, &s.BackColor, &s.EditedBackColor})
+        *v = r.u32();
+    for (uint32_t& v : s.CustomColors)
+        v = r.u32();
+    for (uint32_t* v : {&s.MainWidth, &s.MainHeight, &s.MainSizeType})
+        *v = r.u32();
     s.MainPlacement = GetPlacement(r);
-    for (uint32_t* v : {&s.SearchWidth, &s.SearchHeight, &s.SearchSizeType}) *v = r.u32();
+    for (uint32_t* v : {&s.SearchWidth, &s.SearchHeight, &s.SearchSizeType})
+        *v = r.u32();
     s.SearchPlacement = GetPlacement(r);
     s.RegNameStyle = r.u32();
     s.AlignOps = r.u32();
     s.CurrentMode = GetMode(r);
-    for (ModeRecord& m : s.CustomModes) m = GetMode(r);
+    for (ModeRecord& m : s.CustomModes)
+        m = GetMode(r);
     return s;
 }
 
@@ -239,63 +244,56 @@ int SaveSettings() {
     return 0;
 }
 
-int FreeShit() {
-    hData.clear();
-    hData.shrink_to_fit();
-    ELFData.clear();
-    ELFData.shrink_to_fit();
-    ModData.clear();
-    ModData.shrink_to_fit();
-    Results.clear();
-    Results.shrink_to_fit();
-    ELFSize = 0;
-    eModified = 0;
+int FreeShit(ImageState& img) {
+    img.hData.clear();
+    img.hData.shrink_to_fit();
+    img.ELFData.clear();
+    img.ELFData.shrink_to_fit();
+    img.ModData.clear();
+    img.ModData.shrink_to_fit();
+    img.Results.clear();
+    img.Results.shrink_to_fit();
+    img.ELFSize = 0;
+    img.eModified = 0;
     return 0;
 }
 
-void SelectBuiltinMode(uint32_t cmd) {
+void SelectBuiltinMode(uint32_t cmd, ModeRecord& into) {
     uint32_t id = cmd & 0xFF;
     if (id >= SysVars.size() || id == 6) return;
-    Settings.CurrentMode = SysVars[id];
+    into = SysVars[id];
 }
 
-uint32_t EffectiveWordSize() {
-    uint32_t ws = Settings.CurrentMode.WordSize;
+uint32_t EffectiveWordSize(const ModeRecord& m) {
+    uint32_t ws = m.WordSize;
     return ws ? ws : 4;
 }
 
-size_t MarkArrayBytes(uint32_t imageSize) {
-    size_t words = imageSize / EffectiveWordSize();
+size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m) {
+    size_t words = imageSize / EffectiveWordSize(m);
     // One more bit for a trailing partial word, so the last word of any image has its mark.
-    if (imageSize % EffectiveWordSize()) ++words;
+    if (imageSize % EffectiveWordSize(m)) ++words;
     return (words + 7) / 8;
 }
 
 void ResetState() {
-    FreeShit();
-    ResetElfState();
+    Image = ImageState(Settings.CurrentMode);
     ImageSymbols().Clear();
     ImageSymbolFiles().clear();
-    N64Header = {};
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
     SysVars = {};
     INIFile.clear();
-    rescount = 0;
-    eReadOnly = 0;
-    eFileName.clear();
-    CurrAddy = 0;
 }
 
-static uint32_t ShownMask() {
-    const ModeRecord& m = Settings.CurrentMode;
+static uint32_t ShownMask(const ModeRecord& m) {
     return m.FileType == FT_ELF ? 0 : m.AddressMask;
 }
 
-DisOptions CurrentDisOptions() {
-    return {Settings.RegNameStyle, Settings.AlignOps, ShownMask()};
+DisOptions CurrentDisOptions(const ModeRecord& m) {
+    return {Settings.RegNameStyle, Settings.AlignOps, ShownMask(m)};
 }
 
-AsmOptions CurrentAsmOptions() {
-    return WithTargetNames(AsmOptions{ShownMask()}, &ImageSymbols()); // names assemble once loaded
+AsmOptions CurrentAsmOptions(const ModeRecord& m) {
+    return WithTargetNames(AsmOptions{ShownMask(m)}, &ImageSymbols()); // names assemble once loaded
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "asm/ASMlib.h"
+#include "core/ImageState.h"
 #include "disasm/Dislib.h"
 #include "isa/Processors.h"
 
@@ -69,32 +70,22 @@ extern SettingsRecord Settings;
 extern SettingsRecord Defaults;
 extern std::string INIFile;
 
-// Image state.
-extern std::vector<uint8_t> ELFData; // the image, padded with zeros to a multiple of 4
-extern uint32_t ELFSize;
-extern std::vector<uint8_t> hData; // header copy; empty when there is none
-extern std::vector<uint8_t> ModData; // edit marks
-extern std::vector<uint8_t> Results; // last search's hits
-extern uint32_t rescount;
-extern uint8_t eModified;
-extern uint32_t eReadOnly;
-extern std::string eFileName;
-extern uint32_t CurrAddy;
-
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.
 std::string DefaultINIFile();
 int LoadSettings();
-int SaveSettings(); // 0 whether or not the file could be written
-int FreeShit();
+int SaveSettings();            // 0 whether or not the file could be written
+int FreeShit(ImageState& img); // drops the image, its header copy, marks and hits
 
-// Copies built-in mode (cmd AND 0xFF) into CurrentMode; 774 (the empty PS1 ELF entry) is ignored.
-void SelectBuiltinMode(uint32_t cmd);
+// Copies built-in mode (cmd AND 0xFF) into `into` (the CurrentMode unless told); 774 (the empty PS1 ELF entry) is ignored.
+void SelectBuiltinMode(uint32_t cmd, ModeRecord& into = Settings.CurrentMode);
 
 // Mark and result index of an image offset; a WordSize of 0 from a damaged file counts as 4.
-uint32_t EffectiveWordSize();
-inline uint32_t MarkIndex(uint32_t offset) { return offset / EffectiveWordSize(); }
+uint32_t EffectiveWordSize(const ModeRecord& m = Settings.CurrentMode);
+inline uint32_t MarkIndex(const ImageState& img, uint32_t offset) {
+    return offset / EffectiveWordSize(img.mode());
+}
 // Bytes of a mark or result array for the image in force.
-size_t MarkArrayBytes(uint32_t imageSize);
+size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m = Settings.CurrentMode);
 
 // Restores every process-wide record (image, settings, ELF and ROM headers) to its state before
 // start-up (for tests).
@@ -102,5 +93,5 @@ void ResetState();
 
 // How the settings and the mode in force show and read code: register style, alignment, and the
 // AddressMask of the address model (none in an ELF mode).
-DisOptions CurrentDisOptions();
-AsmOptions CurrentAsmOptions();
+DisOptions CurrentDisOptions(const ModeRecord& m = Settings.CurrentMode);
+AsmOptions CurrentAsmOptions(const ModeRecord& m = Settings.CurrentMode);

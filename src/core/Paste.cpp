@@ -43,15 +43,15 @@ bool IsWord(std::string_view s, uint32_t& v) {
     return s.size() == 8 && HexRun(s, v) == 8;
 }
 
-// What the mode in force says about rows; read in one place.
+// What the image's mode says about rows; read in one place.
 struct RowMode {
     uint32_t virtualOffset, processor;
     bool elf;
     AsmOptions asmOptions;
 };
-RowMode RowModeInForce() {
-    const ModeRecord& m = Settings.CurrentMode;
-    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF, CurrentAsmOptions()};
+RowMode RowModeOf(const ImageState& img) {
+    const ModeRecord& m = img.mode();
+    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF, CurrentAsmOptions(img.mode())};
 }
 
 // 8 hex digits, blanks, 8 hex digits, then the end or a blank.
@@ -73,8 +73,9 @@ std::string PasteResult::Message() const {
     return "Line " + std::to_string(line) + ": " + error;
 }
 
-PasteResult ParsePaste(std::string_view block, uint32_t startPosition, const WordImage& image) {
-    const RowMode mode = RowModeInForce();
+PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t startPosition,
+                       const WordImage& image) {
+    const RowMode mode = RowModeOf(img);
     PasteResult r;
     uint64_t next = startPosition; // past 0xFFFFFFFF once a line took the last position
     size_t lineNo = 0;
@@ -98,10 +99,10 @@ PasteResult ParsePaste(std::string_view block, uint32_t startPosition, const Wor
         size_t n = HexRun(line, a);
         bool word = false;
         if (IsListingLine(line, a, w)) {
-            pos = TypedAddressToPosition(a); // a listing line: the rest is its disassembly
+            pos = TypedAddressToPosition(img, a); // a listing line: the rest is its disassembly
             word = true;
         } else if (n >= 1 && n <= 8 && Trim(line.substr(n)).substr(0, 1) == ":") {
-            pos = TypedAddressToPosition(a);
+            pos = TypedAddressToPosition(img, a);
             rest = Trim(Trim(line.substr(n)).substr(1));
             word = IsWord(rest, w);
         } else {
@@ -116,7 +117,8 @@ PasteResult ParsePaste(std::string_view block, uint32_t startPosition, const Wor
             size_t len = rest.size() < 255 ? rest.size() : 255; // the instruction cell's limit
             std::memcpy(text, rest.data(), len);
             text[len] = 0;
-            if (Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions) != 1) return refuse(ASMerror);
+            if (Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions) != 1)
+                return refuse(ASMerror);
             w = AssembledOP;
         }
         r.writes.push_back({p, w, true});

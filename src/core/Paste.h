@@ -24,6 +24,7 @@ struct PasteResult {
     std::string Message() const;   // "Line N: error"
 };
 
-// Under the mode in force; `image` tells which positions hold a word (a paste reaching one that
+// Under the mode of `img`; `image` tells which positions hold a word (a paste reaching one that
 // does not is refused whole).
-PasteResult ParsePaste(std::string_view block, uint32_t startPosition, const WordImage& image);
+PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t startPosition,
+                       const WordImage& image);

@@ -1,4 +1,4 @@
-// The process-wide image seen through WordImage: the only place here that reads the globals.
+// An image state seen through WordImage.
 #include "core/WordImage.h"
 
 #include "core/Edit.h"
@@ -11,88 +11,87 @@
 
 namespace {
 
-class GlobalImage final : public WordImage {
-  public:
-    bool Holds(uint32_t p) const override {
-        uint32_t off;
-        return Offset(p, off);
-    }
-    uint32_t Word(uint32_t p) const override { return WordAtPosition(p); }
-    bool Marked(uint32_t p) const override {
-        uint32_t off;
-        return Offset(p, off) && IsMarked(off);
-    }
-    void Put(const WordWrite* w, size_t n) override {
-        // The byte order as the shift of each of the four bytes, taken from StoreWord itself;
-        // each order gets a loop with its shifts built in.
-        uint8_t lane[4];
-        if (StoreWord(lane, 0, 0x03020100, Settings.CurrentMode.ByteOrder) < 0) return;
-        auto is = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-            return lane[0] == a && lane[1] == b && lane[2] == c && lane[3] == d;
-        };
-        if (is(0, 1, 2, 3))
-            PutAll<0, 8, 16, 24>(w, n);
-        else if (is(3, 2, 1, 0))
-            PutAll<24, 16, 8, 0>(w, n);
-        else if (is(2, 3, 0, 1))
-            PutAll<16, 24, 0, 8>(w, n);
-    }
+bool KnownOrder(uint32_t order) {
+    return order == BO_LE32 || order == BO_V64 || order == BO_BE32;
+}
 
-  private:
-    static bool KnownOrder(uint32_t order) { return order == BO_LE32 || order == BO_V64 || order == BO_BE32; }
+// Image offset of a whole word at the position, where CommitWord would store one (an unknown
+// byte order stores nothing).
+bool Offset(const ImageState& img, uint32_t p, uint32_t& off) {
+    if (!KnownOrder(img.mode().ByteOrder)) return false;
+    if (img.mode().FileType == FT_ELF)
+        return MapELF32Address(img, p, off) && uint64_t(off) + 4 <= img.ELFData.size();
+    off = p;
+    return uint64_t(p) + 4 <= img.ELFData.size() && p < img.ELFSize;
+}
 
-    // Image offset of a whole word at the position, where CommitWord would store one (an unknown
-    // byte order stores nothing).
-    static bool Offset(uint32_t p, uint32_t& off) {
-        if (!KnownOrder(Settings.CurrentMode.ByteOrder)) return false;
-        if (Settings.CurrentMode.FileType == FT_ELF)
-            return MapELF32Address(p, off) && uint64_t(off) + 4 <= ELFData.size();
-        off = p;
-        return uint64_t(p) + 4 <= ELFData.size() && p < ELFSize;
-    }
-
-    // A step can be a hundred thousand words: the mode and buffers are read once.
-    template <uint32_t S0, uint32_t S1, uint32_t S2, uint32_t S3>
-    static void PutAll(const WordWrite* w, size_t n) {
-        const bool elf = Settings.CurrentMode.FileType == FT_ELF;
-        const uint32_t ws = EffectiveWordSize();
-        uint8_t* data = ELFData.data();
-        const uint64_t size = ELFData.size(), limit = ELFSize;
-        uint8_t* marks = ModData.data();
-        const size_t markBytes = ModData.size();
-        // Consecutive words share a mark byte: it is kept in a register until the next one.
-        size_t markAt = SIZE_MAX;
-        uint8_t markByte = 0;
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t off = w[i].position;
-            const uint32_t v = w[i].word;
-            if (elf) {
-                uint32_t mapped;
-                if (!MapELF32Address(off, mapped)) continue;
-                off = mapped;
-            } else if (off >= limit) {
-                continue;
-            }
-            if (uint64_t(off) + 4 > size) continue;
-            const uint8_t b[4] = {uint8_t(v >> S0), uint8_t(v >> S1), uint8_t(v >> S2), uint8_t(v >> S3)};
-            std::memcpy(data + off, b, 4);
-            const uint32_t k = ws == 4 ? off >> 2 : off / ws;
-            if ((k >> 3) >= markBytes) continue;
-            if (k >> 3 != markAt) {
-                if (markAt != SIZE_MAX) marks[markAt] = markByte;
-                markAt = k >> 3;
-                markByte = marks[markAt];
-            }
-            const uint8_t bit = uint8_t(1u << (k & 7));
-            markByte = w[i].mark ? uint8_t(markByte | bit) : uint8_t(markByte & ~bit);
+// A step can be a hundred thousand words: the mode and buffers are read once.
+template <uint32_t S0, uint32_t S1, uint32_t S2, uint32_t S3>
+void PutAll(ImageState& img, const WordWrite* w, size_t n) {
+    const bool elf = img.mode().FileType == FT_ELF;
+    const uint32_t ws = EffectiveWordSize(img.mode());
+    uint8_t* data = img.ELFData.data();
+    const uint64_t size = img.ELFData.size(), limit = img.ELFSize;
+    uint8_t* marks = img.ModData.data();
+    const size_t markBytes = img.ModData.size();
+    // Consecutive words share a mark byte: it is kept in a register until the next one.
+    size_t markAt = SIZE_MAX;
+    uint8_t markByte = 0;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t off = w[i].position;
+        const uint32_t v = w[i].word;
+        if (elf) {
+            uint32_t mapped;
+            if (!MapELF32Address(img, off, mapped)) continue;
+            off = mapped;
+        } else if (off >= limit) {
+            continue;
         }
-        if (markAt != SIZE_MAX) marks[markAt] = markByte;
+        if (uint64_t(off) + 4 > size) continue;
+        const uint8_t b[4] = {uint8_t(v >> S0), uint8_t(v >> S1), uint8_t(v >> S2), uint8_t(v >> S3)};
+        std::memcpy(data + off, b, 4);
+        const uint32_t k = ws == 4 ? off >> 2 : off / ws;
+        if ((k >> 3) >= markBytes) continue;
+        if (k >> 3 != markAt) {
+            if (markAt != SIZE_MAX) marks[markAt] = markByte;
+            markAt = k >> 3;
+            markByte = marks[markAt];
+        }
+        const uint8_t bit = uint8_t(1u << (k & 7));
+        markByte = w[i].mark ? uint8_t(markByte | bit) : uint8_t(markByte & ~bit);
     }
-};
+    if (markAt != SIZE_MAX) marks[markAt] = markByte;
+}
 
 } // namespace
 
-WordImage& ImageInForce() {
-    static GlobalImage image;
-    return image;
+bool ImageWords::Holds(uint32_t p) const {
+    uint32_t off;
+    return Offset(img_, p, off);
+}
+
+uint32_t ImageWords::Word(uint32_t p) const {
+    return WordAtPosition(img_, p);
+}
+
+bool ImageWords::Marked(uint32_t p) const {
+    uint32_t off;
+    return Offset(img_, p, off) && IsMarked(img_, off);
+}
+
+void ImageWords::Put(const WordWrite* w, size_t n) {
+    ImageState& img = img_;
+    // The byte order as the shift of each of the four bytes, taken from StoreWord itself;
+    // each order gets a loop with its shifts built in.
+    uint8_t lane[4];
+    if (StoreWord(lane, 0, 0x03020100, img.mode().ByteOrder) < 0) return;
+    auto is = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+        return lane[0] == a && lane[1] == b && lane[2] == c && lane[3] == d;
+    };
+    if (is(0, 1, 2, 3))
+        PutAll<0, 8, 16, 24>(img, w, n);
+    else if (is(3, 2, 1, 0))
+        PutAll<24, 16, 8, 0>(img, w, n);
+    else if (is(2, 3, 0, 1))
+        PutAll<16, 24, 0, 8>(img, w, n);
 }

@@ -24,5 +24,17 @@ class WordImage {
     virtual void Put(const WordWrite* writes, size_t n) = 0;
 };
 
-// The process-wide image under the mode in force.
-WordImage& ImageInForce();
+struct ImageState;
+
+// The words of an image state under its mode.
+class ImageWords final : public WordImage {
+  public:
+    explicit ImageWords(ImageState& img) : img_(img) {}
+    bool Holds(uint32_t position) const override;
+    uint32_t Word(uint32_t position) const override;
+    bool Marked(uint32_t position) const override;
+    void Put(const WordWrite* writes, size_t n) override;
+
+  private:
+    ImageState& img_;
+};

@@ -105,8 +105,6 @@ template <uint32_t Order> inline uint32_t Load(const uint8_t* p) {
     }
 }
 
-uint32_t g_listed = 0;
-
 struct Hits {
     uint8_t* bits;
     size_t bytes;
@@ -209,27 +207,28 @@ template <uint32_t Order> void RunFor(const Scan& s, const uint8_t* d, uint32_t 
 }
 } // namespace
 
-int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask) {
-    rescount = 0;
-    g_listed = 0;
-    Results.clear();
-    Results.shrink_to_fit();
+int SearchMIPS(ImageState& img, uint32_t SearchType, uint32_t value, uint32_t mask) {
+    img.rescount = 0;
+    img.reslisted = 0;
+    img.Results.clear();
+    img.Results.shrink_to_fit();
     try {
-        Results.assign(MarkArrayBytes(ELFSize), 0);
+        img.Results.assign(MarkArrayBytes(img.ELFSize, img.mode()), 0);
     } catch (const std::bad_alloc&) {
-        Results.clear();
+        img.Results.clear();
         ShowMessage("Unable to allocate memory for Results info (SearchMIPS,1).");
         return 0;
     }
-    const ModeRecord& mode = Settings.CurrentMode;
-    // Offsets below the limit start a word that lies wholly inside the buffer and below ELFSize.
-    const size_t n = ELFData.size();
-    const uint32_t limit = n < 4 ? 0 : uint32_t(std::min<uint64_t>(ELFSize, n - 3));
-    const uint32_t ws = EffectiveWordSize();
-    const std::vector<WordRun> runs = ListedRuns();
-    Hits hits{Results.data(), Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1, &runs};
+    const ModeRecord& mode = img.mode();
+    // Offsets below the limit start a word that lies wholly inside the buffer and below img.ELFSize.
+    const size_t n = img.ELFData.size();
+    const uint32_t limit = n < 4 ? 0 : uint32_t(std::min<uint64_t>(img.ELFSize, n - 3));
+    const uint32_t ws = EffectiveWordSize(img.mode());
+    const std::vector<WordRun> runs = ListedRuns(img);
+    Hits hits{img.Results.data(), img.Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1,
+              &runs};
     const Scan s = PlanScan(SearchType, value, mask, mode.Language);
-    const uint8_t* d = ELFData.data();
+    const uint8_t* d = img.ELFData.data();
     switch (mode.ByteOrder) {
     case BO_LE32:
         RunFor<BO_LE32>(s, d, limit, hits);
@@ -244,34 +243,34 @@ int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask) {
         RunFor<0>(s, d, limit, hits);
         break; // every word reads as all ones
     }
-    rescount = hits.count;
-    g_listed = hits.listed;
+    img.rescount = hits.count;
+    img.reslisted = hits.listed;
     return 0;
 }
 
-uint32_t ListedResultCount() {
-    return g_listed;
+uint32_t ListedResultCount(const ImageState& img) {
+    return img.reslisted;
 }
 
-uint64_t ResultBits64(uint64_t first) {
+uint64_t ResultBits64(const ImageState& img, uint64_t first) {
     const size_t at = size_t(first >> 3);
-    if (at >= Results.size()) return 0;
+    if (at >= img.Results.size()) return 0;
     uint8_t b[8] = {};
-    std::memcpy(b, Results.data() + at, std::min<size_t>(8, Results.size() - at));
+    std::memcpy(b, img.Results.data() + at, std::min<size_t>(8, img.Results.size() - at));
     uint64_t x = 0;
     for (int k = 7; k >= 0; --k) // bit i is bit (i AND 7) of byte i / 8, whatever the host's order
         x = x << 8 | b[k];
     return x;
 }
 
-void WriteResults(TextWriter& out) {
-    WriteListing(out, ListedWords::Results, CODES_LISTING);
+void WriteResults(const ImageState& img, TextWriter& out) {
+    WriteListing(img, out, ListedWords::Results, CODES_LISTING);
 }
 
-int PrintResults(const char* path) {
+int PrintResults(const ImageState& img, const char* path) {
     TextWriter out;
     if (!path || !out.Create(path)) return ExportFailed("PrintResults", 1);
-    WriteResults(out);
+    WriteResults(img, out);
     if (!out.Commit()) return ExportFailed("PrintResults", 2);
     return 1;
 }

@@ -19,30 +19,31 @@ enum : uint32_t {
 };
 
 // Scans the whole image once. Returns 0.
-int SearchMIPS(uint32_t SearchType, uint32_t value, uint32_t mask);
+int SearchMIPS(ImageState& img, uint32_t SearchType, uint32_t value, uint32_t mask);
 // Writes the hits as listing lines. 1 when written, 0 when the file could not be created or written.
-int PrintResults(const char* path);
+int PrintResults(const ImageState& img, const char* path);
 
 class TextWriter;
 // The same lines into a writer the caller commits.
-void WriteResults(TextWriter& out);
+void WriteResults(const ImageState& img, TextWriter& out);
 
 // Hits of the last search that a results listing writes (those a code section holds in an ELF
 // mode); for kind 0x01 one per pair whose LUI is written.
-uint32_t ListedResultCount();
+uint32_t ListedResultCount(const ImageState& img);
 
 // 64 result bits from bit `first` (a multiple of 64); bits beyond the array read as clear.
-uint64_t ResultBits64(uint64_t first);
+uint64_t ResultBits64(const ImageState& img, uint64_t first);
 
 // Calls f(offset) for every word offset (a multiple of 4) in [begin, end) whose result bit is set,
 // in order. Reads the bits 64 at a time, so images with few hits cost little more than the array.
-template <class F> void ForEachResult(uint32_t begin, uint32_t end, F&& f) {
-    if (begin >= end || Results.empty()) return;
-    const uint64_t ws = EffectiveWordSize();
+template <class F> void ForEachResult(const ImageState& img, uint32_t begin, uint32_t end, F&& f) {
+    if (begin >= end || img.Results.empty()) return;
+    const uint64_t ws = EffectiveWordSize(img.mode());
     const uint64_t firstBit = begin / ws;
-    const uint64_t lastBit = std::min<uint64_t>((uint64_t(end) - 1) / ws + 1, uint64_t(Results.size()) * 8);
+    const uint64_t lastBit =
+        std::min<uint64_t>((uint64_t(end) - 1) / ws + 1, uint64_t(img.Results.size()) * 8);
     for (uint64_t base = firstBit & ~uint64_t(63); base < lastBit; base += 64) {
-        uint64_t bits = ResultBits64(base);
+        uint64_t bits = ResultBits64(img, base);
         if (base < firstBit) bits &= ~uint64_t(0) << (firstBit - base);
         if (lastBit - base < 64) bits &= (uint64_t(1) << (lastBit - base)) - 1;
         while (bits) {

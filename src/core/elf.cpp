@@ -7,14 +7,13 @@
 #include <cstring>
 #include <vector>
 
-Elf32_Ehdr elfHeader;
-Elf32_Phdr programHeader;
-std::array<Elf32_Shdr, kMaxSections> segmentHeader{};
-int segmentCount = 0;
-
 namespace {
-uint16_t U16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
-uint32_t U32(const uint8_t* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
+uint16_t U16(const uint8_t* b) {
+    return uint16_t(b[0] | b[1] << 8);
+}
+uint32_t U32(const uint8_t* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
 
 // File positions are signed 32-bit, so an offset with the top bit set cannot be reached.
 bool SeekTo(std::FILE* f, uint32_t offset) {
@@ -44,16 +43,19 @@ Elf32_Ehdr DecodeEhdr(const uint8_t* b) {
 
 Elf32_Phdr DecodePhdr(const uint8_t* b) {
     Elf32_Phdr p;
-    uint32_t* f[] = {&p.p_type, &p.p_offset, &p.p_vaddr, &p.p_paddr, &p.p_filesz, &p.p_memsz, &p.p_flags, &p.p_align};
-    for (int i = 0; i < 8; ++i) *f[i] = U32(b + 4 * i);
+    uint32_t* f[] = {&p.p_type,   &p.p_offset, &p.p_vaddr, &p.p_paddr,
+                     &p.p_filesz, &p.p_memsz,  &p.p_flags, &p.p_align};
+    for (int i = 0; i < 8; ++i)
+        *f[i] = U32(b + 4 * i);
     return p;
 }
 
 Elf32_Shdr DecodeShdr(const uint8_t* b) {
     Elf32_Shdr s;
-    uint32_t* f[] = {&s.sh_name, &s.sh_type, &s.sh_flags, &s.sh_addr, &s.sh_offset,
-                     &s.sh_size, &s.sh_link, &s.sh_info, &s.sh_addralign, &s.sh_entsize};
-    for (int i = 0; i < 10; ++i) *f[i] = U32(b + 4 * i);
+    uint32_t* f[] = {&s.sh_name, &s.sh_type, &s.sh_flags, &s.sh_addr,      &s.sh_offset,
+                     &s.sh_size, &s.sh_link, &s.sh_info,  &s.sh_addralign, &s.sh_entsize};
+    for (int i = 0; i < 10; ++i)
+        *f[i] = U32(b + 4 * i);
     return s;
 }
 
@@ -65,7 +67,7 @@ int getElf32_Shdr(std::FILE* f, Elf32_Shdr& dest, uint32_t offset, uint32_t ents
     return 1;
 }
 
-int ReadELF32Headers(std::FILE* f) {
+int ReadELF32Headers(ImageState& img, std::FILE* f) {
     uint8_t hb[52];
     std::memset(hb, 0xFF, sizeof hb);
     std::fseek(f, 0, SEEK_SET);
@@ -89,23 +91,26 @@ int ReadELF32Headers(std::FILE* f) {
     std::vector<Elf32_Shdr> table;
     for (uint32_t i = 0; i < eh.e_shnum && table.size() < size_t(kMaxSections); ++i) {
         Elf32_Shdr s;
-        if (getElf32_Shdr(f, s, eh.e_shoff + i * uint32_t(eh.e_shentsize), eh.e_shentsize)) table.push_back(s);
+        if (getElf32_Shdr(f, s, eh.e_shoff + i * uint32_t(eh.e_shentsize), eh.e_shentsize))
+            table.push_back(s);
     }
     std::fseek(f, 0, SEEK_SET);
 
-    elfHeader = eh;
-    programHeader = ph;
-    segmentHeader = {};
-    std::copy(table.begin(), table.end(), segmentHeader.begin());
-    segmentCount = int(table.size());
+    img.elfHeader = eh;
+    img.programHeader = ph;
+    img.segmentHeader = {};
+    std::copy(table.begin(), table.end(), img.segmentHeader.begin());
+    img.segmentCount = int(table.size());
     return 0;
 }
 
-bool IsCodeSection(const Elf32_Shdr& s) { return s.sh_type == 1 && (s.sh_flags & 0x6) == 0x6; }
+bool IsCodeSection(const Elf32_Shdr& s) {
+    return s.sh_type == 1 && (s.sh_flags & 0x6) == 0x6;
+}
 
-static const Elf32_Shdr* SectionOfAddress(uint32_t a) {
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[i];
+static const Elf32_Shdr* SectionOfAddress(const ImageState& img, uint32_t a) {
+    for (int i = 0; i < img.segmentCount; ++i) {
+        const Elf32_Shdr& s = img.segmentHeader[i];
         if (IsCodeSection(s) && a >= s.sh_addr && uint64_t(a) < uint64_t(s.sh_addr) + s.sh_size) return &s;
     }
     return nullptr;
@@ -113,30 +118,30 @@ static const Elf32_Shdr* SectionOfAddress(uint32_t a) {
 
 // Image offset of `a` inside section `s`, computed without 32-bit wrap-around; false when the
 // word would not lie wholly inside the image.
-static bool WordOffset(const Elf32_Shdr& s, uint32_t a, uint32_t& o) {
+static bool WordOffset(const ImageState& img, const Elf32_Shdr& s, uint32_t a, uint32_t& o) {
     uint64_t off = uint64_t(a - s.sh_addr) + s.sh_offset;
-    if (off + 4 > ELFSize || off + 4 > ELFData.size()) return false;
+    if (off + 4 > img.ELFSize || off + 4 > img.ELFData.size()) return false;
     o = uint32_t(off);
     return true;
 }
 
-uint32_t GetELF32Word(uint32_t a) {
-    const Elf32_Shdr* s = SectionOfAddress(a);
+uint32_t GetELF32Word(const ImageState& img, uint32_t a) {
+    const Elf32_Shdr* s = SectionOfAddress(img, a);
     uint32_t o;
-    if (!s || !WordOffset(*s, a, o)) return 0;
-    return LoadWord(ELFData.data(), o, Settings.CurrentMode.ByteOrder);
+    if (!s || !WordOffset(img, *s, a, o)) return 0;
+    return LoadWord(img.ELFData.data(), o, img.mode().ByteOrder);
 }
 
-int64_t SetELF32Word(uint32_t a, uint32_t v) {
-    const Elf32_Shdr* s = SectionOfAddress(a);
+int64_t SetELF32Word(ImageState& img, uint32_t a, uint32_t v) {
+    const Elf32_Shdr* s = SectionOfAddress(img, a);
     uint32_t o;
-    if (!s || !WordOffset(*s, a, o)) return 0;
-    return StoreWord(ELFData.data(), o, v, Settings.CurrentMode.ByteOrder);
+    if (!s || !WordOffset(img, *s, a, o)) return 0;
+    return StoreWord(img.ELFData.data(), o, v, img.mode().ByteOrder);
 }
 
-bool MapELF32Offset(uint32_t o, uint32_t& address) {
-    for (int i = 0; i < segmentCount; ++i) {
-        const Elf32_Shdr& s = segmentHeader[i];
+bool MapELF32Offset(const ImageState& img, uint32_t o, uint32_t& address) {
+    for (int i = 0; i < img.segmentCount; ++i) {
+        const Elf32_Shdr& s = img.segmentHeader[i];
         if (IsCodeSection(s) && o >= s.sh_offset && uint64_t(o) < uint64_t(s.sh_offset) + s.sh_size) {
             address = o - s.sh_offset + s.sh_addr;
             return true;
@@ -145,24 +150,24 @@ bool MapELF32Offset(uint32_t o, uint32_t& address) {
     return false;
 }
 
-uint32_t GetELF32Addr(uint32_t o) {
+uint32_t GetELF32Addr(const ImageState& img, uint32_t o) {
     uint32_t a;
-    return MapELF32Offset(o, a) ? a : 0;
+    return MapELF32Offset(img, o, a) ? a : 0;
 }
 
-uint32_t GetELF32sh_offset(uint32_t a) {
-    const Elf32_Shdr* s = SectionOfAddress(a);
+uint32_t GetELF32sh_offset(const ImageState& img, uint32_t a) {
+    const Elf32_Shdr* s = SectionOfAddress(img, a);
     return s ? a - s->sh_addr + s->sh_offset : 0;
 }
 
-bool MapELF32Address(uint32_t a, uint32_t& offset) {
-    const Elf32_Shdr* s = SectionOfAddress(a);
-    return s && WordOffset(*s, a, offset);
+bool MapELF32Address(const ImageState& img, uint32_t a, uint32_t& offset) {
+    const Elf32_Shdr* s = SectionOfAddress(img, a);
+    return s && WordOffset(img, *s, a, offset);
 }
 
-void ResetElfState() {
-    elfHeader = {};
-    programHeader = {};
-    segmentHeader = {};
-    segmentCount = 0;
+void ResetElfState(ImageState& img) {
+    img.elfHeader = {};
+    img.programHeader = {};
+    img.segmentHeader = {};
+    img.segmentCount = 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct ImageState;
+
 struct Elf32_Ehdr {
     std::array<uint8_t, 16> e_ident{};
     uint16_t e_type = 0, e_machine = 0;
@@ -23,27 +25,22 @@ struct Elf32_Shdr {
 
 constexpr int kMaxSections = 255;
 
-extern Elf32_Ehdr elfHeader;
-extern Elf32_Phdr programHeader;
-extern std::array<Elf32_Shdr, kMaxSections> segmentHeader;
-extern int segmentCount; // stored section headers the lookups walk (at most 255)
-
 Elf32_Ehdr DecodeEhdr(const uint8_t* b); // 52 bytes
 Elf32_Phdr DecodePhdr(const uint8_t* b); // 32 bytes
 Elf32_Shdr DecodeShdr(const uint8_t* b); // 40 bytes
 
 // 0 when the headers were read; 1 after a failure (the file is then closed and the message shown).
-int ReadELF32Headers(std::FILE* f);
+int ReadELF32Headers(ImageState& img, std::FILE* f);
 int getElf32_Shdr(std::FILE* f, Elf32_Shdr& dest, uint32_t offset, uint32_t entsize);
 
 bool IsCodeSection(const Elf32_Shdr& s);
-uint32_t GetELF32Word(uint32_t address);
-int64_t SetELF32Word(uint32_t address, uint32_t value);
-uint32_t GetELF32Addr(uint32_t offset);
-uint32_t GetELF32sh_offset(uint32_t address);
+uint32_t GetELF32Word(const ImageState& img, uint32_t address);
+int64_t SetELF32Word(ImageState& img, uint32_t address, uint32_t value);
+uint32_t GetELF32Addr(const ImageState& img, uint32_t offset);
+uint32_t GetELF32sh_offset(const ImageState& img, uint32_t address);
 // true when a code section holds image offset `offset`, with its virtual address (which may be 0).
-bool MapELF32Offset(uint32_t offset, uint32_t& address);
+bool MapELF32Offset(const ImageState& img, uint32_t offset, uint32_t& address);
 // true when a code section holds `address`, with its image offset (which may be 0).
-bool MapELF32Address(uint32_t address, uint32_t& offset);
+bool MapELF32Address(const ImageState& img, uint32_t address, uint32_t& offset);
 
-void ResetElfState();
+void ResetElfState(ImageState& img);

@@ -7,9 +7,12 @@
 uint32_t LoadHalfWord(const uint8_t* b, uint32_t o, uint32_t order) {
     switch (order) {
     case BO_LE32:
-    case BO_V64: return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8;
-    case BO_BE32: return uint32_t(b[o]) << 8 | uint32_t(b[o + 1]);
-    default: return 0xFFFFFFFF;
+    case BO_V64:
+        return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8;
+    case BO_BE32:
+        return uint32_t(b[o]) << 8 | uint32_t(b[o + 1]);
+    default:
+        return 0xFFFFFFFF;
     }
 }
 
@@ -21,7 +24,8 @@ uint32_t LoadWord(const uint8_t* b, uint32_t o, uint32_t order) {
         return uint32_t(b[o + 1]) << 24 | uint32_t(b[o]) << 16 | uint32_t(b[o + 3]) << 8 | uint32_t(b[o + 2]);
     case BO_BE32:
         return uint32_t(b[o]) << 24 | uint32_t(b[o + 1]) << 16 | uint32_t(b[o + 2]) << 8 | uint32_t(b[o + 3]);
-    default: return 0xFFFFFFFF;
+    default:
+        return 0xFFFFFFFF;
     }
 }
 
@@ -50,7 +54,8 @@ int64_t StoreWord(uint8_t* b, uint32_t o, uint32_t v, uint32_t order) {
         b[o + 2] = uint8_t(v >> 8);
         b[o + 3] = uint8_t(v);
         return o;
-    default: return -1;
+    default:
+        return -1;
     }
 }
 
@@ -62,7 +67,9 @@ void SetBitFlag(uint8_t* bits, uint32_t index, int value) {
         bits[index >> 3] &= uint8_t(~m);
 }
 
-int GetBitFlag(const uint8_t* bits, uint32_t index) { return (bits[index >> 3] >> (index & 7)) & 1; }
+int GetBitFlag(const uint8_t* bits, uint32_t index) {
+    return (bits[index >> 3] >> (index & 7)) & 1;
+}
 
 char FilterHexChar(int c) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) return char(c);
@@ -74,7 +81,9 @@ static bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+static bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 int isHex(const char* t) {
     if (!t || !*t) return 0;
@@ -86,7 +95,8 @@ int isHex(const char* t) {
 char* ltrim(char* t) {
     if (!t) return t;
     char* p = t;
-    while (IsSpace(*p)) ++p;
+    while (IsSpace(*p))
+        ++p;
     if (p != t) {
         char* d = t;
         while ((*d++ = *p++)) {
@@ -98,12 +108,16 @@ char* ltrim(char* t) {
 char* rtrim(char* t) {
     if (!t || !*t) return t;
     char* e = t;
-    while (*e) ++e;
-    while (e > t && IsSpace(e[-1])) *--e = 0;
+    while (*e)
+        ++e;
+    while (e > t && IsSpace(e[-1]))
+        *--e = 0;
     return t;
 }
 
-char* trim(char* t) { return rtrim(ltrim(t)); }
+char* trim(char* t) {
+    return rtrim(ltrim(t));
+}
 
 int str_ucase(char* t) {
     int n = 0;
@@ -115,33 +129,36 @@ int str_ucase(char* t) {
     return n;
 }
 
-uint32_t ImageWord(uint32_t o) {
-    if (uint64_t(o) + 4 <= ELFData.size()) return LoadWord(ELFData.data(), o, Settings.CurrentMode.ByteOrder);
+uint32_t ImageWord(const ImageState& img, uint32_t o) {
+    if (uint64_t(o) + 4 <= img.ELFData.size()) return LoadWord(img.ELFData.data(), o, img.mode().ByteOrder);
     // A word that starts inside the image but runs past its end (an unaligned page) reads its
     // missing bytes as zero.
     uint8_t b[4] = {};
-    for (uint64_t i = 0; i < 4 && o + i < ELFData.size(); ++i) b[i] = ELFData[o + i];
-    return LoadWord(b, 0, Settings.CurrentMode.ByteOrder);
+    for (uint64_t i = 0; i < 4 && o + i < img.ELFData.size(); ++i)
+        b[i] = img.ELFData[o + i];
+    return LoadWord(b, 0, img.mode().ByteOrder);
 }
 
-bool StoreImageWord(uint32_t o, uint32_t v) {
-    if (uint64_t(o) + 4 > ELFData.size()) return false;
-    return StoreWord(ELFData.data(), o, v, Settings.CurrentMode.ByteOrder) >= 0;
+bool StoreImageWord(ImageState& img, uint32_t o, uint32_t v) {
+    if (uint64_t(o) + 4 > img.ELFData.size()) return false;
+    return StoreWord(img.ELFData.data(), o, v, img.mode().ByteOrder) >= 0;
 }
 
-void SetMark(uint32_t o) {
-    uint32_t i = MarkIndex(o);
-    if ((i >> 3) < ModData.size()) SetBitFlag(ModData.data(), i, 1);
+void SetMark(ImageState& img, uint32_t o) {
+    uint32_t i = MarkIndex(img, o);
+    if ((i >> 3) < img.ModData.size()) SetBitFlag(img.ModData.data(), i, 1);
 }
 
-bool IsMarked(uint32_t o) {
-    uint32_t i = MarkIndex(o);
-    return (i >> 3) < ModData.size() && GetBitFlag(ModData.data(), i);
+bool IsMarked(const ImageState& img, uint32_t o) {
+    uint32_t i = MarkIndex(img, o);
+    return (i >> 3) < img.ModData.size() && GetBitFlag(img.ModData.data(), i);
 }
 
-void ClearMarks() { std::fill(ModData.begin(), ModData.end(), 0); }
+void ClearMarks(ImageState& img) {
+    std::fill(img.ModData.begin(), img.ModData.end(), 0);
+}
 
-bool IsResult(uint32_t o) {
-    uint32_t i = MarkIndex(o);
-    return (i >> 3) < Results.size() && GetBitFlag(Results.data(), i);
+bool IsResult(const ImageState& img, uint32_t o) {
+    uint32_t i = MarkIndex(img, o);
+    return (i >> 3) < img.Results.size() && GetBitFlag(img.Results.data(), i);
 }

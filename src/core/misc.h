@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ImageState;
+
 uint32_t LoadHalfWord(const uint8_t* buf, uint32_t offset, uint32_t order);
 uint32_t LoadWord(const uint8_t* buf, uint32_t offset, uint32_t order);
 uint64_t LoadDoubleWord(const uint8_t* buf, uint32_t offset, uint32_t order);
@@ -20,10 +22,10 @@ int str_ucase(char* text);
 
 // Bounds-checked forms over the image in force: bytes past the buffer read as 0 (an unknown byte
 // order still reads as all ones); a word not wholly inside the buffer is not stored.
-uint32_t ImageWord(uint32_t offset);
-bool StoreImageWord(uint32_t offset, uint32_t value);
+uint32_t ImageWord(const ImageState& img, uint32_t offset);
+bool StoreImageWord(ImageState& img, uint32_t offset, uint32_t value);
 // Edit marks and results with a range check: an index outside the array reads as clear.
-void SetMark(uint32_t offset);
-bool IsMarked(uint32_t offset);
-void ClearMarks();
-bool IsResult(uint32_t offset);
+void SetMark(ImageState& img, uint32_t offset);
+bool IsMarked(const ImageState& img, uint32_t offset);
+void ClearMarks(ImageState& img);
+bool IsResult(const ImageState& img, uint32_t offset);

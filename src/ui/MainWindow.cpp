@@ -315,7 +315,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             return true;
         case QEvent::Resize:
             // The page holds what fits: a new height is a new page.
-            if (ELFSize != 0) ShowPage();
+            if (Image.ELFSize != 0) ShowPage();
             if (lvEditedItem.active)
                 edit_->setGeometry(list_->cellRect(int(lvEditedItem.row), int(lvEditedItem.column)));
             return false;

@@ -12,7 +12,7 @@ class HeaderViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        N64Header = N64RomHeader{};
+        Image.N64Header = N64RomHeader{};
         LoadSettings();
     }
     void TearDown() override { ResetState(); }
@@ -21,7 +21,7 @@ class HeaderViewTest : public ::testing::Test {
         SelectBuiltinMode(0x300);
         fixtures::Bytes data(0x200, 0);
         std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, sections, data));
-        ASSERT_TRUE(OpenImage(path, 0));
+        ASSERT_TRUE(OpenImage(Image, path, 0));
     }
     fixtures::TempDir dir;
 };
@@ -87,7 +87,7 @@ TEST_F(HeaderViewTest, N64HeaderNameAndUnknownField) {
         for (int i = 0; i < 8; ++i)
             rom[size_t(0x18 + i)] = uint8_t(c.unknown >> (56 - 8 * i));
         rom[0x34] = 'X'; // right after the name: must not show
-        ASSERT_TRUE(OpenImage(dir.write("r.z64", rom), 0));
+        ASSERT_TRUE(OpenImage(Image, dir.write("r.z64", rom), 0));
         HeaderView v;
         OpenHeaderView(v);
         EXPECT_EQ(v.choices, std::vector<std::string>{"N64 ROM Header"});
@@ -101,7 +101,7 @@ TEST_F(HeaderViewTest, N64HeaderNameAndUnknownField) {
     // A short name ends at its first zero byte.
     fixtures::Bytes rom = fixtures::MakeN64Rom("MARIO", {0}, 4);
     rom[0x25] = 0;
-    ASSERT_TRUE(OpenImage(dir.write("s.z64", rom), 0));
+    ASSERT_TRUE(OpenImage(Image, dir.write("s.z64", rom), 0));
     std::vector<HeaderRow> rows;
     PrintHeaders(rows, 7); // any position shows the ROM header
     ASSERT_EQ(rows.size(), 12u);

@@ -43,7 +43,7 @@ class SearchWindowTest : public ::testing::Test {
         words[0x1000 / 4] = 0x080048D0; // J 80012340
         words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340
         words[0x2004 / 4] = 0x0C000001; // JAL elsewhere
-        ASSERT_TRUE(OpenImage(dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
+        ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
     }
 
     std::vector<std::pair<std::string, std::string>> seen;
@@ -91,7 +91,7 @@ TEST_F(SearchWindowTest, RefusalsRunNoSearch) {
                  {0x02, "12345", kTooBig},
                  {0x10, "10000", kTooBig},
                  {0x01, " 12", kNotHex}};
-    rescount = 77;
+    Image.rescount = 77;
     for (const Case& c : cases) {
         seen.clear();
         Kind(s, c.type);
@@ -100,7 +100,7 @@ TEST_F(SearchWindowTest, RefusalsRunNoSearch) {
         EXPECT_EQ(seen[0].first, c.msg);
         EXPECT_EQ(seen[0].second, "Error");
     }
-    EXPECT_EQ(rescount, 77u); // the engine never ran
+    EXPECT_EQ(Image.rescount, 77u); // the engine never ran
     seen.clear();
     Kind(s, 0x02);
     EXPECT_EQ(SearchPressed(s, "FFFF", "0", record()), 1);
@@ -113,7 +113,7 @@ TEST_F(SearchWindowTest, JumpSearchRowsJumpAndSecondEmptySearch) {
     CreateSearchWindow(s);
     Kind(s, 0x20);
     ASSERT_EQ(SearchPressed(s, "80012340", "", record()), 1);
-    EXPECT_EQ(rescount, 2u);
+    EXPECT_EQ(Image.rescount, 2u);
     EXPECT_EQ(s.hitsText, "2 hits");
     EXPECT_TRUE(s.saveEnabled);
     ASSERT_EQ(s.rows.size(), 2u);
@@ -133,7 +133,7 @@ TEST_F(SearchWindowTest, JumpSearchRowsJumpAndSecondEmptySearch) {
     // Nothing found: the list empties, and saving asks for a name but writes nothing.
     Kind(s, 0x40);
     ASSERT_EQ(SearchPressed(s, "12345678", "", record()), 1);
-    EXPECT_EQ(rescount, 0u);
+    EXPECT_EQ(Image.rescount, 0u);
     EXPECT_TRUE(s.rows.empty());
     EXPECT_EQ(s.hitsText, "0 hits");
     std::filesystem::remove(out);
@@ -154,9 +154,9 @@ TEST_F(SearchWindowTest, MaskedKindAndUnreadableMask) {
     EXPECT_EQ(ResultCellText(s, 1, 0), "80002004");
     // A mask box that is not hex counts as mask 0: only a value of 0 can match then.
     ASSERT_EQ(SearchPressed(s, "0C000000", "zz", record()), 1);
-    EXPECT_EQ(rescount, 0u);
+    EXPECT_EQ(Image.rescount, 0u);
     ASSERT_EQ(SearchPressed(s, "0", "", record()), 1);
-    EXPECT_EQ(rescount, 0x1000u);
+    EXPECT_EQ(Image.rescount, 0x1000u);
     EXPECT_EQ(s.rows.size(), 0x1000u);
     EXPECT_TRUE(seen.empty());
 }
@@ -166,12 +166,12 @@ TEST_F(SearchWindowTest, ElfHitsOutsideCodeAreCountedNotListed) {
     fixtures::Bytes data(0x200, 0);
     fixtures::PutWord(data, 0x120, 0x464C457F, 1); // the ELF magic again, inside the code
     std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, {{1, 6, 0x100100, 0x100, 0x80}}, data));
-    ASSERT_TRUE(OpenImage(path, 0));
+    ASSERT_TRUE(OpenImage(Image, path, 0));
     SearchWindowState s;
     CreateSearchWindow(s);
     Kind(s, 0x40);
     ASSERT_EQ(SearchPressed(s, "464C457F", "", record()), 1);
-    EXPECT_EQ(rescount, 2u);
+    EXPECT_EQ(Image.rescount, 2u);
     ASSERT_EQ(s.rows.size(), 1u);
     EXPECT_EQ(ResultCellText(s, 0, 0), "00100120");
     EXPECT_EQ(ResultJumpPosition(s, 0), 0x100120u); // ELF rows are virtual addresses
@@ -234,7 +234,8 @@ TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
     fixtures::Bytes data(0x200, 0);
     fixtures::PutWord(data, 0x100, 0x3C088012, 1); // LUI t0,8012 at address 0
     fixtures::PutWord(data, 0x104, 0x35083456, 1); // ORI t0,t0,3456 at address 4
-    ASSERT_TRUE(OpenImage(dir.write("zero.elf", fixtures::MakeElf(0, {{1, 6, 0, 0x100, 0x100}}, data)), 0));
+    ASSERT_TRUE(
+        OpenImage(Image, dir.write("zero.elf", fixtures::MakeElf(0, {{1, 6, 0, 0x100, 0x100}}, data)), 0));
     SearchWindowState s;
     CreateSearchWindow(s);
     Kind(s, 0x01);

@@ -59,14 +59,14 @@ TEST_F(EditorTest, OpenSetsTitleMenusAndFirstRow) {
     EXPECT_EQ(GetMenuState(MNU_HEADERS), MS_GREYED);
     for (uint32_t id : kChangeItems)
         EXPECT_EQ(GetMenuState(id), MS_GREYED) << id;
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     ASSERT_EQ(ListRows.size(), 10u);
     EXPECT_EQ(ListRows[1].text[0], "00000004");
     EXPECT_EQ(ListRows[1].text[1], "00001001");
 
     Mode(MNU_PS2_ELF);
     Open("game.elf", SmallElf(), 1);
-    EXPECT_EQ(CurrAddy, 0x00100010u);
+    EXPECT_EQ(Image.CurrAddy, 0x00100010u);
     EXPECT_EQ(ListRows[0].text[0], "00100010");
     EXPECT_EQ(ListRows[0].text[1], "24020004");
     EXPECT_EQ(GetMenuState(MNU_HEADERS), MS_ENABLED);
@@ -76,7 +76,7 @@ TEST_F(EditorTest, OpenSetsTitleMenusAndFirstRow) {
     // Save As of a read-only file frees it for Save and renames the window.
     host.saves.push_back(tmp.path("copy.elf").string());
     MainCommand(MNU_SAVEAS);
-    EXPECT_EQ(eReadOnly, 0u);
+    EXPECT_EQ(Image.eReadOnly, 0u);
     EXPECT_EQ(GetMenuState(MNU_SAVE), MS_ENABLED);
     EXPECT_EQ(MainTitle, "ELF Vorpane v1.01 - copy.elf");
     EXPECT_EQ(StatusText[0], "Saved");
@@ -87,7 +87,7 @@ TEST_F(EditorTest, FailedOrCancelledOpenChangesNothing) {
     Mode(MNU_PS2_RAM);
     std::string first = Open("dump.bin", Counting(64));
     ListKeyDown(ListKey::PageDown, false);
-    uint32_t addy = CurrAddy;
+    uint32_t addy = Image.CurrAddy;
     auto rows = ListRows;
 
     host.opens.push_back(std::nullopt); // cancel
@@ -97,10 +97,10 @@ TEST_F(EditorTest, FailedOrCancelledOpenChangesNothing) {
     Open("notelf.bin", fixtures::WordsToBytes(Counting(16), 1), 1);
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().first, "Couldn't find ELF header (LoadELF32,1).");
-    EXPECT_EQ(ELFSize, 256u);
-    EXPECT_EQ(eFileName, first);
-    EXPECT_EQ(eReadOnly, 0u);
-    EXPECT_EQ(CurrAddy, addy);
+    EXPECT_EQ(Image.ELFSize, 256u);
+    EXPECT_EQ(Image.eFileName, first);
+    EXPECT_EQ(Image.eReadOnly, 0u);
+    EXPECT_EQ(Image.CurrAddy, addy);
     EXPECT_EQ(MainTitle, "ELF Vorpane v1.01 - dump.bin");
     EXPECT_EQ(GetMenuState(MNU_SAVE), MS_ENABLED);
     EXPECT_EQ(ListRows.size(), rows.size());
@@ -113,12 +113,12 @@ TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
     Edit(0, 1);
     Type("CAFE");
     EditBoxKey(EditKey::Escape); // nothing stored yet
-    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(Image.eModified, 0u);
     MainCommand(LSV_BEGINEDIT, 1u << 16);
     Type("CAFE");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    ASSERT_EQ(eModified, 1u);
+    ASSERT_EQ(Image.eModified, 1u);
 
     // No: the open goes on and the edit is dropped.
     std::string other = tmp.write("other.bin", fixtures::WordsToBytes(Counting(8), 1));
@@ -127,7 +127,7 @@ TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
     MainCommand(MNU_OPEN);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], "Warning: Save before exit?");
-    EXPECT_EQ(eFileName, other);
+    EXPECT_EQ(Image.eFileName, other);
     EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // dump.bin never written
 
     // Yes: saved first, then the prompt.
@@ -138,7 +138,7 @@ TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
     host.answers = {true};
     host.opens.push_back(std::make_pair(path, 0u));
     MainCommand(MNU_OPEN);
-    EXPECT_EQ(eFileName, path);
+    EXPECT_EQ(Image.eFileName, path);
     EXPECT_EQ(fixtures::ReadFile(other)[0], 0xFE);
 
     // Yes, but the save fails: the image and its edits stay.
@@ -151,17 +151,17 @@ TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
     host.answers = {true};
     host.opens.push_back(std::make_pair(other, 0u));
     MainCommand(MNU_OPEN);
-    EXPECT_EQ(eFileName, path);
-    EXPECT_EQ(eModified, 1u);
+    EXPECT_EQ(Image.eFileName, path);
+    EXPECT_EQ(Image.eModified, 1u);
     EXPECT_EQ(host.opens.size(), 1u); // the prompt never came
     EXPECT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().second, "Error");
     host.answers = {true};
     EXPECT_FALSE(MainClose());
-    EXPECT_EQ(ELFSize, 256u);
+    EXPECT_EQ(Image.ELFSize, 256u);
     host.answers = {false};
     EXPECT_TRUE(MainClose());
-    EXPECT_EQ(ELFSize, 0u);
+    EXPECT_EQ(Image.ELFSize, 0u);
 }
 
 TEST_F(EditorTest, NewImageKeepsTitleAndNeverOverwritesTheLastFile) {
@@ -171,12 +171,12 @@ TEST_F(EditorTest, NewImageKeepsTitleAndNeverOverwritesTheLastFile) {
 
     host.newFileCmd = 0; // dialog closed
     MainCommand(MNU_NEW);
-    EXPECT_EQ(ELFSize, 256u);
+    EXPECT_EQ(Image.ELFSize, 256u);
 
     host.newFileCmd = MNU_N64_RAM_BE;
     host.newFileSize = 0x100;
     MainCommand(MNU_NEW);
-    EXPECT_EQ(ELFSize, 0x100u);
+    EXPECT_EQ(Image.ELFSize, 0x100u);
     EXPECT_EQ(Settings.CurrentMode, SysVars[4]);
     EXPECT_EQ(GetMenuState(MNU_N64_RAM_BE), MS_CHECKED);
     EXPECT_EQ(GetMenuState(MNU_PS2_RAM), MS_ENABLED);
@@ -212,21 +212,21 @@ TEST_F(EditorTest, SaveClearsMarksAndFailureKeepsThem) {
     Type("1");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    EXPECT_TRUE(IsMarked(8));
+    EXPECT_TRUE(IsMarked(Image, 8));
     for (uint32_t id : kChangeItems)
         EXPECT_EQ(GetMenuState(id), MS_ENABLED) << id;
 
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     MainCommand(MNU_SAVE);
-    EXPECT_EQ(eModified, 1u);
-    EXPECT_TRUE(IsMarked(8));
+    EXPECT_EQ(Image.eModified, 1u);
+    EXPECT_TRUE(IsMarked(Image, 8));
     EXPECT_EQ(StatusText[0], "Modified");
     std::filesystem::remove(path);
 
     MainCommand(MNU_SAVE);
-    EXPECT_EQ(eModified, 0u);
-    EXPECT_FALSE(IsMarked(8));
+    EXPECT_EQ(Image.eModified, 0u);
+    EXPECT_FALSE(IsMarked(Image, 8));
     EXPECT_EQ(StatusText[0], "Saved");
     EXPECT_EQ(fixtures::ReadFile(path)[8], 0x01);
     for (uint32_t id : kChangeItems)
@@ -243,7 +243,7 @@ TEST_F(EditorTest, ExportsWriteTheChosenFormat) {
 
     host.saves.push_back(std::nullopt);
     MainCommand(MNU_CODES_PS2); // cancelled: nothing written, the file name kept
-    EXPECT_EQ(eFileName, tmp.path("dump.bin").string());
+    EXPECT_EQ(Image.eFileName, tmp.path("dump.bin").string());
 
     std::string codes = tmp.path("codes.txt").string();
     host.saves.push_back(codes);
@@ -352,7 +352,7 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     MainCommand(MNU_SEARCH);
     ASSERT_TRUE(host.searchOpen);
     host.jumpTo(0x40);
-    EXPECT_EQ(CurrAddy, 0x40u);
+    EXPECT_EQ(Image.CurrAddy, 0x40u);
     EXPECT_EQ(ListRows[0].text[1], "00001010");
     host.jumpTo = nullptr;
     MainCommand(MNU_SEARCH); // already open: brought to the front, not opened again
@@ -367,7 +367,7 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     EXPECT_TRUE(MainClose());
     EXPECT_EQ(host.searchCloses, 1);
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(ELFSize, 0u);
+    EXPECT_EQ(Image.ELFSize, 0u);
     Bytes cfg = fixtures::ReadFile(INIFile);
     ASSERT_EQ(cfg.size(), 356u);
     EXPECT_EQ(DecodeSettings(cfg.data(), cfg.size()), Settings);
@@ -397,7 +397,7 @@ TEST_F(EditorTest, SaveKeepsTheFilesOwnHeaderAcrossModeChanges) {
         SCOPED_TRACE(c.name);
         Mode(c.openMode);
         std::string p = Open(c.name, c.file);
-        ASSERT_EQ(eFileName, p);
+        ASSERT_EQ(Image.eFileName, p);
         commitFirstValue("CAFE");
         Mode(c.saveMode);
         MainCommand(MNU_SAVE);
@@ -433,7 +433,7 @@ TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
     Type("CAFE");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    ASSERT_EQ(eModified, 1u);
+    ASSERT_EQ(Image.eModified, 1u);
     std::string other = tmp.write("other.bin", fixtures::WordsToBytes(Counting(8), 1));
     host.opens.push_back(std::make_pair(other, 0u));
     host.newFileCmd = MNU_PS2_RAM;
@@ -446,10 +446,10 @@ TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
         else
             EXPECT_FALSE(MainClose());
         EXPECT_TRUE(host.threeWay.empty()); // the question was asked
-        EXPECT_EQ(eFileName, path);
-        EXPECT_EQ(ELFSize, 256u);
-        EXPECT_EQ(eModified, 1u);
-        EXPECT_TRUE(IsMarked(0));
+        EXPECT_EQ(Image.eFileName, path);
+        EXPECT_EQ(Image.ELFSize, 256u);
+        EXPECT_EQ(Image.eModified, 1u);
+        EXPECT_TRUE(IsMarked(Image, 0));
         EXPECT_EQ(host.opens.size(), 1u); // no prompt came
         EXPECT_EQ(host.saveprompts, 0);
     }
@@ -474,13 +474,13 @@ TEST_F(EditorTest, OpenOffersAModeThatCanReadTheFile) {
     EXPECT_EQ(GetMenuState(MNU_N64_ROM), MS_CHECKED);
     EXPECT_EQ(GetMenuState(MNU_PS2_ELF), MS_ENABLED);
     EXPECT_EQ(Settings.CurrentMode.FileType, uint32_t(FT_N64ROM));
-    EXPECT_EQ(ELFSize, 64u);
+    EXPECT_EQ(Image.ELFSize, 64u);
     // The other way: an ELF in the N64 ROM mode.
     host.answers = {true};
     EXPECT_TRUE(OpenPath(tmp.write("game.elf", SmallElf()), 0));
     EXPECT_EQ(host.questions.back(), "Warning: This looks like an ELF file. Open it in PS2 ELF mode?");
     EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
-    EXPECT_EQ(CurrAddy, 0x00100010u);
+    EXPECT_EQ(Image.CurrAddy, 0x00100010u);
     // Files the mode in force reads, and files no built-in mode knows, ask nothing.
     size_t asked = host.questions.size();
     EXPECT_TRUE(OpenPath(tmp.write("again.elf", SmallElf()), 0));

@@ -16,11 +16,11 @@ TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
         EXPECT_EQ(EditBoxText, "00001002");
         Type("1234");
         EditBoxKey(EditKey::Enter);
-        EXPECT_EQ(ImageWord(8), 0x1234u);
+        EXPECT_EQ(ImageWord(Image, 8), 0x1234u);
         uint8_t first = mode == MNU_PS2_RAM ? 0x34 : 0x00;
-        EXPECT_EQ(ELFData[8], first) << mode;
-        EXPECT_TRUE(IsMarked(8));
-        EXPECT_EQ(eModified, 1u);
+        EXPECT_EQ(Image.ELFData[8], first) << mode;
+        EXPECT_TRUE(IsMarked(Image, 8));
+        EXPECT_EQ(Image.eModified, 1u);
         EXPECT_EQ(StatusText[0], "Modified");
         EXPECT_EQ(ListRows[2].text[1], "00001234");
         // The value cell of the next row is open.
@@ -31,14 +31,14 @@ TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
 
         // Enter on an unchanged cell marks the word; a non-hex text stores nothing but moves on.
         EditBoxKey(EditKey::Enter);
-        EXPECT_TRUE(IsMarked(12));
+        EXPECT_TRUE(IsMarked(Image, 12));
         Type("");
         EditBoxKey(EditKey::Enter);
-        EXPECT_FALSE(IsMarked(16));
+        EXPECT_FALSE(IsMarked(Image, 16));
         EXPECT_EQ(lvEditedItem.row, 5u);
         EditBoxKey(EditKey::Escape);
         EXPECT_FALSE(lvEditedItem.active);
-        EXPECT_FALSE(IsMarked(20));
+        EXPECT_FALSE(IsMarked(Image, 20));
         EXPECT_TRUE(view.changes & VIEW_EDIT);
     }
 }
@@ -50,15 +50,15 @@ TEST_F(EditorTest, InstructionCommitAndRefusal) {
     EXPECT_EQ(EditBoxLimit, 255);
     Type("addiu sp, sp, FFF0");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(0), 0x27BDFFF0u);
-    EXPECT_TRUE(IsMarked(0));
+    EXPECT_EQ(ImageWord(Image, 0), 0x27BDFFF0u);
+    EXPECT_TRUE(IsMarked(Image, 0));
     EXPECT_EQ(lvEditedItem.row, 1u);
     EXPECT_EQ(lvEditedItem.column, 2u);
 
     Type("foo");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(4), 0x1001u);
-    EXPECT_FALSE(IsMarked(4));
+    EXPECT_EQ(ImageWord(Image, 4), 0x1001u);
+    EXPECT_FALSE(IsMarked(Image, 4));
     EXPECT_EQ(StatusText[1], std::string(ASMerror));
     EXPECT_FALSE(StatusText[1].empty());
     EXPECT_EQ(lvEditedItem.row, 2u); // a refusal moves on too
@@ -75,10 +75,10 @@ TEST_F(EditorTest, F3SwitchesToTheInstructionCell) {
     EXPECT_EQ(lvEditedItem.row, 4u);
     EXPECT_EQ(lvEditedItem.column, 2u);
     EXPECT_EQ(EditBoxText, ListRows[4].text[2]);
-    EXPECT_EQ(ImageWord(16), 0x1004u);
+    EXPECT_EQ(ImageWord(Image, 16), 0x1004u);
     EditBoxKey(EditKey::F3); // only from the value cell
     EXPECT_EQ(lvEditedItem.column, 2u);
-    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(Image.eModified, 0u);
 }
 
 TEST_F(EditorTest, LastRowCommitMovesThePage) {
@@ -87,22 +87,22 @@ TEST_F(EditorTest, LastRowCommitMovesThePage) {
     Edit(9, 1);
     Type("AAAA");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(36), 0xAAAAu);
-    EXPECT_EQ(CurrAddy, 4u);
+    EXPECT_EQ(ImageWord(Image, 36), 0xAAAAu);
+    EXPECT_EQ(Image.CurrAddy, 4u);
     EXPECT_EQ(lvEditedItem.row, 9u);
     EXPECT_EQ(EditBoxText, "0000100A");
     Type("BBBB");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(40), 0xBBBBu);
-    EXPECT_EQ(CurrAddy, 8u);
+    EXPECT_EQ(ImageWord(Image, 40), 0xBBBBu);
+    EXPECT_EQ(Image.CurrAddy, 8u);
 
     // At the image end the page is not full: the same row opens again.
     EditBoxKey(EditKey::Escape);
-    CurrAddy = 256 - 16;
+    Image.CurrAddy = 256 - 16;
     ShowPage();
     Edit(3, 1);
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(CurrAddy, 256u - 16);
+    EXPECT_EQ(Image.CurrAddy, 256u - 16);
     EXPECT_EQ(lvEditedItem.row, 3u);
 }
 
@@ -120,15 +120,15 @@ TEST_F(EditorTest, FocusLossDuringCommitStoresOnce) {
     Edit(0, 1);
     Type("5");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(0), 5u);
+    EXPECT_EQ(ImageWord(Image, 0), 5u);
     EXPECT_TRUE(lvEditedItem.active);
     EXPECT_EQ(lvEditedItem.row, 1u);
-    EXPECT_EQ(ImageWord(4), 0x1001u);
+    EXPECT_EQ(ImageWord(Image, 4), 0x1001u);
     view.onEditClosed = nullptr;
 
     EditBoxFocusLost();
     EXPECT_FALSE(lvEditedItem.active);
-    EXPECT_FALSE(IsMarked(4));
+    EXPECT_FALSE(IsMarked(Image, 4));
 
     Edit(0, 1);
     Edit(1, 1);
@@ -167,7 +167,7 @@ TEST_F(EditorTest, GoToArithmetic) {
             Open("rom.z64", fixtures::MakeN64Rom("GAME", std::vector<uint32_t>(0x800, 0), 1));
         else
             Open("dump.bin", std::vector<uint32_t>(0x800, 0));
-        CurrAddy = 0x40;
+        Image.CurrAddy = 0x40;
         ShowPage();
         MainCommand(MNU_GOTO);
         ASSERT_TRUE(lvEditedItem.active);
@@ -177,14 +177,14 @@ TEST_F(EditorTest, GoToArithmetic) {
         MainCommand(MNU_GOTO); // open already: nothing
         EXPECT_TRUE(host.messages.empty());
         EditBoxKey(EditKey::Enter);
-        EXPECT_EQ(CurrAddy, c.position) << c.typed;
+        EXPECT_EQ(Image.CurrAddy, c.position) << c.typed;
         EXPECT_EQ(ListRows[0].text[0], c.firstAddress);
         EXPECT_FALSE(lvEditedItem.active); // an address commit does not move on
-        EXPECT_EQ(eModified, 0u);
+        EXPECT_EQ(Image.eModified, 0u);
     }
 
     // An empty page: an empty box at the top.
-    CurrAddy = 0x1FFFFFC;
+    Image.CurrAddy = 0x1FFFFFC;
     ShowPage();
     ASSERT_TRUE(ListRows.empty());
     MainCommand(MNU_GOTO);
@@ -200,24 +200,24 @@ TEST_F(EditorTest, ElfStoresThroughTheSections) {
     Edit(1, 1);
     Type("DEADBEEF");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(LoadWord(ELFData.data(), 0x1004, 1), 0xDEADBEEFu);
-    EXPECT_TRUE(IsMarked(0x1004));
+    EXPECT_EQ(LoadWord(Image.ELFData.data(), 0x1004, 1), 0xDEADBEEFu);
+    EXPECT_TRUE(IsMarked(Image, 0x1004));
     EditBoxKey(EditKey::Escape);
 
     // Outside every code section: nothing stored, marked or counted as a change, and the status
     // bar says why, for a value and for an instruction alike.
-    fixtures::Bytes before = ELFData;
-    CurrAddy = 0x00200000;
+    fixtures::Bytes before = Image.ELFData;
+    Image.CurrAddy = 0x00200000;
     ShowPage();
-    eModified = 0;
+    Image.eModified = 0;
     SetStatus(0, "Saved");
     for (auto [column, text] : {std::pair{1, "11111111"}, std::pair{2, "NOP"}}) {
         SetStatus(1, "");
         Edit(0, column);
         Type(text);
         EditBoxKey(EditKey::Enter);
-        EXPECT_EQ(ELFData, before);
-        EXPECT_EQ(eModified, 0u);
+        EXPECT_EQ(Image.ELFData, before);
+        EXPECT_EQ(Image.eModified, 0u);
         EXPECT_EQ(StatusText[0], "Saved");
         EXPECT_EQ(StatusText[1], "Address outside every code section: nothing stored");
         EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_ENABLED); // from the first edit
@@ -232,7 +232,7 @@ TEST_F(EditorTest, NoImageNoChange) {
     Edit(0, 1);
     Type("1");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(eModified, 0u);
+    EXPECT_EQ(Image.eModified, 0u);
     EXPECT_EQ(StatusText[0], "");
     EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_GREYED);
 }

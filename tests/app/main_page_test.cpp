@@ -45,16 +45,16 @@ TEST_F(EditorTest, ClampAndRowsAtTheImageEnd) {
         {256 - 6, 256 - 6, 2},      // an unaligned start reads from that offset; the last row is partial
     };
     for (const Case& c : cases) {
-        CurrAddy = c.start;
+        Image.CurrAddy = c.start;
         ShowPage();
-        EXPECT_EQ(CurrAddy, c.clamped);
+        EXPECT_EQ(Image.CurrAddy, c.clamped);
         EXPECT_EQ(ListRows.size(), c.rows) << std::hex << c.start;
     }
     EXPECT_EQ(ListRows[0].text[1], "103F0000"); // bytes 00 00 3F 10 from offset 250
 
     // ELF mode rows do not stop at the image end: unmapped rows read 0.
     Mode(MNU_PS2_ELF);
-    CurrAddy = 0x1000;
+    Image.CurrAddy = 0x1000;
     ShowPage();
     ASSERT_EQ(ListRows.size(), 10u);
     EXPECT_EQ(ListRows[9].text[1], "00000000");
@@ -66,18 +66,18 @@ TEST_F(EditorTest, AddressTextAndDisassemblyAddress) {
     std::vector<uint32_t> words(0x1004 / 4 + 1, 0);
     words[0x1000 / 4] = 0x10000003; // beq zero, zero, +3
     Open("ram.bin", words);
-    CurrAddy = 0x1000;
+    Image.CurrAddy = 0x1000;
     ShowPage();
     EXPECT_EQ(ListRows[0].text[0], "80001000");
     EXPECT_EQ(ListRows[0].text[2], "BEQZ      $zero,80001010");
     // Typed back as the list shows it, or without the mask bits, it is the same word.
     for (const char* line : {"BEQZ ZERO,80001010", "BEQ ZERO,ZERO,00001010", "beqz zero,80001010"}) {
         std::string error;
-        EXPECT_TRUE(CommitInstruction(0x1004, line, error)) << line << ": " << error;
-        EXPECT_EQ(WordAtPosition(0x1004), 0x10000002u) << line;
+        EXPECT_TRUE(CommitInstruction(Image, 0x1004, line, error)) << line << ": " << error;
+        EXPECT_EQ(WordAtPosition(Image, 0x1004), 0x10000002u) << line;
     }
     std::string error;
-    ASSERT_TRUE(CommitInstruction(0x1004, "JAL 80012340", error)) << error;
+    ASSERT_TRUE(CommitInstruction(Image, 0x1004, "JAL 80012340", error)) << error;
     ShowPage();
     EXPECT_EQ(ListRows[1].text[1], "0C0048D0");
     EXPECT_EQ(ListRows[1].text[2], "JAL       80012340");
@@ -95,43 +95,43 @@ TEST_F(EditorTest, PagingKeys) {
     Open("dump.bin", Counting(256));
     SelectListRow(3);
     ListKeyDown(ListKey::PageDown, false);
-    EXPECT_EQ(CurrAddy, 36u); // the last row becomes the first
+    EXPECT_EQ(Image.CurrAddy, 36u); // the last row becomes the first
     EXPECT_EQ(ListSelection, 3);
     ListKeyDown(ListKey::PageUp, false);
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_EQ(ListSelection, 3);
     ListKeyDown(ListKey::Down, true);
-    EXPECT_EQ(CurrAddy, 36u);
+    EXPECT_EQ(Image.CurrAddy, 36u);
     ListKeyDown(ListKey::Up, true);
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
 
     ListKeyDown(ListKey::Down, false); // a middle row: only the selection moves
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_EQ(ListSelection, 4);
     SelectListRow(9);
     ListKeyDown(ListKey::Down, false); // the last row of a full page scrolls by a word
-    EXPECT_EQ(CurrAddy, 4u);
+    EXPECT_EQ(Image.CurrAddy, 4u);
     EXPECT_EQ(ListSelection, 9);
     EXPECT_EQ(ListRows[0].text[1], "00001001");
     SelectListRow(0);
     ListKeyDown(ListKey::Up, false);
     ListKeyDown(ListKey::Up, false); // clamped at 0, the same page again
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     EXPECT_EQ(ListSelection, 0);
     SelectListRow(-1);
     ListKeyDown(ListKey::Up, false);
     EXPECT_EQ(ListSelection, 0);
 
     // Near the end the page is no longer full and Down stops scrolling.
-    CurrAddy = 1024 - 40;
+    Image.CurrAddy = 1024 - 40;
     ShowPage();
     SelectListRow(9);
     ListKeyDown(ListKey::Down, false);
-    EXPECT_EQ(CurrAddy, 1024u - 36);
+    EXPECT_EQ(Image.CurrAddy, 1024u - 36);
     ASSERT_EQ(ListRows.size(), 9u);
     SelectListRow(8);
     ListKeyDown(ListKey::Down, false);
-    EXPECT_EQ(CurrAddy, 1024u - 36);
+    EXPECT_EQ(Image.CurrAddy, 1024u - 36);
     EXPECT_EQ(ListSelection, 8);
     ListKeyDown(ListKey::PageDown, false); // past the end: fewer rows, or none
     EXPECT_EQ(ListRows.size(), 0u);
@@ -140,27 +140,27 @@ TEST_F(EditorTest, PagingKeys) {
 TEST_F(EditorTest, WheelSteps) {
     Mode(MNU_PS2_RAM);
     MainWheel(-120, false, true, 3); // no image
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     Open("dump.bin", Counting(256));
     SelectListRow(2);
     MainWheel(-120, false, true, 3);
-    EXPECT_EQ(CurrAddy, 12u);
+    EXPECT_EQ(Image.CurrAddy, 12u);
     EXPECT_EQ(ListSelection, 2);
     MainWheel(-480, false, true, 3); // one message, one step
-    EXPECT_EQ(CurrAddy, 24u);
+    EXPECT_EQ(Image.CurrAddy, 24u);
     MainWheel(120, true, true, 3); // Ctrl: a whole page back, no overlap
-    EXPECT_EQ(CurrAddy, 0u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
     MainWheel(-120, true, true, 3);
-    EXPECT_EQ(CurrAddy, 40u);
+    EXPECT_EQ(Image.CurrAddy, 40u);
     MainWheel(-120, false, false, 3); // pointer over the status bar
     MainWheel(-120, false, true, 0);
     MainWheel(0, false, true, 3);
-    EXPECT_EQ(CurrAddy, 40u);
+    EXPECT_EQ(Image.CurrAddy, 40u);
     MainWheel(-120, false, true, -1); // "a page per notch" setting
-    EXPECT_EQ(CurrAddy, 80u);
+    EXPECT_EQ(Image.CurrAddy, 80u);
     Edit(0, 1);
     MainWheel(-120, false, true, 3);
-    EXPECT_EQ(CurrAddy, 80u);
+    EXPECT_EQ(Image.CurrAddy, 80u);
 
     int acc = 0;
     EXPECT_EQ(WheelNotch(acc, 60), 0);
@@ -176,7 +176,7 @@ TEST_F(EditorTest, EditedRowsTakeTheEditedColours) {
     Settings.EditedBackColor = 4;
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
-    SetMark(8);
+    SetMark(Image, 8);
     uint32_t t, b;
     RowColors(2, t, b);
     EXPECT_EQ(t, 3u);
@@ -191,13 +191,13 @@ TEST_F(EditorTest, EditedRowsTakeTheEditedColours) {
     fixtures::Bytes data(0x1100, 0);
     Mode(MNU_PS2_ELF);
     Open("game.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x1000, 0x100}}, data));
-    SetMark(0x1004);
-    SetMark(0);
+    SetMark(Image, 0x1004);
+    SetMark(Image, 0);
     RowColors(1, t, b);
     EXPECT_EQ(t, 3u);
     RowColors(0, t, b);
     EXPECT_EQ(t, 1u);
-    CurrAddy = 0x00200000; // outside every code section
+    Image.CurrAddy = 0x00200000; // outside every code section
     RowColors(0, t, b);
     EXPECT_EQ(t, 1u);
 }

@@ -106,7 +106,7 @@ TEST_F(Symbols, LoadedNamesLabelRowsAndTargetsAndBadLinesAreReported) {
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
     EXPECT_EQ(ListRows[0].text[1], "0C000004");
-    EXPECT_EQ(eModified, 1);
+    EXPECT_EQ(Image.eModified, 1);
 }
 
 TEST_F(Symbols, GoToTakesNamesAndExpressions) {
@@ -116,17 +116,17 @@ TEST_F(Symbols, GoToTakesNamesAndExpressions) {
         uint32_t position;
     } cases[] = {{"func", 0x10}, {"START+8", 0x8}, {"10-4", 0xC}, {"0C", 0xC}};
     for (const Case& c : cases) {
-        CurrAddy = 0;
+        Image.CurrAddy = 0;
         MainCommand(MNU_GOTO);
         EXPECT_EQ(EditBoxLimit, 255);
         Type(c.typed);
         EditBoxKey(EditKey::Enter);
-        EXPECT_EQ(CurrAddy, c.position) << c.typed;
+        EXPECT_EQ(Image.CurrAddy, c.position) << c.typed;
     }
     MainCommand(MNU_GOTO);
     Type("nowhere+4");
     EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(CurrAddy, 0xCu); // stays
+    EXPECT_EQ(Image.CurrAddy, 0xCu); // stays
     EXPECT_EQ(StatusText[1], "Unknown name \"nowhere\".");
 }
 

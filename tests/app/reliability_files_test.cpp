@@ -90,7 +90,7 @@ class FailedWrites : public EditorTest {
         Mode(MNU_PS2_RAM);
         original = fixtures::WordsToBytes(Counting(0x4000), 1); // 64 KiB
         image = Open("dump.bin", original);
-        ASSERT_EQ(ELFSize, 0x10000u);
+        ASSERT_EQ(Image.ELFSize, 0x10000u);
         for (uint32_t at : {0u, 0x100u}) {
             JumpTo(at);
             Edit(2, 1);
@@ -102,7 +102,7 @@ class FailedWrites : public EditorTest {
         CreateSearchWindow(search);
         SelectSearchKind(search, 6); // 32-Bit Value
         SearchPressed(search, "27BDFFF0", "", [](const std::string&, const std::string&) {});
-        ASSERT_EQ(rescount, 2u);
+        ASSERT_EQ(Image.rescount, 2u);
         host.messages.clear();
     }
 
@@ -111,9 +111,9 @@ class FailedWrites : public EditorTest {
         std::string r;
         for (const auto& [text, caption] : host.messages)
             r += caption + ": " + text + "\n";
-        r += "modified " + std::to_string(eModified);
-        r += IsMarked(8) && IsMarked(0x108) ? " marked" : " unmarked";
-        r += ELFData == imageBefore ? " same image" : " changed image";
+        r += "modified " + std::to_string(Image.eModified);
+        r += IsMarked(Image, 8) && IsMarked(Image, 0x108) ? " marked" : " unmarked";
+        r += Image.ELFData == imageBefore ? " same image" : " changed image";
         r += " status " + StatusText[0] + "; " + MainTitle;
         return r;
     }
@@ -180,7 +180,7 @@ TEST_F(FailedWrites, EverySaveAndExportKeepsTheOldFileAndTheImage) {
             if (std::string(m.name) == "folder that is a file") target = plain + "/out.txt";
             m.permissions(target, true);
             Child r = InChild(m.setup, [&] {
-                Bytes before = ELFData;
+                Bytes before = Image.ELFData;
                 cmd.run(host, target);
                 return Report(before);
             });
@@ -207,7 +207,7 @@ TEST_F(FailedWrites, EverySaveAndExportKeepsTheOldFileAndTheImage) {
     MainCommand(MNU_CODES_PS2);
     EXPECT_EQ(fixtures::ReadText(tmp.path("codes.txt")), "20000008 27BDFFF0\r\n20000108 27BDFFF0\r\n");
     MainCommand(MNU_SAVE);
-    EXPECT_EQ(eModified, 0);
+    EXPECT_EQ(Image.eModified, 0);
     EXPECT_EQ(fixtures::ReadFile(image).size(), original.size());
     EXPECT_TRUE(host.messages.empty());
     if (cannotDropRoot) GTEST_SKIP() << "permission bits untried: root cannot be given up here";
@@ -242,7 +242,7 @@ TEST_F(FailedWrites, FoldersAndPipesAreRefusedWithoutWaiting) {
         SCOPED_TRACE(path);
         Child r = InChild([] {},
                           [&] {
-                              Bytes before = ELFData;
+                              Bytes before = Image.ELFData;
                               host.opens.push_back(std::make_pair(path, 0u));
                               MainCommand(MNU_OPEN);
                               host.saves.push_back(path);
@@ -280,7 +280,7 @@ TEST_F(FailedWrites, ASavedFileKeepsItsOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
     ASSERT_EQ(chown(image.c_str(), 65534, 65534), 0);
     MainCommand(MNU_SAVE);
-    ASSERT_EQ(eModified, 0);
+    ASSERT_EQ(Image.eModified, 0);
     struct stat st;
     ASSERT_EQ(stat(image.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);

@@ -162,7 +162,7 @@ class DamagedSettings : public EditorTest {
     // Everything the editor does without changing a setting.
     void Work() {
         Open("game.elf", GameElf());
-        if (ELFSize == 0) return; // refused, its reason shown; the editor goes on
+        if (Image.ELFSize == 0) return; // refused, its reason shown; the editor goes on
         EXPECT_LE(ListRows.size(), size_t(view.rows));
         for (const ListRow& r : ListRows)
             EXPECT_FALSE(r.text[2].empty());
@@ -271,7 +271,7 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     StartOn(file);
     EXPECT_EQ(Settings.CurrentMode.HeaderSize, 0xFFFFFFFFu);
     Open("game.elf", GameElf());
-    EXPECT_EQ(ELFSize, 0u);
+    EXPECT_EQ(Image.ELFSize, 0u);
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().first, "Header length greater than file size. WTF? (LoadFile,1)");
 
@@ -280,12 +280,12 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     AllModes(readable, kHeaderSize, 0);
     StartOn(readable);
     Open("game.elf", GameElf());
-    ASSERT_GT(ELFSize, 0x200u);
+    ASSERT_GT(Image.ELFSize, 0x200u);
     ASSERT_FALSE(ListRows.empty());
     EXPECT_EQ(ListRows[0].text[1], "FFFFFFFF");
     EXPECT_EQ(ListRows[0].text[2], kUnknownInstruction);
     EXPECT_EQ(GetMenuState(MNU_HEADERS), MS_GREYED);
-    Bytes before = ELFData;
+    Bytes before = Image.ELFData;
     Edit(3, 1);
     Type("12345678");
     EditBoxKey(EditKey::Enter);
@@ -294,7 +294,7 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     Type("nop"); // no processor to assemble for
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    EXPECT_EQ(ELFData, before); // nor a known order to store a word in
+    EXPECT_EQ(Image.ELFData, before); // nor a known order to store a word in
     SearchWindowState search;
     CreateSearchWindow(search);
     EXPECT_TRUE(search.kinds.empty());
@@ -305,14 +305,14 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     StartOn(file);
     Mode(MNU_PS2_RAM);
     std::string path = Open("dump.bin", Counting(16));
-    ASSERT_EQ(ELFSize, 64u);
+    ASSERT_EQ(Image.ELFSize, 64u);
     EXPECT_EQ(ListRows.at(2).text[1], "00001002");
     Edit(2, 1);
     Type("0000ABCD");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    EXPECT_TRUE(IsMarked(8));
-    EXPECT_FALSE(IsMarked(4));
+    EXPECT_TRUE(IsMarked(Image, 8));
+    EXPECT_FALSE(IsMarked(Image, 4));
     MainCommand(MNU_SAVE);
     EXPECT_EQ(fixtures::ReadFile(path)[8], 0xCD);
     ASSERT_TRUE(MainClose());
@@ -333,7 +333,7 @@ TEST_F(DamagedSettings, WordSizeChangedAfterOpenKeepsMarksInRange) {
     StartOn(file);
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
-    ASSERT_EQ(ModData.size(), 8u);
+    ASSERT_EQ(Image.ModData.size(), 8u);
     MainCommand(MNU_CUSTOM1); // closed without "Set": Custom 1 in force, one mark bit per byte
     ASSERT_EQ(Settings.CurrentMode.WordSize, 1u);
     JumpTo(0xF0);
@@ -341,13 +341,13 @@ TEST_F(DamagedSettings, WordSizeChangedAfterOpenKeepsMarksInRange) {
     Type("11111111");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    EXPECT_EQ(ModData, Bytes(8, 0));
+    EXPECT_EQ(Image.ModData, Bytes(8, 0));
     JumpTo(0);
     Edit(1, 1); // offset 4: bit 4, inside
     Type("22222222");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
-    EXPECT_TRUE(IsMarked(4));
+    EXPECT_TRUE(IsMarked(Image, 4));
     host.saves.push_back(tmp.path("changes.txt").string());
     MainCommand(MNU_SAVECHANGES);
     EXPECT_EQ(fixtures::ReadText(tmp.path("changes.txt")).substr(0, 17), "00000004 22222222");
@@ -381,7 +381,7 @@ TEST_F(DamagedSettings, RowsStayReadableWhateverTheColours) {
         StartOn(Damaged(c.damage));
         Mode(MNU_PS2_RAM);
         Open("dump.bin", Counting(16));
-        SetMark(4);
+        SetMark(Image, 4);
         uint32_t text, back;
         RowColors(0, text, back);
         EXPECT_EQ(text, c.text);

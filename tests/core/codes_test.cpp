@@ -31,9 +31,9 @@ class Codes : public ::testing::Test {
     // A RAW image of `words` in the mode's byte order, fresh marks.
     void RawImage(uint32_t modeCmd, const std::vector<uint32_t>& words) {
         SelectBuiltinMode(modeCmd);
-        ELFData = fixtures::WordsToBytes(words, Settings.CurrentMode.ByteOrder);
-        ELFSize = uint32_t(ELFData.size());
-        MakeEditMarks();
+        Image.ELFData = fixtures::WordsToBytes(words, Settings.CurrentMode.ByteOrder);
+        Image.ELFSize = uint32_t(Image.ELFData.size());
+        MakeEditMarks(Image);
     }
 
     // A PS2 ELF whose one code section maps 0x00100000 to file offset 0x100, 0x40 bytes.
@@ -43,7 +43,8 @@ class Codes : public ::testing::Test {
             fixtures::PutWord(data, 0x100 + 4 * i, 0x11111111 * (i % 15 + 1), 1);
         SelectBuiltinMode(768);
         ASSERT_TRUE(
-            OpenImage(dir.write("game.elf",
+            OpenImage(Image,
+                      dir.write("game.elf",
                                 fixtures::MakeElf(
                                     0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}}, data)),
                       0));
@@ -220,28 +221,28 @@ TEST_F(Codes, ByteAndHalfWritesChangeOnlyTheirBytesInTheImagesByteOrder) {
     };
     for (const Case& c : cases) {
         RawImage(c.mode, {0x01020304, 0x11223344, 0x55667788});
-        ApplyResult r = ApplyCodeList(Read(c.codes, Settings.CurrentMode.Language));
+        ApplyResult r = ApplyCodeList(Image, Read(c.codes, Settings.CurrentMode.Language));
         EXPECT_EQ(r.Report(), "2 writes applied, 0 lines skipped") << c.codes;
-        EXPECT_EQ(WordAtPosition(4), c.word) << c.codes;
-        EXPECT_EQ(WordAtPosition(0), 0x01020304u);
-        EXPECT_EQ(WordAtPosition(8), 0x55667788u);
-        EXPECT_TRUE(IsMarked(4));
-        EXPECT_FALSE(IsMarked(0));
-        EXPECT_FALSE(IsMarked(8));
+        EXPECT_EQ(WordAtPosition(Image, 4), c.word) << c.codes;
+        EXPECT_EQ(WordAtPosition(Image, 0), 0x01020304u);
+        EXPECT_EQ(WordAtPosition(Image, 8), 0x55667788u);
+        EXPECT_TRUE(IsMarked(Image, 4));
+        EXPECT_FALSE(IsMarked(Image, 0));
+        EXPECT_FALSE(IsMarked(Image, 8));
         ASSERT_EQ(r.changed.size(), 1u);
         EXPECT_EQ(r.changed[0].position, 4u);
         EXPECT_EQ(r.changed[0].before, 0x11223344u);
         EXPECT_EQ(r.changed[0].after, c.word);
-        EXPECT_EQ(eModified, 1);
+        EXPECT_EQ(Image.eModified, 1);
     }
 }
 
 TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     RawImage(775, {0, 0, 0});
-    ELFSize = 10; // the last word holds two real bytes
-    ApplyResult r = ApplyCodeList(Read("80000008 1111\nD0000000 0001\n8000000A 2222\n30000009 0033\n"
-                                       "80FFFFFE 4444\n80000000 5555\n80000002 6666\n80000000 7777",
-                                       CPU_R3000));
+    Image.ELFSize = 10; // the last word holds two real bytes
+    ApplyResult r = ApplyCodeList(Image, Read("80000008 1111\nD0000000 0001\n8000000A 2222\n30000009 0033\n"
+                                              "80FFFFFE 4444\n80000000 5555\n80000002 6666\n80000000 7777",
+                                              CPU_R3000));
     EXPECT_EQ(r.Report(), "line 2: code type D0 is a condition; not applied\n"
                           "line 3: address 0000000A is outside the image; not applied\n"
                           "line 5: address 00FFFFFE is outside the image; not applied\n"
@@ -252,11 +253,11 @@ TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     EXPECT_EQ(r.changed[0].after, 0x66667777u);
     EXPECT_EQ(r.changed[1].position, 8u);
     EXPECT_EQ(r.changed[1].after, 0x00003311u); // byte 9 is lane 1 of the word at 8
-    EXPECT_EQ(ELFData[10], 0);                  // padding past the image stays as it was
+    EXPECT_EQ(Image.ELFData[10], 0);            // padding past the image stays as it was
 
     // An N64 ROM whose layout was not recognised cannot be written.
     SelectBuiltinMode(770);
-    ApplyResult u = ApplyCodeList(Read("80000040 0001", CPU_R4300));
+    ApplyResult u = ApplyCodeList(Image, Read("80000040 0001", CPU_R4300));
     EXPECT_EQ(u.Report(),
               "line 1: the image's byte order is not known; not applied\n0 writes applied, 1 line skipped");
     EXPECT_TRUE(u.changed.empty());
@@ -264,16 +265,16 @@ TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
 
 TEST_F(Codes, InAnElfModeAddressesMapThroughTheCodeSections) {
     ElfImage();
-    ApplyResult r = ApplyCodeList(Read("patch=1,EE,00100004,word,AABBCCDD\n00100009 000000EE\n"
-                                       "20100040 00000001\n200FFFFC 00000001",
-                                       CPU_R5900));
+    ApplyResult r = ApplyCodeList(Image, Read("patch=1,EE,00100004,word,AABBCCDD\n00100009 000000EE\n"
+                                              "20100040 00000001\n200FFFFC 00000001",
+                                              CPU_R5900));
     EXPECT_EQ(r.Report(), "line 3: address 00100040 is in no code section; not applied\n"
                           "line 4: address 000FFFFC is in no code section; not applied\n"
                           "2 writes applied, 2 lines skipped");
-    EXPECT_EQ(GetELF32Word(0x00100004), 0xAABBCCDDu);
-    EXPECT_EQ(GetELF32Word(0x00100008), 0x3333EE33u);
-    EXPECT_TRUE(IsMarked(0x104));
-    EXPECT_TRUE(IsMarked(0x108));
+    EXPECT_EQ(GetELF32Word(Image, 0x00100004), 0xAABBCCDDu);
+    EXPECT_EQ(GetELF32Word(Image, 0x00100008), 0x3333EE33u);
+    EXPECT_TRUE(IsMarked(Image, 0x104));
+    EXPECT_TRUE(IsMarked(Image, 0x108));
     ASSERT_EQ(r.changed.size(), 2u);
     EXPECT_EQ(r.changed[0].position, 0x00100004u);
     EXPECT_EQ(r.changed[1].position, 0x00100008u);
@@ -300,27 +301,28 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
             RawImage(c.mode, words);
             positions = {0x0, 0x10, 0x14, 0xFC};
         }
-        const Bytes original = ELFData;
+        const Bytes original = Image.ELFData;
         for (size_t i = 0; i < positions.size(); ++i)
-            ASSERT_TRUE(CommitWord(positions[i], edits[i]));
-        const Bytes edited = ELFData;
-        const std::vector<uint8_t> marks = ModData;
+            ASSERT_TRUE(CommitWord(Image, positions[i], edits[i]));
+        const Bytes edited = Image.ELFData;
+        const std::vector<uint8_t> marks = Image.ModData;
         std::string text = Written([&](TextWriter& out) {
-            if (c.format != kPnach) return WriteDisFile(out, 1, c.format);
+            if (c.format != kPnach) return WriteDisFile(Image, out, 1, c.format);
             uint32_t crc = PnachCRC(original.data(), original.size());
             PutPnachHeader(out, "image", uint32_t(positions.size()), c.mode == 768 ? &crc : nullptr);
-            for (const WordRun& run : ListedRuns())
+            for (const WordRun& run : ListedRuns(Image))
                 for (uint32_t o = run.begin; o < run.end; o += 4)
-                    if (IsMarked(o)) PutPnachLine(out, (o + run.delta) | run.orMask, ImageWord(o));
+                    if (IsMarked(Image, o))
+                        PutPnachLine(out, (o + run.delta) | run.orMask, ImageWord(Image, o));
         });
 
-        ELFData = original;
-        MakeEditMarks();
-        ApplyResult r = ApplyCodeList(Read(text, Settings.CurrentMode.Language));
+        Image.ELFData = original;
+        MakeEditMarks(Image);
+        ApplyResult r = ApplyCodeList(Image, Read(text, Settings.CurrentMode.Language));
         uint32_t lines = c.format == CODES_PS1 || c.format == CODES_N64 ? 8 : 4;
         EXPECT_EQ(r.Report(), std::to_string(lines) + " writes applied, 0 lines skipped");
-        EXPECT_EQ(ELFData, edited);
-        EXPECT_EQ(ModData, marks);
+        EXPECT_EQ(Image.ELFData, edited);
+        EXPECT_EQ(Image.ModData, marks);
         ASSERT_EQ(r.changed.size(), positions.size());
         for (size_t i = 0; i < positions.size(); ++i) {
             EXPECT_EQ(r.changed[i].position, positions[i]);

@@ -55,15 +55,15 @@ TEST(Diff, AnElfModeComparesOnlyTheWordsOfItsCodeSections) {
     Bytes elf = fixtures::MakeElf(
         0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x20}, {1, 0x2, 0x00200000, 0x200, 0x20}},
         data);
-    ASSERT_TRUE(OpenImage(dir.write("g.elf", elf), 0));
+    ASSERT_TRUE(OpenImage(Image, dir.write("g.elf", elf), 0));
     Bytes other = elf;
     for (size_t o : {0x10u, 0x104u, 0x11Cu, 0x120u, 0x204u})
         other[o] ^= 1; // header, code, data
-    DiffResult r = DiffWithImage(other.data(), other.size());
+    DiffResult r = DiffWithImage(Image, other.data(), other.size());
     EXPECT_EQ(r.offsets, (std::vector<uint32_t>{0x104, 0x11C}));
 
     // Outside an ELF mode every word counts.
     SelectBuiltinMode(769);
-    EXPECT_EQ(DiffWithImage(other.data(), other.size()).offsets,
+    EXPECT_EQ(DiffWithImage(Image, other.data(), other.size()).offsets,
               (std::vector<uint32_t>{0x10, 0x104, 0x11C, 0x120, 0x204}));
 }

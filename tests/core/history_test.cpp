@@ -18,25 +18,26 @@ class HistoryTest : public ::testing::Test {
         LoadSettings();
         Settings = Defaults;
         SelectBuiltinMode(769); // PS2 RAM
-        ELFData.assign(64, 0);
+        Image.ELFData.assign(64, 0);
         for (uint32_t i = 0; i < 16; ++i)
-            StoreImageWord(4 * i, 0x1000 + i);
-        ELFSize = 64;
-        MakeEditMarks();
+            StoreImageWord(Image, 4 * i, 0x1000 + i);
+        Image.ELFSize = 64;
+        MakeEditMarks(Image);
     }
     // Words at 0, 4, 8, 12 and whether each is marked, as "word*" for a marked one.
     static std::vector<std::string> Rows(uint32_t first = 0, uint32_t n = 4) {
         std::vector<std::string> r;
         for (uint32_t p = first; p < first + 4 * n; p += 4)
-            r.push_back(std::to_string(WordAtPosition(p)) + (IsMarked(p) ? "*" : ""));
+            r.push_back(std::to_string(WordAtPosition(Image, p)) + (IsMarked(Image, p) ? "*" : ""));
         return r;
     }
     using V = std::vector<std::string>;
-    History h{ImageInForce()};
+    ImageWords words{Image};
+    History h{words};
 };
 
 TEST_F(HistoryTest, UndoRedoPutBackWordsAndMarks) {
-    SetMark(8); // marked before the step: undo keeps it marked
+    SetMark(Image, 8); // marked before the step: undo keeps it marked
     V before = Rows();
     ASSERT_EQ(h.Apply({{0, 7}, {8, 9}, {0, 5}}), 3u);
     V after = Rows();
@@ -56,21 +57,21 @@ TEST_F(HistoryTest, UndoRedoPutBackWordsAndMarks) {
 
 TEST_F(HistoryTest, NothingChangedRecordsNoStep) {
     // Outside the image, and a word rewritten with the mark it already has.
-    SetMark(4);
+    SetMark(Image, 4);
     EXPECT_EQ(h.Apply({{64, 1}, {0xFFFFFFFE, 1}, {4, 0x1001}}), 1u);
     EXPECT_FALSE(h.CanUndo());
     EXPECT_TRUE(h.AtSavedPoint());
     // An unchanged word newly marked is a step: undo clears the mark.
     EXPECT_EQ(h.Apply({{0, 0x1000}}), 1u);
-    EXPECT_TRUE(IsMarked(0));
+    EXPECT_TRUE(IsMarked(Image, 0));
     h.Undo();
-    EXPECT_FALSE(IsMarked(0));
+    EXPECT_FALSE(IsMarked(Image, 0));
 }
 
 TEST_F(HistoryTest, SavedPointAcrossUndoAndSave) {
     h.Apply({{0, 1}});
     h.Apply({{4, 2}});
-    ClearMarks(); // as a save does
+    ClearMarks(Image); // as a save does
     h.MarkSaved();
     EXPECT_TRUE(h.AtSavedPoint());
     EXPECT_EQ(h.Original(0), std::nullopt); // the file now holds the changes
@@ -99,7 +100,7 @@ TEST_F(HistoryTest, SavedPointAcrossUndoAndSave) {
 TEST_F(HistoryTest, RestoreOriginalIsAStep) {
     h.Apply({{0, 1}, {4, 2}});
     h.Apply({{4, 3}});
-    SetMark(12); // marked without a change (a commit outside the history)
+    SetMark(Image, 12); // marked without a change (a commit outside the history)
     auto writes = h.RestoreWrites(0, 12);
     ASSERT_EQ(writes.size(), 3u);
     h.Apply(writes);
@@ -124,13 +125,13 @@ TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
                                                                   {0, {0x34, 0x12, 0x78, 0x56}}}) {
         SelectBuiltinMode(mode ? mode : 772);
         if (!mode) Settings.CurrentMode.ByteOrder = BO_V64;
-        const uint32_t before = WordAtPosition(0);
+        const uint32_t before = WordAtPosition(Image, 0);
         h.Apply({{0, 0x12345678}, {4, 0x12345678}});
-        EXPECT_EQ(B(ELFData.begin(), ELFData.begin() + 4), bytes) << mode;
+        EXPECT_EQ(B(Image.ELFData.begin(), Image.ELFData.begin() + 4), bytes) << mode;
         h.Undo(); // the whole step at once
-        EXPECT_EQ(WordAtPosition(0), before) << mode;
+        EXPECT_EQ(WordAtPosition(Image, 0), before) << mode;
         h.Redo();
-        EXPECT_EQ(B(ELFData.begin() + 4, ELFData.begin() + 8), bytes) << mode;
+        EXPECT_EQ(B(Image.ELFData.begin() + 4, Image.ELFData.begin() + 8), bytes) << mode;
         h.Clear();
     }
     Settings.CurrentMode.ByteOrder = 0; // unknown: nothing can be stored
@@ -144,15 +145,15 @@ TEST_F(HistoryTest, ElfModeWritesThroughCodeSections) {
     auto path = dir.write(
         "a.elf", fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x1000, 0x100}}, data));
     SetMessageSink([](const std::string&, const std::string&) {});
-    ASSERT_TRUE(OpenImage(path, 0));
+    ASSERT_TRUE(OpenImage(Image, path, 0));
     SetMessageSink({});
     EXPECT_EQ(h.Apply({{0x00100010, 0xAB}, {0x1010, 1}, {0x00100100, 1}}),
               1u); // offsets and past the end skipped
-    EXPECT_EQ(LoadWord(ELFData.data(), 0x1010, 1), 0xABu);
-    EXPECT_TRUE(IsMarked(0x1010));
+    EXPECT_EQ(LoadWord(Image.ELFData.data(), 0x1010, 1), 0xABu);
+    EXPECT_TRUE(IsMarked(Image, 0x1010));
     h.Undo();
-    EXPECT_EQ(LoadWord(ELFData.data(), 0x1010, 1), 0u);
-    EXPECT_FALSE(IsMarked(0x1010));
+    EXPECT_EQ(LoadWord(Image.ELFData.data(), 0x1010, 1), 0u);
+    EXPECT_FALSE(IsMarked(Image, 0x1010));
 }
 
 } // namespace

@@ -22,13 +22,14 @@ using fixtures::TempDir;
 
 namespace {
 
-class Image : public ::testing::Test {
+class ImageFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
         LoadSettings();
         Settings = Defaults;
-        SetMessageSink([this](const std::string& t, const std::string& c) { messages.push_back(c + ": " + t); });
+        SetMessageSink(
+            [this](const std::string& t, const std::string& c) { messages.push_back(c + ": " + t); });
     }
     void TearDown() override { SetMessageSink({}); }
     void Mode(uint32_t cmd) { SelectBuiltinMode(cmd); }
@@ -40,7 +41,8 @@ class Image : public ::testing::Test {
 // A PS2 ELF: code section 0x00100000 at file offset 0x1000, 0x2000 bytes.
 Bytes Ps2Elf(std::vector<Section> extra = {}) {
     Bytes data(0x3000, 0);
-    for (uint32_t i = 0; i < 0x800; ++i) fixtures::PutWord(data, 0x1000 + 4 * i, 0x24000000 | i, 1);
+    for (uint32_t i = 0; i < 0x800; ++i)
+        fixtures::PutWord(data, 0x1000 + 4 * i, 0x24000000 | i, 1);
     std::vector<Section> s = {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x1000, 0x2000}};
     s.insert(s.end(), extra.begin(), extra.end());
     return fixtures::MakeElf(0x00100008, s, data);
@@ -48,46 +50,46 @@ Bytes Ps2Elf(std::vector<Section> extra = {}) {
 
 } // namespace
 
-TEST_F(Image, ElfOpenMapsCodeSections) {
+TEST_F(ImageFiles, ElfOpenMapsCodeSections) {
     Mode(768);
-    ASSERT_TRUE(OpenImage(dir.write("a.elf", Ps2Elf()), 0));
-    EXPECT_EQ(CurrAddy, 0x00100008u);
-    EXPECT_EQ(GetELF32Word(0x00100004), 0x24000001u);
-    EXPECT_EQ(GetELF32Addr(0x1004), 0x00100004u);
-    EXPECT_EQ(GetELF32sh_offset(0x00100004), 0x1004u);
-    EXPECT_EQ(GetELF32sh_offset(0x00102000), 0u); // one past the end
-    EXPECT_EQ(GetELF32Word(0x00102000), 0u);
-    EXPECT_EQ(GetELF32Addr(0x0FFC), 0u);
+    ASSERT_TRUE(OpenImage(Image, dir.write("a.elf", Ps2Elf()), 0));
+    EXPECT_EQ(Image.CurrAddy, 0x00100008u);
+    EXPECT_EQ(GetELF32Word(Image, 0x00100004), 0x24000001u);
+    EXPECT_EQ(GetELF32Addr(Image, 0x1004), 0x00100004u);
+    EXPECT_EQ(GetELF32sh_offset(Image, 0x00100004), 0x1004u);
+    EXPECT_EQ(GetELF32sh_offset(Image, 0x00102000), 0u); // one past the end
+    EXPECT_EQ(GetELF32Word(Image, 0x00102000), 0u);
+    EXPECT_EQ(GetELF32Addr(Image, 0x0FFC), 0u);
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(Image, OnlyExecutableProgramDataMapsAndTheFirstSectionWins) {
+TEST_F(ImageFiles, OnlyExecutableProgramDataMapsAndTheFirstSectionWins) {
     Mode(768);
-    Bytes f = Ps2Elf({{8, 0x6, 0x00200000, 0x1000, 0x100},      // no file data
-                      {1, 0x2, 0x00300000, 0x1000, 0x100},      // not executable
-                      {1, 0x6, 0x00100000, 0x1800, 0x100}});    // overlaps the first
-    ASSERT_TRUE(OpenImage(dir.write("b.elf", f), 0));
-    EXPECT_EQ(GetELF32Word(0x00200000), 0u);
-    EXPECT_EQ(GetELF32Word(0x00300000), 0u);
-    EXPECT_EQ(GetELF32sh_offset(0x00100000), 0x1000u);
+    Bytes f = Ps2Elf({{8, 0x6, 0x00200000, 0x1000, 0x100},   // no file data
+                      {1, 0x2, 0x00300000, 0x1000, 0x100},   // not executable
+                      {1, 0x6, 0x00100000, 0x1800, 0x100}}); // overlaps the first
+    ASSERT_TRUE(OpenImage(Image, dir.write("b.elf", f), 0));
+    EXPECT_EQ(GetELF32Word(Image, 0x00200000), 0u);
+    EXPECT_EQ(GetELF32Word(Image, 0x00300000), 0u);
+    EXPECT_EQ(GetELF32sh_offset(Image, 0x00100000), 0x1000u);
 }
 
-TEST_F(Image, ElfMagicIsBytesOneToThree) {
+TEST_F(ImageFiles, ElfMagicIsBytesOneToThree) {
     Mode(768);
     Bytes f = Ps2Elf();
     f[0] = 0x00;
-    ASSERT_TRUE(OpenImage(dir.write("c.elf", f), 0));
+    ASSERT_TRUE(OpenImage(Image, dir.write("c.elf", f), 0));
     Bytes g = Ps2Elf();
     g[0] = 'E', g[1] = 'L', g[2] = 'F', g[3] = 0;
-    EXPECT_FALSE(OpenImage(dir.write("d.elf", g), 0));
+    EXPECT_FALSE(OpenImage(Image, dir.write("d.elf", g), 0));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Error: Couldn't find ELF header (LoadELF32,1).");
     // The previous ELF's records and image are kept.
-    EXPECT_EQ(GetELF32Word(0x00100004), 0x24000001u);
-    EXPECT_EQ(eFileName, dir.path("c.elf").string());
+    EXPECT_EQ(GetELF32Word(Image, 0x00100004), 0x24000001u);
+    EXPECT_EQ(Image.eFileName, dir.path("c.elf").string());
 }
 
-TEST_F(Image, MalformedElfFilesReadAsZeroWithoutCrashing) {
+TEST_F(ImageFiles, MalformedElfFilesReadAsZeroWithoutCrashing) {
     Mode(768);
     Bytes whole = Ps2Elf();
     struct Case {
@@ -96,172 +98,176 @@ TEST_F(Image, MalformedElfFilesReadAsZeroWithoutCrashing) {
         uint32_t addr; // the section's address, whose word must read as 0
     } cases[] = {
         {"truncated to its header", Bytes(whole.begin(), whole.begin() + 52), 0x00100000},
-        {"section past the end", fixtures::MakeElf(0, {{1, 0x6, 0x1000, 0xFFFFFF00, 0x1000}}, Bytes(0x100)), 0x1000},
+        {"section past the end", fixtures::MakeElf(0, {{1, 0x6, 0x1000, 0xFFFFFF00, 0x1000}}, Bytes(0x100)),
+         0x1000},
         {"section wrapping the address space",
          fixtures::MakeElf(0, {{1, 0x6, 0xFFFFF000, 0x200, 0x2000}}, Bytes(0x100)), 0xFFFFF000},
         {"offset wrapping", fixtures::MakeElf(0, {{1, 0x6, 0x1000, 0xFFFFFFF0, 0x40}}, Bytes(0x100)), 0x1010},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!OpenImage(dir.write("m.elf", c.file), 0)) continue;
+        if (!OpenImage(Image, dir.write("m.elf", c.file), 0)) continue;
         for (uint32_t a : {0x0u, 0x1000u, 0x1010u, 0x1FFCu, 0xFFFFF000u, 0xFFFFFFFCu, 0x00000FFCu})
-            SetELF32Word(a, 0x12345678);
-        EXPECT_EQ(GetELF32Word(c.addr), 0u);
-        EXPECT_EQ(ELFData.size() % 4, 0u);
+            SetELF32Word(Image, a, 0x12345678);
+        EXPECT_EQ(GetELF32Word(Image, c.addr), 0u);
+        EXPECT_EQ(Image.ELFData.size() % 4, 0u);
     }
     // e_shnum 0xFFFF with the table past the end: only the first 255 are kept and none maps.
     Bytes big = fixtures::MakeElf(0, {}, Bytes(0x100));
     big[48] = 0xFF, big[49] = 0xFF;
-    ASSERT_TRUE(OpenImage(dir.write("n.elf", big), 0));
-    EXPECT_LE(segmentCount, kMaxSections);
-    EXPECT_EQ(GetELF32Word(0), 0u);
+    ASSERT_TRUE(OpenImage(Image, dir.write("n.elf", big), 0));
+    EXPECT_LE(Image.segmentCount, kMaxSections);
+    EXPECT_EQ(GetELF32Word(Image, 0), 0u);
     // A program header offset with the top bit set cannot be reached.
     Bytes ph = Ps2Elf();
     ph[31] = 0x80;
     messages.clear();
-    EXPECT_FALSE(OpenImage(dir.write("p.elf", ph), 0));
+    EXPECT_FALSE(OpenImage(Image, dir.write("p.elf", ph), 0));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Error: Couldn't find program header (LoadELF32,1).");
 }
 
-TEST_F(Image, ElfWithNoSectionsMapsNothing) {
+TEST_F(ImageFiles, ElfWithNoSectionsMapsNothing) {
     Mode(768);
-    ASSERT_TRUE(OpenImage(dir.write("e.elf", fixtures::MakeElf(0x1000, {}, Bytes(0x2000, 0x11))), 0));
-    EXPECT_EQ(GetELF32Word(0x1000), 0u);
-    EXPECT_FALSE(CommitWord(0x1000, 0x1234)); // nothing stored, no mark
-    EXPECT_EQ(eModified, 1);
-    EXPECT_TRUE(std::all_of(ModData.begin(), ModData.end(), [](uint8_t b) { return b == 0; }));
+    ASSERT_TRUE(OpenImage(Image, dir.write("e.elf", fixtures::MakeElf(0x1000, {}, Bytes(0x2000, 0x11))), 0));
+    EXPECT_EQ(GetELF32Word(Image, 0x1000), 0u);
+    EXPECT_FALSE(CommitWord(Image, 0x1000, 0x1234)); // nothing stored, no mark
+    EXPECT_EQ(Image.eModified, 1);
+    EXPECT_TRUE(std::all_of(Image.ModData.begin(), Image.ModData.end(), [](uint8_t b) { return b == 0; }));
 }
 
-TEST_F(Image, N64RomLayoutsGiveTheSameHeaderAndWords) {
+TEST_F(ImageFiles, N64RomLayoutsGiveTheSameHeaderAndWords) {
     std::string name = "SUPER MARIO 64      ";
     std::vector<uint32_t> code = {0x3C088000, 0x25080400, 0x03E00008};
     N64RomHeader first;
     for (uint32_t order : {4u, 2u, 1u}) {
         Mode(770);
-        ASSERT_TRUE(OpenImage(dir.write("rom", fixtures::MakeN64Rom(name, code, order)), 0)) << order;
+        ASSERT_TRUE(OpenImage(Image, dir.write("rom", fixtures::MakeN64Rom(name, code, order)), 0)) << order;
         EXPECT_EQ(Settings.CurrentMode.ByteOrder, order);
-        EXPECT_EQ(ELFSize, 12u);
-        EXPECT_EQ(hData.size(), 0x40u);
-        EXPECT_EQ(std::string(N64Header.ImageName.data(), 20), name);
-        EXPECT_EQ(N64Header.PI_BSB_DOM1, 0x80371240u);
-        EXPECT_EQ(N64Header.Unknown, 1u);
-        EXPECT_EQ(N64Header.CartridgeID, 0x534Du);
-        EXPECT_EQ(WordAtPosition(0), 0x3C088000u);
-        EXPECT_EQ(WordAtPosition(8), 0x03E00008u);
+        EXPECT_EQ(Image.ELFSize, 12u);
+        EXPECT_EQ(Image.hData.size(), 0x40u);
+        EXPECT_EQ(std::string(Image.N64Header.ImageName.data(), 20), name);
+        EXPECT_EQ(Image.N64Header.PI_BSB_DOM1, 0x80371240u);
+        EXPECT_EQ(Image.N64Header.Unknown, 1u);
+        EXPECT_EQ(Image.N64Header.CartridgeID, 0x534Du);
+        EXPECT_EQ(WordAtPosition(Image, 0), 0x3C088000u);
+        EXPECT_EQ(WordAtPosition(Image, 8), 0x03E00008u);
     }
 }
 
-TEST_F(Image, UnknownRomLayoutLoadsWithTheOldOrderAndSaysSo) {
+TEST_F(ImageFiles, UnknownRomLayoutLoadsWithTheOldOrderAndSaysSo) {
     Mode(770);
     Bytes junk(0x48, 0x5A);
-    ASSERT_TRUE(OpenImage(dir.write("junk", junk), 0));
+    ASSERT_TRUE(OpenImage(Image, dir.write("junk", junk), 0));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0],
-              "Error: Couldn't read N64 header. ROM in unknown format. Please notify Kestrin of the exact ROM.");
-    EXPECT_EQ(WordAtPosition(0), 0xFFFFFFFFu); // byte order still 0
-    EXPECT_FALSE(CommitWord(0, 0));
+    EXPECT_EQ(
+        messages[0],
+        "Error: Couldn't read N64 header. ROM in unknown format. Please notify Kestrin of the exact ROM.");
+    EXPECT_EQ(WordAtPosition(Image, 0), 0xFFFFFFFFu); // byte order still 0
+    EXPECT_FALSE(CommitWord(Image, 0, 0));
     // A 0x40-byte V64 ROM: detected, name pair-swapped back, empty image (a failed open).
     Bytes tiny = fixtures::MakeN64Rom("ABCDEFGHIJKLMNOPQRST", {}, 2);
-    EXPECT_FALSE(OpenImage(dir.write("tiny", tiny), 0));
+    EXPECT_FALSE(OpenImage(Image, dir.write("tiny", tiny), 0));
     EXPECT_EQ(Settings.CurrentMode.ByteOrder, 2u);
-    EXPECT_EQ(std::string(N64Header.ImageName.data(), 20), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(std::string(Image.N64Header.ImageName.data(), 20), "ABCDEFGHIJKLMNOPQRST");
 }
 
-TEST_F(Image, SaveWritesHeaderThenImageByteForByte) {
+TEST_F(ImageFiles, SaveWritesHeaderThenImageByteForByte) {
     Mode(770);
     Bytes rom = fixtures::MakeN64Rom("NAME", {1, 2, 3}, 4);
     std::string p = dir.write("rom.z64", rom);
-    ASSERT_TRUE(OpenImage(p, 0));
+    ASSERT_TRUE(OpenImage(Image, p, 0));
     std::string out = dir.path("out.z64").string();
-    EXPECT_EQ(SaveFile(ELFData, hData, out.c_str(), Settings.CurrentMode.HeaderSize, ELFSize), 12u);
+    EXPECT_EQ(
+        SaveFile(Image.ELFData, Image.hData, out.c_str(), Settings.CurrentMode.HeaderSize, Image.ELFSize),
+        12u);
     EXPECT_EQ(fixtures::ReadFile(out), rom);
     // A header copy shorter than the mode's header is padded with zeros.
     std::vector<uint8_t> shortHeader(0x10, 0xAA);
-    ASSERT_EQ(SaveFile(ELFData, shortHeader, out.c_str(), 0x40, ELFSize), 12u);
+    ASSERT_EQ(SaveFile(Image.ELFData, shortHeader, out.c_str(), 0x40, Image.ELFSize), 12u);
     Bytes b = fixtures::ReadFile(out);
     ASSERT_EQ(b.size(), 0x4Cu);
     EXPECT_EQ(b[0x0F], 0xAA);
     EXPECT_EQ(b[0x10], 0x00);
 }
 
-TEST_F(Image, OddSizedRawImageKeepsItsSize) {
+TEST_F(ImageFiles, OddSizedRawImageKeepsItsSize) {
     Mode(769);
     Bytes raw = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     std::string p = dir.write("raw.bin", raw);
-    ASSERT_TRUE(OpenImage(p, 0));
-    EXPECT_EQ(ELFSize, 10u);
-    EXPECT_EQ(WordAtPosition(8), 0x00000A09u);
-    EXPECT_EQ(ModData.size(), 1u);
-    ASSERT_TRUE(CommitWord(8, 0x11223344));
-    EXPECT_TRUE(IsMarked(8));
-    ASSERT_EQ(SaveFile(ELFData, hData, p.c_str(), 0, ELFSize), 10u);
+    ASSERT_TRUE(OpenImage(Image, p, 0));
+    EXPECT_EQ(Image.ELFSize, 10u);
+    EXPECT_EQ(WordAtPosition(Image, 8), 0x00000A09u);
+    EXPECT_EQ(Image.ModData.size(), 1u);
+    ASSERT_TRUE(CommitWord(Image, 8, 0x11223344));
+    EXPECT_TRUE(IsMarked(Image, 8));
+    ASSERT_EQ(SaveFile(Image.ELFData, Image.hData, p.c_str(), 0, Image.ELFSize), 10u);
     EXPECT_EQ(fixtures::ReadFile(p), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0x44, 0x33}));
 }
 
-TEST_F(Image, HeaderLongerThanTheFileIsRefused) {
+TEST_F(ImageFiles, HeaderLongerThanTheFileIsRefused) {
     Mode(773);
-    EXPECT_FALSE(OpenImage(dir.write("short.pj", Bytes(0x75B, 0)), 0));
+    EXPECT_FALSE(OpenImage(Image, dir.write("short.pj", Bytes(0x75B, 0)), 0));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Error: Header length greater than file size. WTF? (LoadFile,1)");
     Mode(773);
-    ASSERT_TRUE(OpenImage(dir.write("ok.pj", fixtures::MakePj64Save({0x27BDFFF0})), 0));
-    EXPECT_EQ(WordAtPosition(0), 0x27BDFFF0u);
-    EXPECT_EQ(hData.size(), 0x75Cu);
+    ASSERT_TRUE(OpenImage(Image, dir.write("ok.pj", fixtures::MakePj64Save({0x27BDFFF0})), 0));
+    EXPECT_EQ(WordAtPosition(Image, 0), 0x27BDFFF0u);
+    EXPECT_EQ(Image.hData.size(), 0x75Cu);
 }
 
-TEST_F(Image, FailedOpenKeepsTheImageAndItsName) {
+TEST_F(ImageFiles, FailedOpenKeepsTheImageAndItsName) {
     Mode(769);
     std::string good = dir.write("good.bin", fixtures::WordsToBytes({0xAAAAAAAA, 0xBBBBBBBB}, 1));
-    ASSERT_TRUE(OpenImage(good, 1));
-    CommitWord(0, 0x12345678);
-    CurrAddy = 4;
-    EXPECT_FALSE(OpenImage(dir.path("missing.bin").string(), 0));
+    ASSERT_TRUE(OpenImage(Image, good, 1));
+    CommitWord(Image, 0, 0x12345678);
+    Image.CurrAddy = 4;
+    EXPECT_FALSE(OpenImage(Image, dir.path("missing.bin").string(), 0));
     EXPECT_EQ(messages.back(), "Error: Unable to open file (LoadFile,1).");
-    EXPECT_FALSE(OpenImage(dir.write("empty.bin", {}), 0));
-    EXPECT_EQ(eFileName, good);
-    EXPECT_EQ(eReadOnly, 1u);
-    EXPECT_EQ(eModified, 1);
-    EXPECT_EQ(ELFSize, 8u);
-    EXPECT_EQ(CurrAddy, 4u);
-    EXPECT_TRUE(IsMarked(0));
-    EXPECT_EQ(WordAtPosition(0), 0x12345678u);
+    EXPECT_FALSE(OpenImage(Image, dir.write("empty.bin", {}), 0));
+    EXPECT_EQ(Image.eFileName, good);
+    EXPECT_EQ(Image.eReadOnly, 1u);
+    EXPECT_EQ(Image.eModified, 1);
+    EXPECT_EQ(Image.ELFSize, 8u);
+    EXPECT_EQ(Image.CurrAddy, 4u);
+    EXPECT_TRUE(IsMarked(Image, 0));
+    EXPECT_EQ(WordAtPosition(Image, 0), 0x12345678u);
 }
 
-TEST_F(Image, EditStoresInTheModesByteOrderAndMarks) {
+TEST_F(ImageFiles, EditStoresInTheModesByteOrderAndMarks) {
     Mode(772); // N64 RAM big-endian
     std::string p = dir.write("ram.bin", Bytes(16, 0));
-    ASSERT_TRUE(OpenImage(p, 0));
-    ASSERT_TRUE(CommitWord(4, 0x3C048000));
-    EXPECT_EQ(ELFData[4], 0x3C);
-    EXPECT_TRUE(IsMarked(4));
-    EXPECT_FALSE(IsMarked(0));
-    EXPECT_EQ(TypedAddressToPosition(0x80000004), 4u);
+    ASSERT_TRUE(OpenImage(Image, p, 0));
+    ASSERT_TRUE(CommitWord(Image, 4, 0x3C048000));
+    EXPECT_EQ(Image.ELFData[4], 0x3C);
+    EXPECT_TRUE(IsMarked(Image, 4));
+    EXPECT_FALSE(IsMarked(Image, 0));
+    EXPECT_EQ(TypedAddressToPosition(Image, 0x80000004), 4u);
     Mode(770); // ROM mode: VirtualOffset 0x40
-    EXPECT_EQ(TypedAddressToPosition(0x1000), 0xFC0u);
+    EXPECT_EQ(TypedAddressToPosition(Image, 0x1000), 0xFC0u);
 }
 
-TEST_F(Image, NewImageIsZeroFilledInTheChosenMode) {
-    hData = {1, 2, 3};
-    eFileName = "keep";
-    ASSERT_TRUE(NewImage(775, 0x100));
+TEST_F(ImageFiles, NewImageIsZeroFilledInTheChosenMode) {
+    Image.hData = {1, 2, 3};
+    Image.eFileName = "keep";
+    ASSERT_TRUE(NewImage(Image, 775, 0x100));
     EXPECT_EQ(Settings.CurrentMode, SysVars[7]);
-    EXPECT_EQ(ELFSize, 0x100u);
-    EXPECT_EQ(ModData.size(), 8u);
-    EXPECT_EQ(CurrAddy, 0u);
-    EXPECT_EQ(eModified, 0);
-    EXPECT_EQ(hData.size(), 3u);
-    EXPECT_EQ(eFileName, "keep");
+    EXPECT_EQ(Image.ELFSize, 0x100u);
+    EXPECT_EQ(Image.ModData.size(), 8u);
+    EXPECT_EQ(Image.CurrAddy, 0u);
+    EXPECT_EQ(Image.eModified, 0);
+    EXPECT_EQ(Image.hData.size(), 3u);
+    EXPECT_EQ(Image.eFileName, "keep");
 }
 
 // The old file survives a save that cannot be completed.
-TEST_F(Image, FailedSaveKeepsTheOldFile) {
+TEST_F(ImageFiles, FailedSaveKeepsTheOldFile) {
     Mode(769);
     std::string p = dir.write("keep.bin", Bytes(64, 0x11));
     chmod(p.c_str(), 0640);
-    ASSERT_TRUE(OpenImage(p, 0));
-    std::fill(ELFData.begin(), ELFData.end(), 0x22);
-    ELFSize = uint32_t(ELFData.size());
+    ASSERT_TRUE(OpenImage(Image, p, 0));
+    std::fill(Image.ELFData.begin(), Image.ELFData.end(), 0x22);
+    Image.ELFSize = uint32_t(Image.ELFData.size());
 
     // Run the save in a child limited to 16 bytes per file.
     pid_t pid = fork();
@@ -271,7 +277,7 @@ TEST_F(Image, FailedSaveKeepsTheOldFile) {
         rlimit lim{16, 16};
         setrlimit(RLIMIT_FSIZE, &lim);
         SetMessageSink([](const std::string&, const std::string&) {});
-        _exit(SaveFile(ELFData, hData, p.c_str(), 0, ELFSize) == 0 ? 0 : 1);
+        _exit(SaveFile(Image.ELFData, Image.hData, p.c_str(), 0, Image.ELFSize) == 0 ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -283,12 +289,12 @@ TEST_F(Image, FailedSaveKeepsTheOldFile) {
     // A folder that refuses the temporary file.
     if (geteuid() != 0) {
         chmod(dir.dir().c_str(), 0500);
-        EXPECT_EQ(SaveFile(ELFData, hData, p.c_str(), 0, ELFSize), 0u);
+        EXPECT_EQ(SaveFile(Image.ELFData, Image.hData, p.c_str(), 0, Image.ELFSize), 0u);
         chmod(dir.dir().c_str(), 0700);
         EXPECT_EQ(messages.back(), "Error: Unable to open file (SaveFile,1).");
     }
     // A successful save keeps the permission bits.
-    ASSERT_EQ(SaveFile(ELFData, hData, p.c_str(), 0, ELFSize), 64u);
+    ASSERT_EQ(SaveFile(Image.ELFData, Image.hData, p.c_str(), 0, Image.ELFSize), 64u);
     struct stat st;
     stat(p.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);

@@ -4,6 +4,7 @@
 #include "core/Edit.h"
 #include "core/Export.h"
 #include "core/ImageRefs.h"
+#include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
@@ -40,11 +41,11 @@ class Labels : public ::testing::Test {
         fixtures::Bytes code = fixtures::WordsToBytes(kCode, 1);
         data.insert(data.end(), code.begin(), code.end());
         SelectBuiltinMode(768);
-        ASSERT_TRUE(OpenImage(dir.write("t.elf", fixtures::MakeElfWithSymbols(
+        ASSERT_TRUE(OpenImage(Image, dir.write("t.elf", fixtures::MakeElfWithSymbols(
                                                      0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x20}},
                                                      data, {{"main", 0x00100000}, {"func2", 0x00100010}, {"a0", 0x00100018, 0x11}})),
                               0));
-        ReadImageSymbols();
+        ReadImageSymbols(Image);
     }
     void TearDown() override { SetMessageSink({}); }
 
@@ -52,7 +53,7 @@ class Labels : public ::testing::Test {
         std::vector<char> text;
         TextWriter w;
         w.AttachMemory(&text);
-        WriteDisFile(w, 0, format);
+        WriteDisFile(Image, w, 0, format);
         w.Flush();
         return std::string(text.begin(), text.end());
     }
@@ -94,8 +95,8 @@ TEST_F(Labels, SymbolFilesAddToTheImageNamesAndNamesAssemble) {
     EXPECT_EQ(error, "Unable to open file (LoadSymbols,1).");
 
     // Instruction cells take names where they take targets.
-    ASSERT_TRUE(CommitInstruction(0x00100004, "JAL helper", error)) << error;
-    EXPECT_EQ(WordAtPosition(0x00100004), 0x0C040002u);
+    ASSERT_TRUE(CommitInstruction(Image, 0x00100004, "JAL helper", error)) << error;
+    EXPECT_EQ(WordAtPosition(Image, 0x00100004), 0x0C040002u);
     uint32_t a;
     ASSERT_TRUE(ReadTypedAddress("FUNC2+8", a, error));
     EXPECT_EQ(a, 0x00100018u);
@@ -105,27 +106,27 @@ TEST_F(Labels, SymbolFilesAddToTheImageNamesAndNamesAssemble) {
 }
 
 TEST_F(Labels, ReferencesAreWrittenAsListingLinesWithTheirKinds) {
-    std::vector<Reference> refs = FindImageReferences(0x00100010);
+    std::vector<Reference> refs = FindImageReferences(Image, 0x00100010);
     std::vector<char> text;
     TextWriter w;
     w.AttachMemory(&text);
-    WriteReferences(w, refs);
+    WriteReferences(Image, w, refs);
     w.Flush();
     EXPECT_EQ(std::string(text.begin(), text.end()),
               "00100000 0C040004  JAL       00100010\tjump\r\n"
               "0010000C 24840010  ADDIU     $a0,$a0,0010\thi/lo\r\n"
               "00100018 00100010  Unknown Instruction. WTF!?\tpointer\r\n"
               "0010001C 1000FFFC  BEQZ      $zero,00100010\tbranch\r\n");
-    ASSERT_TRUE(ImagePairAddress(0x108).has_value());
-    EXPECT_EQ(*ImagePairAddress(0x108), 0x00100010u); // the LUI
-    EXPECT_EQ(*ImagePairAddress(0x10C), 0x00100010u); // its partner
-    EXPECT_FALSE(ImagePairAddress(0x100).has_value());
+    ASSERT_TRUE(ImagePairAddress(Image, 0x108).has_value());
+    EXPECT_EQ(*ImagePairAddress(Image, 0x108), 0x00100010u); // the LUI
+    EXPECT_EQ(*ImagePairAddress(Image, 0x10C), 0x00100010u); // its partner
+    EXPECT_FALSE(ImagePairAddress(Image, 0x100).has_value());
 }
 
 TEST_F(Labels, OnlyAnElfModeReadsTheImageNames) {
     SelectBuiltinMode(769); // PS2 RAM: the same file is a dump, its bytes no symbol table
-    ASSERT_TRUE(OpenImage(dir.path("t.elf").string(), 0));
-    ReadImageSymbols();
+    ASSERT_TRUE(OpenImage(Image, dir.path("t.elf").string(), 0));
+    ReadImageSymbols(Image);
     EXPECT_TRUE(ImageSymbols().empty());
     EXPECT_EQ(WithTargetNames(CurrentDisOptions(), &ImageSymbols()).TargetName, nullptr);
     EXPECT_EQ(CurrentAsmOptions().FindName, nullptr);

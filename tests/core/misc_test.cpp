@@ -55,7 +55,7 @@ TEST(BitFlags, LayoutAndMarkArraySize) {
     EXPECT_EQ(MarkArrayBytes(10), 1u); // the partial third word has its bit
     Settings.CurrentMode.WordSize = 0; // damaged settings: counts as 4, never divides by zero
     EXPECT_EQ(MarkArrayBytes(36), 2u);
-    EXPECT_EQ(MarkIndex(32), 8u);
+    EXPECT_EQ(MarkIndex(Image, 32), 8u);
 }
 
 TEST(TextHelpers, HexAndFilter) {

@@ -21,8 +21,8 @@ class PasteTest : public ::testing::Test {
     }
     void Use(uint32_t mode, uint32_t size) {
         SelectBuiltinMode(mode);
-        ELFData.assign(size, 0);
-        ELFSize = size;
+        Image.ELFData.assign(size, 0);
+        Image.ELFSize = size;
     }
     static uint32_t Asm(uint32_t address, const char* text, uint32_t cpu = CPU_R5900) {
         char t[256];
@@ -52,7 +52,7 @@ TEST_F(PasteTest, LineFormsAndWhereTheyLand) {
                               "\taddiu a1, zero, 2  \n"
                               "310:DEADBEEF\n"
                               "00000400\t11112222\n"; // a listing line without its text
-    PasteResult r = ParsePaste(block, 0x100, ImageInForce());
+    PasteResult r = ParsePaste(Image, block, 0x100, ImageWords(Image));
     ASSERT_TRUE(r.ok) << r.Message();
     EXPECT_EQ(Writes(r), (W{{0x200, 0x24040001},
                             {0x204, Asm(0x204, "beq zero, zero, 110")},
@@ -62,21 +62,22 @@ TEST_F(PasteTest, LineFormsAndWhereTheyLand) {
                             {0x310, 0xDEADBEEF},
                             {0x400, 0x11112222}}));
     // Without an address the first line goes to the start row.
-    r = ParsePaste("addiu a0, zero, 1\n12345678", 0x20, ImageInForce());
+    r = ParsePaste(Image, "addiu a0, zero, 1\n12345678", 0x20, ImageWords(Image));
     EXPECT_EQ(Writes(r), (W{{0x20, 0x24040001}, {0x24, 0x12345678}}));
-    EXPECT_TRUE(ParsePaste("\n# only comments\n\n", 0, ImageInForce()).writes.empty());
+    EXPECT_TRUE(ParsePaste(Image, "\n# only comments\n\n", 0, ImageWords(Image)).writes.empty());
 }
 
 TEST_F(PasteTest, AddressesMeanWhatTheAddressCellMeans) {
     Use(771, 0x1000); // N64 RAM: addresses carry 0x80000000
-    PasteResult r = ParsePaste("80000010: addiu a0, zero, 1\n80000100 00000001 junk", 0, ImageInForce());
+    PasteResult r =
+        ParsePaste(Image, "80000010: addiu a0, zero, 1\n80000100 00000001 junk", 0, ImageWords(Image));
     ASSERT_TRUE(r.ok) << r.Message();
     EXPECT_EQ(Writes(r), (W{{0x10, 0x24040001}, {0x100, 1}}));
 
     // N64 ROM: image offset 0 shows as 0x40 and a branch assembles at the shown address.
     Use(770, 0x1000);
     Settings.CurrentMode.ByteOrder = BO_BE32;
-    r = ParsePaste("140: beq zero, zero, 150\nbeq zero, zero, 150", 0, ImageInForce());
+    r = ParsePaste(Image, "140: beq zero, zero, 150\nbeq zero, zero, 150", 0, ImageWords(Image));
     ASSERT_TRUE(r.ok) << r.Message();
     EXPECT_EQ(Writes(r), (W{{0x100, 0x10000003}, {0x104, 0x10000002}}));
 }
@@ -98,13 +99,13 @@ TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
         {"1234567", 0, 1, "Unrecognized OP: 1234567"}, // a word is 8 digits
     };
     for (const Case& c : cases) {
-        PasteResult r = ParsePaste(c.block, c.start, ImageInForce());
+        PasteResult r = ParsePaste(Image, c.block, c.start, ImageWords(Image));
         EXPECT_FALSE(r.ok) << c.block;
         EXPECT_TRUE(r.writes.empty()) << c.block;
         EXPECT_EQ(r.line, c.line) << c.block;
         EXPECT_EQ(r.error, c.error) << c.block;
     }
-    EXPECT_EQ(ParsePaste("x\nbogus a0", 0, ImageInForce()).Message(), "Line 1: Unrecognized OP: X");
+    EXPECT_EQ(ParsePaste(Image, "x\nbogus a0", 0, ImageWords(Image)).Message(), "Line 1: Unrecognized OP: X");
 }
 
 TEST_F(PasteTest, ElfAddressesMapThroughCodeSections) {
@@ -118,16 +119,16 @@ TEST_F(PasteTest, ElfAddressesMapThroughCodeSections) {
                                                       {1, 6, 0, 0x1200, 0x10}},
                                                      fixtures::Bytes(0x2000, 0)));
     SetMessageSink([](const std::string&, const std::string&) {});
-    ASSERT_TRUE(OpenImage(path, 0));
+    ASSERT_TRUE(OpenImage(Image, path, 0));
     SetMessageSink({});
-    PasteResult r = ParsePaste("0010000C: j 00100000", 0, ImageInForce());
+    PasteResult r = ParsePaste(Image, "0010000C: j 00100000", 0, ImageWords(Image));
     ASSERT_TRUE(r.ok) << r.Message();
     EXPECT_EQ(Writes(r), (W{{0x0010000C, Asm(0x0010000C, "j 00100000")}}));
-    r = ParsePaste("0010000C: j 00100000\n00000000", 0, ImageInForce());
+    r = ParsePaste(Image, "0010000C: j 00100000\n00000000", 0, ImageWords(Image));
     EXPECT_EQ(r.Message(), "Line 2: no code section holds 00100010");
     // The row after the top of the address space is not address 0.
-    EXPECT_TRUE(ParsePaste("00000000 00000001", 0x00100000, ImageInForce()).ok);
-    r = ParsePaste("FFFFFFFC 00000001\n00000002", 0, ImageInForce());
+    EXPECT_TRUE(ParsePaste(Image, "00000000 00000001", 0x00100000, ImageWords(Image)).ok);
+    r = ParsePaste(Image, "FFFFFFFC 00000001\n00000002", 0, ImageWords(Image));
     EXPECT_EQ(r.Message(), "Line 2: past the image end");
 }
 

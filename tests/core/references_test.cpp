@@ -49,11 +49,11 @@ std::ostream& operator<<(std::ostream& os, const Hit& h) {
     return os << "{" << h.index << " " << RefKindName(h.kind) << " " << h.hiIndex << "}";
 }
 
-struct Image {
+struct ScanImage {
     fixtures::Bytes bytes;
     std::vector<WordRun> runs;
     RefImage ref;
-    Image(const std::vector<uint32_t>& words, uint32_t order, uint32_t cpu, uint32_t delta = kBase) {
+    ScanImage(const std::vector<uint32_t>& words, uint32_t order, uint32_t cpu, uint32_t delta = kBase) {
         bytes = fixtures::WordsToBytes(words, order);
         runs = {{0, uint32_t(bytes.size()), delta, 0}};
         ref = {bytes.data(), bytes.size(), runs, order, cpu};
@@ -91,17 +91,17 @@ TEST(References, FindsEachKindOnEveryProcessorAndByteOrder) {
         };
         for (uint32_t order : {BO_LE32, BO_V64, BO_BE32}) {
             const uint32_t delta = kBase - 4 * pad;
-            EXPECT_EQ(Hits(Image(words, order, CPU_R5900, delta).ref, kTarget), shifted(withLikely))
+            EXPECT_EQ(Hits(ScanImage(words, order, CPU_R5900, delta).ref, kTarget), shifted(withLikely))
                 << order << " " << pad;
-            EXPECT_EQ(Hits(Image(words, order, CPU_R4300, delta).ref, kTarget), shifted(withLikely))
+            EXPECT_EQ(Hits(ScanImage(words, order, CPU_R4300, delta).ref, kTarget), shifted(withLikely))
                 << order << " " << pad;
-            EXPECT_EQ(Hits(Image(words, order, CPU_R3000, delta).ref, kTarget), shifted(common))
+            EXPECT_EQ(Hits(ScanImage(words, order, CPU_R3000, delta).ref, kTarget), shifted(common))
                 << order << " " << pad;
         }
     }
-    EXPECT_EQ(Hits(Image(kCode, BO_LE32, 0x101).ref, kTarget), withLikely); // low byte decides
-    EXPECT_EQ(Hits(Image(kCode, BO_LE32, 3).ref, kTarget), (std::vector<Hit>{{15, P, 15}}));
-    Image unknownOrder(kCode, BO_LE32, CPU_R5900);
+    EXPECT_EQ(Hits(ScanImage(kCode, BO_LE32, 0x101).ref, kTarget), withLikely); // low byte decides
+    EXPECT_EQ(Hits(ScanImage(kCode, BO_LE32, 3).ref, kTarget), (std::vector<Hit>{{15, P, 15}}));
+    ScanImage unknownOrder(kCode, BO_LE32, CPU_R5900);
     unknownOrder.ref.byteOrder = 0;
     EXPECT_TRUE(Hits(unknownOrder.ref, kTarget).empty());
     EXPECT_EQ(std::string(RefKindName(H)), "hi/lo");
@@ -114,7 +114,7 @@ TEST(References, FollowsTheRegisterAtMost64Words) {
         words.push_back(0x2484B450); // addiu a0, a0, -0x4BB0, gap + 1 words after the LUI
         std::vector<Hit> want;
         if (gap + 1 <= 64) want.push_back({gap + 1, H, 0});
-        EXPECT_EQ(Hits(Image(words, BO_LE32, CPU_R5900).ref, kTarget), want) << gap;
+        EXPECT_EQ(Hits(ScanImage(words, BO_LE32, CPU_R5900).ref, kTarget), want) << gap;
     }
 }
 
@@ -142,7 +142,7 @@ TEST(References, StaysInsideRunsAndTheImage) {
 }
 
 TEST(References, PairAddressFromEitherHalf) {
-    Image img(kCode, BO_LE32, CPU_R5900);
+    ScanImage img(kCode, BO_LE32, CPU_R5900);
     struct Case {
         uint32_t index;
         std::optional<uint32_t> built;
@@ -157,7 +157,7 @@ TEST(References, PairAddressFromEitherHalf) {
     EXPECT_EQ(PairAddress(img.ref, uint32_t(4 * kCode.size())), std::nullopt);
 
     // ORI takes the low half as it is; the first partner of a LUI answers for it.
-    Image ori({0x3C048012, 0x3484B450, 0x8C85FFFC}, BO_BE32, CPU_R4300);
+    ScanImage ori({0x3C048012, 0x3484B450, 0x8C85FFFC}, BO_BE32, CPU_R4300);
     EXPECT_EQ(PairAddress(ori.ref, 0), 0x8012B450u);
     EXPECT_EQ(PairAddress(ori.ref, 4), 0x8012B450u);
     EXPECT_EQ(PairAddress(ori.ref, 8), std::nullopt); // a0 was rewritten by the ORI

@@ -27,16 +27,16 @@ class Search : public ::testing::Test {
     void TearDown() override { SetMessageSink({}); }
 
     // A RAW image of `words` stored in `order`, read by processor `language`.
-    void Image(const std::vector<uint32_t>& words, uint32_t order, uint32_t language) {
+    void Load(const std::vector<uint32_t>& words, uint32_t order, uint32_t language) {
         Settings.CurrentMode = {0xF0, 4, FT_RAW, language, 0, 0, 0, order};
-        ELFData = fixtures::WordsToBytes(words, order);
-        ELFSize = uint32_t(ELFData.size());
-        ModData.assign(MarkArrayBytes(ELFSize), 0);
+        Image.ELFData = fixtures::WordsToBytes(words, order);
+        Image.ELFSize = uint32_t(Image.ELFData.size());
+        Image.ModData.assign(MarkArrayBytes(Image.ELFSize), 0);
     }
     std::vector<uint32_t> HitOffsets() const {
         std::vector<uint32_t> hits;
-        for (uint32_t o = 0; o < ELFSize; o += 4)
-            if (IsResult(o)) hits.push_back(o);
+        for (uint32_t o = 0; o < Image.ELFSize; o += 4)
+            if (IsResult(Image, o)) hits.push_back(o);
         return hits;
     }
 
@@ -134,14 +134,14 @@ TEST_F(Search, KindsInEveryByteOrder) {
             // Padding on both sides so the look-ahead and the block scan meet other words too.
             std::vector<uint32_t> words(21, 0xFFFFFFFF);
             words.insert(words.end(), c.words.begin(), c.words.end());
-            Image(words, order, c.language);
-            EXPECT_EQ(SearchMIPS(c.type, c.value, c.mask), 0);
+            Load(words, order, c.language);
+            EXPECT_EQ(SearchMIPS(Image, c.type, c.value, c.mask), 0);
             std::vector<uint32_t> want;
             for (uint32_t h : c.hits)
                 want.push_back(h + 21 * 4);
             EXPECT_EQ(HitOffsets(), want);
-            EXPECT_EQ(rescount, c.count);
-            EXPECT_EQ(Results.size(), ModData.size());
+            EXPECT_EQ(Image.rescount, c.count);
+            EXPECT_EQ(Image.Results.size(), Image.ModData.size());
         }
     }
     EXPECT_TRUE(messages.empty());
@@ -153,18 +153,18 @@ TEST_F(Search, HitsAcrossBlocks) {
     std::vector<uint32_t> words(1000, 0x12345678);
     words[15] = 0x3C088012, words[16] = 0x8D043456; // pair across a block edge
     words[999] = 0x0C0048D0;
-    Image(words, BO_BE32, CPU_R4300);
-    SearchMIPS(0x01, 0x80123456, 0);
+    Load(words, BO_BE32, CPU_R4300);
+    SearchMIPS(Image, 0x01, 0x80123456, 0);
     EXPECT_EQ(HitOffsets(), (std::vector<uint32_t>{60, 64}));
-    SearchMIPS(0x20, 0x48D0, 0);
+    SearchMIPS(Image, 0x20, 0x48D0, 0);
     EXPECT_EQ(HitOffsets(), (std::vector<uint32_t>{3996}));
-    EXPECT_EQ(rescount, 1u);
-    SearchMIPS(0x40, 0x12345678, 0);
-    EXPECT_EQ(rescount, 997u);
+    EXPECT_EQ(Image.rescount, 1u);
+    SearchMIPS(Image, 0x40, 0x12345678, 0);
+    EXPECT_EQ(Image.rescount, 997u);
     // A new search replaces the old hits; one that finds nothing leaves all clear.
-    SearchMIPS(0x40, 0xCAFEF00D, 0);
-    EXPECT_EQ(rescount, 0u);
-    EXPECT_TRUE(std::all_of(Results.begin(), Results.end(), [](uint8_t b) { return b == 0; }));
+    SearchMIPS(Image, 0x40, 0xCAFEF00D, 0);
+    EXPECT_EQ(Image.rescount, 0u);
+    EXPECT_TRUE(std::all_of(Image.Results.begin(), Image.Results.end(), [](uint8_t b) { return b == 0; }));
 }
 
 // Hits in the ELF header count but are not written; results keep image offsets.
@@ -173,37 +173,37 @@ TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
     Bytes data(0x1010, 0);
     fixtures::PutWord(data, 0x1004, 0x20924001, 1); // same value as e_flags
     fixtures::TempDir dir;
-    ASSERT_TRUE(
-        OpenImage(dir.write("s.elf", fixtures::MakeElf(0, {{1, 0x6, 0x00100000, 0x1000, 0x10}}, data)), 0));
-    SearchMIPS(0x40, 0x20924001, 0);
-    EXPECT_EQ(rescount, 2u);
-    EXPECT_TRUE(IsResult(36)); // e_flags
+    ASSERT_TRUE(OpenImage(
+        Image, dir.write("s.elf", fixtures::MakeElf(0, {{1, 0x6, 0x00100000, 0x1000, 0x10}}, data)), 0));
+    SearchMIPS(Image, 0x40, 0x20924001, 0);
+    EXPECT_EQ(Image.rescount, 2u);
+    EXPECT_TRUE(IsResult(Image, 36)); // e_flags
     std::string out = dir.path("r.txt").string();
-    ASSERT_EQ(PrintResults(out.c_str()), 1);
+    ASSERT_EQ(PrintResults(Image, out.c_str()), 1);
     EXPECT_EQ(fixtures::ReadText(out), "00100004 20924001  ADDI      $s2,$a0,4001\r\n");
 }
 
 TEST_F(Search, ResultsListMaskedAddressesAndSurviveALargerImage) {
     SelectBuiltinMode(771);
-    ELFData = fixtures::WordsToBytes({0, 0x03E00008, 0}, BO_LE32);
-    ELFSize = 12;
-    SearchMIPS(0x40, 0x03E00008, 0);
+    Image.ELFData = fixtures::WordsToBytes({0, 0x03E00008, 0}, BO_LE32);
+    Image.ELFSize = 12;
+    SearchMIPS(Image, 0x40, 0x03E00008, 0);
     fixtures::TempDir dir;
     std::string out = dir.path("r.txt").string();
-    ASSERT_EQ(PrintResults(out.c_str()), 1);
+    ASSERT_EQ(PrintResults(Image, out.c_str()), 1);
     EXPECT_EQ(fixtures::ReadText(out), "80000004 03E00008  JR        $ra\r\n");
     // A larger image since the search: offsets past the old array read as clear.
-    ELFData = fixtures::WordsToBytes(std::vector<uint32_t>(4096, 0x03E00008), BO_LE32);
-    ELFSize = uint32_t(ELFData.size());
-    ASSERT_EQ(PrintResults(out.c_str()), 1);
+    Image.ELFData = fixtures::WordsToBytes(std::vector<uint32_t>(4096, 0x03E00008), BO_LE32);
+    Image.ELFSize = uint32_t(Image.ELFData.size());
+    ASSERT_EQ(PrintResults(Image, out.c_str()), 1);
     EXPECT_EQ(fixtures::ReadText(out), "80000004 03E00008  JR        $ra\r\n");
 }
 
 TEST_F(Search, UnknownByteOrderReadsAllOnes) {
-    Image({0x12345678, 0}, BO_LE32, CPU_R5900);
+    Load({0x12345678, 0}, BO_LE32, CPU_R5900);
     Settings.CurrentMode.ByteOrder = 0; // an N64 ROM whose layout was not recognised
-    SearchMIPS(0x40, 0xFFFFFFFF, 0);
-    EXPECT_EQ(rescount, 2u);
+    SearchMIPS(Image, 0x40, 0xFFFFFFFF, 0);
+    EXPECT_EQ(Image.rescount, 2u);
 }
 
 // The 64-bit walk over the result bits gives the offsets a test of every word would, for any word
@@ -213,15 +213,15 @@ TEST_F(Search, ResultWalkMatchesTheWordByWordTest) {
     for (uint32_t ws : {1u, 2u, 4u, 8u, 12u}) {
         Settings.CurrentMode.WordSize = ws;
         const uint32_t size = 0x1234;
-        Results.assign(MarkArrayBytes(size) - 1, 0); // one byte short: bits beyond it are clear
-        for (auto& b : Results)
+        Image.Results.assign(MarkArrayBytes(size) - 1, 0); // one byte short: bits beyond it are clear
+        for (auto& b : Image.Results)
             b = uint8_t((x = x * 1664525u + 1013904223u) >> 24) & 0x91;
         for (auto [begin, end] : {std::pair{0u, size}, {4u, 0x1000u}, {0x105u, 0x107u}, {0x3F0u, 0x5000u}}) {
             SCOPED_TRACE(std::to_string(ws) + " " + std::to_string(begin));
             std::vector<uint32_t> walked, tested;
-            ForEachResult(begin, end, [&](uint32_t o) { walked.push_back(o); });
+            ForEachResult(Image, begin, end, [&](uint32_t o) { walked.push_back(o); });
             for (uint32_t o = (begin + 3) & ~3u; o < end; o += 4)
-                if (IsResult(o)) tested.push_back(o);
+                if (IsResult(Image, o)) tested.push_back(o);
             EXPECT_EQ(walked, tested);
         }
     }

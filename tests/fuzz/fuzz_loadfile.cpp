@@ -80,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.messages = 0;
     host.savePath.clear();
     Settings = Defaults;
-    ResetElfState();
-    N64Header = {};
-    FreeShit();
-    rescount = 0;
+    ResetElfState(Image);
+    Image.N64Header = {};
+    FreeShit(Image);
+    Image.rescount = 0;
     ResetEditor();
     AttachEditor(&host, &view);
     InitMainWindow();
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(f);
     }
     if (!OpenPath(path, 0)) {
-        if (ELFSize != 0 || !ListRows.empty()) __builtin_trap(); // a failed open shows nothing
+        if (Image.ELFSize != 0 || !ListRows.empty()) __builtin_trap(); // a failed open shows nothing
         AttachEditor(nullptr, nullptr);
         return 0;
     }
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A mode change keeps the image; a file read as an ELF leaves its sections for the lookups.
     if (std::FILE* f = file.empty() ? nullptr : fmemopen(file.data(), file.size(), "rb")) {
-        if (ReadELF32Headers(f) == 0) std::fclose(f); // on failure it has closed the file itself
+        if (ReadELF32Headers(Image, f) == 0) std::fclose(f); // on failure it has closed the file itself
     }
     if (keys & 0x80) Settings.CurrentMode = after;
 
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         JumpTo(p);
         fuzz::CheckPage(rows);
     }
-    JumpTo(CurrAddy & 0x1FFFFFC);
+    JumpTo(Image.CurrAddy & 0x1FFFFFC);
     for (int i = 0; i < 6; ++i) {
         SelectListRow(int(in.u8() % 40) - 4);
         ListKeyDown(ListKey((keys >> i) & 3), (keys >> i) & 4);
@@ -174,11 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int c = 0; c < 3; ++c)
         ChooseHeader(headers, c);
 
-    // Saving the edited image writes the header copy and exactly ELFSize bytes of image.
+    // Saving the edited image writes the header copy as it was read and exactly ELFSize bytes of
+    // image, whatever mode is in force now.
     host.savePath = saved;
     int before = host.messages;
     MainCommand(MNU_SAVEAS);
-    if (host.messages == before && ReadAll(saved).size() != size_t(Settings.CurrentMode.HeaderSize) + ELFSize)
+    if (host.messages == before && ReadAll(saved).size() != Image.hData.size() + Image.ELFSize)
         __builtin_trap();
     AttachEditor(nullptr, nullptr);
     return 0;

@@ -22,49 +22,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint32_t modes[] = {769, 771, 772, 775};
     SelectBuiltinMode(modes[in.u8() % 4]);
     uint32_t start = in.u32() % 0x140;
-    ELFData.assign(0x100, 0);
-    for (size_t i = 0; i < ELFData.size(); ++i)
-        ELFData[i] = uint8_t(i * 37);
-    ELFSize = uint32_t(ELFData.size());
-    ModData.assign(MarkArrayBytes(ELFSize), 0);
-    const std::vector<uint8_t> image = ELFData, marks = ModData;
+    Image.ELFData.assign(0x100, 0);
+    for (size_t i = 0; i < Image.ELFData.size(); ++i)
+        Image.ELFData[i] = uint8_t(i * 37);
+    Image.ELFSize = uint32_t(Image.ELFData.size());
+    Image.ModData.assign(MarkArrayBytes(Image.ELFSize), 0);
+    const std::vector<uint8_t> image = Image.ELFData, marks = Image.ModData;
 
     std::string_view block(reinterpret_cast<const char*>(in.p), in.n);
-    PasteResult r = ParsePaste(block, start, ImageInForce());
-    if (ELFData != image) __builtin_trap(); // parsing stores nothing
+    PasteResult r = ParsePaste(Image, block, start, ImageWords(Image));
+    if (Image.ELFData != image) __builtin_trap(); // parsing stores nothing
     size_t lines = size_t(std::count(block.begin(), block.end(), '\n')) + 1;
     if (!r.ok) {
         if (!r.writes.empty() || r.line == 0 || r.line > lines) __builtin_trap();
         return 0;
     }
     for (const WordWrite& w : r.writes)
-        if (!ImageInForce().Holds(w.position) || !w.mark) __builtin_trap();
+        if (!ImageWords(Image).Holds(w.position) || !w.mark) __builtin_trap();
 
-    History h(ImageInForce());
+    ImageWords words(Image);
+    History h(words);
     h.Apply(r.writes);
-    const std::vector<uint8_t> pasted = ELFData, pastedMarks = ModData;
+    const std::vector<uint8_t> pasted = Image.ELFData, pastedMarks = Image.ModData;
     h.Undo();
-    if (ELFData != image || ModData != marks || !h.AtSavedPoint()) __builtin_trap();
+    if (Image.ELFData != image || Image.ModData != marks || !h.AtSavedPoint()) __builtin_trap();
     h.Redo();
-    if (ELFData != pasted || ModData != pastedMarks) __builtin_trap();
+    if (Image.ELFData != pasted || Image.ModData != pastedMarks) __builtin_trap();
 
     // Saved, then undone past the save and redone: the words that differ from the saved ones are
     // the marked ones, and back at the save nothing is.
-    std::fill(ModData.begin(), ModData.end(), 0);
+    std::fill(Image.ModData.begin(), Image.ModData.end(), 0);
     h.MarkSaved();
     // Marks and originals follow aligned words; rows of an unaligned page overlap their neighbours.
     const bool aligned =
         std::all_of(r.writes.begin(), r.writes.end(), [](const WordWrite& w) { return w.position % 4 == 0; });
     for (int pass = 0; pass < 2; ++pass) {
         h.Undo();
-        if (ELFData != image) __builtin_trap();
-        for (uint32_t o = 0; o < ELFSize; o += 4) {
-            bool differs = !std::equal(&ELFData[o], &ELFData[o] + 4, &pasted[o]);
-            if (aligned && ImageInForce().Marked(o) != differs) __builtin_trap();
+        if (Image.ELFData != image) __builtin_trap();
+        for (uint32_t o = 0; o < Image.ELFSize; o += 4) {
+            bool differs = !std::equal(&Image.ELFData[o], &Image.ELFData[o] + 4, &pasted[o]);
+            if (aligned && ImageWords(Image).Marked(o) != differs) __builtin_trap();
         }
         h.Redo();
-        if (ELFData != pasted ||
-            (aligned && std::any_of(ModData.begin(), ModData.end(), [](uint8_t b) { return b; })))
+        if (Image.ELFData != pasted ||
+            (aligned && std::any_of(Image.ModData.begin(), Image.ModData.end(), [](uint8_t b) { return b; })))
             __builtin_trap();
     }
     return 0;

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    FreeShit();
-    ResetElfState();
+    FreeShit(Image);
+    ResetElfState(Image);
     LoadSettings();
     // Nothing is repaired on read: the first 356 bytes come back as they were, the rest zero.
     SettingsBytes expected{};
@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A small image under the mode the file left in force.
-    ELFData.assign(256, 0);
-    for (size_t i = 0; i < ELFData.size(); ++i)
-        ELFData[i] = uint8_t(i * 37);
-    ELFSize = 256;
-    MakeEditMarks();
+    Image.ELFData.assign(256, 0);
+    for (size_t i = 0; i < Image.ELFData.size(); ++i)
+        Image.ELFData[i] = uint8_t(i * 37);
+    Image.ELFSize = 256;
+    MakeEditMarks(Image);
     view.rows = 20;
-    CurrAddy = Settings.CurrentMode.FileType == FT_ELF ? 0 : 0x10;
+    Image.CurrAddy = Settings.CurrentMode.FileType == FT_ELF ? 0 : 0x10;
     ShowPage();
     fuzz::CheckPage(view.rows);
     for (uint32_t row = 0; row < 3; ++row) {

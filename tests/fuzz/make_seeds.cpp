@@ -10,7 +10,8 @@ using fixtures::Bytes;
 
 static void Put(const fs::path& dir, const std::string& name, const Bytes& b) {
     fs::create_directories(dir);
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 static Bytes Prefixed(uint8_t pick, const Bytes& b) {
@@ -30,15 +31,18 @@ int main(int argc, char** argv) {
     Bytes elf = fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x100}}, elfData);
 
     Put(root / "elf", "ps2.elf", elf);
-    Bytes symElf = fixtures::MakeElfWithSymbols(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x100}},
-                                                elfData, {{"main", 0x00100000}, {"data", 0x00100080, 0x01}});
+    Bytes symElf =
+        fixtures::MakeElfWithSymbols(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x100}}, elfData,
+                                     {{"main", 0x00100000}, {"data", 0x00100080, 0x01}});
     Put(root / "symbols", "elf", Prefixed(1, symElf));
-    const std::string text = "# map\n80100000 main\nfunc_80100010 = 0x80100010; // type:func\n; c\nbad line\n";
-    Put(root / "symbols", "text", Prefixed(0, Bytes(text.begin(), text.end())));
+    const std::string symText =
+        "# map\n80100000 main\nfunc_80100010 = 0x80100010; // type:func\n; c\nbad line\n";
+    Put(root / "symbols", "text", Prefixed(0, Bytes(symText.begin(), symText.end())));
     Put(root / "loadfile", "ps2elf", Prefixed(0, elf));
     Put(root / "loadfile", "ps2ram", Prefixed(1, codeLE));
     for (uint32_t order : {1u, 2u, 4u})
-        Put(root / "loadfile", "rom" + std::to_string(order), Prefixed(2, fixtures::MakeN64Rom("SEED ROM", code, order)));
+        Put(root / "loadfile", "rom" + std::to_string(order),
+            Prefixed(2, fixtures::MakeN64Rom("SEED ROM", code, order)));
     Put(root / "loadfile", "pj64", Prefixed(5, fixtures::MakePj64Save(code)));
     Put(root / "loadfile", "ps1ram", Prefixed(7, codeLE));
     Put(root / "loadfile", "custom", Prefixed(0x80, Bytes(32, 1)));
@@ -53,13 +57,17 @@ int main(int argc, char** argv) {
     // off screen, an unterminated face name; and files of odd lengths.
     Bytes worst = settings;
     auto put32 = [&](size_t o, uint32_t v) {
-        for (int i = 0; i < 4; ++i) worst[o + size_t(i)] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            worst[o + size_t(i)] = uint8_t(v >> (8 * i));
     };
-    for (size_t i = 0x1C; i < 0x3C; ++i) worst[i] = 'W';
+    for (size_t i = 0x1C; i < 0x3C; ++i)
+        worst[i] = 'W';
     put32(0x00, 0x80000000);
-    for (uint32_t o : {0x8Cu, 0x90u, 0xC4u, 0xC8u}) put32(o, 0xFFFFFFF0);
+    for (uint32_t o : {0x8Cu, 0x90u, 0xC4u, 0xC8u})
+        put32(o, 0xFFFFFFF0);
     for (uint32_t base : {0x98u, 0xD0u})
-        for (uint32_t f = 3; f < 11; ++f) put32(base + 4 * f, f % 2 ? 0x7FFFFFF0 : 0x80000010);
+        for (uint32_t f = 3; f < 11; ++f)
+            put32(base + 4 * f, f % 2 ? 0x7FFFFFF0 : 0x80000010);
     put32(0xFC, 0xFFFFFFFF);
     put32(0x100, 5);
     put32(0x108, 0), put32(0x10C, 0x80), put32(0x110, 0), put32(0x114, 0xFFFFFFFF), put32(0x120, 3);
@@ -70,20 +78,28 @@ int main(int argc, char** argv) {
     std::copy(worst.begin(), worst.end(), big.begin());
     Put(root / "settings", "4096", big);
 
-    Put(root / "asm", "addiu", Bytes{1, 0, 0, 0x10, 0, 5, 8, 'a', 'd', 'd', 'i', 'u', ' ', 's', 'p', ',', 's', 'p', ',', 'f', 'f', 'f', '0'});
-    Put(root / "asm", "lw", Bytes{2, 0, 0, 0, 0x80, 6, 0, 'L', 'W', ' ', 'A', '0', ',', '0', '0', '1', '0', '(', 'S', 'P', ')'});
-    Put(root / "asm", "beq", Bytes{4, 0, 0, 0x10, 0, 7, 8, 'B', 'E', 'Q', 'L', ' ', 'Z', 'E', 'R', 'O', ',', 'Z', 'E', 'R', 'O', ',', '0', '0', '1', '0', '0', '0', '0', '8'});
+    Put(root / "asm", "addiu", Bytes{1,   0,   0,   0x10, 0,   5,   8,   'a', 'd', 'd', 'i', 'u',
+                                     ' ', 's', 'p', ',',  's', 'p', ',', 'f', 'f', 'f', '0'});
+    Put(root / "asm", "lw",
+        Bytes{2, 0, 0, 0, 0x80, 6, 0, 'L', 'W', ' ', 'A', '0', ',', '0', '0', '1', '0', '(', 'S', 'P', ')'});
+    Put(root / "asm", "beq",
+        Bytes{4,   0,   0,   0x10, 0,   7,   8,   'B', 'E', 'Q', 'L', ' ', 'Z', 'E', 'R',
+              'O', ',', 'Z', 'E',  'R', 'O', ',', '0', '0', '1', '0', '0', '0', '0', '8'});
     // Code lists, the first byte picking the mode.
-    auto text = [](uint8_t pick, const std::string& t) {
-        Bytes b{pick};
-        b.insert(b.end(), t.begin(), t.end());
-        return b;
-    };
-    Put(root / "codes", "ps2", text(1, "// ps2\r\n00000001 000000AA\r\n10000002 0000BBBB\r\n20000004 27BDFFF0\r\n"
-                                       "D0000000 00000001\r\nBEEFC0DE 00000000\r\n20000008 00000001\r\n"));
-    Put(root / "codes", "pnach", text(0, "gametitle=x\r\n[g]\r\npatch=1,EE,00100004,word,1\r\n"
-                                         "patch=1,EE,20100010,extended,12345678\r\npatch=1,EE,00200001,byte,7F\r\n"));
+    auto text = [](uint8_t pick, const std::string& t) { return Prefixed(pick, Bytes(t.begin(), t.end())); };
+    Put(root / "codes", "ps2",
+        text(1, "// ps2\r\n00000001 000000AA\r\n10000002 0000BBBB\r\n20000004 27BDFFF0\r\n"
+                "D0000000 00000001\r\nBEEFC0DE 00000000\r\n20000008 00000001\r\n"));
+    Put(root / "codes", "pnach",
+        text(0, "gametitle=x\r\n[g]\r\npatch=1,EE,00100004,word,1\r\n"
+                "patch=1,EE,20100010,extended,12345678\r\npatch=1,EE,00200001,byte,7F\r\n"));
     Put(root / "codes", "ps1", text(5, "80000000 1234\n30000003 0056\nD0000000 0001\n"));
     Put(root / "codes", "n64", text(3, "80000003 0012\n81000100 3456\nA1000102 789A\nDE000400 0000\n"));
+    auto plain = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    Put(root / "prefs", "ini",
+        plain("recent1=/home/u/game.elf\nrecent2=/tmp/dump.bin\nunknown.key=kept\n# junk\n=x\n"));
+    Put(root / "paste", "block",
+        plain(std::string("\0\020\0\0\0", 5) +
+              "# block\n00000010 24040001  ADDIU a0, zero, 1\n20: j 40\naddiu a1, zero, 2\n0000ABCD\n"));
     return 0;
 }

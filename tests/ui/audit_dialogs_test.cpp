@@ -30,7 +30,7 @@ TEST(SearchWindowSave, UsesTheProgramsSavePrompt) {
     SelectBuiltinMode(0x303);
     std::vector<uint32_t> words(0x400, 0);
     words[0x100] = 0x0C0048D0; // JAL 80012340
-    ASSERT_TRUE(OpenImage(dir.write("ram", fixtures::WordsToBytes(words, 1)), 0));
+    ASSERT_TRUE(OpenImage(Image, dir.write("ram", fixtures::WordsToBytes(words, 1)), 0));
     SearchDlg([](uint32_t) {});
     SearchWindow* w = CurrentSearchWindow();
     ASSERT_NE(w, nullptr);

@@ -111,17 +111,17 @@ TEST_F(AuditWindowTest, HomeAndEndSelectTheFirstAndLastRow) {
     EXPECT_EQ(w->list()->selectionModel()->selectedRows().value(0).row(), rows - 1);
     QTest::keyClick(w->list(), Qt::Key_Home);
     EXPECT_EQ(ListSelection, 0);
-    EXPECT_EQ(CurrAddy, 0u); // the page itself does not move
+    EXPECT_EQ(Image.CurrAddy, 0u); // the page itself does not move
 }
 
 TEST_F(AuditWindowTest, WheelOverTheColumnHeaderPages) {
     OpenZeros(0x10000);
-    CurrAddy = 0x100;
+    Image.CurrAddy = 0x100;
     ShowPage();
     QHeaderView* h = w->list()->horizontalHeader();
     QPoint at(5, 5);
     QWheelEvent e(at, h->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
                   false);
     QApplication::sendEvent(h, &e);
-    EXPECT_EQ(CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
+    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
 }

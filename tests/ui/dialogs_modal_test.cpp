@@ -65,8 +65,8 @@ TEST_F(ModalDialogs, HeaderViewerListsSectionsAndOnlyClosesByItsCloseBox) {
     SelectBuiltinMode(0x300);
     std::vector<fixtures::Section> sections = {
         {1, 6, 0x1000, 0x100, 0x40}, {1, 3, 0x1040, 0x140, 0x40}, {8, 3, 0x1080, 0x180, 0x40}};
-    ASSERT_TRUE(
-        OpenImage(dir.write("a.elf", fixtures::MakeElf(0x1000, sections, fixtures::Bytes(0x200, 0))), 0));
+    ASSERT_TRUE(OpenImage(
+        Image, dir.write("a.elf", fixtures::MakeElf(0x1000, sections, fixtures::Bytes(0x200, 0))), 0));
     bool ran = false;
     WhenModal([&](QWidget* w) {
         auto* d = qobject_cast<HeaderDialog*>(w);
@@ -159,7 +159,7 @@ TEST_F(ModalDialogs, NewFileChecksTheSizeAndReturnsTheModeCommand) {
     uint32_t size = 0;
     EXPECT_EQ(NewFileDlg(nullptr, size), 772);
     EXPECT_EQ(size, 0x10u);
-    EXPECT_EQ(ELFSize, 0u); // the main window makes the image
+    EXPECT_EQ(Image.ELFSize, 0u); // the main window makes the image
 
     for (bool escape : {false, true}) {
         WhenModal([escape](QWidget* w) {

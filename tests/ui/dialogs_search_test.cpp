@@ -32,7 +32,7 @@ class SearchWindowUi : public ::testing::Test {
         std::vector<uint32_t> words(0x1000, 0);
         words[0x1000 / 4] = 0x080048D0; // J 80012340
         words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340
-        ASSERT_TRUE(OpenImage(dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
+        ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
 
         main.setWindowTitle("ELF Vorpane v1.01");
         open = main.addAction("Open");
@@ -118,9 +118,9 @@ TEST_F(SearchWindowUi, SearchListsHitsAndDoubleClickJumps) {
     // Nothing found: the list empties. Enter in the value box searches too.
     w->kindList()->setCurrentIndex(6);
     w->valueBox()->setText("DEADBEEF");
-    rescount = 99;
+    Image.rescount = 99;
     QTest::keyClick(w->valueBox(), Qt::Key_Return);
-    EXPECT_EQ(rescount, 0u);
+    EXPECT_EQ(Image.rescount, 0u);
     EXPECT_EQ(m->rowCount(), 0);
     EXPECT_EQ(hits->text(), "0 hits");
 }

@@ -1,5 +1,5 @@
 // The README's picture: the editor with a PS2 ELF and a few edited rows, typed as a user would.
-// Runs only when VORPANE_SCREENSHOT names the PNG to write (docs/make-screenshot.sh sets it, under
+// Runs only when VORPANE_SCREENSHOT names the PNG to write (scripts/make-screenshot.sh sets it, under
 // Xvfb with the xcb platform, and grabs the whole screen with ImageMagick's import).
 #include "app/Commands.h"
 #include "app/Editor.h"

@@ -99,9 +99,9 @@ TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
     for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
         file << a->text();
     // The described items come first, in their order; later commands follow them.
-    EXPECT_EQ(file.mid(0, 8), (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S", "&Save As\tCTRL+SHIFT+S",
-                                 "&Save As Text", "&Save Changes As Text", "Save Changes As Codes",
-                                 "&Save Page As Text"}));
+    EXPECT_EQ(file.mid(0, 8), (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S",
+                                           "&Save As\tCTRL+SHIFT+S", "&Save As Text", "&Save Changes As Text",
+                                           "Save Changes As Codes", "&Save Page As Text"}));
     EXPECT_EQ(w.action(MNU_CODES_N64)->text(), "N64");
     EXPECT_EQ(w.action(MNU_CODES_N64)->data().toUInt(), uint32_t(MNU_CODES_N64));
 
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
     w->list()->setFocus();
     QTest::keyClick(w->list(), Qt::Key_PageDown);
     uint32_t first = 0x00100000 + 4 * uint32_t(page - 1);
-    EXPECT_EQ(CurrAddy, first);
+    EXPECT_EQ(Image.CurrAddy, first);
     EXPECT_EQ(Cell(*w, 0, 0), QString("%1").arg(first, 8, 16, QChar('0')).toUpper());
 
     QWidget* vp = w->list()->viewport();
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
     QTest::keyClick(box, Qt::Key_Return);
 
     uint32_t edited = first + 8;
-    EXPECT_EQ(WordAtPosition(edited), 0x12AB3Cu);
+    EXPECT_EQ(WordAtPosition(Image, edited), 0x12AB3Cu);
     EXPECT_EQ(Cell(*w, 2, 1), "0012AB3C");
     QAbstractItemModel* m = w->list()->model();
     EXPECT_EQ(m->data(m->index(2, 2), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xE1E1E1));
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
 
     host.opens = {path};
     w->action(MNU_OPEN)->trigger();
-    EXPECT_EQ(CurrAddy, 0x00100000u);
+    EXPECT_EQ(Image.CurrAddy, 0x00100000u);
     QTest::keyClick(w->list(), Qt::Key_PageDown);
     EXPECT_EQ(Cell(*w, 2, 1), "0012AB3C");
     EXPECT_EQ(m->data(m->index(2, 1), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xFFFFFF));
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
     MainWindow w(&host);
     w.ShowAtSavedPlace();
     ASSERT_TRUE(OpenPath(path, 0));
-    CurrAddy = 0x100;
+    Image.CurrAddy = 0x100;
     ShowPage();
     auto wheel = [](QWidget* target, int delta, Qt::KeyboardModifiers mods) {
         QPoint at(5, 5);
@@ -216,12 +216,12 @@ TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
         QApplication::sendEvent(target, &e);
     };
     wheel(w.list()->viewport(), -120, Qt::NoModifier);
-    EXPECT_EQ(CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
+    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
     wheel(w.list()->viewport(), 120, Qt::ControlModifier);
-    EXPECT_EQ(CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines() - CalcPageSize()));
-    uint32_t before = CurrAddy;
+    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines() - CalcPageSize()));
+    uint32_t before = Image.CurrAddy;
     wheel(w.statusBar(), -120, Qt::NoModifier);
-    EXPECT_EQ(CurrAddy, before);
+    EXPECT_EQ(Image.CurrAddy, before);
     w.close();
 }
 
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, GoToByItsShortcut) {
     QTest::keyClick(w.editBox(), Qt::Key_F5); // an edit is open: nothing
     QTest::keyClick(w.editBox(), Qt::Key_Return);
     EXPECT_FALSE(w.editBox()->isVisible());
-    EXPECT_EQ(CurrAddy, 0x1234u);
+    EXPECT_EQ(Image.CurrAddy, 0x1234u);
     EXPECT_EQ(Cell(w, 0, 0), "80001234");
     EXPECT_TRUE(host.messages.empty());
     w.close();
@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
         EXPECT_EQ(box->text(), Cell(w, 3, 2));
         QTest::keyClick(box, Qt::Key_Escape);
     }
-    eModified = 0; // nothing to ask at close
+    Image.eModified = 0; // nothing to ask at close
     w.close();
 }
 
