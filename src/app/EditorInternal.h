@@ -6,7 +6,7 @@
 #include "app/Editor.h"
 
 ListMetrics CurrentListMetrics();
-Host& TheHost(); // the attached host, or one that answers no to everything
+Host& TheHost();                // the attached host, or one that answers no to everything
 void BeginEdit(uint32_t param); // LSV_BEGINEDIT
 void EndEdit(uint32_t param);   // LSV_ENDEDIT
 

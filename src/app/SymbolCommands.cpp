@@ -63,7 +63,8 @@ void Remember(const std::string& image, const std::string& file) {
 }
 
 std::string LoadReport(const std::string& path, const SymbolFileReport& r) {
-    std::string text = std::to_string(r.loaded) + (r.loaded == 1 ? " name" : " names") + " loaded from " + path;
+    std::string text =
+        std::to_string(r.loaded) + (r.loaded == 1 ? " name" : " names") + " loaded from " + path;
     if (r.badLines == 0) return text;
     text += "; " + std::to_string(r.badLines) + (r.badLines == 1 ? " line" : " lines") + " skipped:";
     for (size_t i = 0; i < r.errors.size() && i < 20; ++i)
@@ -203,7 +204,8 @@ std::string RowSymbolInfo(int row) {
     if (!info.empty()) info += ":";
     // A named target: its name and the digits it stands for, whether or not the row shows the name.
     const ModeRecord& m = Settings.CurrentMode;
-    const uint32_t at = position + m.VirtualOffset, word = WordAtPosition(Image, position), cpu = m.Language & 0xFF;
+    const uint32_t at = position + m.VirtualOffset, word = WordAtPosition(Image, position),
+                   cpu = m.Language & 0xFF;
     char plain[256], named[256];
     int n = DisassembleLen(at, word, plain, cpu, CurrentDisOptions());
     DisassembleLen(at, word, named, cpu, WithTargetNames(CurrentDisOptions(), &ImageSymbols()));

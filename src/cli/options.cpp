@@ -259,7 +259,8 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files) {
         for (const SymbolLineError& e : report.errors)
             std::fprintf(stderr, "%s: %s\n", f.c_str(), e.Describe().c_str());
         if (report.badLines > report.errors.size())
-            std::fprintf(stderr, "%s: %zu more bad lines\n", f.c_str(), report.badLines - report.errors.size());
+            std::fprintf(stderr, "%s: %zu more bad lines\n", f.c_str(),
+                         report.badLines - report.errors.size());
     }
 }
 

@@ -53,8 +53,8 @@ size_t FormatListingLine(const ImageState& img, char* p, uint32_t A, uint32_t V,
     return 19 + std::min<size_t>(size_t(n), 1024);
 }
 
-static void PutListingLine(const ImageState& img, TextWriter& out, uint32_t A, uint32_t V, uint32_t disAddress,
-                           const DisOptions& o) {
+static void PutListingLine(const ImageState& img, TextWriter& out, uint32_t A, uint32_t V,
+                           uint32_t disAddress, const DisOptions& o) {
     char* p = out.Reserve(kLineRoom);
     size_t len = FormatListingLine(img, p, A, V, disAddress, o);
     p[len] = '\r', p[len + 1] = '\n';

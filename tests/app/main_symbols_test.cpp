@@ -2,9 +2,9 @@
 // bar's row details, Find References into the search window, and symbol files kept per image.
 #include "main_fakes.h"
 
+#include "app/Features.h"
 #include "app/SearchWindow.h"
 #include "app/Symbols.h"
-#include "app/Features.h"
 #include "core/ImageSymbols.h"
 #include "core/Prefs.h"
 
@@ -76,8 +76,9 @@ TEST_F(Symbols, LoadedNamesLabelRowsAndTargetsAndBadLinesAreReported) {
     LoadSymbols();
     ASSERT_EQ(refsHost.messages.size(), 1u);
     EXPECT_EQ(refsHost.messages[0].second, "Warning");
-    EXPECT_NE(refsHost.messages[0].first.find("2 names loaded from " + symbols + "; 1 line skipped:\nline 3: "),
-              std::string::npos)
+    EXPECT_NE(
+        refsHost.messages[0].first.find("2 names loaded from " + symbols + "; 1 line skipped:\nline 3: "),
+        std::string::npos)
         << refsHost.messages[0].first;
     ASSERT_TRUE(LabelColumnShown());
     EXPECT_EQ(ListRows[0].label, "start");

@@ -32,7 +32,8 @@ class CliSymbols : public ::testing::Test {
         elf = dir.write("t.elf", fixtures::MakeElfWithSymbols(
                                      0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x24}}, data,
                                      {{"main", 0x00100000}, {"func2", 0x00100014}}));
-        std::string text = "# names for the fixture\n00100008 setup\nbroken line here\ndata_end = 0x00100020; // end\n";
+        std::string text =
+            "# names for the fixture\n00100008 setup\nbroken line here\ndata_end = 0x00100020; // end\n";
         syms = dir.write("t.sym", fixtures::Bytes(text.begin(), text.end()));
     }
     TempDir dir;
@@ -63,8 +64,8 @@ TEST_F(CliSymbols, ListWithLabelsTakesElfNamesAndSymbolFiles) {
     EXPECT_EQ(plain.out.find("main"), std::string::npos); // without --labels the described text
     EXPECT_EQ(plain.out, RunCli({"list", "--mode", "ps2-elf", elf}).out);
 
-    auto r = RunCli({"list", "--mode", "ps2-elf", "--labels", "--symbols", syms, "--from", "setup-8", "--rows",
-                     "3", elf});
+    auto r = RunCli({"list", "--mode", "ps2-elf", "--labels", "--symbols", syms, "--from", "setup-8",
+                     "--rows", "3", elf});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "main:\r\n00100000 0C040005  JAL       func2\r\n"
                      "00100004 00000000  NOP\r\n"
@@ -97,7 +98,9 @@ TEST_F(CliSymbols, BadNamesAndFilesAreReported) {
          1,
          "Unable to open file (LoadSymbols,1)."},
         {{"list", "--mode", "ps2-ram", "--from", "main", "--rows", "1", elf}, 2, "not a hexadecimal number"},
-        {{"patch", "--mode", "ps2-elf", elf, "--asm", "main=j nowhere"}, 1, "Unrecognized argument 'NOWHERE'"},
+        {{"patch", "--mode", "ps2-elf", elf, "--asm", "main=j nowhere"},
+         1,
+         "Unrecognized argument 'NOWHERE'"},
         {{"refs", "--mode", "ps2-elf", "--addr", "main", "-o", syms, "--symbols", syms, elf}, 2, ""},
     };
     for (const Case& c : cases) {

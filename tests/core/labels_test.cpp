@@ -41,10 +41,12 @@ class Labels : public ::testing::Test {
         fixtures::Bytes code = fixtures::WordsToBytes(kCode, 1);
         data.insert(data.end(), code.begin(), code.end());
         SelectBuiltinMode(768);
-        ASSERT_TRUE(OpenImage(Image, dir.write("t.elf", fixtures::MakeElfWithSymbols(
-                                                     0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x20}},
-                                                     data, {{"main", 0x00100000}, {"func2", 0x00100010}, {"a0", 0x00100018, 0x11}})),
-                              0));
+        ASSERT_TRUE(OpenImage(
+            Image,
+            dir.write("t.elf", fixtures::MakeElfWithSymbols(
+                                   0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x20}}, data,
+                                   {{"main", 0x00100000}, {"func2", 0x00100010}, {"a0", 0x00100018, 0x11}})),
+            0));
         ReadImageSymbols(Image);
     }
     void TearDown() override { SetMessageSink({}); }
@@ -80,7 +82,8 @@ TEST_F(Labels, SymbolFilesAddToTheImageNamesAndNamesAssemble) {
     const std::string file = dir.write("names.txt", {});
     {
         std::FILE* f = std::fopen(file.c_str(), "w");
-        std::fputs("# emulator form and linker form\n00100014 pad\nhelper = 0x00100008; // set up\n80G0 bad\n", f);
+        std::fputs(
+            "# emulator form and linker form\n00100014 pad\nhelper = 0x00100008; // set up\n80G0 bad\n", f);
         std::fclose(f);
     }
     SymbolFileReport report;
