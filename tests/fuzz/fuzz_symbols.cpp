@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char text[256];
         const uint32_t at = all[i].address;
         DisassembleLen(at + 8, 0x0C000000 | (at >> 2 & 0x3FFFFFF), text, 1, named); // JAL to it
-        DisassembleLen(at + 8, 0x1000FFFD, text, 2, named);                          // a branch back
+        DisassembleLen(at + 8, 0x1000FFFD, text, 2, named);                         // a branch back
         std::string line = "J " + std::string(all[i].name.substr(0, 200));
         Assemble(0, line.data(), 4, lookup);
     }
