@@ -50,8 +50,8 @@ static int Run(Args& args) {
 
 const Verb kVerbList = {
     "list",
-    "vorpane-cli list --mode MODE [overrides] [--from ADDR --rows N] [--labels] [--symbols FILE]...\n"
-    "                 [-o OUT] IMAGE\n"
+    "vorpane-cli list --mode MODE [overrides] [--from ADDR --rows N] [--labels] [--symbols FILE]... [-o OUT] "
+    "IMAGE\n"
     "  The whole image as \"Save As Text\" writes it, or N (decimal) rows from ADDR as\n"
     "  \"Save Page As Text\" does; to OUT or standard output (-o -). OUT may not be IMAGE.\n"
     "  --labels writes a NAME: line before each named row and names in place of named branch and\n"

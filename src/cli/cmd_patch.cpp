@@ -245,7 +245,7 @@ static int Run(Args& args) {
 const Verb kVerbPatch = {
     "patch",
     "vorpane-cli patch --mode MODE [overrides] IMAGE [--set ADDR=WORD]... [--asm ADDR=LINE]... [--script "
-    "FILE] "
+    "FILE] [--symbols FILE]... "
     "[-o OUT] [--codes ps2|ps1|n64|text] [--codes-out FILE]\n"
     "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
     "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"

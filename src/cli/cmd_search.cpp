@@ -77,8 +77,8 @@ static int Run(Args& args) {
 
 const Verb kVerbSearch = {
     "search",
-    "vorpane-cli search --mode MODE [overrides] --kind KIND --value HEX [--mask HEX] [--symbols FILE]...\n"
-    "                   [-o OUT] IMAGE\n"
+    "vorpane-cli search --mode MODE [overrides] --kind KIND --value HEX [--mask HEX] [--symbols FILE]... "
+    "[-o OUT] IMAGE\n"
     "  KIND: ref32 li16 slti16 addor16 and16 jump value32 masked, or the kind's code (01 ... 80).\n"
     "  16-bit kinds take values up to FFFF; jump takes the target address; masked needs --mask.\n"
     "  Hits are written as \"Save Results\" writes them, to OUT or standard output (-o -); the\n"
