@@ -1,5 +1,6 @@
 // ShowPage of a 60-row page (row texts and the page model, no painting), and Page Down held
-// over a 32 MiB image.
+// over a 32 MiB image; both again with a selection spanning the whole image.
+#include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "core/ImageSymbols.h"
 #include "core/Modes.h"
@@ -99,6 +100,47 @@ void BM_PageDownHeld(benchmark::State& state) {
     state.SetItemsProcessed(pages);
 }
 BENCHMARK(BM_PageDownHeld)->Unit(benchmark::kMicrosecond);
+
+// The rebuild with every word selected, and the per-row test the list draws the selection by.
+void BM_ShowPage60WholeImageSelected(benchmark::State& state) {
+    LoadImage(0x301);
+    Image.CurrAddy = 0;
+    ShowPage();
+    SelectListRow(0);
+    ListRange = {true, 0, kImage - 4};
+    uint32_t at = 0;
+    int selected = 0;
+    for (auto _ : state) {
+        Image.CurrAddy = at;
+        ShowPage();
+        for (int r = 0; r < int(ListRows.size()); ++r)
+            selected += RowSelected(r);
+        benchmark::DoNotOptimize(selected);
+        at = (at + 0x10000) & 0x1FFFFF0;
+    }
+    state.counters["rows"] = double(ListRows.size());
+}
+BENCHMARK(BM_ShowPage60WholeImageSelected)->Unit(benchmark::kMicrosecond);
+
+// Shift+Page Down held: the range grows a page at a time.
+void BM_ShiftPageDownHeld(benchmark::State& state) {
+    LoadImage(0x301);
+    Image.CurrAddy = 0;
+    ShowPage();
+    SelectListRow(0);
+    int64_t pages = 0;
+    for (auto _ : state) {
+        ListKeyDown(ListKey::PageDown, false, true);
+        if (Image.CurrAddy >= 0x1FFFFFC) {
+            Image.CurrAddy = 0;
+            ShowPage();
+            SelectListRow(0);
+        }
+        ++pages;
+    }
+    state.SetItemsProcessed(pages);
+}
+BENCHMARK(BM_ShiftPageDownHeld)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -82,8 +82,9 @@ void SetStatus(int part, const std::string& text);
 // The paged list.
 int ShowPage();
 int CalcPageSize();
-enum class ListKey { Up, Down, PageUp, PageDown };
-void ListKeyDown(ListKey key, bool ctrl);
+enum class ListKey { Up, Down, PageUp, PageDown, Home, End };
+// With shift the selected range grows or shrinks from its anchor instead of moving.
+void ListKeyDown(ListKey key, bool ctrl, bool shift = false);
 void ListDoubleClick(int column); // column under the pointer, -1 outside the columns
 void SelectListRow(int row);      // -1, or a row outside the page, selects nothing
 // One wheel message: `delta` signed (only its sign counts), `overList` when the pointer is over the

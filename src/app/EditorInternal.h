@@ -6,7 +6,9 @@
 #include "app/Editor.h"
 
 ListMetrics CurrentListMetrics();
-Host& TheHost();                // the attached host, or one that answers no to everything
+Host& TheHost(); // the attached host, or one that answers no to everything
+// "Save before exit?" before unsaved changes are dropped: false when the image must stay.
+bool OfferSave();
 void BeginEdit(uint32_t param); // LSV_BEGINEDIT
 void EndEdit(uint32_t param);   // LSV_ENDEDIT
 

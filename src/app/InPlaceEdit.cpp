@@ -1,10 +1,12 @@
 // The in-place editor: opening the box over a cell, committing it, and moving on to the next row.
 #include "app/Commands.h"
+#include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/HexEntry.h"
 #include "app/Menu.h"
 #include "app/Symbols.h"
+#include "app/Undo.h"
 
 #include "core/Edit.h"
 #include "core/Messages.h"
@@ -15,6 +17,13 @@
 EditedItem lvEditedItem;
 std::string EditBoxText;
 int EditBoxLimit = 255;
+
+// A committed cell is one undo step; as any commit it leaves the image modified, also when the
+// word and its mark were already so.
+static void CommitThroughHistory(uint32_t p, uint32_t word) {
+    RecordEditStep({{p, word, true}});
+    Image.eModified = 1;
+}
 
 void BeginEdit(uint32_t param) {
     if (lvEditedItem.active) {
@@ -54,18 +63,24 @@ void EndEdit(uint32_t param) {
     }
     switch (column) {
     case 0:
-        if (isHex(text.c_str()))
+        if (isHex(text.c_str())) {
+            NoteJumpFrom();
             Image.CurrAddy = TypedAddressToPosition(Image, hexentry::GetHexWindow(text));
-        else if (LabelColumnShown())
+        } else if (LabelColumnShown()) {
             GoToTyped(text);
+        }
         break;
     case 1:
-        if (image && isHex(text.c_str())) CommitWord(Image, p, hexentry::GetHexWindow(text));
+        if (image && isHex(text.c_str())) CommitThroughHistory(p, hexentry::GetHexWindow(text));
         break;
     case 2:
         if (image) {
             std::string error;
-            if (!CommitInstruction(Image, p, text, error)) SetStatus(1, error);
+            uint32_t word;
+            if (AssembleAtPosition(Image, p, text, word, error))
+                CommitThroughHistory(p, word);
+            else
+                SetStatus(1, error);
         }
         break;
     }

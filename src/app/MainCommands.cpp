@@ -1,5 +1,6 @@
 // Start-up state, command dispatch and close of the main window.
 #include "app/Commands.h"
+#include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
@@ -47,6 +48,7 @@ void DetachEditor(View* view) {
 }
 
 void NotifyView(unsigned what) {
+    if (what & (VIEW_PAGE | VIEW_SELECTION)) UpdateTargetText();
     if (MainView) MainView->Changed(what);
 }
 
@@ -76,6 +78,7 @@ void ResetEditor() {
     MainTitle = kMainCaption;
     StatusText = {};
     ImageHasFile = false;
+    ClearEditHistory();
     ResetMenuStates();
     NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
 }
@@ -101,6 +104,7 @@ void InitMainWindow() {
     StatusText = {};
     EditorPrefs().Load(PrefsFileFor(INIFile)); // a damaged or unreadable file leaves the defaults
     InitSymbolMenus();
+    LoadRecentFiles();
     NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
 }
 
@@ -125,7 +129,7 @@ static bool WriteImage() {
 
 static bool SaveImage() {
     if (!WriteImage()) return false;
-    EditHistory().MarkSaved();
+    MarkEditSaved();
     Image.eModified = 0;
     SetStatus(0, "Saved");
     ClearMarks(Image);
@@ -138,7 +142,8 @@ static bool SaveImageAs() {
     if (!DoFileSave(TheHost(), path)) return false;
     Image.eFileName = path;
     if (!WriteImage()) return false;
-    EditHistory().MarkSaved();
+    MarkEditSaved();
+    NoteRecentFile(Image.eFileName);
     SetTitleFromFile();
     Image.eModified = 0;
     SetStatus(0, "Saved");
@@ -152,7 +157,7 @@ static bool SaveImageAs() {
 
 // "Save before exit?" before unsaved changes are dropped. false when the user cancelled, or asked
 // for a save that did not happen (failed or cancelled): the caller then keeps the image.
-static bool OfferSave() {
+bool OfferSave() {
     if (Image.eModified != 1) return true;
     Host::Answer a = TheHost().AskYesNoCancel("Save before exit?", "Warning");
     if (a == Host::Answer::Cancel) return false;
@@ -170,6 +175,7 @@ bool OpenPath(const std::string& path, uint32_t readOnly) {
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(Image, path, readOnly)) return false;
     ClearEditHistory();
+    NoteRecentFile(path);
     ImageHasFile = true;
     ShowPage();
     SetTitleFromFile();
@@ -399,6 +405,7 @@ bool MainClose() {
 
 void JumpTo(uint32_t position) {
     if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+    NoteJumpFrom();
     Image.CurrAddy = position;
     ShowPage();
 }

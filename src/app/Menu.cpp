@@ -22,6 +22,15 @@ const std::vector<MenuItemDef> MainMenu = {
     {"File", nullptr, "Apply Codes...", MNU_APPLYCODES, MS_GREYED},
     {"File", nullptr, "Compare With File...", MNU_COMPARE, MS_GREYED},
     {"File", nullptr, "Load Symbols...", MNU_LOADSYMBOLS, MS_GREYED},
+    // The recent files' names are set when they are read.
+    {"File", "Recent", "", MNU_RECENT1, MS_GREYED},
+    {"File", "Recent", "", MNU_RECENT1 + 1, MS_GREYED},
+    {"File", "Recent", "", MNU_RECENT1 + 2, MS_GREYED},
+    {"File", "Recent", "", MNU_RECENT1 + 3, MS_GREYED},
+    {"File", "Recent", "", MNU_RECENT1 + 4, MS_GREYED},
+    {"File", "Recent", "", MNU_RECENT1 + 5, MS_GREYED},
+    {"File", "Recent", "", MNU_RECENT1 + 6, MS_GREYED},
+    {"File", "Recent", "", MNU_RECENT1 + 7, MS_GREYED},
     {"Edit", nullptr, "&Go To\tF5,CTRL+G", MNU_GOTO, MS_GREYED},
     {"Edit", nullptr, "&Find/Search\tCTRL+F", MNU_SEARCH, MS_GREYED},
     {"Edit", nullptr, "Undo\tCTRL+Z", MNU_UNDO, MS_GREYED},
@@ -93,6 +102,25 @@ void SetMenuState(uint32_t id, uint32_t state) {
 uint32_t GetMenuState(uint32_t id) {
     auto it = States().find(id);
     return it == States().end() ? MS_GREYED : it->second;
+}
+
+static std::map<uint32_t, std::string>& Texts() {
+    static std::map<uint32_t, std::string> texts;
+    return texts;
+}
+
+void SetMenuText(uint32_t id, const std::string& text) {
+    std::string& t = Texts()[id];
+    if (t == text) return;
+    t = text;
+    NotifyView(VIEW_MENUS);
+}
+
+std::string MenuItemText(uint32_t id) {
+    if (auto it = Texts().find(id); it != Texts().end()) return it->second;
+    for (const MenuItemDef& d : MainMenu)
+        if (d.id == id) return d.text;
+    return {};
 }
 
 bool MenuCheckable(uint32_t id) {

@@ -31,6 +31,10 @@ inline bool MenuEnabled(uint32_t id) {
 inline bool MenuChecked(uint32_t id) {
     return (GetMenuState(id) & 8) != 0;
 }
+// The text an item shows: one set at run time (the recent files' names), else its own. An empty
+// text hides the item.
+void SetMenuText(uint32_t id, const std::string& text);
+std::string MenuItemText(uint32_t id);
 // Items that can carry a check mark (modes, register styles, alignment).
 bool MenuCheckable(uint32_t id);
 void ResetMenuStates(); // every item to its state at start

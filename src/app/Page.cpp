@@ -1,5 +1,6 @@
 // The paged list: building a page from Image.CurrAddy, rows per page, keys, wheel and row colours.
 #include "app/Commands.h"
+#include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Symbols.h"
@@ -70,6 +71,7 @@ int ShowPage() {
 
 void SelectListRow(int row) {
     int s = row >= 0 && size_t(row) < ListRows.size() ? row : -1;
+    if (s >= 0) CollapseRange(Image.CurrAddy + 4 * uint32_t(s)); // a plain selection is one row
     if (s == ListSelection) return;
     ListSelection = s;
     NotifyView(VIEW_SELECTION);
@@ -94,7 +96,8 @@ static void MoveSelection(int by) {
     SelectListRow(s);
 }
 
-void ListKeyDown(ListKey key, bool ctrl) {
+void ListKeyDown(ListKey key, bool ctrl, bool shift) {
+    const SelectedRange before = ListRange;
     int s = ListSelection;
     int page = CalcPageSize();
     // Page keys keep one row of overlap; a list of one row or less still moves by a row.
@@ -131,6 +134,16 @@ void ListKeyDown(ListKey key, bool ctrl) {
             MoveSelection(-1);
         }
         break;
+    case ListKey::Home:
+    case ListKey::End:
+        // A list view's Home and End go to the page's first and last row.
+        SelectListRow(key == ListKey::Home ? 0 : int(ListRows.size()) - 1);
+        break;
+    }
+    // Shift keeps the anchor where the range started; the caret follows the selected row.
+    if (shift && before.any && ListSelection >= 0) {
+        ListRange = {true, before.anchor, Image.CurrAddy + 4 * uint32_t(ListSelection)};
+        NotifyView(VIEW_SELECTION);
     }
 }
 
@@ -149,7 +162,7 @@ void MainWheel(int delta, bool ctrl, bool overList, int linesPerNotch) {
     int s = ListSelection;
     MovePage(delta > 0 ? -4 * rows : 4 * rows);
     ShowPage();
-    SelectListRow(s);
+    ReselectAfterScroll(s);
 }
 
 int WheelNotch(int& accumulated, int delta) {

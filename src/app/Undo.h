@@ -5,9 +5,16 @@
 
 #include "core/History.h"
 
+// The editor's image as words and marks by row position.
+WordImage& EditorWords();
 History& EditHistory();
 // Stores the writes as one undo step: words, marks, eModified and the redraw. Returns the number of
 // writes stored.
 size_t RecordEditStep(const std::vector<WordWrite>& writes);
-// Open, New and a mode change start a history of their own.
+// Open, New and a mode change start a history of their own (the selection and the back list too).
 void ClearEditHistory();
+// After a save: the saved point is the file now.
+void MarkEditSaved();
+// After an undo or redo: eModified and status part 0 as they were at the saved point, or
+// "Modified" away from it.
+void ShowHistoryState();

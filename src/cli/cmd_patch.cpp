@@ -7,13 +7,17 @@
 #include "core/Export.h"
 #include "core/ImageSymbols.h"
 #include "core/Modes.h"
+#include "core/Paste.h"
 #include "core/TextWriter.h"
+#include "core/WordImage.h"
 #include "core/elf.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 namespace {
 struct Edit {
@@ -152,6 +156,46 @@ void Apply(Edit e) {
         throw Failure{e.where + ": " + (error.empty() ? std::string("the line was refused") : error)};
 }
 
+// A block applied as the editor's Paste applies it: every line checked before any word is stored.
+void ApplyPaste(const std::string& path, uint32_t at) {
+    const bool fromStdin = path == "-";
+    const std::string name = fromStdin ? "standard input" : path;
+    std::string block;
+    if (fromStdin) {
+        block.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw Failure{"Unable to read paste " + name};
+    } else {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) throw Failure{"Unable to open paste " + path + "\n  " + path + ": " + std::strerror(errno)};
+        std::ostringstream all;
+        all << f.rdbuf();
+        if (f.bad()) throw Failure{"Unable to read paste " + name};
+        block = all.str();
+    }
+    const uint32_t order = Settings.CurrentMode.ByteOrder;
+    if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
+        throw Failure{name + ": the byte order is unknown, so nothing can be stored"};
+    uint32_t p = TypedAddressToPosition(Image, at);
+    try {
+        RequireMappedPosition(at, p);
+    } catch (const Failure& f) {
+        throw Failure{"--at " + Hex8(at) + ": " + f.message};
+    }
+    ImageWords words(Image);
+    PasteResult r = ParsePaste(Image, block, p, words);
+    if (!r.ok) throw Failure{name + ": " + r.Message()};
+    const ModeRecord& m = Settings.CurrentMode;
+    for (const WordWrite& w : r.writes) {
+        try {
+            RequireCovered((w.position + m.VirtualOffset) | m.AddressMask, w.position);
+        } catch (const Failure& f) {
+            throw Failure{name + ": " + f.message};
+        }
+    }
+    for (const WordWrite& w : r.writes)
+        CommitWord(Image, w.position, w.word);
+}
+
 uint32_t ParseCodes(const std::string& s) {
     if (s == "ps2") return CODES_PS2;
     if (s == "ps1") return CODES_PS1;
@@ -166,15 +210,21 @@ static int Run(Args& args) {
     struct Source {
         Edit edit;
         std::string script;
+        std::string paste; // with its --at, the n-th for the n-th
     };
+    std::vector<uint32_t> pasteAt;
     std::vector<Source> sources;
     std::optional<uint32_t> codes;
     std::string codesOut;
     ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
         if (opt == "--set" || opt == "--asm")
-            sources.push_back({ParseOptionEdit(opt, rest.value(opt), opt == "--asm"), ""});
+            sources.push_back({ParseOptionEdit(opt, rest.value(opt), opt == "--asm"), "", ""});
         else if (opt == "--script")
-            sources.push_back({{}, rest.value(opt)});
+            sources.push_back({{}, rest.value(opt), ""});
+        else if (opt == "--paste")
+            sources.push_back({{}, "", rest.value(opt)});
+        else if (opt == "--at")
+            pasteAt.push_back(RequireHex("--at address", rest.value(opt)));
         else if (opt == "--codes")
             codes = ParseCodes(rest.value(opt));
         else if (opt == "--codes-out")
@@ -184,6 +234,10 @@ static int Run(Args& args) {
         return true;
     });
     if (!codesOut.empty() && !codes) throw UsageError{"--codes-out needs --codes"};
+    size_t pastes = 0;
+    for (const Source& s : sources)
+        pastes += !s.paste.empty();
+    if (pastes != pasteAt.size()) throw UsageError{"each --paste FILE needs one --at ADDR"};
     const bool imageToStdout = a.out == "-";
     const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
     if (imageToStdout && codesToStdout)
@@ -192,11 +246,12 @@ static int Run(Args& args) {
     inputs.push_back(a.image);
     int fromStdin = 0;
     for (const Source& s : sources)
-        if (!s.script.empty()) {
-            inputs.push_back(s.script);
-            fromStdin += s.script == "-";
-        }
-    if (fromStdin > 1) throw UsageError{"only one --script may be standard input"};
+        for (const std::string* file : {&s.script, &s.paste})
+            if (!file->empty()) {
+                inputs.push_back(*file);
+                fromStdin += *file == "-";
+            }
+    if (fromStdin > 1) throw UsageError{"only one --script or --paste may be standard input"};
     RequireNotInput(codesOut, inputs);
     RequireNotInput(a.out, inputs);
     if (!a.out.empty() && !imageToStdout && !codesOut.empty() && codesOut != "-") {
@@ -205,7 +260,12 @@ static int Run(Args& args) {
     }
     LoadImageOrFail(a.image, a.mode);
     LoadSymbolsOrFail(a.symbols);
+    size_t nextAt = 0;
     for (const Source& s : sources) {
+        if (!s.paste.empty()) {
+            ApplyPaste(s.paste, pasteAt[nextAt++]);
+            continue;
+        }
         if (s.script.empty()) {
             Apply(s.edit);
             continue;
@@ -245,11 +305,13 @@ static int Run(Args& args) {
 const Verb kVerbPatch = {
     "patch",
     "vorpane-cli patch --mode MODE [overrides] IMAGE [--set ADDR=WORD]... [--asm ADDR=LINE]... [--script "
-    "FILE] [--symbols FILE]... "
-    "[-o OUT] [--codes ps2|ps1|n64|text] [--codes-out FILE]\n"
+    "FILE] "
+    "[--paste FILE --at ADDR] [--symbols FILE]... [-o OUT] [--codes ps2|ps1|n64|text] [--codes-out FILE]\n"
     "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
     "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"
-    "  standard input; a line with a NUL byte is refused). Then -o saves the image as \"Save As\" does,\n"
+    "  standard input; a line with a NUL byte is refused). --paste applies a block from --at as the\n"
+    "  editor's Paste does, all or nothing: listing lines, \"ADDR: instruction\", instructions and\n"
+    "  words. Then -o saves the image as \"Save As\" does,\n"
     "  and --codes writes the changed words as \"Save Changes As Codes\" (ps2, ps1, n64) or \"Save\n"
     "  Changes As Text\" (text) do, to --codes-out or standard output ('-' is standard output).\n"
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"

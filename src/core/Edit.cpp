@@ -26,7 +26,7 @@ bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
     return stored;
 }
 
-bool CommitInstruction(ImageState& img, uint32_t p, const std::string& text, std::string& error) {
+bool AssembleAtPosition(const ImageState& img, uint32_t p, const std::string& text, uint32_t& word, std::string& error) {
     char line[256];
     size_t n = text.size() < 255 ? text.size() : 255;
     std::memcpy(line, text.data(), n);
@@ -36,7 +36,14 @@ bool CommitInstruction(ImageState& img, uint32_t p, const std::string& text, std
         error = ASMerror;
         return false;
     }
-    CommitWord(img, p, AssembledOP);
+    word = AssembledOP;
+    return true;
+}
+
+bool CommitInstruction(ImageState& img, uint32_t p, const std::string& text, std::string& error) {
+    uint32_t word;
+    if (!AssembleAtPosition(img, p, text, word, error)) return false;
+    CommitWord(img, p, word);
     return true;
 }
 

@@ -13,6 +13,11 @@ struct ImageState;
 bool CommitWord(ImageState& img, uint32_t position, uint32_t word);
 
 // Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
+// without storing it: false with the assembler's message in `error`.
+bool AssembleAtPosition(const ImageState& img, uint32_t position, const std::string& text, uint32_t& word,
+                        std::string& error);
+
+// Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
 // and commits the word. false with the assembler's message in `error` when it is refused.
 bool CommitInstruction(ImageState& img, uint32_t position, const std::string& text, std::string& error);
 

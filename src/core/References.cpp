@@ -362,6 +362,15 @@ std::optional<uint32_t> PairIn(const RefImage& img, const CpuInfo& c, uint32_t o
 
 } // namespace
 
+std::optional<uint32_t> ControlTarget(uint32_t processor, uint32_t word, uint32_t pc) {
+    const CpuInfo* c = CpuOf(processor);
+    uint32_t target = 0;
+    if (!c) return std::nullopt;
+    Flow f = Control(*c, word, pc, target);
+    if (f != kJump && f != kBranch) return std::nullopt;
+    return target;
+}
+
 const char* RefKindName(RefKind kind) {
     switch (kind) {
     case RefKind::Jump:

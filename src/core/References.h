@@ -36,6 +36,10 @@ struct RefImage {
 // or until the delay slot of a jump or branch ends the straight run.
 std::vector<Reference> FindReferences(const RefImage& image, uint32_t target);
 
+// The target of the jump (J, JAL) or branch `word` decoded at shown address `pc` by the processor;
+// nullopt for any other word (register jumps included) or an unknown processor.
+std::optional<uint32_t> ControlTarget(uint32_t processor, uint32_t word, uint32_t pc);
+
 // For the word at `offset`: when it is a LUI, the address built with its first partner; when it is
 // a partner, the address built with the LUI it pairs with. nullopt otherwise.
 std::optional<uint32_t> PairAddress(const RefImage& image, uint32_t offset);

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/Commands.h"
+#include "app/EditLoop.h"
 #include "app/Menu.h"
 #include "app/Placement.h"
 #include "app/Symbols.h"
@@ -13,11 +14,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -39,7 +43,19 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     list_->setColumnWidth(2, 512);
     list_->setColumnWidth(kLabelColumn, 160);
     ShowLabelColumn();
-    setCentralWidget(list_);
+    // The list holds only the page; this bar stands for the whole image.
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(list_, 1);
+    scroll_ = new QScrollBar(Qt::Vertical, central);
+    row->addWidget(scroll_);
+    setCentralWidget(central);
+    connect(scroll_, &QScrollBar::valueChanged, this, [](int v) { ScrollListTo(v); });
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { context_->popup(list_->viewport()->mapToGlobal(at)); });
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
     list_->horizontalHeader()->installEventFilter(this); // the header is part of the list
@@ -58,8 +74,11 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     status_[0]->setFixedWidth(100);
     statusBar()->addWidget(status_[0]);
     statusBar()->addWidget(status_[1], 1);
+    target_ = new QLabel(this);
+    statusBar()->addPermanentWidget(target_);
 
     BuildMenus();
+    BuildContextMenu();
     AttachEditor(host_, this);
     ResetEditor();
     InitMainWindow();
@@ -108,8 +127,29 @@ void MainWindow::BuildMenus() {
     }
 }
 
+void MainWindow::BuildContextMenu() {
+    context_ = new QMenu(this);
+    std::map<std::string, QMenu*> subs;
+    for (const ContextItem& c : ListContextMenu) {
+        if (c.id == 0) {
+            context_->addSeparator();
+            continue;
+        }
+        QMenu* into = context_;
+        if (c.submenu) {
+            QMenu*& sub = subs[c.submenu];
+            if (!sub) sub = context_->addMenu(QString::fromLatin1(c.submenu));
+            into = sub;
+        }
+        if (QAction* a = action(c.id)) into->addAction(a);
+    }
+}
+
 void MainWindow::SyncMenus() {
     for (auto& [id, a] : actions_) {
+        QString text = QString::fromStdString(MenuItemText(id));
+        if (a->text() != text) a->setText(text);
+        a->setVisible(!text.isEmpty());
         uint32_t s = GetMenuState(id);
         a->setEnabled((s & 3) == 0);
         if (a->isCheckable()) a->setChecked(s & 8);
@@ -142,6 +182,8 @@ void MainWindow::Changed(unsigned what) {
         for (int i = 0; i < 2; ++i)
             status_[i]->setText(QString::fromStdString(StatusText[size_t(i)]));
     }
+    if (what & (VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION)) target_->setText(QString::fromStdString(TargetText));
+    if (what & VIEW_PAGE) SyncScroll();
     if (what & VIEW_FONT) ApplyFont();
     if (what & VIEW_PAGE) {
         model_->Reload();
@@ -162,14 +204,34 @@ void MainWindow::ShowLabelColumn() {
 void MainWindow::SyncSelection() {
     syncingSelection_ = true;
     QItemSelectionModel* sel = list_->selectionModel();
+    // Every row of the page that the range covers, in runs.
+    QItemSelection rows;
+    for (int r = 0, n = model_->rowCount(); r < n; ++r) {
+        if (!RowSelected(r)) continue;
+        int e = r;
+        while (e + 1 < n && RowSelected(e + 1))
+            ++e;
+        rows.select(model_->index(r, 0), model_->index(e, kLabelColumn)); // whole rows, the label too
+        r = e;
+    }
     if (ListSelection >= 0 && ListSelection < model_->rowCount()) {
-        sel->setCurrentIndex(model_->index(ListSelection, 0),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        rows.select(model_->index(ListSelection, 0), model_->index(ListSelection, kLabelColumn));
+        sel->setCurrentIndex(model_->index(ListSelection, 0), QItemSelectionModel::NoUpdate);
     } else {
-        sel->clearSelection();
         sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
+    sel->select(rows, QItemSelectionModel::ClearAndSelect);
     syncingSelection_ = false;
+}
+
+void MainWindow::SyncScroll() {
+    ScrollInfo s = ListScroll();
+    QSignalBlocker quiet(scroll_);
+    scroll_->setEnabled(s.enabled);
+    scroll_->setRange(0, s.maximum);
+    scroll_->setPageStep(std::max(s.pageRows - 1, 1));
+    scroll_->setSingleStep(1);
+    scroll_->setValue(s.value);
 }
 
 void MainWindow::SyncEdit() {
@@ -262,48 +324,91 @@ void MainWindow::Wheel(QWheelEvent* e, bool overList) {
     e->accept();
 }
 
+void MainWindow::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton) {
+        MainCommand(e->button() == Qt::BackButton ? MNU_BACK : MNU_FORWARD);
+        e->accept();
+        return;
+    }
+    QMainWindow::mousePressEvent(e);
+}
+
 void MainWindow::wheelEvent(QWheelEvent* e) {
     Wheel(e, false);
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == list_ && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        bool ctrl = k->modifiers() & Qt::ControlModifier;
-        switch (k->key()) {
-        case Qt::Key_Up:
-            ListKeyDown(ListKey::Up, ctrl);
-            return true;
-        case Qt::Key_Down:
-            ListKeyDown(ListKey::Down, ctrl);
-            return true;
-        case Qt::Key_PageUp:
-            ListKeyDown(ListKey::PageUp, ctrl);
-            return true;
-        case Qt::Key_PageDown:
-            ListKeyDown(ListKey::PageDown, ctrl);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_F2:
-            // The keyboard's double-click: the selected row's instruction.
-            if (!lvEditedItem.active) ListDoubleClick(2);
-            return true;
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            // A list view's Home and End go to the page's first and last row.
-            SelectListRow(k->key() == Qt::Key_Home ? 0 : int(ListRows.size()) - 1);
-            return true;
-        default:
-            return false;
-        }
+bool MainWindow::ListKeyPress(QKeyEvent* k) {
+    bool ctrl = k->modifiers() & Qt::ControlModifier;
+    bool shift = k->modifiers() & Qt::ShiftModifier;
+    bool alt = k->modifiers() & Qt::AltModifier;
+    switch (k->key()) {
+    case Qt::Key_Up:
+        ListKeyDown(ListKey::Up, ctrl, shift);
+        return true;
+    case Qt::Key_Down:
+        ListKeyDown(ListKey::Down, ctrl, shift);
+        return true;
+    case Qt::Key_PageUp:
+        ListKeyDown(ListKey::PageUp, ctrl, shift);
+        return true;
+    case Qt::Key_PageDown:
+        ListKeyDown(ListKey::PageDown, ctrl, shift);
+        return true;
+    case Qt::Key_Home:
+        ListKeyDown(ListKey::Home, ctrl, shift);
+        return true;
+    case Qt::Key_End:
+        ListKeyDown(ListKey::End, ctrl, shift);
+        return true;
+    case Qt::Key_Right:
+        if (!alt) MainCommand(MNU_FOLLOW); // Alt+Right is Forward's own shortcut
+        return true;
+    case Qt::Key_Left:
+        if (!alt) MainCommand(MNU_BACK);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        // The keyboard's double-click: the selected row's instruction.
+        if (!lvEditedItem.active) ListDoubleClick(2);
+        return true;
+    default:
+        return false;
     }
+}
+
+bool MainWindow::ListMousePress(QMouseEvent* m) {
+    int row = list_->rowAt(int(m->position().y()));
+    switch (m->button()) {
+    case Qt::BackButton:
+        MainCommand(MNU_BACK);
+        return true;
+    case Qt::ForwardButton:
+        MainCommand(MNU_FORWARD);
+        return true;
+    case Qt::LeftButton:
+        if (!(m->modifiers() & Qt::ShiftModifier) || row < 0) return false;
+        ExtendListSelection(row);
+        list_->setFocus(Qt::MouseFocusReason);
+        return true;
+    case Qt::RightButton:
+        // A right-click inside the range keeps it for the menu's commands.
+        return row >= 0 && RowSelected(row);
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == list_ && e->type() == QEvent::KeyPress) return ListKeyPress(static_cast<QKeyEvent*>(e));
     if (watched == list_->horizontalHeader() && e->type() == QEvent::Wheel) {
         Wheel(static_cast<QWheelEvent*>(e), true);
         return true;
     }
     if (watched == list_->viewport()) {
         switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            return ListMousePress(static_cast<QMouseEvent*>(e));
         case QEvent::MouseButtonDblClick: {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() != Qt::LeftButton) return false;

@@ -8,7 +8,11 @@
 #include "app/Editor.h"
 
 class QAction;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
 class QLabel;
+class QScrollBar;
 class EditBox;
 class PageList;
 class PageModel;
@@ -30,6 +34,10 @@ class MainWindow : public QMainWindow, public View {
     PageList* list() const { return list_; }
     EditBox* editBox() const { return edit_; }
     QLabel* statusPart(int i) const { return status_[i]; }
+    QLabel* targetLabel() const { return target_; }
+    QScrollBar* scrollBar() const { return scroll_; }
+    // The list's right-click menu, built from the menu's own actions.
+    QMenu* contextMenu() const { return context_; }
     QAction* action(uint32_t id) const;
 
     static constexpr int kBuiltinWidth = 714, kBuiltinHeight = 523;
@@ -41,6 +49,7 @@ class MainWindow : public QMainWindow, public View {
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override; // the back and forward buttons anywhere in it
 
   private:
     void BuildMenus();
@@ -51,6 +60,10 @@ class MainWindow : public QMainWindow, public View {
     void SyncEdit();
     void StoreSize();
     void Wheel(QWheelEvent* e, bool overList);
+    void BuildContextMenu();
+    void SyncScroll();
+    bool ListKeyPress(QKeyEvent* k);
+    bool ListMousePress(QMouseEvent* m);
 
     std::unique_ptr<QtHost> ownHost_;
     Host* host_;
@@ -58,6 +71,9 @@ class MainWindow : public QMainWindow, public View {
     PageModel* model_;
     EditBox* edit_;
     QLabel* status_[2];
+    QLabel* target_;
+    QScrollBar* scroll_;
+    QMenu* context_ = nullptr;
     std::map<uint32_t, QAction*> actions_;
     bool placed_ = false;
     bool syncingSelection_ = false;

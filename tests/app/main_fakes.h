@@ -30,6 +30,7 @@ struct ScriptedHost : Host {
     bool searchOpen = false;
     std::function<void(uint32_t)> jumpTo;
     int headerDialogs = 0, aboutDialogs = 0, saveprompts = 0, searchCloses = 0, searchRaises = 0;
+    std::string clipboard;
 
     void Message(const std::string& text, const std::string& caption) override {
         messages.emplace_back(text, caption);
@@ -96,6 +97,8 @@ struct ScriptedHost : Host {
     }
     bool SearchWindowOpen() override { return searchOpen; }
     void RaiseSearchWindow() override { ++searchRaises; }
+    void SetClipboardText(const std::string& text) override { clipboard = text; }
+    std::string ClipboardText() override { return clipboard; }
     void CloseSearchWindow() override {
         ++searchCloses;
         searchOpen = false;

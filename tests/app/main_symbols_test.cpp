@@ -2,6 +2,7 @@
 // bar's row details, Find References into the search window, and symbol files kept per image.
 #include "main_fakes.h"
 
+#include "app/EditLoop.h"
 #include "app/Features.h"
 #include "app/SearchWindow.h"
 #include "app/Symbols.h"
@@ -92,6 +93,14 @@ TEST_F(Symbols, LoadedNamesLabelRowsAndTargetsAndBadLinesAreReported) {
     SelectListRow(2);
     EXPECT_EQ(StatusText[1], "builds 00000010 (func)");
     EXPECT_EQ(PairTargetAt(0xC), std::optional<uint32_t>(0x10));
+    // Follow on the pair's partner goes where the pair points.
+    SelectListRow(3);
+    EXPECT_EQ(FollowTarget(0xC), std::optional<uint32_t>(0x10));
+    EXPECT_EQ(TargetText, "Target 00000010");
+    MainCommand(MNU_FOLLOW);
+    EXPECT_EQ(Image.CurrAddy, 0x10u);
+    MainCommand(MNU_BACK);
+    EXPECT_EQ(Image.CurrAddy, 0u);
 
     // View > Names In Operands: off shows the digits, and the choice is kept in the second file.
     MainCommand(MNU_NAMESINOPS);

@@ -1,0 +1,84 @@
+// The editor's Undo and Redo of a 100,000-word paste over a 32 MiB PS2 RAM image, as the menu
+// commands run them: the words and marks put back, the saved-state check and the page rebuilt.
+#include "app/Commands.h"
+#include "app/EditLoop.h"
+#include "app/Editor.h"
+#include "core/Modes.h"
+#include "core/misc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kImage = 32u << 20;
+constexpr uint32_t kWords = 100000;
+
+struct SixtyRows : View {
+    void Changed(unsigned) override {}
+    ListMetrics Metrics() override { return {true, 20 + 60 * 16, 20, 16}; }
+} view;
+
+struct ClipboardHost : SilentHost {
+    std::string clipboard;
+    void SetClipboardText(const std::string& text) override { clipboard = text; }
+    std::string ClipboardText() override { return clipboard; }
+} host;
+
+void LoadImage() {
+    ResetState();
+    LoadSettings();
+    AttachEditor(&host, &view);
+    ResetEditor();
+    InitMainWindow();
+    MainCommand(MNU_PS2_RAM);
+    Image.ELFData.assign(kImage, 0);
+    Image.ELFSize = kImage;
+    Image.ModData.assign(MarkArrayBytes(kImage), 0);
+    MainCommand(MNU_PS2_RAM); // the history and menus for this image
+}
+
+void UndoRedo(benchmark::State& state, bool timeUndo) {
+    LoadImage();
+    std::string block;
+    char line[16];
+    for (uint32_t i = 0; i < kWords; ++i) {
+        std::snprintf(line, sizeof line, "%08X\n", 0x24040000u | (i & 0xFFFF));
+        block += line;
+    }
+    host.clipboard = block;
+    Image.CurrAddy = 0x00100000;
+    ShowPage();
+    SelectListRow(0);
+    MainCommand(MNU_PASTE);
+    if (!IsMarked(Image, 0x00100000 + 4 * (kWords - 1))) {
+        state.SkipWithError("paste not applied");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        MainCommand(MNU_UNDO);
+        auto t1 = Clock::now();
+        MainCommand(MNU_REDO);
+        auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(timeUndo ? t1 - t0 : t2 - t1).count());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+}
+
+void BM_EditorUndoPaste100k(benchmark::State& state) {
+    UndoRedo(state, true);
+}
+void BM_EditorRedoPaste100k(benchmark::State& state) {
+    UndoRedo(state, false);
+}
+BENCHMARK(BM_EditorUndoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorRedoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
