@@ -212,7 +212,7 @@ static int Run(Args& args) {
         std::string script;
         std::string paste; // with its --at, the n-th for the n-th
     };
-    std::vector<uint32_t> pasteAt;
+    std::vector<std::string> pasteAt; // read once the image's names are loaded
     std::vector<Source> sources;
     std::optional<uint32_t> codes;
     std::string codesOut;
@@ -224,7 +224,7 @@ static int Run(Args& args) {
         else if (opt == "--paste")
             sources.push_back({{}, "", rest.value(opt)});
         else if (opt == "--at")
-            pasteAt.push_back(RequireHex("--at address", rest.value(opt)));
+            pasteAt.push_back(rest.value(opt));
         else if (opt == "--codes")
             codes = ParseCodes(rest.value(opt));
         else if (opt == "--codes-out")
@@ -263,7 +263,7 @@ static int Run(Args& args) {
     size_t nextAt = 0;
     for (const Source& s : sources) {
         if (!s.paste.empty()) {
-            ApplyPaste(s.paste, pasteAt[nextAt++]);
+            ApplyPaste(s.paste, ResolveAddress("--at address", pasteAt[nextAt++]));
             continue;
         }
         if (s.script.empty()) {

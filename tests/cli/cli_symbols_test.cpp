@@ -80,10 +80,11 @@ TEST_F(CliSymbols, PatchTakesNamesInAddressesAndTargets) {
         std::fputs("data_end-4 00000001\n", f);
         std::fclose(f);
     }
+    std::string paste = dir.write("block.txt", fixtures::Bytes{'n', 'o', 'p', '\n'});
     auto r = RunCli({"patch", "--mode", "ps2-elf", elf, "--symbols", syms, "--asm", "main+4=jal func2",
-                     "--script", script, "--codes", "ps2"});
+                     "--script", script, "--paste", paste, "--at", "setup", "--codes", "ps2"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "20100004 0C040005\r\n2010001C 00000001\r\n");
+    EXPECT_EQ(r.out, "20100004 0C040005\r\n20100008 00000000\r\n2010001C 00000001\r\n");
 }
 
 TEST_F(CliSymbols, BadNamesAndFilesAreReported) {
