@@ -1,15 +1,22 @@
 // Reading and applying a 100,000-line code list (PS2 raw and pnach lines of every width) to a
-// 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections.
+// 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections; and the editor's
+// "Apply Codes..." of the same list from a file, one undo step and the report included.
+#include "app/Commands.h"
+#include "app/Editor.h"
+#include "app/Undo.h"
 #include "core/CodeList.h"
 #include "core/ELFIO.h"
 #include "core/Modes.h"
 #include "core/elf.h"
+#include "core/misc.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +93,51 @@ BENCHMARK(BM_ReadAndApplyCodeList<false>)
 BENCHMARK(BM_ReadAndApplyCodeList<true>)
     ->Name("BM_ReadAndApplyCodeList/ps2-elf")
     ->Unit(benchmark::kMillisecond);
+
+// A host whose open prompt names the code file and whose message box only counts.
+struct CodeFileHost : SilentHost {
+    std::string path;
+    int messages = 0;
+    bool PromptOpen(std::string& p, uint32_t& readOnly) override {
+        p = path;
+        readOnly = 0;
+        return true;
+    }
+    void Message(const std::string&, const std::string&) override { ++messages; }
+};
+
+struct NoView : View {
+    void Changed(unsigned) override {}
+    ListMetrics Metrics() override { return {true, 20 + 40 * 16, 20, 16}; }
+};
+
+void BM_EditorApplyCodes(benchmark::State& state) {
+    RawImage();
+    std::string text = MakeList(0x00100000, kImageBytes - 0x00200000);
+    std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    CodeFileHost host;
+    host.path = dir + "/vorpane-bench-codes-" + std::to_string(getpid());
+    if (std::FILE* f = std::fopen(host.path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    NoView view;
+    AttachEditor(&host, &view);
+    ResetEditor();
+    for (auto _ : state) {
+        state.PauseTiming(); // each time on the image as opened, with a history of its own
+        std::memset(Image.ELFData.data(), 0, Image.ELFData.size());
+        ClearMarks(Image);
+        ClearEditHistory();
+        state.ResumeTiming();
+        MainCommand(MNU_APPLYCODES);
+        if (EditHistory().StepCount() != 1) state.SkipWithError("no undo step recorded");
+    }
+    AttachEditor(nullptr, nullptr);
+    std::remove(host.path.c_str());
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_EditorApplyCodes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,136 @@
 // Codes in and out: pnach export, applying a code list, comparing with another file.
 #include "app/Commands.h"
+#include "app/EditorInternal.h"
 #include "app/Features.h"
+#include "app/Menu.h"
+#include "app/Undo.h"
+
+#include "core/CodeList.h"
+#include "core/Diff.h"
+#include "core/Export.h"
+#include "core/Modes.h"
+#include "core/Pnach.h"
+#include "core/WordImage.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void CloseEditBox() {
+    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+}
+
+// As after a committed edit: the status and the exports of the changed words.
+void ShowChanges() {
+    if (Image.eModified != 1) return;
+    SetStatus(0, "Modified");
+    for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
+        SetMenuState(id, MS_ENABLED);
+}
+
+// The report for a message box: a file that is no code list (an image picked by mistake) would
+// skip every line, so only the first notes are listed before the counts.
+std::string ReportText(const ApplyResult& r) {
+    constexpr size_t kShown = 30;
+    const std::string full = r.Report();
+    if (r.notes.size() <= kShown) return full;
+    std::string text;
+    for (size_t i = 0; i < kShown; ++i)
+        text += r.notes[i] + "\n";
+    text += "(" + std::to_string(r.notes.size() - kShown) + " more)\n";
+    return text + full.substr(full.rfind('\n') + 1);
+}
+
+void DoPnachExport() {
+    if (ProcessorOf(Settings.CurrentMode.Language) != CPU_R5900) return;
+    CloseEditBox();
+    // The emulator looks a pnach up by the CRC of the game's ELF.
+    std::string suggested;
+    if (Settings.CurrentMode.FileType == FT_ELF && Image.eFileCRC) suggested = PnachFileName(*Image.eFileCRC);
+    std::string path;
+    if (!TheHost().PromptSaveAs(path, suggested)) return;
+    PrintDisFile(Image, path.c_str(), 1, CODES_PNACH);
+}
+
+void DoApplyCodes() {
+    CloseEditBox();
+    if (Image.ELFSize == 0) return;
+    std::string path;
+    uint32_t readOnly = 0;
+    if (!DoFileOpen(TheHost(), path, readOnly)) return;
+    std::string text;
+    if (!ReadCodeFile(path, text)) {
+        TheHost().Message("Unable to open file (ApplyCodes,1).", "Error");
+        return;
+    }
+    CodeList list = ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language);
+    // The core stores the writes straight into the image; they are put back and stored again
+    // through the history, so the whole list is one step that undo takes back.
+    const std::vector<uint8_t> marks = Image.ModData;
+    const uint8_t modified = Image.eModified;
+    ApplyResult r = ApplyCodeList(Image, list);
+    std::vector<WordWrite> before, after;
+    before.reserve(r.changed.size());
+    after.reserve(r.changed.size());
+    for (const WordChange& c : r.changed) {
+        before.push_back({c.position, c.before, false});
+        after.push_back({c.position, c.after, true});
+    }
+    ImageWords(Image).Put(before.data(), before.size());
+    Image.ModData = marks;
+    Image.eModified = modified;
+    RecordEditStep(after);
+    ShowPage();
+    ShowChanges();
+    TheHost().Message(ReportText(r), "Apply Codes");
+}
+
+void DoCompare() {
+    CloseEditBox();
+    if (Image.ELFSize == 0) return;
+    std::string path;
+    uint32_t readOnly = 0;
+    if (!DoFileOpen(TheHost(), path, readOnly)) return;
+    std::vector<uint8_t> other;
+    uint32_t size = LoadComparedFile(Image, path, other); // a failure shows the loader's message
+    if (size == 0) return;
+    DiffResult d = DiffWithImage(Image, other.data(), size);
+    // Offsets to row positions: in an ELF mode through the section each run lies in.
+    const bool elf = Settings.CurrentMode.FileType == FT_ELF;
+    const std::vector<WordRun> runs = ListedRuns(Image);
+    const ImageWords image(Image);
+    std::vector<WordWrite> writes;
+    writes.reserve(d.offsets.size());
+    size_t k = 0;
+    for (uint32_t o : d.offsets) {
+        while (k + 1 < runs.size() && o >= runs[k].end)
+            ++k;
+        uint32_t p = elf ? o + runs[k].delta : o;
+        writes.push_back({p, image.Word(p), true});
+    }
+    RecordEditStep(writes);
+    ShowPage();
+    ShowChanges();
+    SetStatus(1, WordsDifferText(d.offsets.size()));
+    if (d.SizesDiffer()) TheHost().Message(d.SizeNote(), "Compare With File");
+}
+
+} // namespace
 
 bool CodeCommand(uint32_t id, uint32_t param) {
-    (void)id;
     (void)param;
-    return false;
+    switch (id) {
+    case MNU_CODES_PNACH:
+        DoPnachExport();
+        return true;
+    case MNU_APPLYCODES:
+        DoApplyCodes();
+        return true;
+    case MNU_COMPARE:
+        DoCompare();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -28,6 +28,12 @@ class Host {
     virtual bool PromptOpen(std::string& path, uint32_t& readOnly) = 0;
     // Save prompt: the folder must exist, asks before replacing a file. false on cancel.
     virtual bool PromptSave(std::string& path) = 0;
+    // The same prompt with `suggested` as the file name it starts with; a host without it asks
+    // with none.
+    virtual bool PromptSaveAs(std::string& path, const std::string& suggested) {
+        (void)suggested;
+        return PromptSave(path);
+    }
     // Font chooser with colour, underline and strike-out; on OK updates both and returns true.
     virtual bool ChooseFont(LogFont& font, uint32_t& color) = 0;
     // Colour chooser with the sixteen custom colours, which it may change; on OK updates color.

@@ -116,7 +116,8 @@ static void CancelEditForDialog() {
 // The items that need an image.
 static void SetImageMenus(bool image) {
     uint32_t s = image ? MS_ENABLED : MS_GREYED;
-    for (uint32_t id : {MNU_SAVEAS, MNU_GOTO, MNU_SEARCH, MNU_SAVETEXT, MNU_SAVEPAGE})
+    for (uint32_t id :
+         {MNU_SAVEAS, MNU_GOTO, MNU_SEARCH, MNU_SAVETEXT, MNU_SAVEPAGE, MNU_APPLYCODES, MNU_COMPARE})
         SetMenuState(id, s);
 }
 

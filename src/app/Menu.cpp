@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/Editor.h"
+#include "core/Modes.h"
 
 #include <map>
 
@@ -100,6 +101,10 @@ void SetMenuState(uint32_t id, uint32_t state) {
 }
 
 uint32_t GetMenuState(uint32_t id) {
+    // The emulator runs PS2 code only: the pnach item follows the other code items in an R5900 mode.
+    if (id == MNU_CODES_PNACH)
+        return ProcessorOf(Settings.CurrentMode.Language) == CPU_R5900 ? GetMenuState(MNU_CODES_PS2)
+                                                                       : MS_GREYED;
     auto it = States().find(id);
     return it == States().end() ? MS_GREYED : it->second;
 }

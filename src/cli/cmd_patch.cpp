@@ -2,6 +2,7 @@
 // saved as "Save As" does and the changed words exported as codes or as a listing.
 #include "cli/verbs.h"
 
+#include "core/CodeList.h"
 #include "core/ELFIO.h"
 #include "core/Edit.h"
 #include "core/Export.h"
@@ -196,12 +197,25 @@ void ApplyPaste(const std::string& path, uint32_t at) {
         CommitWord(Image, w.position, w.word);
 }
 
-uint32_t ParseCodes(const std::string& s) {
-    if (s == "ps2") return CODES_PS2;
-    if (s == "ps1") return CODES_PS1;
-    if (s == "n64") return CODES_N64;
-    if (s == "text") return CODES_LISTING;
-    throw UsageError{"unknown code format '" + s + "' (ps2, ps1, n64 or text)"};
+// The writes of a code list, as the editor's Apply Codes stores them; the lines not applied and
+// the counts go to standard error.
+void ApplyCodes(const std::string& path) {
+    const bool fromStdin = path == "-";
+    const std::string name = fromStdin ? "standard input" : path;
+    std::string text;
+    if (fromStdin) {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw Failure{"Unable to read codes from standard input"};
+    } else if (!ReadCodeFile(path, text)) {
+        std::string why = OpenProblem(path);
+        throw Failure{"Unable to open codes " + path + (why.empty() ? "" : "\n" + why)};
+    }
+    ApplyResult r =
+        ApplyCodeList(Image, ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language));
+    for (const std::string& note : r.notes)
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+    std::string report = r.Report();
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), report.substr(report.rfind('\n') + 1).c_str());
 }
 } // namespace
 
@@ -211,6 +225,7 @@ static int Run(Args& args) {
         Edit edit;
         std::string script;
         std::string paste; // with its --at, the n-th for the n-th
+        std::string codes;
     };
     std::vector<std::string> pasteAt; // read once the image's names are loaded
     std::vector<Source> sources;
@@ -218,15 +233,17 @@ static int Run(Args& args) {
     std::string codesOut;
     ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
         if (opt == "--set" || opt == "--asm")
-            sources.push_back({ParseOptionEdit(opt, rest.value(opt), opt == "--asm"), "", ""});
+            sources.push_back({ParseOptionEdit(opt, rest.value(opt), opt == "--asm"), "", "", ""});
         else if (opt == "--script")
-            sources.push_back({{}, rest.value(opt), ""});
+            sources.push_back({{}, rest.value(opt), "", ""});
         else if (opt == "--paste")
-            sources.push_back({{}, "", rest.value(opt)});
+            sources.push_back({{}, "", rest.value(opt), ""});
         else if (opt == "--at")
             pasteAt.push_back(rest.value(opt));
+        else if (opt == "--apply-codes")
+            sources.push_back({{}, "", "", rest.value(opt)});
         else if (opt == "--codes")
-            codes = ParseCodes(rest.value(opt));
+            codes = ParseCodeFormat(rest.value(opt));
         else if (opt == "--codes-out")
             codesOut = rest.value(opt);
         else
@@ -238,6 +255,7 @@ static int Run(Args& args) {
     for (const Source& s : sources)
         pastes += !s.paste.empty();
     if (pastes != pasteAt.size()) throw UsageError{"each --paste FILE needs one --at ADDR"};
+    if (codes) RequireCodeFormatFits(*codes);
     const bool imageToStdout = a.out == "-";
     const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
     if (imageToStdout && codesToStdout)
@@ -246,12 +264,12 @@ static int Run(Args& args) {
     inputs.push_back(a.image);
     int fromStdin = 0;
     for (const Source& s : sources)
-        for (const std::string* file : {&s.script, &s.paste})
+        for (const std::string* file : {&s.script, &s.paste, &s.codes})
             if (!file->empty()) {
                 inputs.push_back(*file);
                 fromStdin += *file == "-";
             }
-    if (fromStdin > 1) throw UsageError{"only one --script or --paste may be standard input"};
+    if (fromStdin > 1) throw UsageError{"only one --script, --paste or --apply-codes may be standard input"};
     RequireNotInput(codesOut, inputs);
     RequireNotInput(a.out, inputs);
     if (!a.out.empty() && !imageToStdout && !codesOut.empty() && codesOut != "-") {
@@ -264,14 +282,14 @@ static int Run(Args& args) {
     for (const Source& s : sources) {
         if (!s.paste.empty()) {
             ApplyPaste(s.paste, ResolveAddress("--at address", pasteAt[nextAt++]));
-            continue;
-        }
-        if (s.script.empty()) {
+        } else if (!s.codes.empty()) {
+            ApplyCodes(s.codes);
+        } else if (s.script.empty()) {
             Apply(s.edit);
-            continue;
+        } else {
+            for (const Edit& e : ReadScript(s.script))
+                Apply(e);
         }
-        for (const Edit& e : ReadScript(s.script))
-            Apply(e);
     }
 
     // Every file output is written in full to its temporary before any is put in place, so a failure
@@ -306,14 +324,17 @@ const Verb kVerbPatch = {
     "patch",
     "vorpane-cli patch --mode MODE [overrides] IMAGE [--set ADDR=WORD]... [--asm ADDR=LINE]... [--script "
     "FILE] "
-    "[--paste FILE --at ADDR] [--symbols FILE]... [-o OUT] [--codes ps2|ps1|n64|text] [--codes-out FILE]\n"
+    "[--paste FILE --at ADDR] [--apply-codes FILE]... [--symbols FILE]... [-o OUT] "
+    "[--codes ps2|ps1|n64|pnach|text] [--codes-out FILE]\n"
     "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
     "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"
     "  standard input; a line with a NUL byte is refused). --paste applies a block from --at as the\n"
     "  editor's Paste does, all or nothing: listing lines, \"ADDR: instruction\", instructions and\n"
-    "  words. Then -o saves the image as \"Save As\" does,\n"
-    "  and --codes writes the changed words as \"Save Changes As Codes\" (ps2, ps1, n64) or \"Save\n"
-    "  Changes As Text\" (text) do, to --codes-out or standard output ('-' is standard output).\n"
+    "  words. --apply-codes stores the plain writes of a code list (PS2 raw, pnach, PS1 or N64 lines)\n"
+    "  as \"Apply Codes...\" does and reports the lines it skipped on standard error. Then -o saves\n"
+    "  the image as \"Save As\" does, and --codes writes the changed words as \"Save Changes As Codes\"\n"
+    "  (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2 processor modes only) or \"Save Changes As Text\"\n"
+    "  (text) do, to --codes-out or standard output ('-' is standard output).\n"
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
     "  refused. Outputs are put in place only when every one was written; none may be an input.\n"
     "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"

@@ -1,4 +1,4 @@
-// vorpane-cli: decode, assemble, list, patch, search and show headers from the shell.
+// vorpane-cli: decode, assemble, list, patch, search, show headers and compare images from the shell.
 #include "cli/options.h"
 #include "cli/verbs.h"
 
@@ -6,7 +6,7 @@
 #include <cstring>
 
 static const Verb* const kVerbs[] = {&kVerbDis,    &kVerbAsm,     &kVerbList, &kVerbPatch,
-                                     &kVerbSearch, &kVerbHeaders, &kVerbRefs};
+                                     &kVerbSearch, &kVerbHeaders, &kVerbDiff, &kVerbRefs};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"
@@ -15,11 +15,11 @@ static void PrintHelp(std::FILE* out) {
         const char* nl = std::strchr(v->usage, '\n');
         std::fprintf(out, "  %.*s\n", nl ? int(nl - v->usage) : int(std::strlen(v->usage)), v->usage);
     }
-    std::fprintf(out,
-                 "\nNumbers are hexadecimal (0x optional). 'vorpane-cli VERB --help' for details.\n"
-                 "Options may come in any order; '-o -' is standard output, '--script -' standard input.\n"
-                 "No output may be the input file; a failed write to standard output is exit 1.\n"
-                 "Exit status: 0 success, 1 the operation failed, 2 wrong usage.\n");
+    std::fprintf(out, "\nNumbers are hexadecimal (0x optional). 'vorpane-cli VERB --help' for details.\n"
+                      "Options may come in any order; '-o -' is standard output, '--script -' and\n"
+                      "'--apply-codes -' standard input.\n"
+                      "No output may be the input file; a failed write to standard output is exit 1.\n"
+                      "Exit status: 0 success, 1 the operation failed, 2 wrong usage.\n");
 }
 
 // Every verb ends here, so a write error that no flush reported yet still fails the run.

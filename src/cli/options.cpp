@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "core/ELFIO.h"
+#include "core/Export.h"
 #include "core/ImageSymbols.h"
 #include "core/Messages.h"
 #include "core/TextWriter.h"
@@ -361,4 +362,18 @@ void RequireMappedPosition(uint32_t address, uint32_t p) {
     if (p < Image.ELFSize)
         throw Failure{at + " is inside the image, but its word runs past the end of the image."};
     throw Failure{at + " is outside the image."};
+}
+
+uint32_t ParseCodeFormat(const std::string& s) {
+    if (s == "ps2") return CODES_PS2;
+    if (s == "ps1") return CODES_PS1;
+    if (s == "n64") return CODES_N64;
+    if (s == "pnach") return CODES_PNACH;
+    if (s == "text") return CODES_LISTING;
+    throw UsageError{"unknown code format '" + s + "' (ps2, ps1, n64, pnach or text)"};
+}
+
+void RequireCodeFormatFits(uint32_t CodeFormat) {
+    if (CodeFormat == CODES_PNACH && ProcessorOf(Settings.CurrentMode.Language) != CPU_R5900)
+        throw UsageError{"pnach codes need a PS2 (r5900) processor mode"};
 }

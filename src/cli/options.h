@@ -105,3 +105,9 @@ bool CloseStdout();
 
 // A row position inside the image (in an ELF mode: inside a code section); Failure otherwise.
 void RequireMappedPosition(uint32_t address, uint32_t position);
+
+// --codes: ps2 | ps1 | n64 | pnach | text, as the export's code format.
+uint32_t ParseCodeFormat(const std::string& s);
+// Refuses (exit 2) pnach codes in a mode whose processor is not the R5900: the emulator runs PS2
+// code only.
+void RequireCodeFormatFits(uint32_t CodeFormat);

@@ -15,4 +15,5 @@ extern const Verb kVerbList;
 extern const Verb kVerbPatch;
 extern const Verb kVerbSearch;
 extern const Verb kVerbHeaders;
+extern const Verb kVerbDiff;
 extern const Verb kVerbRefs;

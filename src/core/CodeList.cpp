@@ -1,5 +1,6 @@
 #include "core/CodeList.h"
 
+#include "core/ELFIO.h"
 #include "core/Edit.h"
 #include "core/Modes.h"
 #include "core/TextWriter.h"
@@ -7,6 +8,8 @@
 #include "core/misc.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -333,6 +336,34 @@ CodeList ReadCodeList(const char* text, size_t size, uint32_t language) {
         all.remove_prefix(nl + 1);
     }
     return std::move(r.list);
+}
+
+bool ReadCodeFile(const std::string& path, std::string& text) {
+    std::FILE* f = OpenForReading(path.c_str());
+    if (!f) return false;
+    std::string all;
+    bool ok = true;
+    try {
+        // Straight into the text for a file of known size; a block device or a growing file reads on.
+        if (std::fseek(f, 0, SEEK_END) == 0) {
+            long n = std::ftell(f);
+            std::fseek(f, 0, SEEK_SET);
+            if (n > 0) {
+                all.resize(size_t(n));
+                all.resize(std::fread(all.data(), 1, all.size(), f));
+            }
+        }
+        char buf[1 << 16];
+        size_t got;
+        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+            all.append(buf, got);
+        ok = !std::ferror(f);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    std::fclose(f);
+    if (ok) text = std::move(all);
+    return ok;
 }
 
 ApplyResult ApplyCodeList(ImageState& img, const CodeList& list) {

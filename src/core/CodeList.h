@@ -37,6 +37,10 @@ struct CodeList {
 // without a note.
 CodeList ReadCodeList(const char* text, size_t size, uint32_t language);
 
+// The whole text of a code list file; false when it cannot be opened or read (or does not fit in
+// memory), `text` then as it was.
+bool ReadCodeFile(const std::string& path, std::string& text);
+
 // A word of the image changed by applied writes: its row position (a virtual address in an ELF
 // mode, else an image offset), the word before the first write and after the last.
 struct WordChange {

@@ -1,11 +1,15 @@
 #include "core/Diff.h"
 
+#include "core/ELFIO.h"
 #include "core/Export.h"
 #include "core/Modes.h"
 #include "core/TextWriter.h"
+#include "core/misc.h"
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -71,6 +75,88 @@ DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t oth
     // The image buffer is padded past img.ELFSize; only ELFSize bytes belong to the image.
     size_t size = std::min<size_t>(img.ELFSize, img.ELFData.size());
     return DiffImages(other, otherSize, img.ELFData.data(), size, ListedRuns(img));
+}
+
+namespace {
+
+constexpr size_t kDiffPiece = 1 << 14; // offsets a thread formats at a time
+
+// The lines of offsets [from, to), run k holding the first of them.
+void PutDiffLines(const ImageState& img, TextWriter& out, const std::vector<WordRun>& runs,
+                  const std::vector<uint32_t>& offsets, size_t from, size_t to, size_t k,
+                  uint32_t CodeFormat) {
+    const uint32_t order = img.mode().ByteOrder;
+    for (size_t i = from; i < to; ++i) {
+        const uint32_t o = offsets[i];
+        while (k + 1 < runs.size() && o >= runs[k].end)
+            ++k;
+        const uint32_t a = (o + runs[k].delta) | runs[k].orMask;
+        PutExportLine(img, out, CodeFormat, a, LoadWord(img.ELFData.data(), o, order), a);
+    }
+}
+
+} // namespace
+
+void WriteDiff(const ImageState& img, TextWriter& out, const DiffResult& d, uint32_t CodeFormat) {
+    PutCodesHeader(img, out, CodeFormat, uint32_t(d.offsets.size()));
+    const std::vector<WordRun> runs = ListedRuns(img);
+    const std::vector<uint32_t>& offsets = d.offsets;
+    const size_t n = offsets.size();
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 7u) - 1;
+    // A code line is a few stores, but a listing line is a decode: many of those are formatted on
+    // several cores, a round of pieces at a time, and written in order.
+    if (CodeFormat != CODES_LISTING || n < 2 * kDiffPiece || workers < 2) {
+        PutDiffLines(img, out, runs, offsets, 0, n, 0, CodeFormat);
+        return;
+    }
+    std::vector<std::vector<char>> texts(workers);
+    auto format = [&](size_t t, size_t from, size_t to, size_t k) {
+        TextWriter w;
+        w.AttachMemory(&texts[t]);
+        PutDiffLines(img, w, runs, offsets, from, to, k, CodeFormat);
+        w.Flush();
+    };
+    size_t k = 0; // the run of the next piece's first offset
+    for (size_t round = 0; round < n && !out.failed(); round += workers * kDiffPiece) {
+        std::vector<std::thread> threads;
+        size_t pieces = 0;
+        for (; pieces < workers && round + pieces * kDiffPiece < n; ++pieces) {
+            const size_t from = round + pieces * kDiffPiece, to = std::min(n, from + kDiffPiece);
+            while (k + 1 < runs.size() && offsets[from] >= runs[k].end)
+                ++k;
+            texts[pieces].clear();
+            try {
+                threads.emplace_back(format, pieces, from, to, k);
+            } catch (const std::system_error&) {
+                format(pieces, from, to, k); // no thread to spare: this one does it
+            }
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (size_t t = 0; t < pieces; ++t)
+            out.Put(texts[t].data(), texts[t].size());
+    }
+}
+
+uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::vector<uint8_t>& image) {
+    const ModeRecord& m = img.mode();
+    // Read raw into a state of its own: the ELF and ROM readers would replace the header records.
+    // In an ELF mode the words compared are those at the same file offsets anyway.
+    ModeRecord mode = m;
+    ImageState scratch(mode);
+    std::vector<uint8_t> header;
+    uint32_t size = LoadFile(scratch, image, header, path.c_str(), m.HeaderSize, FT_RAW);
+    if (size == 0 || m.FileType != FT_N64ROM) return size;
+    const uint8_t* first = header.size() >= 4 ? header.data() : image.data();
+    uint32_t order = 0;
+    for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
+        if (LoadWord(first, 0, o) == kN64RomMagic) order = o;
+    if (order == 0 || order == m.ByteOrder ||
+        (m.ByteOrder != BO_LE32 && m.ByteOrder != BO_V64 && m.ByteOrder != BO_BE32))
+        return size;
+    for (size_t o = 0; o + 4 <= image.size(); o += 4)
+        StoreWord(image.data(), uint32_t(o), LoadWord(image.data(), uint32_t(o), order), m.ByteOrder);
+    return size;
 }
 
 std::string DiffResult::SizeNote() const {

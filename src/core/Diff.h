@@ -29,5 +29,17 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
 // lists (code sections in an ELF mode, else every word), the image in force being the new one.
 DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t otherSize);
 
+// The words of NEW (`img`) at the result's offsets, as the changed-words export writes
+// them in `CodeFormat` (listing lines of NEW, or code lines after the format's header). Straight
+// from the offsets, without a walk over the whole image.
+class TextWriter;
+void WriteDiff(const ImageState& img, TextWriter& out, const DiffResult& d, uint32_t CodeFormat);
+
+// Reads the file at `path` as the mode of `img` splits it, into `image` (padded to whole words),
+// leaving `img` and its header records as they are; an N64 ROM in another layout is brought to
+// the layout of the ROM `img` holds. The image size, or 0 when nothing was read (the
+// loader's message shown).
+uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::vector<uint8_t>& image);
+
 // "1 word differs" / "N words differ".
 std::string WordsDifferText(size_t n);

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Modes.h"
+#include "core/Pnach.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
 #include "core/misc.h"
@@ -190,6 +191,12 @@ bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly) {
     img.hData = std::move(header);
     img.ELFSize = size;
     img.eFileName = path;
+    // Of the bytes as read: the emulator picks a pnach by the game's own file, not the patched one.
+    // Only an ELF read as one has a title for it (a dump viewed later in an ELF mode has no sections).
+    if (m.FileType == FT_ELF)
+        img.eFileCRC = PnachCRCOfParts(img.hData.data(), img.hData.size(), img.ELFData.data(), img.ELFSize);
+    else
+        img.eFileCRC.reset();
     img.eReadOnly = readOnly;
     img.CurrAddy = m.FileType == FT_ELF ? img.elfHeader.e_entry : 0;
     if (!MakeEditMarks(img)) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");
@@ -211,6 +218,7 @@ bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size) {
     img.ELFSize = size;
     img.CurrAddy = 0;
     img.eModified = 0;
+    img.eFileCRC.reset();
     if (!MakeEditMarks(img)) {
         ShowMessage("Unable to allocate memory for ModData info (MNU_NEW,1).");
         return false;

@@ -3,6 +3,7 @@
 #include "core/ImageSymbols.h"
 #include "core/Messages.h"
 #include "core/Modes.h"
+#include "core/Pnach.h"
 #include "core/TextWriter.h"
 #include "core/asmsearch.h"
 #include "core/elf.h"
@@ -102,9 +103,18 @@ void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, 
         out.Advance(30);
         break;
     }
+    case CODES_PNACH:
+        PutPnachLine(out, A, V);
+        break;
     default:
         break;
     }
+}
+
+void PutCodesHeader(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t words) {
+    if (CodeFormat != CODES_PNACH) return;
+    const bool elf = img.mode().FileType == FT_ELF && img.eFileCRC;
+    PutPnachHeader(out, PnachImageName(img.eFileName), words, elf ? &*img.eFileCRC : nullptr);
 }
 
 std::vector<WordRun> ListedRuns(const ImageState& img) {
@@ -258,7 +268,26 @@ void WriteParallel(const ImageState& img, TextWriter& out, const std::vector<Pie
 }
 } // namespace
 
+namespace {
+// The number of lines a listing of `which` writes, for a header that comes before them.
+uint32_t CountListed(const ImageState& img, ListedWords which) {
+    const uint32_t ws = EffectiveWordSize(img.mode());
+    uint64_t n = 0;
+    for (const WordRun& r : ListedRuns(img)) {
+        const uint64_t begin = (uint64_t(r.begin) + 3) & ~uint64_t(3);
+        if (which == ListedWords::Results) {
+            ForEachResult(img, uint32_t(begin), r.end, [&](uint32_t) { ++n; });
+            continue;
+        }
+        for (uint64_t o = begin; o < r.end; o += 4)
+            n += which == ListedWords::All || Marked(img, uint32_t(o), ws);
+    }
+    return uint32_t(n);
+}
+} // namespace
+
 void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uint32_t CodeFormat) {
+    if (CodeFormat == CODES_PNACH) PutCodesHeader(img, out, CodeFormat, CountListed(img, which));
     const std::vector<Piece> pieces = Pieces(img, kPieceWords);
     // The writing thread keeps a core of its own. More than a few formatting threads only slow the
     // writes (they compete for the page cache), and the text is already made faster than written.
@@ -282,6 +311,13 @@ void WriteDisPage(const ImageState& img, TextWriter& out, uint32_t start, uint32
                   uint32_t CodeFormat) {
     const ModeRecord& m = img.mode();
     const bool elf = m.FileType == FT_ELF;
+    if (CodeFormat == CODES_PNACH) {
+        // The rows the loop below writes: all of them in an ELF mode, else those inside the image.
+        uint64_t n = rows;
+        if (!elf)
+            n = start >= img.ELFSize ? 0 : std::min<uint64_t>(rows, (uint64_t(img.ELFSize) - start + 3) / 4);
+        PutCodesHeader(img, out, CodeFormat, uint32_t(n));
+    }
     for (uint64_t r = 0; r < rows; ++r) {
         uint32_t p = start + uint32_t(4 * r);
         uint32_t v;

@@ -9,7 +9,7 @@ struct ImageState;
 class TextWriter;
 
 // Code formats of PrintDisFile and PrintDisPage (the menu command ids that ask for them).
-enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 533, CODES_PS1 = 534, CODES_N64 = 535 };
+enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 533, CODES_PS1 = 534, CODES_N64 = 535, CODES_PNACH = 1072 };
 // The listing with the names of ImageSymbols(): a "NAME:" line before each named row, and names in
 // place of named branch and jump targets.
 enum : uint32_t { CODES_LABELS = 1 };
@@ -38,6 +38,11 @@ struct DisOptions;
 constexpr size_t kListingLineRoom = 8 + 1 + 8 + 2 + 1024 + 2;
 size_t FormatListingLine(const ImageState& img, char* p, uint32_t A, uint32_t V, uint32_t disAddress,
                          const DisOptions& options);
+
+// What goes before the lines of `words` words: the pnach header for CODES_PNACH (see Pnach.h,
+// naming the image's eFileName, with the CRC in an ELF mode), nothing for the other formats. The exports
+// above write it themselves; a caller putting lines of its own (a copy) calls it first.
+void PutCodesHeader(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t words);
 
 // Image offsets that whole-image exports and results walk, in file order: offsets o (multiples of
 // 4) with begin <= o < end, shown at (o + delta) OR orMask. In an ELF mode only the offsets a code

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ImageState {
     uint32_t eReadOnly = 0;
     std::string eFileName;
     uint32_t CurrAddy = 0;
+    // The PCSX2 CRC of the file as it was opened in an ELF mode (XOR of its little-endian words),
+    // kept while it is patched and saved; none for a file opened in another mode or a new image.
+    std::optional<uint32_t> eFileCRC;
 
     Elf32_Ehdr elfHeader;
     Elf32_Phdr programHeader;

@@ -103,7 +103,12 @@ bool QtHost::PromptOpen(std::string& path, uint32_t& readOnly) {
 }
 
 bool QtHost::PromptSave(std::string& path) {
+    return PromptSaveAs(path, {});
+}
+
+bool QtHost::PromptSaveAs(std::string& path, const std::string& suggested) {
     std::unique_ptr<QFileDialog> d(MakeSaveDialog(owner_));
+    if (!suggested.empty()) d->selectFile(QString::fromStdString(suggested));
     if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return false;
     path = d->selectedFiles().first().toStdString();
     return true;

@@ -12,6 +12,7 @@ class QtHost : public Host {
     Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
     bool PromptOpen(std::string& path, uint32_t& readOnly) override;
     bool PromptSave(std::string& path) override;
+    bool PromptSaveAs(std::string& path, const std::string& suggested) override;
     bool ChooseFont(LogFont& font, uint32_t& color) override;
     bool ChooseColor(uint32_t& color, std::array<uint32_t, 16>& customColors) override;
     int RunNewFileDialog(uint32_t& size) override;

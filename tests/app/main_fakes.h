@@ -69,6 +69,11 @@ struct ScriptedHost : Host {
         saves.pop_front();
         return true;
     }
+    std::vector<std::string> suggestedNames; // of the prompts that suggested one
+    bool PromptSaveAs(std::string& path, const std::string& suggested) override {
+        suggestedNames.push_back(suggested);
+        return PromptSave(path);
+    }
     bool ChooseFont(LogFont& f, uint32_t& c) override {
         if (!font) return false;
         f = font->first;

@@ -282,11 +282,10 @@ TEST_F(Codes, InAnElfModeAddressesMapThroughTheCodeSections) {
 
 // Every export's lines, read back in the mode they were written from, give the same edits.
 TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
-    enum { kPnach = 1 };
     struct Case {
         uint32_t mode, format;
-    } cases[] = {{769, CODES_PS2}, {768, CODES_PS2}, {775, CODES_PS1}, {771, CODES_N64},
-                 {772, CODES_N64}, {773, CODES_N64}, {769, kPnach},    {768, kPnach}};
+    } cases[] = {{769, CODES_PS2}, {768, CODES_PS2}, {775, CODES_PS1},   {771, CODES_N64},
+                 {772, CODES_N64}, {773, CODES_N64}, {769, CODES_PNACH}, {768, CODES_PNACH}};
     const std::vector<uint32_t> edits = {0x27BDFFF0, 0x00000000, 0xFFFFFFFF, 0x3C048000};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " format " << c.format);
@@ -306,15 +305,7 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
             ASSERT_TRUE(CommitWord(Image, positions[i], edits[i]));
         const Bytes edited = Image.ELFData;
         const std::vector<uint8_t> marks = Image.ModData;
-        std::string text = Written([&](TextWriter& out) {
-            if (c.format != kPnach) return WriteDisFile(Image, out, 1, c.format);
-            uint32_t crc = PnachCRC(original.data(), original.size());
-            PutPnachHeader(out, "image", uint32_t(positions.size()), c.mode == 768 ? &crc : nullptr);
-            for (const WordRun& run : ListedRuns(Image))
-                for (uint32_t o = run.begin; o < run.end; o += 4)
-                    if (IsMarked(Image, o))
-                        PutPnachLine(out, (o + run.delta) | run.orMask, ImageWord(Image, o));
-        });
+        std::string text = Written([&](TextWriter& out) { WriteDisFile(Image, out, 1, c.format); });
 
         Image.ELFData = original;
         MakeEditMarks(Image);

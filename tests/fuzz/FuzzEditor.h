@@ -11,13 +11,19 @@
 
 namespace fuzz {
 
-// Every save prompt answers with `savePath` (an empty path cancels); questions are answered No.
+// Every save prompt answers with `savePath`, every open prompt with `openPath` (an empty path
+// cancels); questions are answered No.
 struct ScriptHost : Host {
-    std::string savePath;
+    std::string savePath, openPath;
     int messages = 0;
     void Message(const std::string&, const std::string&) override { ++messages; }
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    bool PromptOpen(std::string&, uint32_t&) override { return false; }
+    bool PromptOpen(std::string& path, uint32_t& readOnly) override {
+        if (openPath.empty()) return false;
+        path = openPath;
+        readOnly = 0;
+        return true;
+    }
     bool PromptSave(std::string& path) override {
         if (savePath.empty()) return false;
         path = savePath;

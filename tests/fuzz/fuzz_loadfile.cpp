@@ -144,10 +144,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::CheckPage(rows);
 
     // One export per run (each writer holds a large buffer, which the sanitizers make slow).
-    static const uint32_t kExports[] = {MNU_SAVETEXT,  MNU_SAVECHANGES, MNU_CODES_PS2,
-                                        MNU_CODES_PS1, MNU_CODES_N64,   MNU_SAVEPAGE};
+    static const uint32_t kExports[] = {MNU_SAVETEXT,  MNU_SAVECHANGES, MNU_CODES_PS2,  MNU_CODES_PS1,
+                                        MNU_CODES_N64, MNU_SAVEPAGE,    MNU_CODES_PNACH};
     host.savePath = out;
-    MainCommand(kExports[values[3] % 6]);
+    MainCommand(kExports[values[3] % 7]);
+    // The export read back as a code list, and the image compared with the file as opened.
+    host.openPath = out;
+    MainCommand(MNU_APPLYCODES);
+    host.openPath = path;
+    MainCommand(MNU_COMPARE);
+    host.openPath.clear();
+    fuzz::CheckPage(rows);
 
     SearchWindowState search;
     CreateSearchWindow(search);

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# `vorpane-cli diff` of two 32 MiB images with 1% of their words changed, as a whole process,
+# against a plain C program (bench/plain_diff.c) that reads both files and compares them word by
+# word. Side by side in one run; best of several runs each. vorpane writes its listing (or its
+# codes) to a file in the scratch folder. Target: at most 2 times the plain program.
+# Usage: bench/compare_diff.sh [BUILD_DIR]   (default $BUILD_DIR or build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-${BUILD_DIR:-build}}
+size=$((32 << 20))
+
+cli=$(bash scripts/build-cli.sh "$build")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+${CC:-cc} -O2 -o "$work/plain_diff" bench/plain_diff.c
+
+python3 - "$work/old.bin" "$work/new.bin" "$size" <<'PY'
+import random, sys
+random.seed(17)
+n = int(sys.argv[3])
+old = bytearray(random.getrandbits(8 * n).to_bytes(n, "little"))
+new = bytearray(old)
+for w in random.sample(range(n // 4), n // 4 // 100):
+    new[4 * w] ^= 0x5A
+open(sys.argv[1], "wb").write(old)
+open(sys.argv[2], "wb").write(new)
+PY
+
+python3 - "$cli" "$work/plain_diff" "$work" <<'PY'
+import subprocess, sys, time
+cli, plain, work = sys.argv[1:4]
+old, new, out = f"{work}/old.bin", f"{work}/new.bin", f"{work}/out.txt"
+runs = 7
+
+def best(cmd):
+    t = float("inf")
+    for _ in range(runs):
+        s = time.perf_counter()
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        t = min(t, time.perf_counter() - s)
+    return t
+
+floor = best([plain, old, new])
+print(f"plain read and compare: {floor * 1000:.1f} ms")
+print(f"{'output':<8} {'vorpane ms':>11} {'words':>9} {'ratio':>6}")
+worst = 0.0
+for codes in ["text", "ps2", "pnach"]:
+    cmd = [cli, "diff", "--mode", "ps2-ram", old, new, "--codes", codes, "-o", out]
+    count = subprocess.run(cmd, capture_output=True, text=True, check=True).stderr.split()[0]
+    t = best(cmd)
+    worst = max(worst, t / floor)
+    print(f"{codes:<8} {t * 1000:11.1f} {count:>9} {t / floor:5.2f}x")
+print("target met: at most 2 times the plain program" if worst <= 2.0
+      else f"TARGET MISSED: worst {worst:.2f} times the plain program")
+PY
+echo "images: $((size >> 20)) MiB of random words, 1% of them changed"

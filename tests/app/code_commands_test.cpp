@@ -1,0 +1,280 @@
+// Codes in and out in the editor: the pnach export, Apply Codes, Compare With File, and every code
+// export read back by Apply Codes.
+#include "main_fakes.h"
+
+#include "app/Undo.h"
+#include "core/Pnach.h"
+#include "core/misc.h"
+
+using fixtures::Bytes;
+
+namespace {
+
+class CodeCommands : public EditorTest {
+  protected:
+    // A PS2 ELF whose code section maps 0x00100000 to file offset 0x100, 0x40 bytes.
+    std::string OpenElf(const std::string& name = "SLUS_209.46") {
+        Bytes data(0x200, 0);
+        for (uint32_t i = 0; i < 16; ++i)
+            fixtures::PutWord(data, 0x100 + 4 * i, 0x1000 + i, 1);
+        Mode(MNU_PS2_ELF);
+        return Open(
+            name, fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}}, data));
+    }
+    // The value cell of a row, committed as typed.
+    void EditValue(int row, const std::string& hex) {
+        Edit(row, 1);
+        Type(hex);
+        EditBoxKey(EditKey::Enter);
+        EditBoxKey(EditKey::Escape);
+    }
+    std::string Codes(const std::string& text) {
+        return tmp.write("codes.txt", Bytes(text.begin(), text.end()));
+    }
+    void Apply(const std::string& path) {
+        host.opens.push_back(std::make_pair(path, 0u));
+        MainCommand(MNU_APPLYCODES);
+    }
+    void Compare(const std::string& path) {
+        host.opens.push_back(std::make_pair(path, 0u));
+        MainCommand(MNU_COMPARE);
+    }
+    uint32_t Word(uint32_t offset) const {
+        return LoadWord(Image.ELFData.data(), offset, Settings.CurrentMode.ByteOrder);
+    }
+};
+
+} // namespace
+
+TEST_F(CodeCommands, ItemsNeedAnImageAndPnachAPs2Processor) {
+    for (uint32_t id : {MNU_APPLYCODES, MNU_COMPARE, MNU_CODES_PNACH})
+        EXPECT_EQ(GetMenuState(id), MS_GREYED) << id;
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(16));
+    EXPECT_EQ(GetMenuState(MNU_APPLYCODES), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_COMPARE), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(MNU_CODES_PNACH), MS_GREYED); // nothing changed yet
+    EditValue(0, "1");
+    EXPECT_EQ(GetMenuState(MNU_CODES_PNACH), MS_ENABLED);
+    for (uint32_t mode : {MNU_PS1_RAM, MNU_N64_RAM_BE, MNU_N64_ROM}) {
+        Mode(mode);
+        EXPECT_EQ(GetMenuState(MNU_CODES_PNACH), MS_GREYED) << mode;
+        EXPECT_EQ(GetMenuState(MNU_CODES_PS2), MS_ENABLED) << mode;
+    }
+    // A greyed item reached anyway writes nothing.
+    host.saves.push_back(tmp.path("x.pnach").string());
+    MainCommand(MNU_CODES_PNACH);
+    EXPECT_EQ(host.saveprompts, 0);
+    Mode(MNU_PS2_ELF);
+    EXPECT_EQ(GetMenuState(MNU_CODES_PNACH), MS_ENABLED);
+}
+
+TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
+    std::string elf = OpenElf();
+    uint32_t crc = 0;
+    ASSERT_TRUE(PnachCRCOfFile(elf, crc));
+    EditValue(1, "24020001");
+    std::string out = tmp.path("out.pnach").string();
+    host.saves.push_back(out);
+    MainCommand(MNU_CODES_PNACH);
+    ASSERT_EQ(host.suggestedNames, std::vector<std::string>{PnachFileName(crc)});
+    char crcText[9];
+    std::snprintf(crcText, sizeof crcText, "%08X", crc);
+    EXPECT_EQ(fixtures::ReadText(out), "// SLUS_209.46: 1 word\r\ngametitle=SLUS_209.46\r\n// CRC " +
+                                           std::string(crcText) +
+                                           "\r\n[SLUS_209.46]\r\npatch=1,EE,00100004,word,24020001\r\n");
+    // Saved, then changed again: the CRC stays the one of the game as opened.
+    MainCommand(MNU_SAVE);
+    EditValue(2, "0");
+    host.saves.push_back(std::nullopt); // cancelled: nothing written
+    MainCommand(MNU_CODES_PNACH);
+    EXPECT_EQ(host.suggestedNames.back(), PnachFileName(crc));
+
+    // A RAM dump has no CRC to name the file by.
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(16));
+    EditValue(0, "1");
+    host.saves.push_back(out);
+    MainCommand(MNU_CODES_PNACH);
+    EXPECT_EQ(host.suggestedNames.back(), "");
+    EXPECT_EQ(fixtures::ReadText(out),
+              "// dump.bin: 1 word\r\n[dump.bin]\r\npatch=1,EE,00000000,word,00000001\r\n");
+}
+
+TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(16));
+    const Bytes original = Image.ELFData;
+    Apply(Codes("// from a friend\r\n"
+                "gametitle=Game\r\n"
+                "[Infinite]\r\n"
+                "20000004 DEADBEEF\r\n"
+                "patch=1,EE,00000008,short,0000BEEF\r\n"
+                "D0000010 00000001\r\n"
+                "0000000D 000000AA\r\n"
+                "2000F000 00000000\r\n"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].second, "Apply Codes");
+    EXPECT_EQ(host.messages[0].first, "line 6: code type D is a condition; not applied\n"
+                                      "line 8: address 0000F000 is outside the image; not applied\n"
+                                      "3 writes applied, 2 lines skipped");
+    EXPECT_EQ(Word(4), 0xDEADBEEFu);
+    EXPECT_EQ(Word(8), 0x0000BEEFu);
+    EXPECT_EQ(Word(0xC), 0x0000AA03u);
+    for (uint32_t o = 0; o < 0x40; o += 4)
+        EXPECT_EQ(IsMarked(Image, o), o == 4 || o == 8 || o == 0xC) << o;
+    EXPECT_EQ(Image.eModified, 1u);
+    EXPECT_EQ(StatusText[0], "Modified");
+    EXPECT_EQ(GetMenuState(MNU_CODES_PS2), MS_ENABLED);
+    EXPECT_EQ(ListRows[1].text[1], "DEADBEEF"); // the page shows them
+    ASSERT_EQ(EditHistory().StepCount(), 1u);
+    ASSERT_TRUE(EditHistory().Undo());
+    EXPECT_EQ(Image.ELFData, original);
+    for (uint32_t o = 0; o < 0x40; o += 4)
+        EXPECT_FALSE(IsMarked(Image, o)) << o;
+
+    // A file that is no code list: the first notes and the counts.
+    host.messages.clear();
+    std::string junk;
+    for (int i = 0; i < 40; ++i)
+        junk += "not a code\n";
+    Apply(Codes(junk));
+    ASSERT_EQ(host.messages.size(), 1u);
+    std::string report = host.messages[0].first;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 31);
+    EXPECT_NE(report.find("line 30: "), std::string::npos);
+    EXPECT_EQ(report.find("line 31: "), std::string::npos);
+    EXPECT_NE(report.find("(10 more)\n0 writes applied, 40 lines skipped"), std::string::npos) << report;
+    EXPECT_EQ(EditHistory().StepCount(), 1u);
+
+    // Cancelled or unreadable: nothing changes.
+    host.messages.clear();
+    host.opens.push_back(std::nullopt);
+    MainCommand(MNU_APPLYCODES);
+    Apply(tmp.dir().string());
+    EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, std::string>>{
+                                 {"Unable to open file (ApplyCodes,1).", "Error"}}));
+    EXPECT_EQ(Image.ELFData, original);
+    EXPECT_EQ(EditHistory().StepCount(), 1u);
+}
+
+TEST_F(CodeCommands, CompareMarksEveryDifferingWordInEveryModeKind) {
+    struct Case {
+        uint32_t mode;
+        Bytes open, other;
+        std::vector<uint32_t> marked; // image offsets
+    };
+    std::vector<uint32_t> words = Counting(32), changed = words;
+    changed[0] ^= 1, changed[5] = 0, changed[31] = 0xFFFFFFFF;
+    Bytes elfData(0x200, 0), elfChanged(0x200, 0);
+    fixtures::PutWord(elfChanged, 0x104, 1, 1); // in the code section
+    fixtures::PutWord(elfChanged, 0x13C, 2, 1); // its last word
+    fixtures::PutWord(elfChanged, 0x180, 3, 1); // outside it: not listed, not marked
+    const std::vector<fixtures::Section> sections = {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}};
+    Case cases[] = {
+        {MNU_PS2_RAM, fixtures::WordsToBytes(changed, 1), fixtures::WordsToBytes(words, 1), {0, 0x14, 0x7C}},
+        {MNU_PS1_RAM, fixtures::WordsToBytes(changed, 1), fixtures::WordsToBytes(words, 1), {0, 0x14, 0x7C}},
+        {MNU_N64_RAM_BE,
+         fixtures::WordsToBytes(changed, 4),
+         fixtures::WordsToBytes(words, 4),
+         {0, 0x14, 0x7C}},
+        // The other ROM in another layout reads as the same ROM (the mode splits off its header).
+        {MNU_N64_ROM,
+         fixtures::MakeN64Rom("CMP", changed, 4),
+         fixtures::MakeN64Rom("CMP", words, 2),
+         {0, 0x14, 0x7C}},
+        {MNU_N64_PJ64, fixtures::MakePj64Save(changed), fixtures::MakePj64Save(words), {0, 0x14, 0x7C}},
+        {MNU_PS2_ELF,
+         fixtures::MakeElf(0x00100000, sections, elfChanged),
+         fixtures::MakeElf(0x00100000, sections, elfData),
+         {0x104, 0x13C}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Mode(c.mode);
+        Open("new", c.open);
+        const Bytes before = Image.ELFData;
+        const size_t steps = EditHistory().StepCount();
+        Compare(tmp.write("old", c.other));
+        EXPECT_EQ(Image.ELFData, before); // only marked
+        for (uint32_t o = 0; o + 4 <= Image.ELFSize; o += 4) {
+            bool want = std::find(c.marked.begin(), c.marked.end(), o) != c.marked.end();
+            EXPECT_EQ(IsMarked(Image, o), want) << o;
+        }
+        EXPECT_EQ(StatusText[1], std::to_string(c.marked.size()) + " words differ");
+        EXPECT_EQ(EditHistory().StepCount(), steps + 1);
+        EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_ENABLED);
+        ASSERT_TRUE(EditHistory().Undo());
+        for (uint32_t o = 0; o + 4 <= Image.ELFSize; o += 4)
+            EXPECT_FALSE(IsMarked(Image, o)) << o;
+        EXPECT_TRUE(host.messages.empty());
+    }
+}
+
+TEST_F(CodeCommands, CompareReportsASizeDifferenceAndExportsTheDifference) {
+    Mode(MNU_PS2_RAM);
+    Open("new", Counting(4));
+    std::vector<uint32_t> old = Counting(6);
+    old[1] = 0;
+    Compare(tmp.write("old", fixtures::WordsToBytes(old, 1)));
+    EXPECT_EQ(StatusText[1], "1 word differs");
+    EXPECT_EQ(host.messages,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Sizes differ (00000018 and 00000010 bytes); the first 00000010 bytes compared.",
+                   "Compare With File"}}));
+    std::string out = tmp.path("diff.txt").string();
+    host.saves.push_back(out);
+    MainCommand(MNU_CODES_PS2);
+    EXPECT_EQ(fixtures::ReadText(out), "20000004 00001001\r\n");
+    // Equal files: no step, nothing marked.
+    host.messages.clear();
+    const size_t steps = EditHistory().StepCount();
+    Compare(tmp.write("same", fixtures::WordsToBytes(Counting(4), 1)));
+    EXPECT_EQ(StatusText[1], "0 words differ");
+    EXPECT_EQ(EditHistory().StepCount(), steps);
+    // An unreadable file: the loader's message, nothing marked.
+    Compare(tmp.path("missing").string());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, "Unable to open file (LoadFile,1).");
+}
+
+// Each export's code file, applied to the image as opened, gives back the same words and marks.
+TEST_F(CodeCommands, EveryCodeExportAppliesBackToTheSameEdits) {
+    struct Case {
+        uint32_t mode, exportCmd;
+    } cases[] = {{MNU_PS2_RAM, MNU_CODES_PS2},    {MNU_PS2_ELF, MNU_CODES_PS2},
+                 {MNU_PS1_RAM, MNU_CODES_PS1},    {MNU_N64_RAM_BE, MNU_CODES_N64},
+                 {MNU_N64_RAM_LE, MNU_CODES_N64}, {MNU_PS2_RAM, MNU_CODES_PNACH},
+                 {MNU_PS2_ELF, MNU_CODES_PNACH}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.exportCmd);
+        std::string image;
+        if (c.mode == MNU_PS2_ELF) {
+            image = OpenElf();
+        } else {
+            Mode(c.mode);
+            image = Open("dump.bin", Counting(16));
+        }
+        const Bytes original = Image.ELFData;
+        EditValue(0, "27BDFFF0");
+        EditValue(3, "0");
+        EditValue(4, "FFFFFFFF");
+        const Bytes edited = Image.ELFData;
+        const std::vector<uint8_t> marks = Image.ModData;
+        std::string codes = tmp.path("codes.txt").string();
+        host.saves.push_back(codes);
+        MainCommand(c.exportCmd);
+
+        host.opens.push_back(std::make_pair(image, 0u)); // the changes dropped at "Save before exit?"
+        MainCommand(MNU_OPEN);
+        ASSERT_EQ(Image.ELFData, original);
+        host.messages.clear();
+        Apply(codes);
+        uint32_t lines = c.exportCmd == MNU_CODES_PS1 || c.exportCmd == MNU_CODES_N64 ? 6 : 3;
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].first, std::to_string(lines) + " writes applied, 0 lines skipped");
+        EXPECT_EQ(Image.ELFData, edited);
+        EXPECT_EQ(Image.ModData, marks);
+        EXPECT_EQ(EditHistory().StepCount(), 1u);
+    }
+}
