@@ -13,11 +13,11 @@
 #include "core/Messages.h"
 #include "core/Modes.h"
 #include "core/Prefs.h"
+#include "core/TextWriter.h"
 #include "core/elf.h"
 #include "core/misc.h"
 #include "disasm/Dislib.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,9 +27,9 @@ constexpr const char* kNamesKey = "namesInOperands";
 constexpr size_t kMaxRememberedImages = 64;
 
 std::string Hex8(uint32_t v) {
-    char b[9];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
+    char b[8];
+    PutHex8(b, v);
+    return std::string(b, 8);
 }
 
 // Symbol files per image in the second settings file: symbols.K.image=PATH and
