@@ -11,17 +11,20 @@
 namespace {
 
 // Character classes of the line parser, one table read per character.
-enum : uint8_t { kBlank = 1, kSeparator = 2, kLower = 4 };
+enum : uint8_t { kBlank = 1, kSeparator = 2 };
 
 struct CharClasses {
     uint8_t of[256] = {};
+    char upper[256] = {};
     constexpr CharClasses() {
         for (char c : {' ', '\t', '\r', '\n', '\v', '\f'})
             of[uint8_t(c)] = kBlank;
         for (char c : {',', '(', ')'})
             of[uint8_t(c)] = kSeparator;
+        for (int c = 0; c < 256; ++c)
+            upper[c] = char(c);
         for (int c = 'a'; c <= 'z'; ++c)
-            of[c] = kLower;
+            upper[c] = char(c - 'a' + 'A');
     }
 };
 constexpr CharClasses kClass;
@@ -30,7 +33,7 @@ bool IsBlank(char c) {
     return kClass.of[uint8_t(c)] & kBlank;
 }
 char Upper(char c) {
-    return (kClass.of[uint8_t(c)] & kLower) ? char(c - 'a' + 'A') : c;
+    return kClass.upper[uint8_t(c)];
 }
 
 struct HexDigits {
@@ -250,64 +253,92 @@ uint32_t str2reg(char* piece) {
     return ReadOperand(piece, std::strlen(piece), false, value, negative) ? value : 0xFFFFFFFF;
 }
 
+namespace {
+
+// Reads the piece [start, stop) (trimmed, stop terminated here) into the next slot of `out`.
+void TakePiece(ParsedLine& out, char* start, char* stop) {
+    *stop = 0;
+    Piece& piece = out.pieces[out.count];
+    const size_t n = size_t(stop - start);
+    piece.raw[0] = 0;
+    // Number prefixes are cut from a piece as it is read; a VU operand needs it whole.
+    if (*start == 'V' && n < sizeof piece.raw) std::memcpy(piece.raw, start, n + 1);
+    piece.read = ReadOperand(start, n, true, piece.value, piece.negative);
+    piece.text = start;
+    if (!piece.read && out.firstBad < 0) out.firstBad = out.count;
+    ++out.count;
+}
+
+} // namespace
+
 void MIPSParseOP(char* line, ParsedLine& out) {
     out.mnemonic[0] = 0;
+    out.mnemonicLength = 0;
     out.count = 0;
     out.firstBad = -1;
     if (!line) return;
 
-    // One pass: upper-case, and find the last non-blank and the first space.
+    // One pass over the line: upper-case it, track the last non-blank, and cut the operands into
+    // pieces at the separators, each trimmed of blanks. The letters and blanks of a line follow no
+    // pattern a branch predictor could learn, so the per-character work is done without branches;
+    // only the first space and the separators branch.
     char* p = line;
     while (IsBlank(*p))
         ++p;
-    char* end = p;
-    char* space = nullptr;
-    for (char* q = p; *q; ++q) {
-        const uint8_t k = kClass.of[uint8_t(*q)];
-        if (k & kLower) {
-            *q = char(*q - 'a' + 'A');
-        } else if (k & kBlank) {
-            if (*q == ' ' && !space) space = q;
-            continue;
-        }
-        end = q + 1;
+    char* q = p;
+    char* end = p; // after the last non-blank
+    for (; *q && *q != ' '; ++q) {
+        const uint8_t c = uint8_t(*q);
+        *q = kClass.upper[c];
+        end = (kClass.of[c] & kBlank) ? end : q + 1;
     }
-    *end = 0;
-    if (space && space >= end) space = nullptr;
+    char* const space = *q ? q : nullptr;
+    char* mnEnd = end;
+    if (space) {
+        char* first = nullptr; // the current piece's first non-blank, if any
+        char* last = nullptr;  // after its last non-blank
+        bool open = false;     // a piece has begun since the last separator
+        for (++q; *q; ++q) {
+            const uint8_t c = uint8_t(*q);
+            *q = kClass.upper[c];
+            const uint8_t k = kClass.of[c];
+            if (k & kSeparator) {
+                end = q + 1;
+                if (!open) continue;
+                // A piece of blanks alone is an empty piece, ended where its separator was.
+                if (!first) first = last = q;
+                TakePiece(out, first, last);
+                first = last = nullptr, open = false;
+                if (out.count > kMaxOperands) {
+                    ++q; // past the separator, which the piece may have ended with its terminator
+                    break;
+                }
+                continue;
+            }
+            const bool blank = k & kBlank;
+            open = true;
+            first = (first || blank) ? first : q;
+            last = blank ? last : q + 1;
+            end = blank ? end : q + 1;
+        }
+        // Past the pieces that are looked at, the rest is only upper-cased.
+        for (; *q; ++q) {
+            const uint8_t c = uint8_t(*q);
+            *q = kClass.upper[c];
+            end = (kClass.of[c] & kBlank) ? end : q + 1;
+        }
+        *end = 0;
+        if (end > space) mnEnd = space;
+        if (first && out.count <= kMaxOperands) TakePiece(out, first, last);
+    } else {
+        *end = 0;
+    }
 
-    char* mnEnd = space ? space : end;
     size_t mnLen = size_t(mnEnd - p);
     if (mnLen > kMnemonicField - 1) mnLen = kMnemonicField - 1;
     std::memcpy(out.mnemonic, p, mnLen);
     out.mnemonic[mnLen] = 0;
-    if (!space) return;
-
-    char* q = space + 1;
-    while (out.count <= kMaxOperands) {
-        while (q < end && (kClass.of[uint8_t(*q)] & kSeparator))
-            ++q;
-        if (q >= end) break;
-        char* start = q;
-        while (q < end && !(kClass.of[uint8_t(*q)] & kSeparator))
-            ++q;
-        char* stop = q;
-        if (q < end) ++q; // step over the separator that ends this piece
-        while (start < stop && IsBlank(*start))
-            ++start;
-        while (stop > start && IsBlank(stop[-1]))
-            --stop;
-        *stop = 0;
-
-        Piece& piece = out.pieces[out.count];
-        const size_t n = size_t(stop - start);
-        piece.raw[0] = 0;
-        // Number prefixes are cut from a piece as it is read; a VU operand needs it whole.
-        if (*start == 'V' && n < sizeof piece.raw) std::memcpy(piece.raw, start, n + 1);
-        piece.read = ReadOperand(start, n, true, piece.value, piece.negative);
-        piece.text = start;
-        if (!piece.read && out.firstBad < 0) out.firstBad = out.count;
-        ++out.count;
-    }
+    out.mnemonicLength = uint8_t(mnLen);
 }
 
 int32_t BranchCalc(uint32_t address, uint32_t target, uint32_t mask) {

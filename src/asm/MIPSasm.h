@@ -21,6 +21,7 @@ struct Piece {
 // One typed line cut into its mnemonic and pieces (at most kMaxOperands + 1 are looked at).
 struct ParsedLine {
     char mnemonic[kMnemonicField];
+    uint8_t mnemonicLength;
     int count;    // pieces
     int firstBad; // index of the first piece not read, or -1
     Piece pieces[kMaxOperands + 1];

@@ -84,7 +84,10 @@ AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table,
     r.message[0] = 0;
     ParsedLine line;
     MIPSParseOP(text, line);
-    const InsnRow* row = FindMnemonic(table, line.mnemonic);
+    // The parser knows the mnemonic's length: no need to measure it again.
+    const InsnRow* row = table.slots.empty() || line.mnemonicLength > kKeyChars
+                             ? nullptr
+                             : Find(table, MakeKey(line.mnemonic, line.mnemonicLength));
     if (row) {
         PackRow(*row, address, line, options, r);
     } else if (line.firstBad >= 0) {

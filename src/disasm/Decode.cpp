@@ -90,16 +90,13 @@ class Builder {
     std::vector<std::vector<int>> leaves_;
 };
 
-const Decoder* Decoders() {
-    static const Decoder d[3] = {Builder(CPU_R5900).Take(), Builder(CPU_R3000).Take(),
-                                 Builder(CPU_R4300).Take()};
-    return d;
-}
-
 } // namespace
 
 int FindRow(uint8_t cpu, uint32_t word) {
-    const Decoder& d = Decoders()[cpu == CPU_R5900 ? 0 : cpu == CPU_R3000 ? 1 : 2];
+    // Built here rather than behind a helper, so that a lookup makes no call of its own.
+    static const Decoder decoders[3] = {Builder(CPU_R5900).Take(), Builder(CPU_R3000).Take(),
+                                        Builder(CPU_R4300).Take()};
+    const Decoder& d = decoders[cpu == CPU_R5900 ? 0 : cpu == CPU_R3000 ? 1 : 2];
     const Node* n = d.nodes.data();
     for (;;) {
         uint32_t slot = d.slots[n->first + ((word & n->fieldMask) >> n->shift)];
