@@ -37,6 +37,7 @@ class View {
 
 struct ListRow {
     std::array<std::string, 3> text; // "Address", "Value", "Instruction"
+    std::string label;               // the address's name, shown in "Label" while names are loaded
 };
 
 // The in-place edit: open over (row, column) of the page.

@@ -1,6 +1,7 @@
 #include "core/Modes.h"
 
 #include "core/ELFIO.h"
+#include "core/ImageSymbols.h"
 #include "core/TextWriter.h"
 #include "core/elf.h"
 
@@ -277,6 +278,8 @@ size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m) {
 
 void ResetState() {
     Image = ImageState(Settings.CurrentMode);
+    ImageSymbols().Clear();
+    ImageSymbolFiles().clear();
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
     SysVars = {};
@@ -292,5 +295,5 @@ DisOptions CurrentDisOptions(const ModeRecord& m) {
 }
 
 AsmOptions CurrentAsmOptions(const ModeRecord& m) {
-    return {ShownMask(m)};
+    return WithTargetNames(AsmOptions{ShownMask(m)}, &ImageSymbols()); // names assemble once loaded
 }

@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FontChooser.h"
 #include "ui/QtConvert.h"
+#include "ui/SearchWindow.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <memory>
 
@@ -154,6 +157,22 @@ void QtHost::RaiseSearchWindow() {
 }
 void QtHost::CloseSearchWindow() {
     ::CloseSearchWindow();
+}
+
+bool QtHost::PromptText(const std::string& title, const std::string& label, std::string& text) {
+    bool ok = false;
+    QString t = QInputDialog::getText(owner_, QString::fromStdString(title), QString::fromStdString(label),
+                                      QLineEdit::Normal, QString::fromStdString(text), &ok);
+    if (ok) text = t.toStdString();
+    return ok;
+}
+
+void QtHost::ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) {
+    if (!::SearchWindowOpen()) SearchDlg(std::move(jumpTo));
+    if (SearchWindow* w = CurrentSearchWindow()) {
+        w->showReferences(refs);
+        ::RaiseSearchWindow();
+    }
 }
 
 void QtHost::SetClipboardText(const std::string& text) {
