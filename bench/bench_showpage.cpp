@@ -5,6 +5,7 @@
 #include "app/Page.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 #include "core/Misc.h"
 #include "core/Settings.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -56,6 +58,36 @@ void BM_ShowPage60(benchmark::State& state) {
     state.counters["rows"] = double(ListRows.size());
 }
 BENCHMARK(BM_ShowPage60)->Unit(benchmark::kMicrosecond);
+
+// The same page with names: 100,000 symbols spread over the image as a big game's symbol file, every
+// row named, every jump and branch target looked up for View > "Names In Operands". Target: 1 ms.
+void BM_ShowPage60Labels(benchmark::State& state) {
+    LoadImage(0x301);
+    std::mt19937 rng(16);
+    SymbolTable& names = ImageSymbols();
+    names.Clear();
+    for (uint32_t i = 0; i < 100000; ++i)
+        names.Add((rng() % kImage) & ~3u, "sym_" + std::to_string(i));
+    // Every row of the pages visited is named too, so each row writes a label.
+    for (uint32_t page = 0; page < kImage; page += 0x10000)
+        for (uint32_t o = page; o < page + 4 * 60; o += 4)
+            names.Add(o, "row_" + std::to_string(o));
+    names.Finish();
+    uint32_t at = 0;
+    size_t labelled = 0;
+    for (auto _ : state) {
+        Image.CurrAddy = at;
+        ShowPage();
+        benchmark::DoNotOptimize(ListRows.data());
+        at = (at + 0x10000) & 0x1FFFFF0;
+    }
+    for (const ListRow& r : ListRows)
+        labelled += !r.label.empty();
+    state.counters["rows"] = double(ListRows.size());
+    state.counters["labelled"] = double(labelled);
+    names.Clear();
+}
+BENCHMARK(BM_ShowPage60Labels)->Unit(benchmark::kMicrosecond);
 
 void BM_PageDownHeld(benchmark::State& state) {
     LoadImage(0x301);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `vorpane-cli search` as a whole process, each kind against a plain C program (bench/plain_scan.c)
 # that reads the same 32 MiB file and compares every word with a constant. Side by side in one run;
-# best of several runs each. Target: every kind at most 1.5 times the plain scan.
+# best of several runs each. Target: every kind at most 1.5 times the plain scan; `vorpane-cli refs`
+# (jumps, branches, LUI pairs and pointers to one address) at most 3 times.
 # The image is real compiled R5900 code (bench/make_mips_corpus.sh) repeated to 32 MiB, big-endian
 # words; without the cross compiler, uniformly random words.
 # Usage: bench/compare_search.sh [BUILD_DIR]   (default $BUILD_DIR or build)
@@ -64,5 +65,15 @@ for kind, value, extra in kinds:
     print(f"{kind:<8} {t * 1000:11.1f} {hits.split()[0]:>9} {t / floor:5.2f}x")
 print("target met: every kind at most 1.5 times the plain scan" if worst <= 1.5
       else f"TARGET MISSED: worst kind {worst:.2f} times the plain scan")
+# One address a branch reaches, and address 0, which every NOP word holds (a pointer each).
+worst = 0.0
+for addr in ["00000100", "00000000"]:
+    refs = [cli, "refs", "--mode", "ps2-ram", "--byte-order", "be", "--addr", addr, "-o", "/dev/null", image]
+    found = subprocess.run(refs, capture_output=True, text=True, check=True).stderr.strip()
+    t = best(refs)
+    worst = max(worst, t / floor)
+    print(f"refs {addr} {t * 1000:8.1f} {found.split()[0]:>9} {t / floor:5.2f}x")
+print("target met: refs at most 3 times the plain scan" if worst <= 3
+      else f"TARGET MISSED: refs {worst:.2f} times the plain scan")
 PY
 echo "image: $((size >> 20)) MiB of $kind_of_image"

@@ -4,7 +4,8 @@
 # Debian's cross compiler and keeps the raw .text bytes (big-endian words).
 # Usage: bench/make_mips_corpus.sh [OUT_DIR]   (default build/bench-corpus)
 # Writes OUT_DIR/r5900.bin, OUT_DIR/r4300i.bin and OUT_DIR/r3000.bin; bench_disasm reads the folder
-# named by its first argument or by $VORPANE_MIPS_CORPUS.
+# named by its first argument or by $VORPANE_MIPS_CORPUS. Also OUT_DIR/r5900.elf: the R5900 code
+# linked little-endian at 00100000 as a PS2 ELF, symbols kept (no -g), for labels and references.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/bench-corpus}
@@ -201,3 +202,9 @@ for target in "r5900:-march=r5900 -msingle-float" "r4300i:-march=vr4300" "r3000:
   cat "$work/$name"-O*.bin >"$out/$name.bin"
   echo "$out/$name.bin: $(($(stat -c %s "$out/$name.bin") / 4)) words"
 done
+
+# The cross compiler's libgcc is big-endian: the one helper the code calls is stubbed.
+echo 'long long __divdi3(long long a, long long b) { (void)b; return a; }' >"$work/divdi3.c"
+mips-linux-gnu-gcc -march=r5900 -msingle-float -EL -O2 -ffreestanding -nostdlib -static -no-pie -fno-pic -mno-abicalls -G0 \
+  -Wl,-e,crc32_update -Wl,-Ttext=0x100000 -Wl,--build-id=none "$work/corpus.c" "$work/divdi3.c" -o "$out/r5900.elf"
+echo "$out/r5900.elf: linked with its symbol table"

@@ -6,7 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "core/References.h"
 #include "core/Settings.h"
+
+#include <vector>
 
 class Host {
   public:
@@ -56,6 +59,15 @@ class Host {
     virtual void SetClipboardText(const std::string& text) { (void)text; }
     virtual std::string ClipboardText() { return {}; }
     virtual void CloseSearchWindow() {}
+    // One line of text typed into a small prompt; false on cancel.
+    virtual bool PromptText(const std::string& title, const std::string& label, std::string& text) {
+        (void)title, (void)label, (void)text;
+        return false;
+    }
+    // The search window (opened when closed) lists `refs` with their kinds.
+    virtual void ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) {
+        (void)refs, (void)jumpTo;
+    }
 };
 
 // A host that answers every question with "no" and every prompt with "cancel" (no person there).

@@ -7,6 +7,7 @@
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "app/Page.h"
+#include "app/Symbols.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
@@ -36,7 +37,8 @@ void BeginEdit(uint32_t param) {
     if (column > 2) return;
     lvEditedItem.row = row;
     lvEditedItem.column = column;
-    EditBoxLimit = column <= 1 ? 8 : 255;
+    // With names loaded the address cell takes a name or an expression as well.
+    EditBoxLimit = column == 1 || (column == 0 && !LabelColumnShown()) ? 8 : 255;
     EditBoxText = row < ListRows.size() ? ListRows[row].text[column].substr(0, 255) : std::string();
     lvEditedItem.active = 1;
     NotifyView(VIEW_EDIT);
@@ -67,6 +69,8 @@ void EndEdit(uint32_t param) {
         if (isHex(text.c_str())) {
             NoteJumpFrom();
             Image.CurrAddy = TypedAddressToPosition(Image, hexentry::GetHexWindow(text));
+        } else if (LabelColumnShown()) {
+            GoToTyped(text);
         }
         break;
     case 1:

@@ -7,6 +7,7 @@
 #include "app/EditorInternal.h"
 #include "app/Features.h"
 #include "app/Menu.h"
+#include "app/Symbols.h"
 #include "app/Undo.h"
 #include "app/UserMode.h"
 
@@ -134,6 +135,7 @@ void InitMainWindow() {
     MainTitle = kMainCaption;
     StatusText = {};
     EditorPrefs().Load(PrefsFileFor(INIFile)); // a damaged or unreadable file leaves the defaults
+    InitSymbolMenus();
     LoadRecentFiles();
     NotifyView(VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
 }
@@ -214,6 +216,7 @@ bool OpenPath(const std::string& path, uint32_t readOnly) {
     SetMenuState(MNU_SAVE, Image.eReadOnly == 1 ? MS_GREYED : MS_ENABLED);
     uint32_t ft = Settings.CurrentMode.FileType;
     SetMenuState(MNU_HEADERS, ft == FT_ELF || ft == FT_N64ROM ? MS_ENABLED : MS_GREYED);
+    SymbolsImageChanged(path);
     return true;
 }
 
@@ -246,6 +249,7 @@ static void DoNew() {
     // Without an image nothing can be saved or listed; with one (even lacking marks) it is shown.
     SetImageMenus(Image.ELFSize != 0);
     Image.CurrAddy = 0;
+    SymbolsImageChanged({});
     ShowPage();
 }
 

@@ -5,6 +5,7 @@
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
+#include "app/Symbols.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
@@ -49,6 +50,7 @@ std::optional<uint32_t> FollowTarget(uint32_t position) {
     // Decoded at the address the list shows, so a target reads as the address column would.
     uint32_t shown = (position + m.VirtualOffset) | m.AddressMask;
     std::optional<uint32_t> target = ControlTarget(m.Language, WordAtPosition(Image, position), shown);
+    if (!target) target = PairTargetAt(position); // a LUI or its partner: the address they build
     if (!target) return std::nullopt;
     return TypedAddressToPosition(Image, *target);
 }

@@ -5,9 +5,11 @@
 #include "app/EditorInternal.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
+#include "app/Symbols.h"
 
 #include "core/Elf.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 #include "core/Misc.h"
 #include "core/Settings.h"
 #include "disasm/Dislib.h"
@@ -43,7 +45,9 @@ int ShowPage() {
     ListRows.clear();
     ListRows.reserve(size_t(std::max(n, 0)));
     char text[1024];
-    const DisOptions options = CurrentDisOptions();
+    const SymbolTable& names = ImageSymbols();
+    const DisOptions options =
+        NamesInOperands() ? WithTargetNames(CurrentDisOptions(), &names) : CurrentDisOptions();
     for (int r = 0; r < n; ++r) {
         uint32_t p = Image.CurrAddy + 4 * uint32_t(r);
         uint32_t word;
@@ -59,6 +63,8 @@ int ShowPage() {
         Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
         Hex8(row.text[1], word);
         row.text[2] = text;
+        if (!names.empty())
+            if (const Symbol* s = names.At((p + m.VirtualOffset) | m.AddressMask)) row.label = s->name;
     }
     ListSelection = -1;
     NotifyView(VIEW_PAGE | VIEW_SELECTION);
@@ -71,6 +77,7 @@ void SelectListRow(int row) {
     if (s == ListSelection) return;
     ListSelection = s;
     NotifyView(VIEW_SELECTION);
+    ShowRowSymbolInfo();
 }
 
 // Moves the page start; ShowPage's clamp keeps it in range, so only the 32-bit wrap of a

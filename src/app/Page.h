@@ -7,6 +7,7 @@
 
 struct ListRow {
     std::array<std::string, 3> text; // "Address", "Value", "Instruction"
+    std::string label;               // the address's name, shown in "Label" while names are loaded
 };
 
 extern std::vector<ListRow> ListRows; // exactly the rows of the page

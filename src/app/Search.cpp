@@ -6,6 +6,7 @@
 #include "core/AsmSearch.h"
 #include "core/Edit.h"
 #include "core/Elf.h"
+#include "core/ImageRefs.h"
 #include "core/ImageState.h"
 #include "core/Misc.h"
 #include "core/Settings.h"
@@ -88,6 +89,7 @@ int SearchPressed(SearchWindowState& s, const std::string& valueText, const std:
 int ShowResults(SearchWindowState& s) {
     const ModeRecord& m = Settings.CurrentMode;
     s.rows.clear();
+    s.refs.clear();
     s.language = m.Language & 0xFF;
     auto add = [&](uint32_t o) {
         uint32_t a;
@@ -117,9 +119,28 @@ std::string ResultCellText(const SearchWindowState& s, size_t row, int column) {
         int n = DisassembleLen(h.address, h.value, text, s.language, CurrentDisOptions());
         return std::string(text, size_t(std::clamp(n, 0, 255)));
     }
+    case kKindColumn:
+        return row < s.refs.size() ? RefKindName(s.refs[row].kind) : std::string();
     default:
         return {};
     }
+}
+
+void ShowReferenceResults(SearchWindowState& s, const std::vector<Reference>& refs) {
+    s.rows.clear();
+    s.language = Settings.CurrentMode.Language & 0xFF;
+    for (const Reference& r : refs)
+        s.rows.push_back({r.address, ReferenceWord(Image, r)});
+    s.refs = refs;
+    s.hitsText = std::to_string(refs.size()) + (refs.size() == 1 ? " hit" : " hits");
+    s.saveEnabled = s.saveEnabled || !refs.empty();
+}
+
+int SaveResults(const SearchWindowState& s, const PromptSaveFn& prompt) {
+    if (s.refs.empty()) return SaveResults(prompt);
+    std::string path;
+    if (!prompt(path)) return 0;
+    return PrintReferences(Image, path.c_str(), s.refs);
 }
 
 uint32_t ResultJumpPosition(const SearchWindowState& s, size_t row) {

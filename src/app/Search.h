@@ -8,6 +8,7 @@
 
 #include "app/Placement.h"
 #include "core/Messages.h"
+#include "core/References.h"
 
 using PromptSaveFn = std::function<bool(std::string& path)>;
 
@@ -15,6 +16,7 @@ struct SearchHit {
     uint32_t address; // as the main list shows it
     uint32_t value;
 };
+constexpr int kKindColumn = 3; // "Kind", shown only while the list holds references
 
 struct SearchWindowState {
     std::vector<uint32_t> kinds; // SearchType of each kind-list item
@@ -25,6 +27,7 @@ struct SearchWindowState {
     std::vector<SearchHit> rows; // the results list, in image-offset order
     uint32_t language = 0;       // processor the rows are disassembled for
     std::string hitsText;        // "N hits" after a search, empty before the first
+    std::vector<Reference> refs; // Find References' hits when the rows are theirs, else empty
 };
 
 const char* SearchKindText(uint32_t searchType);
@@ -46,6 +49,10 @@ uint32_t ResultJumpPosition(const SearchWindowState& s, size_t row);
 // "Save Results": asks for a name, writes only when the last search found something.
 // 1 when a file was written.
 int SaveResults(const PromptSaveFn& prompt);
+// The same for the window's rows: references with their kinds when it holds them.
+int SaveResults(const SearchWindowState& s, const PromptSaveFn& prompt);
+// Find References' hits into the list (replacing a search's rows), "N hits" and Save Results.
+void ShowReferenceResults(SearchWindowState& s, const std::vector<Reference>& refs);
 
 // Geometry, in pixels.
 // Dialog units of the window's layout to pixels for a font's average character size.

@@ -8,6 +8,10 @@ extern char ASMerror[1024];
 // What the assembler needs of the mode: typed targets may carry the AddressMask bits or not.
 struct AsmOptions {
     uint32_t AddressMask = 0;
+    // When set, a branch or jump target that is neither a register nor a number is looked up as a
+    // name (the piece as typed, upper-cased); true with its address when one is known.
+    bool (*FindName)(const void* context, const char* name, uint32_t& address) = nullptr;
+    const void* FindNameContext = nullptr;
 };
 
 // The outcome of one line: result 1 with the word, or -1 with the message (possibly empty).

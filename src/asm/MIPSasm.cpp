@@ -212,6 +212,21 @@ constexpr auto MakeTraits() {
 }
 constexpr auto kTraits = MakeTraits();
 
+// A target typed as a name: the last piece, when the form's last operand is a target. True when
+// the name was found and the line has no other unread piece.
+bool ResolveTargetName(const FormSpec& f, ParsedLine& line, const AsmOptions& opt) {
+    if (f.count == 0 || line.count == 0 || line.count > f.count) return false;
+    const Kind last = f.op[f.count - 1].kind;
+    Piece& piece = line.pieces[line.count - 1];
+    if ((last != Kind::Branch && last != Kind::Jump) || piece.read || line.firstBad != line.count - 1)
+        return false;
+    uint32_t address;
+    if (!opt.FindName(opt.FindNameContext, piece.text, address)) return false;
+    piece.value = address, piece.read = true, piece.negative = false, piece.raw[0] = 0;
+    line.firstBad = -1;
+    return true;
+}
+
 } // namespace
 
 uint32_t str2reg(char* piece) {
@@ -327,6 +342,14 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
     const char* mnemonic = line.mnemonic;
     const FormTraits traits = kTraits[std::size_t(row.form)];
     const bool vuText = traits.vuText;
+    if (line.firstBad >= 0 && opt.FindName) {
+        ParsedLine named = line;
+        if (ResolveTargetName(f, named, opt)) {
+            AsmOptions plain = opt;
+            plain.FindName = nullptr;
+            return PackRow(row, address, named, plain, r);
+        }
+    }
     // A piece that is neither a name nor a number is refused, unless the form reads VU text there.
     if (line.firstBad >= 0 && !vuText) {
         const Piece& bad = line.pieces[line.firstBad];

@@ -9,6 +9,7 @@
 static int Run(Args& args) {
     ImageArgs a = ParseImageArgs(args, [](const std::string&, Args&) { return false; });
     if (!a.toStdout()) throw UsageError{"headers writes to standard output only"};
+    if (!a.symbols.empty()) throw UsageError{"unknown option '--symbols'"};
     LoadImageOrFail(a.image, a.mode);
     std::vector<std::string> choices = HeaderChoices(Image);
     if (choices.empty())

@@ -8,6 +8,7 @@
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 #include "core/Paste.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
@@ -26,7 +27,8 @@ struct Edit {
     bool instruction = false;
     uint32_t word = 0;
     std::string text;
-    std::string where; // how a refusal names the edit
+    std::string where;       // how a refusal names the edit
+    std::string addressName; // a name or expression, read once the image's names are loaded
 };
 
 // ADDR=WORD or ADDR=LINE of --set / --asm.
@@ -35,7 +37,11 @@ Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instru
     if (eq == std::string::npos)
         throw UsageError{opt + " needs ADDR=" + (instruction ? "LINE" : "WORD") + ": '" + arg + "'"};
     Edit e;
-    e.address = RequireHex(opt + " address", arg.substr(0, eq));
+    const std::string address = arg.substr(0, eq);
+    if (ParseHex(address) || HexProblem(address).find("more than") != std::string::npos)
+        e.address = RequireHex(opt + " address", address);
+    else
+        e.addressName = address;
     e.instruction = instruction;
     if (instruction)
         e.text = arg.substr(eq + 1);
@@ -67,10 +73,13 @@ std::vector<Edit> ReadScript(const std::string& path) {
         size_t i = line.find_first_not_of(" \t");
         if (i == std::string::npos || line[i] == '#') continue;
         size_t j = line.find_first_of(" \t", i);
-        auto addr = ParseHex(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
+        const std::string addressText = line.substr(i, j == std::string::npos ? std::string::npos : j - i);
+        std::optional<uint32_t> addr = ParseHex(addressText);
+        std::string error;
+        if (uint32_t a; !addr && ReadTypedAddress(addressText, a, error)) addr = a;
         if (!addr)
             throw Failure{where + ": the address is " +
-                          HexProblem(line.substr(i, j == std::string::npos ? std::string::npos : j - i))};
+                          (ImageSymbols().empty() ? HexProblem(addressText) : "refused: " + error)};
         size_t k = j == std::string::npos ? j : line.find_first_not_of(" \t", j);
         if (k == std::string::npos) throw Failure{where + ": a WORD or :LINE must follow the address"};
         Edit e;
@@ -122,7 +131,8 @@ void RequireCovered(uint32_t address, uint32_t p) {
     throw Failure{at + ": its word is exported under another address, so the change would not show."};
 }
 
-void Apply(const Edit& e) {
+void Apply(Edit e) {
+    if (!e.addressName.empty()) e.address = ResolveAddress(e.where + ": the address", e.addressName);
     const uint32_t order = Settings.CurrentMode.ByteOrder;
     if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
         throw Failure{e.where + ": the byte order is unknown, so nothing can be stored"};
@@ -212,7 +222,7 @@ static int Run(Args& args) {
         std::string paste; // with its --at, the n-th for the n-th
         std::string codes;
     };
-    std::vector<uint32_t> pasteAt;
+    std::vector<std::string> pasteAt; // read once the image's names are loaded
     std::vector<Source> sources;
     std::optional<uint32_t> codes;
     std::string codesOut;
@@ -224,7 +234,7 @@ static int Run(Args& args) {
         else if (opt == "--paste")
             sources.push_back({{}, "", rest.value(opt), ""});
         else if (opt == "--at")
-            pasteAt.push_back(RequireHex("--at address", rest.value(opt)));
+            pasteAt.push_back(rest.value(opt));
         else if (opt == "--apply-codes")
             sources.push_back({{}, "", "", rest.value(opt)});
         else if (opt == "--codes")
@@ -245,7 +255,8 @@ static int Run(Args& args) {
     const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
     if (imageToStdout && codesToStdout)
         throw UsageError{"the image and the codes cannot both go to standard output"};
-    std::vector<std::string> inputs = {a.image};
+    std::vector<std::string> inputs = a.symbols;
+    inputs.push_back(a.image);
     int fromStdin = 0;
     for (const Source& s : sources)
         for (const std::string* file : {&s.script, &s.paste, &s.codes})
@@ -261,10 +272,11 @@ static int Run(Args& args) {
         if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
     }
     LoadImageOrFail(a.image, a.mode);
+    LoadSymbolsOrFail(a.symbols);
     size_t nextAt = 0;
     for (const Source& s : sources) {
         if (!s.paste.empty()) {
-            ApplyPaste(s.paste, pasteAt[nextAt++]);
+            ApplyPaste(s.paste, ResolveAddress("--at address", pasteAt[nextAt++]));
         } else if (!s.codes.empty()) {
             ApplyCodes(s.codes);
         } else if (s.script.empty()) {
@@ -307,8 +319,8 @@ const Verb kVerbPatch = {
     "patch",
     "vorpane-cli patch --mode MODE [overrides] IMAGE [--set ADDR=WORD]... [--asm ADDR=LINE]... [--script "
     "FILE] "
-    "[--paste FILE --at ADDR] [--apply-codes FILE]... [-o OUT] [--codes ps2|ps1|n64|pnach|text]\n"
-    "  [--codes-out FILE]\n"
+    "[--paste FILE --at ADDR] [--apply-codes FILE]... [--symbols FILE]... [-o OUT] "
+    "[--codes ps2|ps1|n64|pnach|text] [--codes-out FILE]\n"
     "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
     "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"
     "  standard input; a line with a NUL byte is refused). --paste applies a block from --at as the\n"
@@ -319,5 +331,7 @@ const Verb kVerbPatch = {
     "  (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2 processor modes only) or \"Save Changes As Text\"\n"
     "  (text) do, to --codes-out or standard output ('-' is standard output).\n"
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
-    "  refused. Outputs are put in place only when every one was written; none may be an input.\n",
+    "  refused. Outputs are put in place only when every one was written; none may be an input.\n"
+    "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"
+    "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n",
     Run};

@@ -3,6 +3,7 @@
 
 #include "core/AsmSearch.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 #include "core/Settings.h"
 
 #include <cstdio>
@@ -40,10 +41,12 @@ static int Run(Args& args) {
     if (!valueText) throw UsageError{"--value is required"};
     // The value is checked and converted as the search window does.
     auto value = ParseHex(*valueText);
-    if (!value)
+    const uint32_t k = *kind;
+    // An address (of a jump or a 32-bit reference) may be a name, read once the names are loaded.
+    const bool named = !value && (k == SEARCH_JUMP || k == SEARCH_REF32) && HexProblem(*valueText)[0] != 'm';
+    if (!value && !named)
         throw UsageError{HexProblem(*valueText)[0] == 'm' ? "Input value has more than 8 hex digits."
                                                           : "Input value must be hex."};
-    const uint32_t k = *kind;
     if ((k == SEARCH_LI16 || k == SEARCH_SLTI16 || k == SEARCH_ADDOR16 || k == SEARCH_AND16) &&
         *value > 0xFFFF)
         throw UsageError{"It's a 16-Bit search, asshole. Don't enter anything higher than FFFF."};
@@ -53,6 +56,14 @@ static int Run(Args& args) {
         mask = RequireHex("--mask", *maskText);
     }
     LoadImageOrFail(a.image, a.mode);
+    LoadSymbolsOrFail(a.symbols);
+    if (named) {
+        uint32_t at;
+        std::string error;
+        if (!ReadTypedAddress(*valueText, at, error))
+            throw UsageError{ImageSymbols().empty() ? "Input value must be hex." : "--value: " + error};
+        value = at;
+    }
     uint32_t v = *value;
     if (k == SEARCH_JUMP) v = (v & ~Settings.CurrentMode.AddressMask) >> 2; // the target field
     RunCore("Unable to allocate memory for Results info (SearchMIPS,1).", [&] {
@@ -67,10 +78,13 @@ static int Run(Args& args) {
 
 const Verb kVerbSearch = {
     "search",
-    "vorpane-cli search --mode MODE [overrides] --kind KIND --value HEX [--mask HEX] [-o OUT] IMAGE\n"
+    "vorpane-cli search --mode MODE [overrides] --kind KIND --value HEX [--mask HEX] [--symbols FILE]... "
+    "[-o OUT] IMAGE\n"
     "  KIND: ref32 li16 slti16 addor16 and16 jump value32 masked, or the kind's code (01 ... 80).\n"
     "  16-bit kinds take values up to FFFF; jump takes the target address; masked needs --mask.\n"
     "  Hits are written as \"Save Results\" writes them, to OUT or standard output (-o -); the\n"
     "  count of the hits written ('1 hit', 'N hits') goes to standard error. Words no code section\n"
-    "  holds (ELF headers) are neither written nor counted.\n",
+    "  holds (ELF headers) are neither written nor counted.\n"
+    "  For jump and ref32 the value may be a name or an expression (main+10), from the ELF's own\n"
+    "  names in an ELF mode and each --symbols file.\n",
     Run};

@@ -4,6 +4,7 @@
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 #include "core/Messages.h"
 #include "core/Misc.h"
 #include "core/TextWriter.h"
@@ -231,6 +232,32 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
     std::fprintf(stderr, "%s\n", first.c_str());
 }
 
+void LoadSymbolsOrFail(const std::vector<std::string>& files) {
+    ReadImageSymbols(Image);
+    for (const std::string& f : files) {
+        SymbolFileReport report;
+        std::string error;
+        if (!AddSymbolFile(f, report, error)) {
+            std::string why = OpenProblem(f);
+            throw Failure{why.empty() ? error : error + "\n" + why};
+        }
+        for (const SymbolLineError& e : report.errors)
+            std::fprintf(stderr, "%s: %s\n", f.c_str(), e.Describe().c_str());
+        if (report.badLines > report.errors.size())
+            std::fprintf(stderr, "%s: %zu more bad lines\n", f.c_str(),
+                         report.badLines - report.errors.size());
+    }
+}
+
+uint32_t ResolveAddress(const std::string& what, const std::string& text) {
+    if (auto v = ParseHex(text)) return *v;
+    uint32_t a;
+    std::string error;
+    if (ReadTypedAddress(text, a, error)) return a;
+    if (ImageSymbols().empty()) return RequireHex(what, text); // says what is wrong with the number
+    throw UsageError{what + ": " + error};
+}
+
 void RunCore(const std::string& fallback, const std::function<bool()>& op) {
     std::vector<std::string> shown;
     SetMessageSink([&](const std::string& text, const std::string&) { shown.push_back(text); });
@@ -256,6 +283,9 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
         if (a == "-o") {
             r.out = args.value(a);
             if (r.out.empty()) throw UsageError{"-o needs a file name"};
+        } else if (a == "--symbols") {
+            r.symbols.push_back(args.value(a));
+            if (r.symbols.back().empty()) throw UsageError{"--symbols needs a file name"};
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option '" + a + "'"};
         } else if (haveImage) {
@@ -267,7 +297,9 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
     }
     if (!r.mode.haveMode) throw UsageError{"--mode is required"};
     if (!haveImage || r.image.empty()) throw UsageError{"no IMAGE given"};
-    RequireNotInput(r.out, {r.image});
+    std::vector<std::string> inputs = r.symbols;
+    inputs.push_back(r.image);
+    RequireNotInput(r.out, inputs);
     r.mode.Apply(r.image);
     return r;
 }

@@ -63,6 +63,14 @@ uint32_t AddressToPosition(uint32_t address);
 // when an N64 ROM of no known layout was read without an explicit byte order.
 void LoadImageOrFail(const std::string& path, const ModeChoice& choice);
 
+// After LoadImageOrFail: the image's own names (ELF modes), then each symbol file; bad lines are
+// reported on standard error and skipped. Failure when a file cannot be read.
+void LoadSymbolsOrFail(const std::vector<std::string>& files);
+
+// An address argument once the image and its names are loaded: hex, a name, or an expression
+// (NAME+HEX, HEX-HEX). UsageError naming `what` otherwise.
+uint32_t ResolveAddress(const std::string& what, const std::string& text);
+
 // "  PATH: reason" for a file that cannot be opened for reading ("" when it can).
 std::string OpenProblem(const std::string& path);
 
@@ -82,6 +90,7 @@ void RunCore(const std::string& fallback, const std::function<bool()>& op);
 struct ImageArgs {
     std::string image, out; // out "-" or empty: standard output
     ModeChoice mode;
+    std::vector<std::string> symbols; // --symbols FILE, in order
     bool toStdout() const { return out.empty() || out == "-"; }
 };
 ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra);

@@ -16,3 +16,4 @@ extern const Verb kVerbPatch;
 extern const Verb kVerbSearch;
 extern const Verb kVerbHeaders;
 extern const Verb kVerbDiff;
+extern const Verb kVerbRefs;

@@ -3,6 +3,7 @@
 #include "core/AsmSearch.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 #include "core/Messages.h"
 #include "core/Misc.h"
 #include "core/Pnach.h"
@@ -20,7 +21,7 @@
 
 namespace {
 // Longest line: address, blank, value, two blanks, the decoder's text area, CR LF.
-constexpr size_t kLineRoom = 8 + 1 + 8 + 2 + 1024 + 2;
+constexpr size_t kLineRoom = kListingLineRoom;
 static_assert(kLineRoom <= TextWriter::kMaxReserve);
 
 bool Marked(const ImageState& img, uint32_t o, uint32_t ws) {
@@ -36,20 +37,41 @@ void PutHalfLine(char* p, uint32_t a, uint32_t half) {
 }
 } // namespace
 
+size_t FormatListingLine(const ImageState& img, char* p, uint32_t A, uint32_t V, uint32_t disAddress,
+                         const DisOptions& options) {
+    PutHex8(p, A);
+    p[8] = ' ';
+    PutHex8(p + 9, V);
+    p[17] = ' ', p[18] = ' ';
+    int n = DisassembleLen(disAddress, V, p + 19, img.mode().Language, options);
+    if (n < 0) n = 0;
+    return 19 + std::min<size_t>(size_t(n), 1024);
+}
+
+static void PutListingLine(const ImageState& img, TextWriter& out, uint32_t A, uint32_t V,
+                           uint32_t disAddress, const DisOptions& o) {
+    char* p = out.Reserve(kLineRoom);
+    size_t len = FormatListingLine(img, p, A, V, disAddress, o);
+    p[len] = '\r', p[len + 1] = '\n';
+    out.Advance(len + 2);
+}
+
 void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
                    uint32_t disAddress) {
     switch (CodeFormat) {
-    case CODES_LISTING: {
-        char* p = out.Reserve(kLineRoom);
-        PutHex8(p, A);
-        p[8] = ' ';
-        PutHex8(p + 9, V);
-        p[17] = ' ', p[18] = ' ';
-        int n = DisassembleLen(disAddress, V, p + 19, img.mode().Language, CurrentDisOptions(img.mode()));
-        if (n < 0) n = 0;
-        size_t len = 19 + std::min<size_t>(size_t(n), 1024);
-        p[len] = '\r', p[len + 1] = '\n';
-        out.Advance(len + 2);
+    case CODES_LISTING:
+        PutListingLine(img, out, A, V, disAddress, CurrentDisOptions(img.mode()));
+        break;
+    case CODES_LABELS: {
+        const SymbolTable& t = ImageSymbols();
+        if (const Symbol* s = t.At(A)) {
+            size_t n = std::min<size_t>(s->name.size(), 1024);
+            char* p = out.Reserve(n + 3);
+            std::memcpy(p, s->name.data(), n);
+            p[n] = ':', p[n + 1] = '\r', p[n + 2] = '\n';
+            out.Advance(n + 3);
+        }
+        PutListingLine(img, out, A, V, disAddress, WithTargetNames(CurrentDisOptions(img.mode()), &t));
         break;
     }
     case CODES_PS2: {

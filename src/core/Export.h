@@ -1,5 +1,6 @@
 // Listing and cheat-code export of an image.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,9 @@ class TextWriter;
 
 // Code formats of PrintDisFile and PrintDisPage.
 enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 1, CODES_PS1 = 2, CODES_N64 = 3, CODES_PNACH = 4 };
+// The listing with the names of ImageSymbols(): a "NAME:" line before each named row, and names in
+// place of named branch and jump targets.
+enum : uint32_t { CODES_LABELS = 5 };
 
 // Whole image (only the marked words when ChangedOnly is 1). 1 when written; 0 when the file could
 // not be created or written (the message shown, no partial file left behind).
@@ -29,6 +33,11 @@ void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uin
 // instruction text is decoded at (listing only).
 void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
                    uint32_t disAddress);
+struct DisOptions;
+// One listing line without its line end into p (at least kListingLineRoom bytes); its length.
+constexpr size_t kListingLineRoom = 8 + 1 + 8 + 2 + 1024 + 2;
+size_t FormatListingLine(const ImageState& img, char* p, uint32_t A, uint32_t V, uint32_t disAddress,
+                         const DisOptions& options);
 
 // What goes before the lines of `words` words: the pnach header for CODES_PNACH (see Pnach.h,
 // naming the image's eFileName, with the CRC in an ELF mode), nothing for the other formats. The exports

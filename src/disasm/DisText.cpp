@@ -27,6 +27,7 @@ struct Head {
     char s[16]; // the mnemonic, then blanks
     uint8_t len;
     uint8_t operands;
+    uint8_t target; // the last operand is a branch (1) or jump (2) target
     OperandWriter write;
 };
 
@@ -63,7 +64,12 @@ struct Texts {
             Head h{};
             std::memcpy(h.s, n.s, sizeof h.s);
             h.len = n.len;
-            h.operands = SpecOf(r.form).count;
+            const FormSpec& f = SpecOf(r.form);
+            h.operands = f.count;
+            if (f.count) {
+                Kind last = f.op[f.count - 1].kind;
+                h.target = last == Kind::Branch ? 1 : last == Kind::Jump ? 2 : 0;
+            }
             h.write = WriterOf(r.form);
             heads.push_back(h);
         }
@@ -158,6 +164,18 @@ OperandWriter WriterOf(Form f) {
     return kWriters[std::size_t(f)];
 }
 
+// The target's eight digits end the line; a named target puts its name there instead.
+char* NameTarget(char* end, uint8_t target, uint32_t w, uint32_t address, const DisOptions& opt) {
+    const uint32_t m = opt.AddressMask;
+    const uint32_t to = target == 1 ? btarget(address & ~m, w) | m : ((w & 0x3FFFFFF) << 2) | m;
+    size_t n = 0;
+    const char* name = opt.TargetName(opt.TargetNameContext, to, n);
+    if (!name || n == 0) return end;
+    if (n > size_t(kMaxTargetName)) n = kMaxTargetName;
+    std::memcpy(end - 8, name, n);
+    return end - 8 + n;
+}
+
 } // namespace
 
 int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions& opt) {
@@ -170,6 +188,7 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
     }
     char* p = text + ((opt.AlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1);
     p = h.write(p, t, t.gpr[RegStyleIndex(opt.RegNameStyle)], w, address, opt.AddressMask);
+    if (opt.TargetName && h.target) p = NameTarget(p, h.target, w, address, opt);
     *p = 0;
     return int(p - text);
 }

@@ -1,5 +1,6 @@
 // Disassembly front end: one word at an address becomes one line of text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // How a line is shown: the register-name style (517 to 520; others read as 517), the "Align
@@ -10,7 +11,12 @@ struct DisOptions {
     uint32_t RegNameStyle = 517;
     uint32_t AlignOps = 8;
     uint32_t AddressMask = 0;
+    // When set, a branch or jump target the lookup names is shown by its name (at most
+    // kMaxTargetName characters; the lookup gives its length) in place of its eight digits.
+    const char* (*TargetName)(const void* context, uint32_t target, size_t& length) = nullptr;
+    const void* TargetNameContext = nullptr;
 };
+constexpr int kMaxTargetName = 64;
 
 // Writes the text for `word` (low 32 bits used) into `text` (at least 128 bytes) for the processor
 // whose code's low byte is 1 (R5900), 2 (R3000) or 4 (R4300i). 1 when a decoder recognised the word.

@@ -7,6 +7,7 @@
 #include "app/EditLoop.h"
 #include "app/Menu.h"
 #include "app/Placement.h"
+#include "app/Symbols.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
 #include "ui/EditBox.h"
@@ -45,6 +46,8 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     list_->setColumnWidth(0, 112);
     list_->setColumnWidth(1, 112);
     list_->setColumnWidth(2, 512);
+    list_->setColumnWidth(kLabelColumn, 160);
+    ShowLabelColumn();
     // The list holds only the page; this bar stands for the whole image.
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
@@ -188,10 +191,20 @@ void MainWindow::Changed(unsigned what) {
         target_->setText(QString::fromStdString(TargetText));
     if (what & VIEW_PAGE) SyncScroll();
     if (what & VIEW_FONT) ApplyFont();
-    if (what & VIEW_PAGE) model_->Reload();
+    if (what & VIEW_PAGE) {
+        model_->Reload();
+        ShowLabelColumn();
+    }
     if (what & VIEW_COLORS) model_->Recolour();
     if (what & (VIEW_PAGE | VIEW_SELECTION)) SyncSelection();
     if (what & VIEW_EDIT) SyncEdit();
+}
+
+// "Label" sits after "Address", and only while names are loaded.
+void MainWindow::ShowLabelColumn() {
+    QHeaderView* h = list_->horizontalHeader();
+    if (h->visualIndex(kLabelColumn) != 1) h->moveSection(h->visualIndex(kLabelColumn), 1);
+    list_->setColumnHidden(kLabelColumn, !LabelColumnShown());
 }
 
 void MainWindow::SyncSelection() {
@@ -204,11 +217,11 @@ void MainWindow::SyncSelection() {
         int e = r;
         while (e + 1 < n && RowSelected(e + 1))
             ++e;
-        rows.select(model_->index(r, 0), model_->index(e, 2));
+        rows.select(model_->index(r, 0), model_->index(e, kLabelColumn)); // whole rows, the label too
         r = e;
     }
     if (ListSelection >= 0 && ListSelection < model_->rowCount()) {
-        rows.select(model_->index(ListSelection, 0), model_->index(ListSelection, 2));
+        rows.select(model_->index(ListSelection, 0), model_->index(ListSelection, kLabelColumn));
         sel->setCurrentIndex(model_->index(ListSelection, 0), QItemSelectionModel::NoUpdate);
     } else {
         sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);

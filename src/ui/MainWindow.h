@@ -57,6 +57,7 @@ class MainWindow : public QMainWindow, public View {
     void ApplyFont();
     void SyncMenus();
     void SyncSelection();
+    void ShowLabelColumn();
     void SyncEdit();
     void StoreSize();
     void Wheel(QWheelEvent* e, bool overList);

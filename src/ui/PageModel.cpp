@@ -8,15 +8,17 @@ int PageModel::rowCount(const QModelIndex& parent) const {
 }
 
 int PageModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : 4; // the fourth, "Label", is drawn second while names are loaded
 }
 
 QVariant PageModel::data(const QModelIndex& index, int role) const {
     int r = index.row(), c = index.column();
-    if (!index.isValid() || r < 0 || r >= rows_ || size_t(r) >= ListRows.size() || c < 0 || c > 2) return {};
+    if (!index.isValid() || r < 0 || r >= rows_ || size_t(r) >= ListRows.size() || c < 0 || c > 3) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromLatin1(ListRows[size_t(r)].text[size_t(c)].c_str());
+    case Qt::DisplayRole: {
+        const ListRow& row = ListRows[size_t(r)];
+        return QString::fromLatin1(c == kLabelColumn ? row.label.c_str() : row.text[size_t(c)].c_str());
+    }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         // Chosen per drawn row from the mark array, as nothing is stored per row.
@@ -30,8 +32,8 @@ QVariant PageModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant PageModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kTitles[] = {"Address", "Value", "Instruction"};
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3)
+    static const char* const kTitles[] = {"Address", "Value", "Instruction", "Label"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
         return QString::fromLatin1(kTitles[section]);
     return {};
 }
@@ -44,5 +46,5 @@ void PageModel::Reload() {
 
 void PageModel::Recolour() {
     if (rows_ > 0)
-        emit dataChanged(index(0, 0), index(rows_ - 1, 2), {Qt::ForegroundRole, Qt::BackgroundRole});
+        emit dataChanged(index(0, 0), index(rows_ - 1, 3), {Qt::ForegroundRole, Qt::BackgroundRole});
 }

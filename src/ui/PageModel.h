@@ -2,6 +2,9 @@
 #pragma once
 #include <QAbstractTableModel>
 
+// The model's columns are the editor's three cells, then the label.
+constexpr int kLabelColumn = 3;
+
 class PageModel : public QAbstractTableModel {
     Q_OBJECT
   public:

@@ -13,6 +13,8 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <memory>
 
@@ -177,6 +179,22 @@ void QtHost::CloseSearchWindow() {
     if (SearchWindow* w = searchWindow()) {
         w->closeWithMain();
         delete w;
+    }
+}
+
+bool QtHost::PromptText(const std::string& title, const std::string& label, std::string& text) {
+    bool ok = false;
+    QString t = QInputDialog::getText(owner_, QString::fromStdString(title), QString::fromStdString(label),
+                                      QLineEdit::Normal, QString::fromStdString(text), &ok);
+    if (ok) text = t.toStdString();
+    return ok;
+}
+
+void QtHost::ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) {
+    OpenSearchWindow(std::move(jumpTo));
+    if (SearchWindow* w = searchWindow()) {
+        w->showReferences(refs);
+        RaiseSearchWindow();
     }
 }
 

@@ -33,6 +33,8 @@ class QtHost : public Host {
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
     void CloseSearchWindow() override;
+    bool PromptText(const std::string& title, const std::string& label, std::string& text) override;
+    void ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) override;
 
     // The open search window (hwndSearch), or null.
     SearchWindow* searchWindow() const;

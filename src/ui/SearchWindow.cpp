@@ -27,14 +27,14 @@ class ResultsModel : public QAbstractTableModel {
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(std::min<size_t>(s_.rows.size(), INT32_MAX));
     }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
         return QString::fromStdString(ResultCellText(s_, size_t(index.row()), index.column()));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        static const char* const names[] = {"Address", "Value", "Instruction"};
-        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 2) return {};
+        static const char* const names[] = {"Address", "Value", "Instruction", "Kind"};
+        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3) return {};
         return QString::fromLatin1(names[section]);
     }
     void reload() {
@@ -113,6 +113,8 @@ SearchWindow::SearchWindow(QWidget* mainWindow, std::function<void(uint32_t)> ju
     results_->setColumnWidth(0, 128);
     results_->setColumnWidth(1, 128);
     results_->setColumnWidth(2, 256);
+    results_->setColumnWidth(kKindColumn, 64);
+    results_->setColumnHidden(kKindColumn, true); // only references have a kind
     results_->installEventFilter(this);
     connect(results_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { jumpToRow(i.row()); });
@@ -253,12 +255,21 @@ void SearchWindow::runSearch() {
     if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1) {
         model_->reload();
         hits_->setText(QString::fromStdString(state_.hitsText));
+        results_->setColumnHidden(kKindColumn, state_.refs.empty());
     }
     save_->setEnabled(state_.saveEnabled);
 }
 
+void SearchWindow::showReferences(const std::vector<Reference>& refs) {
+    ShowReferenceResults(state_, refs);
+    model_->reload();
+    results_->setColumnHidden(kKindColumn, false);
+    hits_->setText(QString::fromStdString(state_.hitsText));
+    save_->setEnabled(state_.saveEnabled);
+}
+
 void SearchWindow::saveResults() {
-    SaveResults(savePrompt_);
+    SaveResults(state_, savePrompt_);
 }
 
 void SearchWindow::jumpToRow(int row) {

@@ -40,6 +40,8 @@ class SearchWindow : public QWidget {
     const SearchWindowState& state() const { return state_; }
 
     void runSearch();
+    // Find References' hits in place of a search's, with their kinds.
+    void showReferences(const std::vector<Reference>& refs);
     void jumpToRow(int row);
 
   protected:

@@ -1,5 +1,6 @@
 // The ELF symbol table reader and the symbol file reader on arbitrary bytes; then lookups and
 // address expressions over whatever loaded, and the reference scan over the same bytes.
+#include "core/ImageSymbols.h"
 #include "core/References.h"
 #include "core/Symbols.h"
 #include "fuzz/FuzzCommon.h"
@@ -23,6 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<Symbol>& all = t.symbols();
     for (size_t i = 0; i + 1 < all.size(); ++i)
         if (all[i].address > all[i + 1].address) __builtin_trap();
+    // Whatever names loaded go into decoded targets and are looked up by the assembler.
+    const DisOptions named = WithTargetNames(DisOptions{}, &t);
+    const AsmOptions lookup = WithTargetNames(AsmOptions{}, &t);
+    for (size_t i = 0; i < all.size() && i < 64; ++i) {
+        char text[256];
+        const uint32_t at = all[i].address;
+        DisassembleLen(at + 8, 0x0C000000 | (at >> 2 & 0x3FFFFFF), text, 1, named); // JAL to it
+        DisassembleLen(at + 8, 0x1000FFFD, text, 2, named);                         // a branch back
+        std::string line = "J " + std::string(all[i].name.substr(0, 200));
+        Assemble(0, line.data(), 4, lookup);
+    }
     for (const Symbol& s : all) {
         const Symbol* at = t.At(s.address);
         if (!at || at->address != s.address || !t.Find(s.name)) __builtin_trap();

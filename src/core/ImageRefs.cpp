@@ -1,0 +1,55 @@
+#include "core/ImageRefs.h"
+
+#include "core/Export.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
+#include "core/TextWriter.h"
+
+#include <cstring>
+
+namespace {
+template <typename F> auto WithImage(const ImageState& img, F f) {
+    const std::vector<WordRun> runs = ListedRuns(img);
+    const ModeRecord& m = img.mode();
+    RefImage r{img.ELFData.data(), std::min<size_t>(img.ELFSize, img.ELFData.size()), runs, m.ByteOrder,
+               m.Language};
+    return f(r);
+}
+} // namespace
+
+std::vector<Reference> FindImageReferences(const ImageState& img, uint32_t target) {
+    return WithImage(img, [&](const RefImage& r) { return FindReferences(r, target); });
+}
+
+std::optional<uint32_t> ImagePairAddress(const ImageState& img, uint32_t offset) {
+    return WithImage(img, [&](const RefImage& r) { return PairAddress(r, offset); });
+}
+
+uint32_t ReferenceWord(const ImageState& img, const Reference& r) {
+    if (uint64_t(r.offset) + 4 > img.ELFData.size()) return 0;
+    return LoadWord(img.ELFData.data(), r.offset, img.mode().ByteOrder);
+}
+
+void WriteReferences(const ImageState& img, TextWriter& out, const std::vector<Reference>& refs) {
+    const DisOptions options = CurrentDisOptions(img.mode());
+    for (const Reference& r : refs) {
+        char* p = out.Reserve(kListingLineRoom + 16);
+        size_t n = FormatListingLine(img, p, r.address, ReferenceWord(img, r), r.address, options);
+        const char* kind = RefKindName(r.kind);
+        p[n++] = '\t';
+        size_t k = std::strlen(kind);
+        std::memcpy(p + n, kind, k);
+        n += k;
+        p[n] = '\r', p[n + 1] = '\n';
+        out.Advance(n + 2);
+    }
+}
+
+int PrintReferences(const ImageState& img, const char* path, const std::vector<Reference>& refs) {
+    TextWriter out;
+    if (!path || !out.Create(path)) return ExportFailed("SaveResults", 1);
+    WriteReferences(img, out, refs);
+    if (!out.Commit()) return ExportFailed("SaveResults", 2);
+    return 1;
+}

@@ -1,0 +1,117 @@
+// vorpane-cli with names: --symbols, names and expressions in address arguments, list --labels and
+// the refs verb.
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using fixtures::RunCli;
+using fixtures::TempDir;
+
+namespace {
+
+// main calls func2, builds its address with a LUI pair split by another instruction, holds it as a
+// pointer and branches to it.
+const std::vector<uint32_t> kCode = {
+    0x0C040005, // 00100000 JAL func2
+    0x00000000, // 00100004 NOP
+    0x3C040010, // 00100008 LUI a0,0010
+    0x24A50001, // 0010000C ADDIU a1,a1,1 (between the pair)
+    0x8C820014, // 00100010 LW v0,0014(a0)
+    0x03E00008, // 00100014 JR ra   (func2)
+    0x00000000, // 00100018 NOP
+    0x00100014, // 0010001C pointer to func2
+    0x1000FFFC, // 00100020 BEQZ zero,func2
+};
+
+class CliSymbols : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fixtures::Bytes data(0x100, 0);
+        fixtures::Bytes code = fixtures::WordsToBytes(kCode, 1);
+        data.insert(data.end(), code.begin(), code.end());
+        elf = dir.write("t.elf", fixtures::MakeElfWithSymbols(
+                                     0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x24}}, data,
+                                     {{"main", 0x00100000}, {"func2", 0x00100014}}));
+        std::string text =
+            "# names for the fixture\n00100008 setup\nbroken line here\ndata_end = 0x00100020; // end\n";
+        syms = dir.write("t.sym", fixtures::Bytes(text.begin(), text.end()));
+    }
+    TempDir dir;
+    std::string elf, syms;
+};
+
+} // namespace
+
+TEST_F(CliSymbols, RefsListsEveryKindWithTabAndCrLf) {
+    auto r = RunCli({"refs", "--mode", "ps2-elf", "--addr", "func2", elf});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "00100000 0C040005  JAL       00100014\tjump\r\n"
+                     "00100010 8C820014  LW        $v0,0014,($a0)\thi/lo\r\n"
+                     "0010001C 00100014  DSLLV     $zero,$s0,$zero\tpointer\r\n"
+                     "00100020 1000FFFC  BEQZ      $zero,00100014\tbranch\r\n");
+    EXPECT_EQ(r.err, "4 references\n");
+    // The same by number, by expression, and into a file.
+    EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "00100014", elf}).out, r.out);
+    EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "MAIN+14", elf}).out, r.out);
+    std::string out = dir.path("refs.txt").string();
+    ASSERT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "func2", "-o", out, elf}).status, 0);
+    EXPECT_EQ(fixtures::ReadText(out), r.out);
+}
+
+TEST_F(CliSymbols, ListWithLabelsTakesElfNamesAndSymbolFiles) {
+    auto plain = RunCli({"list", "--mode", "ps2-elf", "--symbols", syms, elf});
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out.find("main"), std::string::npos); // without --labels the described text
+    EXPECT_EQ(plain.out, RunCli({"list", "--mode", "ps2-elf", elf}).out);
+
+    auto r = RunCli({"list", "--mode", "ps2-elf", "--labels", "--symbols", syms, "--from", "setup-8",
+                     "--rows", "3", elf});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "main:\r\n00100000 0C040005  JAL       func2\r\n"
+                     "00100004 00000000  NOP\r\n"
+                     "setup:\r\n00100008 3C040010  LUI       $a0,0010\r\n");
+    EXPECT_EQ(r.err.rfind(syms + ": line 3: ", 0), 0u) << r.err; // the bad line, the rest loaded
+}
+
+TEST_F(CliSymbols, PatchTakesNamesInAddressesAndTargets) {
+    std::string script = dir.write("edits.txt", fixtures::Bytes{});
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        std::fputs("data_end-4 00000001\n", f);
+        std::fclose(f);
+    }
+    std::string paste = dir.write("block.txt", fixtures::Bytes{'n', 'o', 'p', '\n'});
+    auto r = RunCli({"patch", "--mode", "ps2-elf", elf, "--symbols", syms, "--asm", "main+4=jal func2",
+                     "--script", script, "--paste", paste, "--at", "setup", "--codes", "ps2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "20100004 0C040005\r\n20100008 00000000\r\n2010001C 00000001\r\n");
+}
+
+TEST_F(CliSymbols, BadNamesAndFilesAreReported) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err; // a piece of standard error
+    } cases[] = {
+        {{"refs", "--mode", "ps2-elf", "--addr", "nowhere", elf}, 2, "--addr: Unknown name \"nowhere\"."},
+        {{"refs", "--mode", "ps2-elf", elf}, 2, "--addr is required"},
+        {{"refs", "--mode", "ps2-elf", "--addr", "main", "--symbols", dir.path("none.sym").string(), elf},
+         1,
+         "Unable to open file (LoadSymbols,1)."},
+        {{"list", "--mode", "ps2-ram", "--from", "main", "--rows", "1", elf}, 2, "not a hexadecimal number"},
+        {{"patch", "--mode", "ps2-elf", elf, "--asm", "main=j nowhere"},
+         1,
+         "Unrecognized argument 'NOWHERE'"},
+        {{"refs", "--mode", "ps2-elf", "--addr", "main", "-o", syms, "--symbols", syms, elf}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        auto r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    auto help = RunCli({"refs", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("vorpane-cli refs --mode MODE", 0), 0u);
+    EXPECT_NE(RunCli({"--help"}).out.find("vorpane-cli refs"), std::string::npos);
+    EXPECT_NE(RunCli({"list", "--help"}).out.find("--labels"), std::string::npos);
+}
