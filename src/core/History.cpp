@@ -55,6 +55,8 @@ size_t History::Apply(const std::vector<WordWrite>& writes) {
     }
     Step step{{}, {}, generation_};
     std::vector<uint8_t> changed(n);
+    step.undo.reserve(n);
+    step.redo.reserve(n);
     for (size_t k = 0; k < n; ++k) {
         const WordWrite& w = *held[k];
         if (before[k].word == w.word && before[k].mark == w.mark) continue;
