@@ -7,7 +7,9 @@
 #include "core/misc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -157,6 +159,43 @@ uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::v
     for (size_t o = 0; o + 4 <= image.size(); o += 4)
         StoreWord(image.data(), uint32_t(o), LoadWord(image.data(), uint32_t(o), order), m.ByteOrder);
     return size;
+}
+
+namespace {
+
+// The file past the mode's header, whole, or nothing. Memory is not cleared first: a whole-process
+// diff is mostly reading two images, and clearing one costs a third of reading it.
+bool ReadWhole(const char* path, uint32_t HeaderSize, ComparedFile& out) {
+    std::FILE* f = OpenForReading(path);
+    if (!f) return false;
+    bool ok = false;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long len = std::ftell(f);
+        if (len > 0 && uint64_t(len) <= 0xFFFFFFFFull && uint64_t(len) > HeaderSize &&
+            std::fseek(f, long(HeaderSize), SEEK_SET) == 0) {
+            const size_t size = size_t(len) - HeaderSize, padded = (size + 3) & ~size_t(3);
+            std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[padded]);
+            if (data && std::fread(data.get(), 1, size, f) == size && std::fgetc(f) == EOF) {
+                std::memset(data.get() + size, 0, padded - size);
+                out.raw = std::move(data);
+                out.size = uint32_t(size);
+                ok = true;
+            }
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+ComparedFile ReadComparedFile(const ImageState& img, const std::string& path) {
+    ComparedFile c;
+    // An N64 ROM may come in another layout; anything unusual goes the loader's way, for its messages.
+    if (img.mode().FileType != FT_N64ROM && ReadWhole(path.c_str(), img.mode().HeaderSize, c)) return c;
+    c.raw.reset();
+    c.size = LoadComparedFile(img, path, c.loaded);
+    return c;
 }
 
 std::string DiffResult::SizeNote() const {
