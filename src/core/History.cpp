@@ -26,65 +26,58 @@ void SortByPosition(std::vector<uint64_t>& keys) {
 } // namespace
 
 size_t History::Apply(const std::vector<WordWrite>& writes) {
-    // The writes that hold a word, each with the word and mark its position had before it.
-    std::vector<const WordWrite*> held;
-    std::vector<WordWrite> before;
-    held.reserve(writes.size());
-    before.reserve(writes.size());
+    // The writes that hold a word, and beside each the word and mark its position had before it.
+    // Kept in the step's own lists from the start: Compare With File can make a step of every
+    // word, and a second copy of it would double the peak.
+    Step step{{}, {}, generation_};
+    std::vector<WordWrite>& redo = step.redo;
+    std::vector<WordWrite>& undo = step.undo;
+    redo.reserve(writes.size());
+    undo.reserve(writes.size());
     bool ascending = true;
     for (const WordWrite& w : writes) {
         if (!image_->Holds(w.position)) continue;
-        ascending = ascending && (held.empty() || held.back()->position < w.position);
-        held.push_back(&w);
-        before.push_back({w.position, image_->Word(w.position), image_->Marked(w.position)});
+        ascending = ascending && (redo.empty() || redo.back().position < w.position);
+        redo.push_back(w);
+        undo.push_back({w.position, image_->Word(w.position), image_->Marked(w.position)});
     }
-    const size_t n = held.size();
-    // Positions in ascending order, each group in step order. A later write of a position
-    // replaces what the earlier one stored, not what the image held.
-    std::vector<uint64_t> keys;
-    if (!ascending) {
-        keys.resize(n);
-        for (size_t k = 0; k < n; ++k)
-            keys[k] = uint64_t(held[k]->position) << 32 | k;
-        SortByPosition(keys);
-        for (size_t j = 1; j < n; ++j) {
-            if (keys[j] >> 32 != keys[j - 1] >> 32) continue;
-            const WordWrite& prev = *held[uint32_t(keys[j - 1])];
-            before[uint32_t(keys[j])] = {prev.position, prev.word, prev.mark};
-        }
-    }
-    Step step{{}, {}, generation_};
-    std::vector<uint8_t> changed(n);
-    step.undo.reserve(n);
-    step.redo.reserve(n);
-    for (size_t k = 0; k < n; ++k) {
-        const WordWrite& w = *held[k];
-        if (before[k].word == w.word && before[k].mark == w.mark) continue;
-        changed[k] = 1;
-        step.undo.push_back(before[k]);
-        step.redo.push_back(w);
-    }
-    if (step.redo.empty()) return n;
+    const size_t n = redo.size();
+    auto changes = [&](size_t k) { return undo[k].word != redo[k].word || undo[k].mark != redo[k].mark; };
     // The original of a changed position is its word before the step: writes before the first
     // change of it left it as it was.
     std::vector<Kept> kept;
-    kept.reserve(step.redo.size());
     if (ascending) {
         for (size_t k = 0; k < n; ++k)
-            if (changed[k]) kept.push_back({before[k].position, before[k].word});
+            if (changes(k)) kept.push_back({undo[k].position, undo[k].word});
     } else {
+        // Positions in ascending order, each group in step order. A later write of a position
+        // replaces what the earlier one stored, not what the image held.
+        std::vector<uint64_t> keys(n);
+        for (size_t k = 0; k < n; ++k)
+            keys[k] = uint64_t(redo[k].position) << 32 | k;
+        SortByPosition(keys);
+        for (size_t j = 1; j < n; ++j)
+            if (keys[j] >> 32 == keys[j - 1] >> 32) undo[uint32_t(keys[j])] = redo[uint32_t(keys[j - 1])];
         for (size_t j = 0; j < n;) {
             const uint64_t position = keys[j] >> 32;
             const size_t first = uint32_t(keys[j]);
             bool any = false;
             for (; j < n && keys[j] >> 32 == position; ++j)
-                any = any || changed[uint32_t(keys[j])];
-            if (any) kept.push_back({before[first].position, before[first].word});
+                any = any || changes(uint32_t(keys[j]));
+            if (any) kept.push_back({undo[first].position, undo[first].word});
         }
     }
+    // Writes that change nothing leave the step.
+    size_t m = 0;
+    for (size_t k = 0; k < n; ++k)
+        if (changes(k)) undo[m] = undo[k], redo[m] = redo[k], ++m;
+    undo.resize(m);
+    redo.resize(m);
+    if (m < n / 2) undo.shrink_to_fit(), redo.shrink_to_fit();
+    if (m == 0) return n;
     Remember(kept);
-    image_->Put(step.redo.data(), step.redo.size());
-    std::reverse(step.undo.begin(), step.undo.end());
+    image_->Put(redo.data(), redo.size());
+    std::reverse(undo.begin(), undo.end());
     steps_.erase(steps_.begin() + std::ptrdiff_t(done_), steps_.end());
     if (saved_ && *saved_ > done_) saved_.reset(); // the saved state was among the dropped steps
     steps_.push_back(std::move(step));
