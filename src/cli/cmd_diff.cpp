@@ -36,7 +36,8 @@ static int Run(Args& args) {
 
     ComparedFile other;
     try {
-        RunCore("The image is empty: " + oldPath, [&] { return (other = ReadComparedFile(Image, oldPath)).size != 0; });
+        RunCore("The image is empty: " + oldPath,
+                [&] { return (other = ReadComparedFile(Image, oldPath)).size != 0; });
     } catch (const Failure& f) {
         std::string why = OpenProblem(oldPath);
         throw Failure{why.empty() ? f.message : f.message + "\n" + why};

@@ -101,15 +101,16 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
     }
     // Two images of a console's memory are tens of megabytes: the compare is bound by memory
     // reads, which several cores share out. Each takes a stretch and the stretches join in order.
-    const unsigned workers = unsigned(std::min<uint64_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, total / kDiffShare}));
+    const unsigned workers = unsigned(
+        std::min<uint64_t>({std::max(1u, std::thread::hardware_concurrency()), 8, total / kDiffShare}));
     if (workers < 2) {
         DiffSpans(oldImage, newImage, common, spans, 0, total, r.offsets);
     } else {
         std::vector<std::vector<uint32_t>> found(workers);
         std::vector<std::thread> threads;
         auto share = [&](unsigned t) {
-            DiffSpans(oldImage, newImage, common, spans, total * t / workers, total * (t + 1) / workers, found[t]);
+            DiffSpans(oldImage, newImage, common, spans, total * t / workers, total * (t + 1) / workers,
+                      found[t]);
         };
         for (unsigned t = 1; t < workers; ++t) {
             try {

@@ -122,9 +122,9 @@ void History::Replay(Step& s, const std::vector<WordWrite>& writes) {
         for (const WordWrite& w : s.undo)
             if (!FindOriginal(w.position)) kept.push_back({w.position, image_->Word(w.position)});
         std::sort(kept.begin(), kept.end(), [](Kept a, Kept b) { return a.position < b.position; });
-        kept.erase(std::unique(kept.begin(), kept.end(),
-                               [](Kept a, Kept b) { return a.position == b.position; }),
-                   kept.end());
+        kept.erase(
+            std::unique(kept.begin(), kept.end(), [](Kept a, Kept b) { return a.position == b.position; }),
+            kept.end());
         Remember(kept);
         for (auto* list : {&s.undo, &s.redo})
             for (WordWrite& w : *list)
