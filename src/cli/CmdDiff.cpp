@@ -35,16 +35,15 @@ static int Run(Args& args) {
     RequireCodeFormatFits(codes);
     LoadImageOrFail(a.image, a.mode);
 
-    std::vector<uint8_t> other;
-    uint32_t otherSize = 0;
+    ComparedFile other;
     try {
         RunCore("The image is empty: " + oldPath,
-                [&] { return (otherSize = LoadComparedFile(Image, oldPath, other)) != 0; });
+                [&] { return (other = ReadComparedFile(Image, oldPath)).size != 0; });
     } catch (const Failure& f) {
         std::string why = OpenProblem(oldPath);
         throw Failure{why.empty() ? f.message : f.message + "\n" + why};
     }
-    DiffResult d = DiffWithImage(Image, other.data(), otherSize);
+    DiffResult d = DiffWithImage(Image, other.data(), other.size);
     if (d.SizesDiffer()) std::fprintf(stderr, "%s\n", d.SizeNote().c_str());
     WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(Image, w, d, codes); });
     std::fprintf(stderr, "%s\n", WordsDifferText(d.offsets.size()).c_str());
