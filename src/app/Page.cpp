@@ -13,7 +13,7 @@
 #include "core/Misc.h"
 #include "core/Settings.h"
 #include "disasm/Dislib.h"
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "app/UserMode.h"
 
 #include "app/HexEntry.h"
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 
 const std::array<ModeListItem, 3> kFileTypeItems = {{{"RAW", 1}, {"ELF", 2}, {"N64 ROM", 4}}};
 const std::array<ModeListItem, 3> kLanguageItems = {

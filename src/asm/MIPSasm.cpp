@@ -2,7 +2,7 @@
 #include "asm/MIPSasm.h"
 
 #include "asm/TextKey.h"
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 #include "isa/RegNames.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 #include "core/Misc.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 
 #include <algorithm>
 #include <cstdio>

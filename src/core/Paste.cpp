@@ -6,7 +6,7 @@
 #include "core/Edit.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include "core/Prefs.h"
 
 #include "core/TextWriter.h"
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 
 #include <algorithm>
 #include <cerrno>

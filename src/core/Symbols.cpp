@@ -2,7 +2,7 @@
 #include "core/Symbols.h"
 
 #include "core/Elf.h"
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 
 #include <algorithm>
 #include <cstdio>

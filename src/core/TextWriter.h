@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 
 class TextWriter {
   public:

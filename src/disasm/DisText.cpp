@@ -1,7 +1,7 @@
 // Line text of a decoded row, formatted straight into the caller's buffer (no printf per word).
 #include "disasm/Decode.h"
 #include "disasm/MIPSlib.h"
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 #include "isa/Rows.h"
 
 #include <array>

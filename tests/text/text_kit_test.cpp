@@ -1,7 +1,7 @@
 // The text kit: hex tokens as every reader takes them, hex out, and trimming.
 #include <gtest/gtest.h>
 
-#include "isa/TextKit.h"
+#include "text/TextKit.h"
 
 namespace {
 
