@@ -1,6 +1,7 @@
 // SearchMIPS of every kind over a 32 MiB image (a PS2 RAM dump's size) in each byte order, against a
 // plain loop that only loads every word in the same byte order and compares it with a constant.
 // Prints the ratio of each kind to the plain loop at the end.
+#include "BenchRatio.h"
 #include "core/AsmSearch.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
@@ -35,13 +36,7 @@ void Mode(uint32_t order) {
     Settings.CurrentMode = {1, 4, FT_RAW, CPU_R5900, 0, 0, 0, order};
 }
 
-template <uint32_t Order> inline uint32_t PlainLoad(const uint8_t* p) {
-    uint32_t x;
-    std::memcpy(&x, p, 4);
-    if constexpr (Order == BO_BE32) return __builtin_bswap32(x);
-    if constexpr (Order == BO_V64) return std::rotl(x, 16);
-    return x;
-}
+using bench::PlainLoad;
 
 template <uint32_t Order> void BM_PlainLoop(benchmark::State& state) {
     MakeImage();
@@ -82,16 +77,6 @@ struct Order {
     uint32_t order;
 } const kOrders[] = {{"le", BO_LE32}, {"v64", BO_V64}, {"be", BO_BE32}};
 
-// Keeps each run's time per iteration for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -113,7 +98,7 @@ int main(int argc, char** argv) {
         Image.ELFData = saved;
     })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nSearchMIPS time / plain loop time (target: at most 1.5)\n");
