@@ -234,22 +234,87 @@ template <uint32_t Order> struct Scanner {
         }
     }
 
-    // The full decode of a word the filter let through.
-    void Check(uint32_t o, uint32_t w, uint32_t target, std::vector<Reference>& out) const {
-        if (w == target) out.push_back({o, Pc(o), RefKind::Pointer, o});
-        // Every partner of a pair building the target carries its low half.
-        uint32_t lui, built;
-        if ((w & 0xFFFF) == (target & 0xFFFF) && PairOfPartner(o, w, lui, built) && built == target)
-            out.push_back({o, Pc(o), RefKind::HiLo, lui});
+    // What the words before a candidate leave behind, folded in as the scan moves forward, so each
+    // partner finds its LUI without walking back. Positions are kept as offset + 4; 0 is none.
+    struct Trail {
+        uint32_t next = 0;       // the first word not folded in yet
+        uint32_t bad = 0;        // the last word of no instruction of this processor
+        uint32_t jump = 0;       // the last jump or branch
+        uint32_t jumpPrev = 0;   // the one before it
+        uint32_t write[32] = {}; // the last word writing each register
+    };
+
+    // Folds in the words before `o` that can matter to a partner at `o`: the 64 before it.
+    void Reach(Trail& t, uint32_t o) const {
+        uint32_t p = std::max(t.next, o - s.begin > 4 * 64 ? o - 4 * 64 : s.begin);
+        for (; p < o; p += 4) {
+            const uint32_t w = Load<Order>(d + p), f = c.op[w >> 26];
+            // Most words write rt or are stores: neither can be a jump or branch.
+            if (f & WRT) {
+                t.write[Rt(w)] = p + 4;
+                continue;
+            }
+            if (f & MEM) continue;
+            if (w >> 26 == 0) { // SPECIAL: as Dest and Control decode it
+                const uint32_t funct = w & 63;
+                if (funct == 8 || funct == 9) t.jumpPrev = t.jump, t.jump = p + 4;
+                if (!(funct == 8 || funct == 12 || funct == 13 || funct == 15 ||
+                      (funct >= 48 && funct <= 55)))
+                    t.write[Rd(w)] = p + 4;
+                continue;
+            }
+            if (f & BAD) t.bad = p + 4;
+            uint32_t unused;
+            if (Control(c, w, Pc(p), unused) != kStraight) t.jumpPrev = t.jump, t.jump = p + 4;
+            if (uint32_t r = Dest(c, w)) t.write[r] = p + 4;
+        }
+        t.next = o;
+    }
+
+    // PairOfPartner from the trail: the nearest earlier word writing r must be a LUI not in a delay
+    // slot, at most 64 words back, with no word of another processor and no jump or branch between
+    // them other than the one whose delay slot the partner fills.
+    bool PairFromTrail(Trail& t, uint32_t o, uint32_t w, uint32_t& lui, uint32_t& built) const {
+        uint32_t unused;
+        const uint32_t r = Rs(w);
+        if (r == 0 || !Partner(c, w, r, 0, unused)) return false;
+        // Most partners meet their LUI or what ends the pair a few words back; past those, the
+        // trail answers in time that does not grow with the distance.
+        constexpr uint32_t kShortWalk = 8;
+        if (o - t.next > 4 * kShortWalk) {
+            Walked walked = WalkBack(o, r, kShortWalk, lui, built);
+            if (walked != kUndecided) return walked == kPaired;
+        }
+        Reach(t, o);
+        if (t.write[r] == 0) return false;
+        const uint32_t q = t.write[r] - 4, v = Load<Order>(d + q);
+        const uint32_t jump = t.jump == o ? t.jumpPrev : t.jump; // o - 4 may hold o's own branch
+        if (o - q > 4 * 64 || !IsLui(v) || t.bad > q + 4 || jump > q + 4 || InDelaySlot(q)) return false;
+        lui = q;
+        return Partner(c, w, r, v & 0xFFFF, built);
+    }
+
+    // The full decode of a word the filter let through; words come in rising order.
+    template <bool Walk>
+    void Check(uint32_t o, uint32_t w, uint32_t target, Trail& trail, std::vector<Reference>& out) const {
+        // In the order of the kinds, so that one run's references come out sorted.
         uint32_t t;
         Flow f = Control(c, w, Pc(o), t);
         if ((f == kJump || f == kBranch) && t == target && (target & 3) == 0)
             out.push_back({o, Pc(o), f == kJump ? RefKind::Jump : RefKind::Branch, o});
+        // Every partner of a pair building the target carries its low half.
+        uint32_t lui, built;
+        if ((w & 0xFFFF) == (target & 0xFFFF) &&
+            (Walk ? PairOfPartner(o, w, lui, built) : PairFromTrail(trail, o, w, lui, built)) &&
+            built == target)
+            out.push_back({o, Pc(o), RefKind::HiLo, lui});
+        if (w == target) out.push_back({o, Pc(o), RefKind::Pointer, o});
     }
 
     // A branch-free filter over a block of words (so the compiler can vectorise it) picks the
     // few that may refer to the target; only those are decoded.
-    void Scan(uint32_t target, std::vector<Reference>& out) const {
+    template <bool Walk> void Scan(uint32_t target, std::vector<Reference>& out) const {
+        Trail trail;
         const uint32_t jalWord = 0x0C000000 | ((target >> 2) & 0x03FFFFFF), lo = target & 0xFFFF;
         constexpr uint32_t kBlock = 256;
         // The filter reads each word as the host loads it. Big-endian images compare swapped
@@ -276,18 +341,18 @@ template <uint32_t Order> struct Scanner {
         };
         uint32_t first = s.begin;
         // Whole blocks: a fixed trip count and a plain reduction let the compiler vectorise the
-        // filter; a block with any candidate is looked at word by word.
+        // filter; in a block with any candidate, the words it kept are decoded.
         for (; s.end - first >= 4 * kBlock; first += 4 * kBlock) {
             const uint8_t* p = d + first;
-            uint32_t any = 0;
+            uint32_t any = 0, hit[kBlock];
             for (uint32_t i = 0; i < kBlock; ++i)
-                any |= want(first + 4 * i, p + 4 * i);
+                any |= hit[i] = want(first + 4 * i, p + 4 * i);
             if (!any) continue;
             for (uint32_t i = 0; i < kBlock; ++i)
-                if (want(first + 4 * i, p + 4 * i)) Check(first + 4 * i, Load<Order>(p + 4 * i), target, out);
+                if (hit[i]) Check<Walk>(first + 4 * i, Load<Order>(p + 4 * i), target, trail, out);
         }
         for (uint32_t o = first; o < s.end; o += 4)
-            if (want(o, d + o)) Check(o, Load<Order>(d + o), target, out);
+            if (want(o, d + o)) Check<Walk>(o, Load<Order>(d + o), target, trail, out);
     }
 
     // For a partner word at `o`: the LUI it pairs with and the address they build.
@@ -295,8 +360,16 @@ template <uint32_t Order> struct Scanner {
         uint32_t unused;
         const uint32_t r = Rs(w);
         if (r == 0 || !Partner(c, w, r, 0, unused)) return false;
-        // The nearest earlier word writing r must be a LUI whose straight run reaches this word.
+        return WalkBack(o, r, 64, lui, built) == kPaired;
+    }
+
+    enum Walked { kUnpaired, kPaired, kUndecided };
+
+    // The nearest earlier word writing r must be a LUI whose straight run reaches the partner at
+    // `o`; looks at most `limit` words back (kUndecided when that was too few to tell).
+    Walked WalkBack(uint32_t o, uint32_t r, uint32_t limit, uint32_t& lui, uint32_t& built) const {
         for (uint32_t k = 1; k <= 64 && o >= s.begin + 4 * k; ++k) {
+            if (k > limit) return kUndecided;
             const uint32_t q = o - 4 * k, v = Load<Order>(d + q);
             if (IsLui(v) && Rt(v) == r) {
                 bool reached = false;
@@ -305,13 +378,13 @@ template <uint32_t Order> struct Scanner {
                     return p < o;
                 });
                 lui = q;
-                return reached;
+                return reached ? kPaired : kUnpaired;
             }
             uint32_t t;
-            if ((c.op[v >> 26] & BAD) || Dest(c, v) == r) return false;
-            if (k > 1 && Control(c, v, Pc(q), t) != kStraight) return false;
+            if ((c.op[v >> 26] & BAD) || Dest(c, v) == r) return kUnpaired;
+            if (k > 1 && Control(c, v, Pc(q), t) != kStraight) return kUnpaired;
         }
-        return false;
+        return kUnpaired;
     }
 
     std::optional<uint32_t> PairAt(uint32_t o) const {
@@ -330,23 +403,25 @@ template <uint32_t Order> struct Scanner {
     }
 };
 
-template <uint32_t Order>
+template <uint32_t Order, bool Walk>
 std::vector<Reference> ScanAll(const RefImage& img, const CpuInfo* c, uint32_t target) {
     std::vector<Reference> out;
     for (const WordRun& r : img.runs) {
         Span s;
         if (!Clip(r, img.size, s)) continue;
         if (c) {
-            Scanner<Order>{img.data, *c, s}.Scan(target, out);
+            Scanner<Order>{img.data, *c, s}.template Scan<Walk>(target, out);
         } else {
             for (uint32_t o = s.begin; o < s.end; o += 4)
                 if (Load<Order>(img.data + o) == target)
                     out.push_back({o, (o + s.delta) | s.orMask, RefKind::Pointer, o});
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Reference& a, const Reference& b) {
+    auto before = [](const Reference& a, const Reference& b) {
         return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;
-    });
+    };
+    // Runs in rising order leave nothing to sort.
+    if (!std::is_sorted(out.begin(), out.end(), before)) std::stable_sort(out.begin(), out.end(), before);
     return out;
 }
 
@@ -385,19 +460,29 @@ const char* RefKindName(RefKind kind) {
     return "";
 }
 
-std::vector<Reference> FindReferences(const RefImage& img, uint32_t target) {
+namespace {
+template <bool Walk> std::vector<Reference> FindIn(const RefImage& img, uint32_t target) {
     if (!img.data) return {};
     const CpuInfo* c = CpuOf(img.processor);
     switch (img.byteOrder) {
     case BO_LE32:
-        return ScanAll<BO_LE32>(img, c, target);
+        return ScanAll<BO_LE32, Walk>(img, c, target);
     case BO_V64:
-        return ScanAll<BO_V64>(img, c, target);
+        return ScanAll<BO_V64, Walk>(img, c, target);
     case BO_BE32:
-        return ScanAll<BO_BE32>(img, c, target);
+        return ScanAll<BO_BE32, Walk>(img, c, target);
     default:
         return {};
     }
+}
+} // namespace
+
+std::vector<Reference> FindReferences(const RefImage& img, uint32_t target) {
+    return FindIn<false>(img, target);
+}
+
+std::vector<Reference> FindReferencesByWalking(const RefImage& img, uint32_t target) {
+    return FindIn<true>(img, target);
 }
 
 std::optional<uint32_t> PairAddress(const RefImage& img, uint32_t offset) {

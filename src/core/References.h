@@ -35,6 +35,9 @@ struct RefImage {
 // register as source or a load or store with it as base; the register is followed until written
 // or until the delay slot of a jump or branch ends the straight run.
 std::vector<Reference> FindReferences(const RefImage& image, uint32_t target);
+// The same answer, each partner finding its LUI by walking back from itself: slow where many words
+// carry the target's low half, and kept as the plain model FindReferences is checked against.
+std::vector<Reference> FindReferencesByWalking(const RefImage& image, uint32_t target);
 
 // The target of the jump (J, JAL) or branch `word` decoded at shown address `pc` by the processor;
 // nullopt for any other word (register jumps included) or an unknown processor.

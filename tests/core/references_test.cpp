@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
 namespace {
 
 constexpr uint32_t kBase = 0x00120000;
@@ -161,4 +166,143 @@ TEST(References, PairAddressFromEitherHalf) {
     EXPECT_EQ(PairAddress(ori.ref, 0), 0x8012B450u);
     EXPECT_EQ(PairAddress(ori.ref, 4), 0x8012B450u);
     EXPECT_EQ(PairAddress(ori.ref, 8), std::nullopt); // a0 was rewritten by the ORI
+}
+
+namespace {
+
+// Words drawn mostly from what pairs are made of: LUIs and partners on a few registers, writes of
+// them, jumps, branches, register jumps, words of no instruction, NOPs and noise.
+// With `quiet`, most words are stores of the target's low half through registers never followed:
+// long straight runs full of candidates that pair with nothing.
+std::vector<uint32_t> PairDenseWords(uint32_t seed, size_t n, uint32_t target, bool quiet = false) {
+    std::mt19937 rng(seed);
+    const uint32_t hi = target >> 16, lo = target & 0xFFFF;
+    std::vector<uint32_t> w(n);
+    for (uint32_t& x : w) {
+        const uint32_t r = 1 + rng() % 5, t = rng() % 6;
+        if (quiet && rng() % 8 < 7) {
+            x = 0xAC000000 | (20 + rng() % 4) << 21 | t << 16 | lo; // sw t, lo(s4-s7)
+            continue;
+        }
+        switch (rng() % 12) {
+        case 0:
+            x = 0x3C000000 | r << 16 | ((rng() & 1) ? hi : hi + 1); // lui r, hi
+            break;
+        case 1:
+            x = 0x24000000 | r << 21 | t << 16 | lo; // addiu t, r, lo
+            break;
+        case 2:
+            x = 0x34000000 | r << 21 | t << 16 | lo; // ori t, r, lo
+            break;
+        case 3:
+            x = (0x8C000000 | (rng() % 2) << 29) | r << 21 | t << 16 | lo; // lw / sw t, lo(r)
+            break;
+        case 4:
+            x = 0xDC000000 | r << 21 | t << 16 | lo; // ld (no instruction of the R3000)
+            break;
+        case 5:
+            x = 0x10000000 | r << 21 | t << 16 | (rng() & 0xFFFF); // beq
+            break;
+        case 6: {
+            // jal; jr ra, syscall, break or teq with bits where rd would be (no register written)
+            const uint32_t funct[] = {8, 12, 13, 52};
+            x = (rng() & 1) ? 0x0C000000 | (rng() & 0x03FFFFFF) : 0x03E00000 | r << 11 | funct[rng() % 4];
+            break;
+        }
+        case 7:
+            x = 0x00000021 | t << 21 | r << 11; // addu r, t, zero
+            break;
+        case 8:
+            x = 0x74000000 | (rng() & 0x03FFFFFF); // op 29: no instruction
+            break;
+        case 9:
+            x = 0x3C000000 | (rng() % 3) << 21 | r << 16 | hi; // lui, sometimes with rs set
+            break;
+        case 10:
+            x = 0;
+            break;
+        default:
+            x = rng();
+            break;
+        }
+    }
+    return w;
+}
+
+void ExpectSameAsWalking(const RefImage& img, uint32_t target, const std::string& what) {
+    std::vector<Reference> fast = FindReferences(img, target), walked = FindReferencesByWalking(img, target);
+    ASSERT_EQ(fast.size(), walked.size()) << what << " target " << std::hex << target;
+    for (size_t i = 0; i < fast.size(); ++i) {
+        const Reference &a = fast[i], &b = walked[i];
+        ASSERT_TRUE(a.offset == b.offset && a.address == b.address && a.kind == b.kind &&
+                    a.hiOffset == b.hiOffset)
+            << what << " target " << std::hex << target << " at " << b.offset << " " << RefKindName(b.kind);
+    }
+}
+
+void CompareOnEveryProcessor(const std::vector<uint32_t>& words, const std::vector<uint32_t>& targets,
+                             const std::string& what) {
+    for (uint32_t order : {BO_LE32, BO_V64, BO_BE32}) {
+        fixtures::Bytes bytes = fixtures::WordsToBytes(words, order);
+        const uint32_t n = uint32_t(bytes.size());
+        // One run, and several that split straight code, start unaligned or reach past the end.
+        const std::vector<WordRun> layouts[] = {
+            {{0, n, 0x00100000, 0}},
+            {{0, n / 3, 0x00100000, 0}, {n / 3 + 2, n / 2, 0x80000000, 0}, {n / 2, n + 64, 0, 0x80000000}},
+        };
+        for (const std::vector<WordRun>& runs : layouts)
+            for (uint32_t cpu : {CPU_R5900, CPU_R4300, CPU_R3000})
+                for (uint32_t target : targets)
+                    ExpectSameAsWalking(RefImage{bytes.data(), bytes.size(), runs, order, cpu}, target,
+                                        what + " order " + std::to_string(order) + " cpu " +
+                                            std::to_string(cpu));
+    }
+}
+
+} // namespace
+
+// The forward scan keeps what the words before each candidate leave behind instead of walking back
+// from it; both must find the same pairs, in the same places.
+TEST(References, AgreesWithWalkingBackOnDenseAndRandomWords) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        for (bool quiet : {false, true}) {
+            std::vector<uint32_t> dense = PairDenseWords(seed, quiet ? 2000 : 6000, kTarget, quiet);
+            CompareOnEveryProcessor(dense, {kTarget, kTarget + 0x10000, 0, dense[77]},
+                                    "dense " + std::to_string(seed) + (quiet ? " quiet" : ""));
+        }
+    }
+    // A word keeping a code where rd would be writes no register, however far back the LUI is.
+    std::vector<uint32_t> coded = {0x3C040013, 0x0000200C}; // lui a0, 0x13; syscall (code bits)
+    coded.insert(coded.end(), 10, 0xAE80B450);              // sw zero, -0x4BB0(s4)
+    coded.push_back(0x2484B450);                            // addiu a0, a0, -0x4BB0
+    EXPECT_EQ(Hits(ScanImage(coded, BO_LE32, CPU_R5900).ref, kTarget), (std::vector<Hit>{{12, H, 0}}));
+    std::mt19937 rng(7);
+    std::vector<uint32_t> noise(20000);
+    for (uint32_t& x : noise)
+        x = rng();
+    // Targets whose low half many words share, so most candidates are partner-shaped.
+    CompareOnEveryProcessor(noise, {0, noise[5] & 0xFFFF, noise[9]}, "random");
+}
+
+// Compiled code from bench/make_mips_corpus.sh (big-endian words), when $VORPANE_MIPS_CORPUS names
+// its folder: address 0, the most common, and addresses its LUI pairs build.
+TEST(References, AgreesWithWalkingBackOnCompiledCode) {
+    const char* dir = std::getenv("VORPANE_MIPS_CORPUS");
+    if (!dir) GTEST_SKIP() << "VORPANE_MIPS_CORPUS not set";
+    for (const char* name : {"r5900", "r4300i", "r3000"}) {
+        const std::filesystem::path path = std::filesystem::path(dir) / (std::string(name) + ".bin");
+        if (!std::filesystem::exists(path)) continue;
+        fixtures::Bytes be = fixtures::ReadFile(path);
+        std::vector<uint32_t> words(be.size() / 4);
+        for (size_t i = 0; i < words.size(); ++i)
+            words[i] = uint32_t(be[4 * i]) << 24 | uint32_t(be[4 * i + 1]) << 16 |
+                       uint32_t(be[4 * i + 2]) << 8 | be[4 * i + 3];
+        std::vector<uint32_t> targets = {0, 0x00100000};
+        fixtures::Bytes le = fixtures::WordsToBytes(words, BO_LE32);
+        std::vector<WordRun> runs = {{0, uint32_t(le.size()), 0x00100000, 0}};
+        RefImage img{le.data(), le.size(), runs, BO_LE32, CPU_R5900};
+        for (size_t i = 0; i < words.size() && targets.size() < 12; i += 97)
+            if (std::optional<uint32_t> a = PairAddress(img, uint32_t(4 * i))) targets.push_back(*a);
+        CompareOnEveryProcessor(words, targets, name);
+    }
 }
