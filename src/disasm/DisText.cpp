@@ -18,7 +18,6 @@ struct Head {
     char s[16]; // the mnemonic, then blanks
     uint8_t len;
     uint8_t operands;
-    uint8_t target; // the last operand is a branch (1) or jump (2) target
     Form form;
 };
 
@@ -59,10 +58,6 @@ struct Texts {
             h.len = n.len;
             const FormSpec& f = SpecOf(r.form);
             h.operands = f.count;
-            if (f.count) {
-                Kind last = f.op[f.count - 1].kind;
-                h.target = last == Kind::Branch ? 1 : last == Kind::Jump ? 2 : 0;
-            }
             h.form = r.form;
             heads.push_back(h);
         }
@@ -136,22 +131,6 @@ template <Operand op> inline void Put(Out& o, uint32_t w, uint32_t address, uint
         o.Ch('Q');
 }
 
-template <std::size_t F>
-[[gnu::always_inline]] inline char* WriteOperands(char* p, const Texts& t, const Name* gpr, uint32_t w,
-                                                  uint32_t address, uint32_t m) {
-    if constexpr (F >= std::size_t(Form::Count)) {
-        return p;
-    } else {
-        constexpr FormSpec f = forms::kForms[F];
-        Out o{p, t, gpr};
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((I ? o.Ch(',') : void(), Put<f.op[I]>(o, w, address, m)), ...);
-        }
-        (std::make_index_sequence<f.count>{});
-        return o.p;
-    }
-}
-
 // The target's eight digits end the line; a named target puts its name there instead.
 [[gnu::noinline, gnu::cold]] char* NameTarget(char* end, uint8_t target, uint32_t w, uint32_t address,
                                               const DisOptions& opt) {
@@ -163,6 +142,28 @@ template <std::size_t F>
     if (n > size_t(kMaxTargetName)) n = kMaxTargetName;
     std::memcpy(end - 8, name, n);
     return end - 8 + n;
+}
+
+template <std::size_t F>
+[[gnu::always_inline]] inline char* WriteOperands(char* p, const Texts& t, const Name* gpr, uint32_t w,
+                                                  uint32_t address, uint32_t m, const DisOptions& opt) {
+    if constexpr (F >= std::size_t(Form::Count)) {
+        return p;
+    } else {
+        constexpr FormSpec f = forms::kForms[F];
+        Out o{p, t, gpr};
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((I ? o.Ch(',') : void(), Put<f.op[I]>(o, w, address, m)), ...);
+        }
+        (std::make_index_sequence<f.count>{});
+        // Only the forms that end in a target test for the lookup, so the others pay nothing for it.
+        if constexpr (f.count > 0) {
+            constexpr Kind last = f.op[f.count - 1].kind;
+            if constexpr (last == Kind::Branch || last == Kind::Jump)
+                if (opt.TargetName) return NameTarget(o.p, last == Kind::Branch ? 1 : 2, w, address, opt);
+        }
+        return o.p;
+    }
 }
 
 } // namespace
@@ -183,12 +184,13 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
     static_assert(std::size_t(Form::Count) <= 48, "add cases below");
 #define VORPANE_FORM(n)                                                                                      \
     case n:                                                                                                  \
-        p = WriteOperands<n>(p, t, gpr, w, address, m);                                                      \
+        p = WriteOperands<n>(p, t, gpr, w, address, m, opt);                                                 \
         break;
 #define VORPANE_FORMS8(n)                                                                                    \
     VORPANE_FORM(n)                                                                                          \
-    VORPANE_FORM(n + 1) VORPANE_FORM(n + 2) VORPANE_FORM(n + 3) VORPANE_FORM(n + 4) VORPANE_FORM(n + 5)      \
-        VORPANE_FORM(n + 6) VORPANE_FORM(n + 7)
+    VORPANE_FORM(n + 1)                                                                                      \
+    VORPANE_FORM(n + 2) VORPANE_FORM(n + 3) VORPANE_FORM(n + 4) VORPANE_FORM(n + 5) VORPANE_FORM(n + 6)      \
+        VORPANE_FORM(n + 7)
     switch (std::size_t(h.form)) {
         VORPANE_FORMS8(0)
         VORPANE_FORMS8(8)
@@ -201,8 +203,6 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
     }
 #undef VORPANE_FORMS8
 #undef VORPANE_FORM
-    // The target is tested first: it is in the line's head, already read, and the lookup is rare.
-    if (h.target && opt.TargetName) p = NameTarget(p, h.target, w, address, opt);
     *p = 0;
     return int(p - text);
 }
