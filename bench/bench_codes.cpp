@@ -2,13 +2,14 @@
 // 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections; and the editor's
 // "Apply Codes..." of the same list from a file, one undo step and the report included.
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/MainCommands.h"
 #include "app/Undo.h"
 #include "core/CodeList.h"
-#include "core/ELFIO.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <benchmark/benchmark.h>
 

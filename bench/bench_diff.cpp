@@ -1,9 +1,10 @@
 // Comparing two 32 MiB images with 1% of their words changed: the engine against a plain loop
 // over the words, in memory and with both files read from disk (the page cache) first.
 #include "core/Diff.h"
-#include "core/ELFIO.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 
 #include <benchmark/benchmark.h>
 

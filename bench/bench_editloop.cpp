@@ -2,9 +2,11 @@
 // commands run them: the words and marks put back, the saved-state check and the page rebuilt.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
-#include "core/Modes.h"
-#include "core/misc.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <benchmark/benchmark.h>
 

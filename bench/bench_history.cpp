@@ -1,14 +1,17 @@
-// Undo and redo of a 100,000-word paste over a 32 MiB PS2 RAM image, its parsing and applying.
+// Undo and redo of a 100,000-word paste over a 32 MiB PS2 RAM image, its parsing and applying,
+// and the step of a compare that changed every word.
 #include "core/History.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Paste.h"
-#include "core/misc.h"
+#include "core/Settings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,26 @@ void BM_ApplyPaste100k(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
 }
 
+// Compare With File of two unrelated images: a step of every word, recorded and undone.
+void BM_ApplyCompareWholeImage(benchmark::State& state) {
+    LoadImage();
+    ImageWords words(Image);
+    History h(words);
+    std::vector<WordWrite> writes(kImage / 4);
+    for (uint32_t i = 0; i < kImage / 4; ++i)
+        writes[i] = {4 * i, i | 1, true};
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        h.Apply(writes);
+        auto t1 = Clock::now();
+        h.Undo();
+        h.Clear();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kImage / 4));
+}
+
 void BM_ParsePasteWords100k(benchmark::State& state) {
     LoadImage();
     const std::string block = WordBlock();
@@ -102,5 +125,6 @@ BENCHMARK(BM_UndoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoPaste100kPastSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApplyPaste100k)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCompareWholeImage)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePasteWords100k)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,8 +3,8 @@
 // compiled-code-like blocks where every eighth word is a LUI of the target's upper half, so the
 // register following runs all the time. Prints the ratios at the end (target: at most 3).
 #include "BenchRatio.h"
-#include "core/Modes.h"
 #include "core/References.h"
+#include "core/Settings.h"
 
 #include <benchmark/benchmark.h>
 

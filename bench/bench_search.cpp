@@ -1,8 +1,9 @@
 // SearchMIPS of every kind over a 32 MiB image (a PS2 RAM dump's size) in each byte order, against a
 // plain loop that only loads every word in the same byte order and compares it with a constant.
 // Prints the ratio of each kind to the plain loop at the end.
-#include "core/Modes.h"
-#include "core/asmsearch.h"
+#include "core/AsmSearch.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,13 @@
 // ShowPage of a 60-row page (row texts and the page model, no painting), and Page Down held
 // over a 32 MiB image; both again with a selection spanning the whole image.
 #include "app/EditLoop.h"
-#include "app/Editor.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
+#include "core/Elf.h"
+#include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <benchmark/benchmark.h>
 

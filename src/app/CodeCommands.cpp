@@ -8,7 +8,8 @@
 #include "core/CodeList.h"
 #include "core/Diff.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "core/Pnach.h"
 #include "core/WordImage.h"
 

@@ -2,16 +2,19 @@
 #include "app/EditLoop.h"
 
 #include "app/Commands.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
+#include "app/Page.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
 #include "core/Paste.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
 
@@ -189,9 +192,13 @@ bool EditLoopCommand(uint32_t id, uint32_t param) {
         CopyWords();
         break;
     case MNU_COPY_PS2:
+        CopyRows(CODES_PS2);
+        break;
     case MNU_COPY_PS1:
+        CopyRows(CODES_PS1);
+        break;
     case MNU_COPY_N64:
-        CopyRows(MNU_CODES_PS2 + (id - MNU_COPY_PS2));
+        CopyRows(CODES_N64);
         break;
     case MNU_COPY_PNACH:
         CopyRows(CODES_PNACH);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Editor.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 
 ListMetrics CurrentListMetrics();
 Host& TheHost(); // the attached host, or one that answers no to everything

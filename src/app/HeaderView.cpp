@@ -1,6 +1,7 @@
 #include "app/HeaderView.h"
 
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 
 int PrintEhdr(std::vector<HeaderRow>& list) {
     list = ElfHeaderRows(Image);

@@ -1,6 +1,6 @@
 #include "app/HexEntry.h"
 
-#include "core/misc.h"
+#include "core/Misc.h"
 
 namespace hexentry {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "core/Modes.h"
 #include "core/References.h"
+#include "core/Settings.h"
 
 #include <vector>
 

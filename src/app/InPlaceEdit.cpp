@@ -1,18 +1,21 @@
 // The in-place editor: opening the box over a cell, committing it, and moving on to the next row.
+#include "app/InPlaceEdit.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/HexEntry.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
+#include "app/Page.h"
 #include "app/Symbols.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
+#include "core/Elf.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 EditedItem lvEditedItem;
 std::string EditBoxText;

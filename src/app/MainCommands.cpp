@@ -1,7 +1,9 @@
 // Start-up state, command dispatch and close of the main window.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
+#include "app/Page.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
 #include "app/Menu.h"
@@ -9,12 +11,13 @@
 #include "app/Undo.h"
 #include "app/UserMode.h"
 
-#include "core/ELFIO.h"
 #include "core/Export.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Misc.h"
 #include "core/Prefs.h"
-#include "core/misc.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,7 +31,30 @@ bool ImageHasFile = false;
 static Host* MainHost = nullptr;
 static View* MainView = nullptr;
 
+// Changes gathered while a command runs reach the view in one notification when it ends, or
+// earlier when the view is measured or the host shows something, so both see the state so far.
+static unsigned PendingView = 0;
+static int CommandDepth = 0;
+
+static void FlushView() {
+    const unsigned what = PendingView;
+    PendingView = 0;
+    if (what && MainView) MainView->Changed(what);
+}
+
+namespace {
+struct CommandScope {
+    CommandScope() { ++CommandDepth; }
+    ~CommandScope() {
+        if (--CommandDepth == 0) FlushView();
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+};
+} // namespace
+
 Host& TheHost() {
+    FlushView();
     static SilentHost silent;
     return MainHost ? *MainHost : silent;
 }
@@ -37,8 +63,10 @@ void AttachEditor(Host* host, View* view) {
     MainHost = host;
     MainView = view;
     if (host)
-        SetMessageSink(
-            [host](const std::string& text, const std::string& caption) { host->Message(text, caption); });
+        SetMessageSink([host](const std::string& text, const std::string& caption) {
+            FlushView();
+            host->Message(text, caption);
+        });
     else
         SetMessageSink({});
 }
@@ -49,10 +77,14 @@ void DetachEditor(View* view) {
 
 void NotifyView(unsigned what) {
     if (what & (VIEW_PAGE | VIEW_SELECTION)) UpdateTargetText();
-    if (MainView) MainView->Changed(what);
+    if (CommandDepth)
+        PendingView |= what;
+    else if (MainView)
+        MainView->Changed(what);
 }
 
 ListMetrics CurrentListMetrics() {
+    FlushView();
     return MainView ? MainView->Metrics() : ListMetrics{};
 }
 
@@ -277,6 +309,7 @@ static void DoCustomMode(uint32_t id) {
 }
 
 void MainCommand(uint32_t id, uint32_t param) {
+    CommandScope scope;
     switch (id) {
     case MNU_OPEN:
         DoOpen();

@@ -1,8 +1,9 @@
+// The main menu and its keys as data, and the states of its items.
 #include "app/Menu.h"
 
 #include "app/Commands.h"
-#include "app/Editor.h"
-#include "core/Modes.h"
+#include "app/MainCommands.h"
+#include "core/Settings.h"
 
 #include <map>
 
@@ -83,21 +84,31 @@ const std::vector<AccelDef> MainAccel = {
     {"Alt+Left", MNU_BACK}, {"Alt+Right", MNU_FORWARD}, {"Ctrl+R", MNU_FINDREFS},
 };
 
-static std::map<uint32_t, uint32_t>& States() {
-    static std::map<uint32_t, uint32_t> states = [] {
-        std::map<uint32_t, uint32_t> m;
-        for (const MenuItemDef& d : MainMenu)
-            m[d.id] = d.initial;
-        return m;
-    }();
-    return states;
+MenuStates::MenuStates(const std::vector<MenuItemDef>& items) : items_(items) {
+    Reset();
 }
 
-void SetMenuState(uint32_t id, uint32_t state) {
-    auto it = States().find(id);
-    if (it == States().end() || it->second == state) return;
+bool MenuStates::Set(uint32_t id, uint32_t state) {
+    auto it = states_.find(id);
+    if (it == states_.end() || it->second == state) return false;
     it->second = state;
-    NotifyView(VIEW_MENUS);
+    return true;
+}
+
+uint32_t MenuStates::Get(uint32_t id) const {
+    auto it = states_.find(id);
+    return it == states_.end() ? MS_GREYED : it->second;
+}
+
+void MenuStates::Reset() {
+    for (const MenuItemDef& d : items_)
+        states_[d.id] = d.initial;
+}
+
+MenuStates MainMenuStates(MainMenu);
+
+void SetMenuState(uint32_t id, uint32_t state) {
+    if (MainMenuStates.Set(id, state)) NotifyView(VIEW_MENUS);
 }
 
 uint32_t GetMenuState(uint32_t id) {
@@ -105,8 +116,7 @@ uint32_t GetMenuState(uint32_t id) {
     if (id == MNU_CODES_PNACH)
         return ProcessorOf(Settings.CurrentMode.Language) == CPU_R5900 ? GetMenuState(MNU_CODES_PS2)
                                                                        : MS_GREYED;
-    auto it = States().find(id);
-    return it == States().end() ? MS_GREYED : it->second;
+    return MainMenuStates.Get(id);
 }
 
 static std::map<uint32_t, std::string>& Texts() {
@@ -134,7 +144,6 @@ bool MenuCheckable(uint32_t id) {
 }
 
 void ResetMenuStates() {
-    for (const MenuItemDef& d : MainMenu)
-        States()[d.id] = d.initial;
+    MainMenuStates.Reset();
     NotifyView(VIEW_MENUS);
 }

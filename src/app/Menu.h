@@ -1,6 +1,7 @@
 // The main menu and its accelerators as data, and the item states the window draws.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,27 @@ struct AccelDef {
 };
 extern const std::vector<AccelDef> MainAccel;
 
-// Replaces the whole state of the item with `id` (0 enabled, 3 greyed, 8 checked). Unknown ids
-// are ignored, as a menu ignores a command id it does not hold.
+// The state of every item of a menu (0 enabled, 3 greyed, 8 checked).
+class MenuStates {
+  public:
+    explicit MenuStates(const std::vector<MenuItemDef>& items);
+    // Replaces the whole state of the item; unknown ids are ignored, as a menu ignores a command id
+    // it does not hold. true when the state changed.
+    bool Set(uint32_t id, uint32_t state);
+    uint32_t Get(uint32_t id) const; // 3 for an unknown id
+    void Reset();                    // every item to its state at start
+
+  private:
+    const std::vector<MenuItemDef>& items_;
+    std::map<uint32_t, uint32_t> states_;
+};
+
+// The main window's item states.
+extern MenuStates MainMenuStates;
+
+// MainMenuStates with the window told of each change.
 void SetMenuState(uint32_t id, uint32_t state);
-uint32_t GetMenuState(uint32_t id); // 3 for an unknown id
+uint32_t GetMenuState(uint32_t id);
 inline bool MenuEnabled(uint32_t id) {
     return (GetMenuState(id) & 3) == 0;
 }

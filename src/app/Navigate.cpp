@@ -1,17 +1,20 @@
 // Following jumps and branches, the back and forward lists, and the scroll bar over the whole image.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "app/Symbols.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
-#include "core/Modes.h"
+#include "core/Elf.h"
+#include "core/ImageState.h"
 #include "core/References.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
-#include "core/elf.h"
 
 #include <algorithm>
 
@@ -38,12 +41,6 @@ void GoTo(const Place& p) {
     ShowPage();
     if (p.row && *p.row >= Image.CurrAddy && (*p.row - Image.CurrAddy) % 4 == 0)
         SelectListRow(int((*p.row - Image.CurrAddy) / 4));
-}
-
-std::string Hex8(uint32_t v) {
-    char t[8];
-    PutHex8(t, v);
-    return std::string(t, 8);
 }
 } // namespace
 

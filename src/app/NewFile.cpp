@@ -9,7 +9,7 @@ const std::array<NewFileItem, 4> kNewFileItems = {{
     {"N64 Raw (Big Endian)", 4},
 }};
 
-int CreateNewFile(int selection, const std::string& sizeText, uint32_t& size, const MessageFn& message) {
+int CreateNewFile(int selection, const std::string& sizeText, uint32_t& size, const MessageSink& message) {
     if (selection < 0 || selection >= int(kNewFileItems.size())) selection = 0;
     uint32_t m = kNewFileItems[size_t(selection)].modeId;
     if (!hexentry::IsHexWindow(sizeText)) {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-using MessageFn = std::function<void(const std::string& text, const std::string& caption)>;
+#include "core/Messages.h"
 
 struct NewFileItem {
     const char* text;
@@ -15,4 +15,4 @@ extern const std::array<NewFileItem, 4> kNewFileItems;
 
 // "Create" with mode item `selection` and the size box's text: 0 when refused (its message shown),
 // else 0x300 OR the mode's ModeId, with the size in `size`.
-int CreateNewFile(int selection, const std::string& sizeText, uint32_t& size, const MessageFn& message);
+int CreateNewFile(int selection, const std::string& sizeText, uint32_t& size, const MessageSink& message);

@@ -2,9 +2,9 @@
 #include "app/Commands.h"
 #include "app/EditorInternal.h"
 
-#include "core/ELFIO.h"
-#include "core/Modes.h"
-#include "core/misc.h"
+#include "core/ImageFiles.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <cstring>
 

@@ -1,15 +1,19 @@
 // The paged list: building a page from Image.CurrAddy, rows per page, keys, wheel and row colours.
+#include "app/Page.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/Symbols.h"
 
+#include "core/Elf.h"
+#include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "disasm/Dislib.h"
+#include "text/TextKit.h"
 
 #include <algorithm>
 
@@ -19,10 +23,8 @@ int ListSelection = -1;
 static constexpr uint32_t kLastPosition = 0x1FFFFFC;
 
 static void Hex8(std::string& out, uint32_t v) {
-    static const char digits[] = "0123456789ABCDEF";
     out.resize(8);
-    for (int i = 7; i >= 0; --i, v >>= 4)
-        out[size_t(i)] = digits[v & 0xF];
+    PutHex8(out.data(), v);
 }
 
 int CalcPageSize() {

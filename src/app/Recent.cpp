@@ -1,9 +1,10 @@
 // File > Recent: the eight files opened or saved last, kept in the second settings file.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
 
 #include "core/Prefs.h"

@@ -1,8 +1,10 @@
 // The selected range of rows, held as positions so that it spans pages.
 #include "app/EditLoop.h"
-#include "app/Editor.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 
 SelectedRange ListRange;
 

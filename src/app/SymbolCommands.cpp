@@ -1,21 +1,24 @@
 // Symbols, labels and references in the editor.
 #include "app/Commands.h"
-#include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
+#include "app/Page.h"
 #include "app/Symbols.h"
 
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/Export.h"
 #include "core/ImageRefs.h"
+#include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Misc.h"
 #include "core/Prefs.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "disasm/Dislib.h"
 
 #include <cstdlib>
@@ -25,12 +28,6 @@ namespace {
 
 constexpr const char* kNamesKey = "namesInOperands";
 constexpr size_t kMaxRememberedImages = 64;
-
-std::string Hex8(uint32_t v) {
-    char b[8];
-    PutHex8(b, v);
-    return std::string(b, 8);
-}
 
 // Symbol files per image in the second settings file: symbols.K.image=PATH and
 // symbols.K.file.M=FILE, in the order they were loaded.

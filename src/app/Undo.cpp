@@ -3,11 +3,12 @@
 
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
 #include "app/Features.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
 #include "core/Prefs.h"
+#include "core/Settings.h"
 
 WordImage& EditorWords() {
     static ImageWords words(Image);

@@ -1,8 +1,7 @@
 #include "app/UserMode.h"
 
-#include <cstdio>
-
 #include "app/HexEntry.h"
+#include "text/TextKit.h"
 
 const std::array<ModeListItem, 3> kFileTypeItems = {{{"RAW", 1}, {"ELF", 2}, {"N64 ROM", 4}}};
 const std::array<ModeListItem, 3> kLanguageItems = {
@@ -25,12 +24,6 @@ int PositionOf(uint32_t value) {
     return pos < 3 ? int(pos) : -1;
 }
 
-std::string Hex8(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
-}
-
 // A list without a selection keeps the field as it was.
 void StoreChoice(uint32_t& field, const std::array<ModeListItem, 3>& items, int pos) {
     if (pos >= 0 && pos < int(items.size())) field = items[size_t(pos)].value;
@@ -49,7 +42,7 @@ UserModeForm OpenUserMode(const ModeRecord& mode) {
     return f;
 }
 
-int SetUserMode(const UserModeForm& form, ModeRecord& mode, const MessageFn& message) {
+int SetUserMode(const UserModeForm& form, ModeRecord& mode, const MessageSink& message) {
     const struct {
         const std::string& text;
         const char* refusal;

@@ -5,9 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/Modes.h"
-
-using MessageFn = std::function<void(const std::string& text, const std::string& caption)>;
+#include "core/Messages.h"
+#include "core/Settings.h"
 
 struct ModeListItem {
     const char* text;
@@ -31,4 +30,4 @@ std::string UserModeCaption();
 UserModeForm OpenUserMode(const ModeRecord& mode);
 // "Set": checks the boxes in order, stopping at the first refusal with its message; then stores the
 // fields into `mode` (ModeId and WordSize untouched). 1 when stored, 0 when refused.
-int SetUserMode(const UserModeForm& form, ModeRecord& mode, const MessageFn& message);
+int SetUserMode(const UserModeForm& form, ModeRecord& mode, const MessageSink& message);

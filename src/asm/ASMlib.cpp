@@ -8,15 +8,10 @@
 uint32_t AssembledOP = 0;
 char ASMerror[1024] = {};
 
+// The R5900 and R3000 have their own tables; every other processor reads the R4300i rows.
 static AsmResult Run(uint8_t cpu, uint32_t address, char* text, const AsmOptions& options) {
-    switch (cpu) {
-    case CPU_R5900:
-        return AsmPS2(address, text, options);
-    case CPU_R3000:
-        return AsmPSX(address, text, options);
-    default:
-        return AsmN64(address, text, options);
-    }
+    const uint8_t table = cpu == CPU_R5900 || cpu == CPU_R3000 ? cpu : uint8_t(CPU_R4300);
+    return AsmWithTable(address, text, MnemonicTableOf(table), options);
 }
 
 int Assemble(uint32_t address, char* text, uint32_t processor, const AsmOptions& options) {

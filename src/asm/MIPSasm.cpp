@@ -2,6 +2,7 @@
 #include "asm/MIPSasm.h"
 
 #include "asm/TextKey.h"
+#include "text/TextKit.h"
 #include "isa/RegNames.h"
 
 #include <array>
@@ -36,28 +37,10 @@ char Upper(char c) {
     return kClass.upper[uint8_t(c)];
 }
 
-struct HexDigits {
-    int8_t of[256] = {};
-    constexpr HexDigits() {
-        for (int c = 0; c < 256; ++c)
-            of[c] = -1;
-        for (int c = 0; c < 10; ++c)
-            of['0' + c] = int8_t(c);
-        for (int c = 0; c < 6; ++c)
-            of['A' + c] = of['a' + c] = int8_t(10 + c);
-    }
-};
-constexpr HexDigits kHex;
-
 // The value of 1 to 8 hexadecimal digits, or 0xFFFFFFFF.
 uint32_t ReadHex(const char* s, size_t n) {
-    if (n == 0 || n > 8) return 0xFFFFFFFF;
-    uint32_t v = 0;
-    for (size_t i = 0; i < n; ++i) {
-        int d = kHex.of[uint8_t(s[i])];
-        if (d < 0) return 0xFFFFFFFF;
-        v = v << 4 | uint32_t(d);
-    }
+    uint32_t v;
+    if (n == 0 || n > 8 || HexRun(std::string_view(s, n), v, n) != n) return 0xFFFFFFFF;
     return v; // 0xFFFFFFFF itself reads as a refusal, as it must
 }
 

@@ -31,7 +31,3 @@ const MnemonicTable& MnemonicTableOf(uint8_t cpu);
 
 // One line through a given table: parse, look up, pack the row's operands.
 AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table, const AsmOptions& options);
-
-AsmResult AsmPS2(uint32_t address, char* text, const AsmOptions& options);
-AsmResult AsmN64(uint32_t address, char* text, const AsmOptions& options);
-AsmResult AsmPSX(uint32_t address, char* text, const AsmOptions& options);

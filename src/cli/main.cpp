@@ -1,6 +1,6 @@
 // vorpane-cli: decode, assemble, list, patch, search, show headers and compare images from the shell.
-#include "cli/options.h"
-#include "cli/verbs.h"
+#include "cli/Options.h"
+#include "cli/Verbs.h"
 
 #include <cstdio>
 #include <cstring>

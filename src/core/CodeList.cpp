@@ -1,11 +1,13 @@
 #include "core/CodeList.h"
 
-#include "core/ELFIO.h"
 #include "core/Edit.h"
-#include "core/Modes.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "text/TextKit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,53 +23,17 @@ bool IsBlank(char c) {
 }
 
 string_view Trim(string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-struct HexValueTable {
-    int8_t v[256];
-    constexpr HexValueTable() : v() {
-        for (int c = 0; c < 256; ++c)
-            v[c] = int8_t(c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1);
-    }
-};
-constexpr HexValueTable kHexValues{};
-
-int HexDigit(char c) {
-    return kHexValues.v[uint8_t(c)];
+    return TrimChars(s, " \t\r\v\f");
 }
 
 // The whole of `s` as 1 to 8 hex digits, an optional 0x before them.
 bool ParseHex(string_view s, uint32_t& v) {
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
-    if (s.empty() || s.size() > 8) return false;
-    v = 0;
-    for (char c : s) {
-        int d = HexDigit(c);
-        if (d < 0) return false;
-        v = v << 4 | uint32_t(d);
-    }
-    return true;
+    return ParseHexToken(s, v) == HexResult::Ok;
 }
 
 size_t HexRunLength(string_view s) {
-    size_t n = 0;
-    while (n < s.size() && HexDigit(s[n]) >= 0)
-        ++n;
-    return n;
-}
-
-std::string Hex8(uint32_t v) {
-    char t[8];
-    PutHex8(t, v);
-    return std::string(t, 8);
+    uint32_t unused;
+    return HexRun(s, unused, s.size());
 }
 
 std::string HexDigits(uint32_t v, int digits) {
@@ -313,7 +279,7 @@ struct TargetImage {
     bool Offset(uint32_t wordPos, uint32_t p, uint32_t n, uint32_t& off) const {
         if (elf) return MapELF32Address(img, wordPos, off);
         off = wordPos;
-        return uint64_t(p) + n <= img.ELFSize && uint64_t(wordPos) + 4 <= img.ELFData.size();
+        return uint64_t(p) + n <= img.ELFSize && img.HoldsWord(wordPos);
     }
     uint32_t Word(uint32_t off) const { return LoadWord(img.ELFData.data(), off, order); }
     void Store(uint32_t off, uint32_t w) const {

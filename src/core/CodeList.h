@@ -1,5 +1,5 @@
 // Reading a cheat-code list (PS2 raw, pnach, PS1, N64) into plain writes and applying them to the
-// image in force as edits.
+// image as edits.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +55,6 @@ struct ApplyResult {
     std::string Report() const;
 };
 
-// Applies the writes in order to the image in force, each address mapped as a typed address is,
+// Applies the writes in order to `img`, each address mapped as a typed address is,
 // each changed word stored in the mode's byte order and marked, as committing its value would.
 ApplyResult ApplyCodeList(ImageState& img, const CodeList& list);

@@ -1,13 +1,16 @@
 #include "core/Diff.h"
 
-#include "core/ELFIO.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/misc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -42,6 +45,38 @@ void DiffWords(const uint8_t* a, const uint8_t* b, uint64_t o, uint64_t n, std::
 
 } // namespace
 
+namespace {
+
+// Whole words from `begin`, or (partial) the one word the common length cuts, of which only the
+// bytes below it compare.
+struct Span {
+    uint64_t begin, n;
+    bool partial;
+};
+
+// Words [from, to) of the spans laid end to end.
+void DiffSpans(const uint8_t* a, const uint8_t* b, uint64_t common, const std::vector<Span>& spans,
+               uint64_t from, uint64_t to, std::vector<uint32_t>& out) {
+    uint64_t at = 0; // words of the spans before this one
+    for (const Span& s : spans) {
+        const uint64_t lo = std::max(from, at), hi = std::min(to, at + s.n);
+        if (lo < hi) {
+            if (s.partial) {
+                if (std::memcmp(a + s.begin, b + s.begin, size_t(common - s.begin)) != 0)
+                    out.push_back(uint32_t(s.begin));
+            } else {
+                DiffWords(a, b, s.begin + 4 * (lo - at), hi - lo, out);
+            }
+        }
+        at += s.n;
+        if (at >= to) break;
+    }
+}
+
+constexpr uint64_t kDiffShare = 1 << 20; // words a thread compares at least
+
+} // namespace
+
 DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* newImage, size_t newSize,
                       const std::vector<WordRun>& runs) {
     DiffResult r;
@@ -52,16 +87,48 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
     // The offsets listed are the multiples of 4 in [begin, end); those below common - 3 hold a
     // whole word in both images, and at most one more starts below common.
     const uint64_t fullEnd = common >= 3 ? common - 3 : 0;
+    std::vector<Span> spans;
+    uint64_t total = 0;
     for (const WordRun& run : runs) {
         uint64_t begin = (uint64_t(run.begin) + 3) & ~uint64_t(3);
         uint64_t end = std::min<uint64_t>(run.end, common);
         if (begin >= end) continue;
         uint64_t full = std::min(end, fullEnd);
         uint64_t n = full > begin ? (full - begin + 3) / 4 : 0;
-        DiffWords(oldImage, newImage, begin, n, r.offsets);
+        if (n) spans.push_back({begin, n, false});
         uint64_t last = begin + 4 * n;
-        if (last < end && std::memcmp(oldImage + last, newImage + last, size_t(common - last)) != 0)
-            r.offsets.push_back(uint32_t(last));
+        if (last < end) spans.push_back({last, 1, true});
+        total += n + (last < end);
+    }
+    // Two images of a console's memory are tens of megabytes: the compare is bound by memory
+    // reads, which several cores share out. Each takes a stretch and the stretches join in order.
+    const unsigned workers = unsigned(
+        std::min<uint64_t>({std::max(1u, std::thread::hardware_concurrency()), 8, total / kDiffShare}));
+    if (workers < 2) {
+        DiffSpans(oldImage, newImage, common, spans, 0, total, r.offsets);
+    } else {
+        std::vector<std::vector<uint32_t>> found(workers);
+        std::vector<std::thread> threads;
+        auto share = [&](unsigned t) {
+            DiffSpans(oldImage, newImage, common, spans, total * t / workers, total * (t + 1) / workers,
+                      found[t]);
+        };
+        for (unsigned t = 1; t < workers; ++t) {
+            try {
+                threads.emplace_back(share, t);
+            } catch (const std::system_error&) {
+                share(t); // no thread to spare: this one does it
+            }
+        }
+        share(0);
+        for (std::thread& t : threads)
+            t.join();
+        size_t n = 0;
+        for (const auto& f : found)
+            n += f.size();
+        r.offsets.reserve(n);
+        for (const auto& f : found)
+            r.offsets.insert(r.offsets.end(), f.begin(), f.end());
     }
     // Runs come in file order, but keep the promise even for runs given out of order.
     if (!std::is_sorted(r.offsets.begin(), r.offsets.end())) {
@@ -72,9 +139,7 @@ DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* ne
 }
 
 DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t otherSize) {
-    // The image buffer is padded past img.ELFSize; only ELFSize bytes belong to the image.
-    size_t size = std::min<size_t>(img.ELFSize, img.ELFData.size());
-    return DiffImages(other, otherSize, img.ELFData.data(), size, ListedRuns(img));
+    return DiffImages(other, otherSize, img.ELFData.data(), img.ByteEnd(), ListedRuns(img));
 }
 
 namespace {
@@ -157,6 +222,43 @@ uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::v
     for (size_t o = 0; o + 4 <= image.size(); o += 4)
         StoreWord(image.data(), uint32_t(o), LoadWord(image.data(), uint32_t(o), order), m.ByteOrder);
     return size;
+}
+
+namespace {
+
+// The file past the mode's header, whole, or nothing. Memory is not cleared first: a whole-process
+// diff is mostly reading two images, and clearing one costs a third of reading it.
+bool ReadWhole(const char* path, uint32_t HeaderSize, ComparedFile& out) {
+    std::FILE* f = OpenForReading(path);
+    if (!f) return false;
+    bool ok = false;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long len = std::ftell(f);
+        if (len > 0 && uint64_t(len) <= 0xFFFFFFFFull && uint64_t(len) > HeaderSize &&
+            std::fseek(f, long(HeaderSize), SEEK_SET) == 0) {
+            const size_t size = size_t(len) - HeaderSize, padded = (size + 3) & ~size_t(3);
+            std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[padded]);
+            if (data && std::fread(data.get(), 1, size, f) == size && std::fgetc(f) == EOF) {
+                std::memset(data.get() + size, 0, padded - size);
+                out.raw = std::move(data);
+                out.size = uint32_t(size);
+                ok = true;
+            }
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+ComparedFile ReadComparedFile(const ImageState& img, const std::string& path) {
+    ComparedFile c;
+    // An N64 ROM may come in another layout; anything unusual goes the loader's way, for its messages.
+    if (img.mode().FileType != FT_N64ROM && ReadWhole(path.c_str(), img.mode().HeaderSize, c)) return c;
+    c.raw.reset();
+    c.size = LoadComparedFile(img, path, c.loaded);
+    return c;
 }
 
 std::string DiffResult::SizeNote() const {

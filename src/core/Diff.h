@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct DiffResult {
 DiffResult DiffImages(const uint8_t* oldImage, size_t oldSize, const uint8_t* newImage, size_t newSize,
                       const std::vector<WordRun>& runs);
 
-// The image in force against another image (a file read in the same mode): the words the mode
-// lists (code sections in an ELF mode, else every word), the image in force being the new one.
+// `img` against another image (a file read in the same mode): the words the mode
+// lists (code sections in an ELF mode, else every word), `img` being the new one.
 DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t otherSize);
 
 // The words of NEW (`img`) at the result's offsets, as the changed-words export writes
@@ -40,6 +41,17 @@ void WriteDiff(const ImageState& img, TextWriter& out, const DiffResult& d, uint
 // the layout of the ROM `img` holds. The image size, or 0 when nothing was read (the
 // loader's message shown).
 uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::vector<uint8_t>& image);
+
+// The compared file as the command line reads it: straight into memory it does not clear first
+// when the mode needs no layout change and the file reads whole, else through LoadComparedFile
+// (whose messages a failure shows). Same bytes and size either way.
+struct ComparedFile {
+    std::unique_ptr<uint8_t[]> raw;
+    std::vector<uint8_t> loaded;
+    uint32_t size = 0; // 0: nothing was read
+    const uint8_t* data() const { return raw ? raw.get() : loaded.data(); }
+};
+ComparedFile ReadComparedFile(const ImageState& img, const std::string& path);
 
 // "1 word differs" / "N words differ".
 std::string WordsDifferText(size_t n);

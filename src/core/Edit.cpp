@@ -1,9 +1,10 @@
 #include "core/Edit.h"
 
 #include "asm/ASMlib.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Elf.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <cstring>
 
@@ -17,7 +18,7 @@ bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
             SetMark(img, off);
         }
     } else {
-        if (uint64_t(p) + 4 <= img.ELFData.size() && p < img.ELFSize) {
+        if (img.HoldsWord(p)) {
             stored = StoreImageWord(img, p, w);
             if (stored) SetMark(img, p);
         }
@@ -26,7 +27,8 @@ bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
     return stored;
 }
 
-bool AssembleAtPosition(const ImageState& img, uint32_t p, const std::string& text, uint32_t& word, std::string& error) {
+bool AssembleAtPosition(const ImageState& img, uint32_t p, const std::string& text, uint32_t& word,
+                        std::string& error) {
     char line[256];
     size_t n = text.size() < 255 ? text.size() : 255;
     std::memcpy(line, text.data(), n);

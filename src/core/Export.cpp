@@ -1,13 +1,14 @@
 #include "core/Export.h"
 
+#include "core/AsmSearch.h"
+#include "core/Elf.h"
+#include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Misc.h"
 #include "core/Pnach.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/asmsearch.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "disasm/Dislib.h"
 
 #include <algorithm>
@@ -22,13 +23,6 @@ namespace {
 // Longest line: address, blank, value, two blanks, the decoder's text area, CR LF.
 constexpr size_t kLineRoom = kListingLineRoom;
 static_assert(kLineRoom <= TextWriter::kMaxReserve);
-
-// Offsets below this hold a whole word inside the buffer and start below img.ELFSize.
-uint32_t WordLimit(const ImageState& img) {
-    size_t n = img.ELFData.size();
-    if (n < 4) return 0;
-    return uint32_t(std::min<uint64_t>(img.ELFSize, n - 3));
-}
 
 bool Marked(const ImageState& img, uint32_t o, uint32_t ws) {
     uint32_t i = o / ws;
@@ -119,7 +113,7 @@ void PutCodesHeader(const ImageState& img, TextWriter& out, uint32_t CodeFormat,
 
 std::vector<WordRun> ListedRuns(const ImageState& img) {
     const ModeRecord& m = img.mode();
-    const uint32_t limit = WordLimit(img);
+    const uint32_t limit = img.WordEnd();
     std::vector<WordRun> runs;
     if (limit == 0) return runs;
     if (m.FileType != FT_ELF) {

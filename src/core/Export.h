@@ -1,4 +1,4 @@
-// Listing and cheat-code export of the image in force.
+// Listing and cheat-code export of an image.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +8,11 @@ struct ImageState;
 
 class TextWriter;
 
-// Code formats of PrintDisFile and PrintDisPage (the menu command ids that ask for them).
-enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 533, CODES_PS1 = 534, CODES_N64 = 535, CODES_PNACH = 1072 };
+// Code formats of PrintDisFile and PrintDisPage.
+enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 1, CODES_PS1 = 2, CODES_N64 = 3, CODES_PNACH = 4 };
 // The listing with the names of ImageSymbols(): a "NAME:" line before each named row, and names in
 // place of named branch and jump targets.
-enum : uint32_t { CODES_LABELS = 1 };
+enum : uint32_t { CODES_LABELS = 5 };
 
 // Whole image (only the marked words when ChangedOnly is 1). 1 when written; 0 when the file could
 // not be created or written (the message shown, no partial file left behind).

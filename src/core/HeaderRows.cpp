@@ -1,9 +1,10 @@
 #include "core/HeaderRows.h"
 
-#include "core/ELFIO.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <cstdio>
 #include <cstring>

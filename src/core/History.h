@@ -46,13 +46,23 @@ class History {
         std::vector<WordWrite> redo; // the new ones, in the order they were stored
         uint32_t generation;         // saves made before its marks were last set
     };
+    // The original word of a position, and the word it held at the saved point.
+    struct Kept {
+        uint32_t position, word;
+    };
     void Replay(Step& s, const std::vector<WordWrite>& writes);
-    void Remember(uint32_t position, uint32_t word);
+    const uint32_t* FindOriginal(uint32_t position) const;
+    // Adds the originals of positions not yet kept; `kept` ascending, each position once.
+    void Remember(std::vector<Kept>& kept);
 
     WordImage* image_;
     std::vector<Step> steps_;
     size_t done_ = 0;
     std::optional<size_t> saved_ = 0; // steps done at the saved point; none once it cannot return
     uint32_t generation_ = 0;
-    std::unordered_map<uint32_t, uint32_t> originals_;
+    // Sorted, merged once per large step; small steps (cell edits) go to the map until it grows
+    // past a share of the sorted part, so neither a big step nor many small ones cost a hash
+    // insert or a whole merge per word.
+    std::vector<Kept> originals_;
+    std::unordered_map<uint32_t, uint32_t> recent_;
 };

@@ -1,9 +1,10 @@
 #include "core/ImageRefs.h"
 
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/misc.h"
 
 #include <cstring>
 

@@ -1,21 +1,23 @@
 // The state of one open image: its bytes, header copy, marks, search hits, headers and position.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/ELFIO.h"
-#include "core/elf.h"
-
-struct ModeRecord;
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/Settings.h"
 
 struct ImageState {
     ImageState() = default;
     explicit ImageState(ModeRecord& mode) : Mode(&mode) {}
 
-    std::vector<uint8_t> ELFData; // the image, padded with zeros to a multiple of 4
+    // ELFSize is the image's size. The buffer is at least that long (the loaders pad it with zeros
+    // to a whole word); code reaches its bytes through the limits below, never through its size.
+    std::vector<uint8_t> ELFData;
     uint32_t ELFSize = 0;
     std::vector<uint8_t> hData;   // header copy; empty when there is none
     std::vector<uint8_t> ModData; // edit marks
@@ -40,7 +42,24 @@ struct ImageState {
     // the editor's image reads the settings' CurrentMode.
     ModeRecord* Mode = nullptr;
     const ModeRecord& mode() const { return *Mode; }
+
+    // Bytes of the image that the buffer holds.
+    uint32_t ByteEnd() const { return uint32_t(std::min<uint64_t>(ELFSize, ELFData.size())); }
+    // Offsets below this start a word below ELFSize that lies wholly inside the buffer.
+    uint32_t WordEnd() const {
+        return ELFData.size() < 4 ? 0 : uint32_t(std::min<uint64_t>(ELFSize, ELFData.size() - 3));
+    }
+    bool HoldsWord(uint64_t offset) const { return offset < WordEnd(); }
 };
 
 // The editor's image (its Mode is Settings.CurrentMode).
 extern ImageState Image;
+
+int FreeShit(ImageState& img); // drops the image, its header copy, marks and hits
+
+// Mark and result index of an image offset.
+inline uint32_t MarkIndex(const ImageState& img, uint32_t offset) {
+    return offset / EffectiveWordSize(img.mode());
+}
+// Bytes of a mark or result array for an image of imageSize bytes in mode m.
+size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m = Settings.CurrentMode);

@@ -2,7 +2,7 @@
 
 #include "asm/MIPSasm.h"
 #include "core/ImageState.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 

@@ -1,10 +1,12 @@
 // Parsing a pasted block: listing lines, addressed instructions, bare instructions and words.
 #include "core/Paste.h"
+#include "core/ImageState.h"
 
 #include "asm/ASMlib.h"
 #include "core/Edit.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
+#include "text/TextKit.h"
 
 #include <cstring>
 
@@ -14,28 +16,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The leading run of hex digits of s (at most 9 looked at), its value in v.
-size_t HexRun(std::string_view s, uint32_t& v) {
-    v = 0;
-    size_t n = 0;
-    while (n < s.size() && n < 9 && HexValue(s[n]) >= 0)
-        v = v << 4 | uint32_t(HexValue(s[n++]));
-    return n;
-}
-
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return TrimChars(s, " \t\r\v\f");
 }
 
 // Exactly 8 hex digits.
@@ -59,12 +41,6 @@ bool IsListingLine(std::string_view s, uint32_t& address, uint32_t& word) {
     if (HexRun(s, address) != 8 || s.size() < 9 || !IsBlank(s[8])) return false;
     std::string_view t = Trim(s.substr(8));
     return HexRun(t, word) == 8 && (t.size() == 8 || IsBlank(t[8]));
-}
-
-std::string Hex8(uint32_t v) {
-    char t[8];
-    PutHex8(t, v);
-    return std::string(t, 8);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/Pnach.h"
 
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
 #include "core/TextWriter.h"
 
 #include <bit>

@@ -2,6 +2,7 @@
 #include "core/Prefs.h"
 
 #include "core/TextWriter.h"
+#include "text/TextKit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,11 +26,7 @@ bool KeyOk(std::string_view k) {
 }
 
 std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return TrimChars(s, " \t");
 }
 
 std::string RecentKey(size_t i) {

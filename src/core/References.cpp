@@ -1,7 +1,7 @@
 // Reference scan over the listed words, decoding the few instruction fields it needs itself.
 #include "core/References.h"
 
-#include "core/Modes.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 #include <bit>

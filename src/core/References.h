@@ -19,7 +19,7 @@ struct Reference {
 };
 
 // The words to scan: image bytes, the runs of offsets with their shown addresses (ListedRuns(img)
-// gives those of the image in force), the byte order and the processor code. Instructions are
+// gives those of an image), the byte order and the processor code. Instructions are
 // decoded at their shown address, as the list does; a processor code other than R5900, R3000 or
 // R4300i (low byte) finds pointers only, and an unknown byte order finds nothing.
 struct RefImage {

@@ -1,7 +1,8 @@
 // Symbol table lookups, the ELF .symtab reader, the symbol file reader and address expressions.
 #include "core/Symbols.h"
 
-#include "core/elf.h"
+#include "core/Elf.h"
+#include "text/TextKit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,36 +20,7 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-enum class HexResult { Ok, NotHex, TooLong };
-
-// 1 to 8 hex digits with an optional 0x prefix.
-HexResult ParseHexToken(std::string_view s, uint32_t& v) {
-    bool prefixed = s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
-    if (prefixed) s.remove_prefix(2);
-    if (s.empty()) return HexResult::NotHex;
-    uint32_t r = 0;
-    for (char c : s) {
-        int d = HexDigit(c);
-        if (d < 0) return HexResult::NotHex;
-        r = r << 4 | uint32_t(d);
-    }
-    if (s.size() > 8) return HexResult::TooLong;
-    v = r;
-    return HexResult::Ok;
+    return TrimChars(s, " \t");
 }
 
 std::string Quoted(std::string_view s) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/TextKit.h"
+
 class TextWriter {
   public:
     static constexpr size_t kBufferSize = 1 << 20;
@@ -57,31 +59,3 @@ class TextWriter {
     std::vector<char>* memory_ = nullptr;
     std::string tmp_, target_; // tmp_ empty when writing straight to the target
 };
-
-// Upper-case hexadecimal digit pairs for every byte value, built at compile time.
-struct HexPairTable {
-    char t[512]{};
-    constexpr HexPairTable() {
-        for (int i = 0; i < 256; ++i) {
-            t[2 * i] = char((i >> 4) < 10 ? '0' + (i >> 4) : 'A' + (i >> 4) - 10);
-            t[2 * i + 1] = char((i & 15) < 10 ? '0' + (i & 15) : 'A' + (i & 15) - 10);
-        }
-    }
-};
-inline constexpr HexPairTable kHexPairs{};
-
-inline void PutHexByte(char* p, uint32_t b) {
-    p[0] = kHexPairs.t[2 * b];
-    p[1] = kHexPairs.t[2 * b + 1];
-}
-// Zero-padded upper-case hexadecimal into p: 8 or 4 characters, no terminator.
-inline void PutHex8(char* p, uint32_t v) {
-    PutHexByte(p, v >> 24);
-    PutHexByte(p + 2, (v >> 16) & 0xFF);
-    PutHexByte(p + 4, (v >> 8) & 0xFF);
-    PutHexByte(p + 6, v & 0xFF);
-}
-inline void PutHex4(char* p, uint32_t v) {
-    PutHexByte(p, (v >> 8) & 0xFF);
-    PutHexByte(p + 2, v & 0xFF);
-}

@@ -1,10 +1,11 @@
 // An image state seen through WordImage.
 #include "core/WordImage.h"
+#include "core/ImageState.h"
 
 #include "core/Edit.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Elf.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,10 +20,9 @@ bool KnownOrder(uint32_t order) {
 // byte order stores nothing).
 bool Offset(const ImageState& img, uint32_t p, uint32_t& off) {
     if (!KnownOrder(img.mode().ByteOrder)) return false;
-    if (img.mode().FileType == FT_ELF)
-        return MapELF32Address(img, p, off) && uint64_t(off) + 4 <= img.ELFData.size();
+    if (img.mode().FileType == FT_ELF) return MapELF32Address(img, p, off);
     off = p;
-    return uint64_t(p) + 4 <= img.ELFData.size() && p < img.ELFSize;
+    return img.HoldsWord(p);
 }
 
 // A step can be a hundred thousand words: the mode and buffers are read once.
@@ -31,7 +31,7 @@ void PutAll(ImageState& img, const WordWrite* w, size_t n) {
     const bool elf = img.mode().FileType == FT_ELF;
     const uint32_t ws = EffectiveWordSize(img.mode());
     uint8_t* data = img.ELFData.data();
-    const uint64_t size = img.ELFData.size(), limit = img.ELFSize;
+    const uint32_t wordEnd = img.WordEnd();
     uint8_t* marks = img.ModData.data();
     const size_t markBytes = img.ModData.size();
     // Consecutive words share a mark byte: it is kept in a register until the next one.
@@ -44,10 +44,9 @@ void PutAll(ImageState& img, const WordWrite* w, size_t n) {
             uint32_t mapped;
             if (!MapELF32Address(img, off, mapped)) continue;
             off = mapped;
-        } else if (off >= limit) {
+        } else if (off >= wordEnd) {
             continue;
         }
-        if (uint64_t(off) + 4 > size) continue;
         const uint8_t b[4] = {uint8_t(v >> S0), uint8_t(v >> S1), uint8_t(v >> S2), uint8_t(v >> S3)};
         std::memcpy(data + off, b, 4);
         const uint32_t k = ws == 4 ? off >> 2 : off / ws;

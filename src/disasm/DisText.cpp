@@ -1,6 +1,7 @@
 // Line text of a decoded row, formatted straight into the caller's buffer (no printf per word).
 #include "disasm/Decode.h"
 #include "disasm/MIPSlib.h"
+#include "text/TextKit.h"
 #include "isa/Rows.h"
 
 #include <cstring>
@@ -35,7 +36,6 @@ struct Texts {
     Name gpr[4][32];
     Name cop0[32];
     Name dec[32];
-    char hex2[256][2];
     std::vector<Head> heads;
 
     Texts() {
@@ -48,9 +48,6 @@ struct Texts {
             if (r < 10) d[1] = 0;
             dec[r] = MakeName(d);
         }
-        const char* digits = "0123456789ABCDEF";
-        for (int v = 0; v < 256; ++v)
-            hex2[v][0] = digits[v >> 4], hex2[v][1] = digits[v & 15];
         for (const InsnRow& r : InsnRows()) {
             Name n = MakeName(r.mnemonic);
             Head h{};
@@ -85,12 +82,12 @@ struct Out {
     void Reg(char a, uint32_t w, int shift) { Ch(a), Num(w, shift); }
     void Reg2(const char* ab, uint32_t w, int shift) { Ch(ab[0]), Ch(ab[1]), Num(w, shift); }
     void Hex2(uint32_t v) {
-        std::memcpy(p, t.hex2[v & 0xFF], 2);
+        std::memcpy(p, kHexPairs.t + 2 * (v & 0xFF), 2);
         p += 2;
     }
-    void Hex3(uint32_t v) { Ch("0123456789ABCDEF"[(v >> 8) & 15]), Hex2(v); }
+    void Hex3(uint32_t v) { Ch(kHexDigits[(v >> 8) & 15]), Hex2(v); }
     void Hex4(uint32_t v) { Hex2(v >> 8), Hex2(v); }
-    void Hex5(uint32_t v) { Ch("0123456789ABCDEF"[(v >> 16) & 15]), Hex4(v); }
+    void Hex5(uint32_t v) { Ch(kHexDigits[(v >> 16) & 15]), Hex4(v); }
     void Hex8(uint32_t v) { Hex4(v >> 16), Hex4(v); }
 };
 

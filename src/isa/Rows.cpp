@@ -187,6 +187,25 @@ constexpr InsnRow kRows[] = {
     {"DADDI", Op(0x18), mI, PN, PN, F::RtRsImm},
     {"DADDIU", Op(0x19), mI, PN, PN, F::RtRsImm},
 
+    // COP0 (op 0x10), by rs. x: R3000 only, p: R5900 only, *: R5900 and R4300i.
+    //        0      1      2      3      4      5      6      7
+    //  00  MFC0     -      -      -    MTC0     -      -      -
+    //  08  BC0p     -      -      -      -      -      -      -
+    //  10   CO      -      -      -      -      -      -      -
+    //  18    -      -      -      -      -      -      -      -
+    // BC0 (rs 0x08), by rt; rows match rt by mask, not through a split.
+    //        0      1      2      3      4      5      6      7
+    //  00  BC0Fp  BC0Tp  BC0FLp BC0TLp   -      -      -      -
+    // CO (rs 0x10), by funct. The rows are whole words, so rs 0x11-0x1F stay reserved.
+    //        0      1      2      3      4      5      6      7
+    //  00    -    TLBR   TLBWI    -      -      -    TLBWR    -
+    //  08  TLBP     -      -      -      -      -      -      -
+    //  10  RFEx     -      -      -      -      -      -      -
+    //  18  ERET*    -      -      -      -      -      -      -
+    //  20    -      -      -      -      -      -      -      -
+    //  28    -      -      -      -      -      -      -      -
+    //  30    -      -      -      -      -      -      -      -
+    //  38  EIp    DIp      -      -      -      -      -      -
     // COP0
     {"MFC0", Cop(0, 0x00), mCopMove, ALL, ALL, F::RtCop0},
     {"MTC0", Cop(0, 0x04), mCopMove, ALL, ALL, F::RtCop0},
@@ -203,6 +222,15 @@ constexpr InsnRow kRows[] = {
     {"EI", 0x42000038, kExact, P, P, F::None},
     {"DI", 0x42000039, kExact, P, P, F::None},
 
+    // COP1 (op 0x11), by rs. The R3000 has no rows here; n: R4300i only, the rest both.
+    //        0      1      2      3      4      5      6      7
+    //  00  MFC1   DMFC1n CFC1     -    MTC1   DMTC1n CTC1     -
+    //  08  BC1      -      -      -      -      -      -      -
+    //  10    S      Dn     -      -      W      Ln     -      -
+    //  18    -      -      -      -      -      -      -      -
+    // BC1 (rs 0x08), by rt; rows match rt by mask, not through a split.
+    //        0      1      2      3      4      5      6      7
+    //  00  BC1F   BC1T   BC1FL  BC1TL    -      -      -      -
     // COP1 moves and branches
     {"MFC1", Cop(1, 0x00), mCopMove, PN, PN, F::RtFs},
     {"DMFC1", Cop(1, 0x01), mCopMove, N, N, F::RtFs},
@@ -215,6 +243,26 @@ constexpr InsnRow kRows[] = {
     {"BC1FL", Cop(1, 0x08) | 0x02 << 16, mBc, PN, PN, F::Target},
     {"BC1TL", Cop(1, 0x08) | 0x03 << 16, mBc, PN, PN, F::Target},
 
+    // S (rs 0x10) on the R5900, by funct.
+    //        0      1      2      3      4      5      6      7
+    //  00  ADD    SUB    MUL    DIV    SQRT   ABS    MOV    NEG
+    //  08    -      -      -      -      -      -      -      -
+    //  10    -      -      -      -      -      -    RSQRT    -
+    //  18  ADDA   SUBA   MULA     -    MADD   MSUB   MADDA  MSUBA
+    //  20    -      -      -      -    CVT.W    -      -      -
+    //  28  MAX    MIN      -      -      -      -      -      -
+    //  30  C.F      -    C.EQ     -    C.LT     -    C.LE     -
+    //  38    -      -      -      -      -      -      -      -
+    // S (rs 0x10) on the R4300i, by funct.
+    //         0        1        2        3        4        5        6        7
+    //  00  ADD      SUB      MUL      DIV      SQRT     ABS      MOV      NEG
+    //  08  ROUND.L  TRUNC.L  CEIL.L   FLOOR.L  ROUND.W  TRUNC.W  CEIL.W   FLOOR.W
+    //  10    -        -        -        -        -        -        -        -
+    //  18    -        -        -        -        -        -        -        -
+    //  20    -      CVT.D      -        -      CVT.W    CVT.L      -        -
+    //  28    -        -        -        -        -        -        -        -
+    //  30  C.F      C.UN     C.EQ     C.UEQ    C.OLT    C.ULT    C.OLE    C.ULE
+    //  38  C.SF     C.NGLE   C.SEQ    C.NGL    C.LT     C.NGE    C.LE     C.NGT
     // FPU, single precision (the R5900 has no other format besides the W source of CVT.S.W)
     {"ADD.S", Fpu(kFmtS, 0x00), mFmt, PN, PN, F::FdFsFt},
     {"SUB.S", Fpu(kFmtS, 0x01), mFmt, PN, PN, F::FdFsFt},
@@ -267,6 +315,16 @@ constexpr InsnRow kRows[] = {
     {"C.LE.S", Fpu(kFmtS, 0x3E), mFmt | kSa, N, N, F::FsFt},
     {"C.NGT.S", Fpu(kFmtS, 0x3F), mFmt | kSa, N, N, F::FsFt},
 
+    // D (rs 0x11), by funct; R4300i only.
+    //         0        1        2        3        4        5        6        7
+    //  00  ADD      SUB      MUL      DIV      SQRT     ABS      MOV      NEG
+    //  08  ROUND.L  TRUNC.L  CEIL.L   FLOOR.L  ROUND.W  TRUNC.W  CEIL.W   FLOOR.W
+    //  10    -        -        -        -        -        -        -        -
+    //  18    -        -        -        -        -        -        -        -
+    //  20  CVT.S      -        -        -      CVT.W    CVT.L      -        -
+    //  28    -        -        -        -        -        -        -        -
+    //  30  C.F      C.UN     C.EQ     C.UEQ    C.OLT    C.ULT    C.OLE    C.ULE
+    //  38  C.SF     C.NGLE   C.SEQ    C.NGL    C.LT     C.NGE    C.LE     C.NGT
     // FPU, double precision (R4300i)
     {"ADD.D", Fpu(kFmtD, 0x00), mFmt, N, N, F::FdFsFt},
     {"SUB.D", Fpu(kFmtD, 0x01), mFmt, N, N, F::FdFsFt},
@@ -304,6 +362,10 @@ constexpr InsnRow kRows[] = {
     {"C.LE.D", Fpu(kFmtD, 0x3E), mFmt | kSa, N, N, F::FsFt},
     {"C.NGT.D", Fpu(kFmtD, 0x3F), mFmt | kSa, N, N, F::FsFt},
 
+    // W (rs 0x14) and L (rs 0x15), by funct; only row 0x20 has cells, n: R4300i only.
+    //        0      1      2      3      4      5      6      7
+    //  W 20  CVT.S  CVT.Dn   -      -      -      -      -      -
+    //  L 20  CVT.Sn CVT.Dn   -      -      -      -      -      -
     // FPU, fixed-point sources
     {"CVT.S.W", Fpu(kFmtW, 0x20), mFmt | kRt, PN, PN, F::FdFs},
     {"CVT.D.W", Fpu(kFmtW, 0x21), mFmt | kRt, N, N, F::FdFs},
@@ -367,6 +429,10 @@ constexpr InsnRow kRows[] = {
     {"DIVU1", Mmi(0x1B), mMulDiv, P, P, F::RsRt},
     {"MADD1", Mmi(0x20), mR, P, P, F::RdRsRt},
     {"MADDU1", Mmi(0x21), mR, P, P, F::RdRsRt},
+    // PMFHL (funct 0x30) and PMTHL (funct 0x31), by sa; sa 0x08-0x1F are reserved.
+    //          0      1      2      3      4      5      6      7
+    //  PMFHL   LW     UW     SLW    LH     SH     -      -      -
+    //  PMTHL   LW     -      -      -      -      -      -      -
     {"PMFHL.LW", Mmi(0x30, 0), mMoveFrom, P, P, F::Rd},
     {"PMFHL.UW", Mmi(0x30, 1), mMoveFrom, P, P, F::Rd},
     {"PMFHL.SLW", Mmi(0x30, 2), mMoveFrom, P, P, F::Rd},
@@ -380,6 +446,12 @@ constexpr InsnRow kRows[] = {
     {"PSRLW", Mmi(0x3E), mShift, P, P, F::RdRtSa},
     {"PSRAW", Mmi(0x3F), mShift, P, P, F::RdRtSa},
 
+    // MMI0 (funct 0x08), by sa; R5900 only, like all of MMI.
+    //        0       1       2       3       4       5       6       7
+    //  00  PADDW   PSUBW   PCGTW   PMAXW   PADDH   PSUBH   PCGTH   PMAXH
+    //  08  PADDB   PSUBB   PCGTB     -       -       -       -       -
+    //  10  PADDSW  PSUBSW  PEXTLW  PPACW   PADDSH  PSUBSH  PEXTLH  PPACH
+    //  18  PADDSB  PSUBSB  PEXTLB  PPACB     -       -     PEXT5   PPAC5
     // MMI0 (funct 0x08, sub-operation in sa)
     {"PADDW", Mmi(0x08, 0), mMmiSa, P, P, F::RdRsRt},
     {"PSUBW", Mmi(0x08, 1), mMmiSa, P, P, F::RdRsRt},
@@ -407,6 +479,12 @@ constexpr InsnRow kRows[] = {
     {"PEXT5", Mmi(0x08, 30), mMmiSa, P, P, F::RdRt},
     {"PPAC5", Mmi(0x08, 31), mMmiSa, P, P, F::RdRsRt},
 
+    // MMI1 (funct 0x28), by sa.
+    //        0       1       2       3       4       5       6       7
+    //  00    -     PABSW   PCEQW   PMINW   PADSBH  PABSH   PCEQH   PMINH
+    //  08    -       -     PCEQB     -       -       -       -       -
+    //  10  PADDUW  PSUBUW  PEXTUW    -     PADDUH  PSUBUH  PEXTUH    -
+    //  18  PADDUB  PSUBUB  PEXTUB  QFSRV     -       -       -       -
     // MMI1 (funct 0x28)
     {"PABSW", Mmi(0x28, 1), mMmiSa | kRs, P, P, F::RdRt},
     {"PCEQW", Mmi(0x28, 2), mMmiSa, P, P, F::RdRsRt},
@@ -427,6 +505,12 @@ constexpr InsnRow kRows[] = {
     {"PEXTUB", Mmi(0x28, 26), mMmiSa, P, P, F::RdRsRt},
     {"QFSRV", Mmi(0x28, 27), mMmiSa, P, P, F::RdRsRt},
 
+    // MMI2 (funct 0x09), by sa.
+    //        0       1       2       3       4       5       6       7
+    //  00  PMADDW    -     PSLLVW  PSRLVW  PMSUBW    -       -       -
+    //  08  PMFHI   PMFLO   PINTH     -     PMULTW  PDIVW   PCPYLD    -
+    //  10  PMADDH  PHMADH  PAND    PXOR    PMSUBH  PHMSBH    -       -
+    //  18    -       -     PEXEH   PREVH   PMULTH  PDIVBW  PEXEW   PROT3W
     // MMI2 (funct 0x09)
     {"PMADDW", Mmi(0x09, 0), mMmiSa, P, P, F::RdRsRt},
     {"PSLLVW", Mmi(0x09, 2), mMmiSa, P, P, F::RdRtRs},
@@ -451,6 +535,12 @@ constexpr InsnRow kRows[] = {
     {"PEXEW", Mmi(0x09, 30), mMmiSa | kRs, P, P, F::RdRt},
     {"PROT3W", Mmi(0x09, 31), mMmiSa | kRs, P, P, F::RdRt},
 
+    // MMI3 (funct 0x29), by sa.
+    //        0       1       2       3       4       5       6       7
+    //  00  PMADDUW   -       -     PSRAVW    -       -       -       -
+    //  08  PMTHI   PMTLO   PINTEH    -     PMULTUW PDIVUW  PCPYUD    -
+    //  10    -       -     POR     PNOR      -       -       -       -
+    //  18    -       -     PEXCH   PCPYH     -       -     PEXCW     -
     // MMI3 (funct 0x29)
     {"PMADDUW", Mmi(0x29, 0), mMmiSa, P, P, F::RdRsRt},
     {"PSRAVW", Mmi(0x29, 3), mMmiSa, P, P, F::RdRtRs},
@@ -466,6 +556,45 @@ constexpr InsnRow kRows[] = {
     {"PCPYH", Mmi(0x29, 27), mMmiSa | kRs, P, P, F::RdRt},
     {"PEXCW", Mmi(0x29, 30), mMmiSa | kRs, P, P, F::RdRt},
 
+    // COP2 (op 0x12), by rs; R5900 only. The .I forms set bit 0 and share their cell.
+    //        0      1      2      3      4      5      6      7
+    //  00    -    QMFC2  CFC2     -      -    QMTC2  CTC2     -
+    //  08  BC2      -      -      -      -      -      -      -
+    //  10   CO     CO     CO     CO     CO      -      -      -
+    //  18   CO      -      -      -     CO      -     CO      -
+    // The low four bits of rs are the dest field of CO; rs values no row can hold are reserved.
+    // BC2 (rs 0x08), by rt; rows match rt by mask, not through a split.
+    //        0      1      2      3      4      5      6      7
+    //  00  BC2F   BC2T   BC2FL  BC2TL    -      -      -      -
+    // CO (rs 0x10-0x1F, the low four bits are dest): special1, by funct.
+    //        0        1        2        3        4        5        6        7
+    //  00    -        -        -        -        -        -        -        -
+    //  08    -        -        -        -        -        -        -        -
+    //  10    -        -        -        -        -        -        -        -
+    //  18    -        -        -        -        -        -        -        -
+    //  20    -        -        -        -        -        -        -        -
+    //  28    -        -        -        -        -        -      VOPMSUB    -
+    //  30  VIADD    VISUB    VIADDI     -      VIAND    VIOR       -        -
+    //  38  VCALLMS  VCALLMSR   -        -      SPEC2    SPEC2    SPEC2    SPEC2
+    // special2 (funct 0x3C-0x3F), by sa << 2 | funct & 3. No split reaches this far: these
+    // rows are told apart by their masks over sa and funct.
+    //        0        1        2        3        4        5        6        7
+    //  00    -        -        -        -        -        -        -        -
+    //  08    -        -        -        -        -        -        -        -
+    //  10    -        -        -        -        -        -        -        -
+    //  18    -        -        -        -        -        -        -        -
+    //  20    -        -        -        -        -        -        -        -
+    //  28    -        -        -        -        -        -      VOPMULA  VNOP
+    //  30    -        -        -        -        -        -        -        -
+    //  38    -      VSQRT      -      VWAITQ   VMTIR      -      VILWR    VISWR
+    //  40    -        -      VRINIT   VRXOR      -        -        -        -
+    //  48    -        -        -        -        -        -        -        -
+    //  50    -        -        -        -        -        -        -        -
+    //  58    -        -        -        -        -        -        -        -
+    //  60    -        -        -        -        -        -        -        -
+    //  68    -        -        -        -        -        -        -        -
+    //  70    -        -        -        -        -        -        -        -
+    //  78    -        -        -        -        -        -        -        -
     // COP2 (VU0 macro mode). The ".NI" spellings are the plain moves, accepted but never printed.
     {"QMFC2", Cop(2, 0x01), mCopMove, P, P, F::RtVf},
     {"QMFC2.I", Cop(2, 0x01) | 1, mCopMove, P, P, F::RtVf},

@@ -1,10 +1,9 @@
 #include "ui/Dialogs.h"
 
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "ui/AboutDialog.h"
 #include "ui/HeaderDialog.h"
 #include "ui/NewFileDialog.h"
-#include "ui/SearchWindow.h"
 #include "ui/UserModeDialog.h"
 
 int HeaderDlg(QWidget* owner) {
@@ -30,30 +29,4 @@ int AboutDlg(QWidget* owner) {
     AboutDialog d(owner);
     d.exec();
     return 0;
-}
-
-void SearchDlg(std::function<void(uint32_t)> jumpTo) {
-    if (CurrentSearchWindow()) return;
-    auto* w = new SearchWindow(std::move(jumpTo));
-    w->show();
-}
-
-bool SearchWindowOpen() {
-    return CurrentSearchWindow() != nullptr;
-}
-
-void RaiseSearchWindow() {
-    if (SearchWindow* w = CurrentSearchWindow()) {
-        w->showNormal();
-        w->raise();
-        w->activateWindow();
-        w->setFocus(Qt::ShortcutFocusReason);
-    }
-}
-
-void CloseSearchWindow() {
-    if (SearchWindow* w = CurrentSearchWindow()) {
-        w->closeWithMain();
-        delete w;
-    }
 }

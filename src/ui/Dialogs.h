@@ -10,10 +10,3 @@ int UserModeDlg(QWidget* owner); // modal; edits Settings.CurrentMode; non-zero 
 // Modal; 0 when closed, else the chosen mode's command id with the chosen size in `size`.
 int NewFileDlg(QWidget* owner, uint32_t& size);
 int AboutDlg(QWidget* owner); // modal
-
-// The modeless search window: opens one unless one is open. `jumpTo` moves the main list to a
-// position (a CurrAddy value) and rebuilds the page.
-void SearchDlg(std::function<void(uint32_t)> jumpTo);
-bool SearchWindowOpen();
-void CloseSearchWindow();
-void RaiseSearchWindow();

@@ -1,6 +1,6 @@
 #include "ui/EditBox.h"
 
-#include "app/Editor.h"
+#include "app/InPlaceEdit.h"
 #include "ui/TypedKey.h"
 
 #include <QAction>

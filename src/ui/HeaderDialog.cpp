@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "ui/QtConvert.h"
 
 class HeaderRowsModel : public QAbstractTableModel {

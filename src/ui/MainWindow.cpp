@@ -1,11 +1,15 @@
 #include "ui/MainWindow.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Menu.h"
 #include "app/Placement.h"
 #include "app/Symbols.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "ui/EditBox.h"
 #include "ui/PageList.h"
 #include "ui/PageModel.h"
@@ -21,8 +25,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QWheelEvent>
@@ -33,6 +37,7 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
         host = ownHost_.get();
     }
     host_ = host;
+    if (auto* q = dynamic_cast<QtHost*>(host)) q->setMainWindow(this);
     setWindowTitle(QString::fromLatin1(kMainCaption));
 
     list_ = new PageList(this);
@@ -182,7 +187,8 @@ void MainWindow::Changed(unsigned what) {
         for (int i = 0; i < 2; ++i)
             status_[i]->setText(QString::fromStdString(StatusText[size_t(i)]));
     }
-    if (what & (VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION)) target_->setText(QString::fromStdString(TargetText));
+    if (what & (VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION))
+        target_->setText(QString::fromStdString(TargetText));
     if (what & VIEW_PAGE) SyncScroll();
     if (what & VIEW_FONT) ApplyFont();
     if (what & VIEW_PAGE) {

@@ -5,7 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "app/Editor.h"
+#include "app/Host.h"
+#include "app/View.h"
 
 class QAction;
 class QKeyEvent;

@@ -39,7 +39,7 @@ NewFileDialog::NewFileDialog(QWidget* owner) : ModalDialog(owner) {
 }
 
 void NewFileDialog::createPressed() {
-    MessageFn message = [this](const std::string& t, const std::string& c) {
+    MessageSink message = [this](const std::string& t, const std::string& c) {
         QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(c), QString::fromStdString(t),
                         QMessageBox::Ok, this);
         box.exec();

@@ -1,6 +1,6 @@
 #include "ui/PageModel.h"
 
-#include "app/Editor.h"
+#include "app/Page.h"
 #include "ui/QtConvert.h"
 
 int PageModel::rowCount(const QModelIndex& parent) const {

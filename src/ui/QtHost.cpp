@@ -146,17 +146,40 @@ void QtHost::RunHeaderDialog() {
 void QtHost::RunAboutDialog() {
     AboutDlg(owner_);
 }
+
+QtHost::~QtHost() {
+    CloseSearchWindow();
+}
+
+SearchWindow* QtHost::searchWindow() const {
+    return search_ && search_->isOpen() ? search_.data() : nullptr;
+}
+
+// One search window at a time; `jumpTo` moves the main list to a position (a CurrAddy value).
 void QtHost::OpenSearchWindow(std::function<void(uint32_t)> jumpTo) {
-    SearchDlg(std::move(jumpTo));
+    if (searchWindow()) return;
+    search_ = new SearchWindow(main_, std::move(jumpTo));
+    search_->show();
 }
+
 bool QtHost::SearchWindowOpen() {
-    return ::SearchWindowOpen();
+    return searchWindow() != nullptr;
 }
+
 void QtHost::RaiseSearchWindow() {
-    ::RaiseSearchWindow();
+    if (SearchWindow* w = searchWindow()) {
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+        w->setFocus(Qt::ShortcutFocusReason);
+    }
 }
+
 void QtHost::CloseSearchWindow() {
-    ::CloseSearchWindow();
+    if (SearchWindow* w = searchWindow()) {
+        w->closeWithMain();
+        delete w;
+    }
 }
 
 bool QtHost::PromptText(const std::string& title, const std::string& label, std::string& text) {
@@ -168,10 +191,10 @@ bool QtHost::PromptText(const std::string& title, const std::string& label, std:
 }
 
 void QtHost::ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) {
-    if (!::SearchWindowOpen()) SearchDlg(std::move(jumpTo));
-    if (SearchWindow* w = CurrentSearchWindow()) {
+    OpenSearchWindow(std::move(jumpTo));
+    if (SearchWindow* w = searchWindow()) {
         w->showReferences(refs);
-        ::RaiseSearchWindow();
+        RaiseSearchWindow();
     }
 }
 

@@ -2,11 +2,19 @@
 #pragma once
 #include "app/Host.h"
 
+#include <QPointer>
+
 class QWidget;
+class SearchWindow;
 
 class QtHost : public Host {
   public:
-    explicit QtHost(QWidget* owner) : owner_(owner) {}
+    // `owner` parents the dialogs and is the main window the search window goes beside.
+    explicit QtHost(QWidget* owner) : owner_(owner), main_(owner) {}
+    ~QtHost() override; // closes the search window it opened
+    QtHost(const QtHost&) = delete;
+    QtHost& operator=(const QtHost&) = delete;
+    void setMainWindow(QWidget* w) { main_ = w; }
     void Message(const std::string& text, const std::string& caption) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
@@ -28,8 +36,13 @@ class QtHost : public Host {
     bool PromptText(const std::string& title, const std::string& label, std::string& text) override;
     void ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) override;
 
+    // The open search window (hwndSearch), or null.
+    SearchWindow* searchWindow() const;
+
   private:
     QWidget* owner_;
+    QWidget* main_;
+    QPointer<SearchWindow> search_;
 };
 
 // The file prompts on their own, for tests to drive.

@@ -1,14 +1,13 @@
 #include "ui/SearchWindow.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "ui/HexEditBox.h"
 #include "ui/QtConvert.h"
 #include "ui/QtHost.h"
@@ -49,8 +48,6 @@ class ResultsModel : public QAbstractTableModel {
 
 namespace {
 
-SearchWindow* g_search = nullptr;
-
 constexpr int kClientW = 388, kClientH = 294; // dialog units
 
 QRect ToQRect(const WinRect& r) {
@@ -58,12 +55,6 @@ QRect ToQRect(const WinRect& r) {
 }
 WinRect ToWinRect(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
-}
-
-QWidget* MainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w)) return w;
-    return nullptr;
 }
 
 void ErrorBox(QWidget* owner, const std::string& text, const std::string& caption) {
@@ -74,15 +65,10 @@ void ErrorBox(QWidget* owner, const std::string& text, const std::string& captio
 
 } // namespace
 
-SearchWindow* CurrentSearchWindow() {
-    return g_search;
-}
-
-SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
-    : QWidget(nullptr), jumpTo_(std::move(jumpTo)) {
+SearchWindow::SearchWindow(QWidget* mainWindow, std::function<void(uint32_t)> jumpTo)
+    : QWidget(nullptr), jumpTo_(std::move(jumpTo)), main_(mainWindow) {
     setWindowTitle("ASM Search");
     setAttribute(Qt::WA_QuitOnClose, false); // never keeps the program running on its own
-    g_search = this;
     // The program's own save prompt (every file listed, asks before replacing), owned by this window.
     savePrompt_ = [this](std::string& path) { return QtHost(this).PromptSave(path); };
 
@@ -181,22 +167,17 @@ SearchWindow::SearchWindow(std::function<void(uint32_t)> jumpTo)
     restorePlacement();
 }
 
-SearchWindow::~SearchWindow() {
-    if (g_search == this) g_search = nullptr;
-}
-
 void SearchWindow::restorePlacement() {
     // The main window's frame tells how much the title bar takes above the client area.
     int frameTop = 0;
-    if (QWidget* m = MainWindow(); m && m->isVisible())
-        frameTop = m->geometry().top() - m->frameGeometry().top();
+    if (QWidget* m = main_; m && m->isVisible()) frameTop = m->geometry().top() - m->frameGeometry().top();
     std::vector<WinRect> screens;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary) screens.push_back(ToWinRect(primary->availableGeometry()));
     for (QScreen* s : QGuiApplication::screens())
         if (s != primary) screens.push_back(ToWinRect(s->availableGeometry()));
     WinRect beside;
-    QWidget* m = MainWindow();
+    QWidget* m = main_;
     if (m && m->isVisible()) beside = ToWinRect(m->frameGeometry());
     StartPlacement p = SearchStartPlacement(screens, builtin_.width(), builtin_.height(), frameTop,
                                             m && m->isVisible() ? &beside : nullptr);
@@ -251,8 +232,8 @@ void SearchWindow::changeEvent(QEvent* e) {
 void SearchWindow::closeEvent(QCloseEvent* e) {
     recordPlacement();
     if (!closingWithMain_)
-        if (QWidget* m = MainWindow()) m->show();
-    if (g_search == this) g_search = nullptr;
+        if (QWidget* m = main_) m->show();
+    closed_ = true;
     e->accept();
     deleteLater();
 }
@@ -270,7 +251,7 @@ void SearchWindow::kindChanged(int index) {
 }
 
 void SearchWindow::runSearch() {
-    MessageFn message = [this](const std::string& t, const std::string& c) { ErrorBox(this, t, c); };
+    MessageSink message = [this](const std::string& t, const std::string& c) { ErrorBox(this, t, c); };
     if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1) {
         model_->reload();
         hits_->setText(QString::fromStdString(state_.hitsText));
@@ -294,7 +275,7 @@ void SearchWindow::saveResults() {
 void SearchWindow::jumpToRow(int row) {
     if (row < 0 || size_t(row) >= state_.rows.size()) return;
     uint32_t position = ResultJumpPosition(state_, size_t(row));
-    if (QWidget* m = MainWindow()) {
+    if (QWidget* m = main_) {
         m->show();
         m->raise();
         m->activateWindow();

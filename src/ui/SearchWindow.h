@@ -1,11 +1,12 @@
 // The modeless "ASM Search" window.
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "app/SearchWindow.h"
+#include "app/Search.h"
 
 class QAction;
 class QComboBox;
@@ -18,8 +19,11 @@ class ResultsModel;
 class SearchWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit SearchWindow(std::function<void(uint32_t)> jumpTo);
-    ~SearchWindow() override;
+    // `mainWindow` (may be null) is placed beside, shown again on close and raised by a jump.
+    SearchWindow(QWidget* mainWindow, std::function<void(uint32_t)> jumpTo);
+
+    // False from the moment it is closed (it is deleted later).
+    bool isOpen() const { return !closed_; }
 
     // Closing because the main window goes: the main window is not shown again.
     void closeWithMain();
@@ -58,6 +62,8 @@ class SearchWindow : public QWidget {
     std::function<void(uint32_t)> jumpTo_;
     PromptSaveFn savePrompt_;
     bool closingWithMain_ = false;
+    bool closed_ = false;
+    QPointer<QWidget> main_;
     QSize builtin_;
 
     QWidget* client_ = nullptr;
@@ -73,6 +79,3 @@ class SearchWindow : public QWidget {
     ResultsModel* model_ = nullptr;
     QAction* save_ = nullptr;
 };
-
-// The open search window (hwndSearch), or null.
-SearchWindow* CurrentSearchWindow();

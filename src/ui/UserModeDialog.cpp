@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/UserMode.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "ui/HexEditBox.h"
 
 namespace {
@@ -78,7 +78,7 @@ void UserModeDialog::setPressed() {
     form.headerSize = headerSize_->text().toStdString();
     form.virtualOffset = virtualOffset_->text().toStdString();
     form.addressMask = addressMask_->text().toStdString();
-    MessageFn message = [this](const std::string& t, const std::string& c) {
+    MessageSink message = [this](const std::string& t, const std::string& c) {
         QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(c), QString::fromStdString(t),
                         QMessageBox::Ok, this);
         box.exec();

@@ -3,8 +3,9 @@
 #include "main_fakes.h"
 
 #include "app/Undo.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Pnach.h"
-#include "core/misc.h"
 
 using fixtures::Bytes;
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/HeaderView.h"
-#include "core/ELFIO.h"
-#include "core/Modes.h"
-#include "core/elf.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 namespace {

@@ -10,7 +10,7 @@ namespace {
 
 struct Recorder {
     std::vector<std::pair<std::string, std::string>> seen;
-    MessageFn fn() {
+    MessageSink fn() {
         return [this](const std::string& t, const std::string& c) { seen.emplace_back(t, c); };
     }
 };

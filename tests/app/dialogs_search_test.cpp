@@ -4,10 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/SearchWindow.h"
-#include "core/ELFIO.h"
-#include "core/Modes.h"
-#include "core/elf.h"
+#include "app/Search.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 void PrintTo(const WinRect& r, std::ostream* os) {
@@ -27,7 +28,7 @@ class SearchWindowTest : public ::testing::Test {
     }
     void TearDown() override { ResetState(); }
 
-    MessageFn record() {
+    MessageSink record() {
         return [this](const std::string& t, const std::string& c) { seen.emplace_back(t, c); };
     }
     int Kind(SearchWindowState& s, uint32_t type) {

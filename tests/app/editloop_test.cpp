@@ -4,9 +4,10 @@
 
 #include "app/EditLoop.h"
 #include "app/Undo.h"
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Prefs.h"
-#include "core/misc.h"
 
 #include <filesystem>
 #include <random>

@@ -2,8 +2,9 @@
 #include "main_fakes.h"
 
 #include "app/UserMode.h"
-#include "core/ELFIO.h"
-#include "core/misc.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -309,7 +310,11 @@ TEST_F(EditorTest, DisplayOptionsApplyAtTheNextRebuild) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", std::vector<uint32_t>{0x27BDFFF0});
     std::string before = ListRows[0].text[2];
-    MainCommand(MNU_REGS_NUMBERED);
+    view.changes = 0;
+    view.notifications = 0;
+    MainCommand(MNU_REGS_NUMBERED); // two marks move: the window redraws its menus once
+    EXPECT_EQ(view.notifications, 1);
+    EXPECT_EQ(view.changes, unsigned(VIEW_MENUS));
     EXPECT_EQ(Settings.RegNameStyle, uint32_t(MNU_REGS_NUMBERED));
     EXPECT_EQ(GetMenuState(MNU_REGS_NUMBERED), MS_CHECKED);
     EXPECT_EQ(GetMenuState(MNU_REGS_DOLLAR_LOWER), MS_ENABLED);

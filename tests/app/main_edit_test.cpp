@@ -2,8 +2,9 @@
 #include "main_fakes.h"
 
 #include "asm/ASMlib.h"
-#include "core/ELFIO.h"
-#include "core/misc.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
 
 TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
     for (uint32_t mode : {MNU_PS2_RAM, MNU_N64_RAM_BE}) {

@@ -1,10 +1,12 @@
 // A scripted host and a fixed-size view for driving the editor without a toolkit.
 #pragma once
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
 #include "app/Menu.h"
-#include "core/Modes.h"
-#include "core/elf.h"
+#include "app/Page.h"
+#include "core/Elf.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +116,11 @@ struct ScriptedHost : Host {
 struct FixedView : View {
     int rows = 10;
     unsigned changes = 0;
+    int notifications = 0;
     std::function<void()> onEditClosed; // what a real window's focus change triggers
     void Changed(unsigned what) override {
         changes |= what;
+        ++notifications;
         if ((what & VIEW_EDIT) && !lvEditedItem.active && onEditClosed) onEditClosed();
     }
     ListMetrics Metrics() override { return {true, 20 + 16 * rows, 20, 16}; }

@@ -2,7 +2,8 @@
 #include "main_fakes.h"
 
 #include "core/Edit.h"
-#include "core/misc.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
 
 TEST_F(EditorTest, PageSizeFromTheListGeometry) {
     struct Case {

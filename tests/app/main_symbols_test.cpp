@@ -4,8 +4,9 @@
 
 #include "app/EditLoop.h"
 #include "app/Features.h"
-#include "app/SearchWindow.h"
+#include "app/Search.h"
 #include "app/Symbols.h"
+#include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/Prefs.h"
 

@@ -1,13 +1,14 @@
 // Codes out: the pnach format of the changed-words exports, the CRC kept from the file as opened,
 // and the lines of a diff written straight from its offsets.
 #include "core/Diff.h"
-#include "core/ELFIO.h"
 #include "core/Edit.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Pnach.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/misc.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

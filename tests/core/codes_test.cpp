@@ -1,14 +1,15 @@
 // Pnach output, reading code lists and applying them to the image in force, and the round trip
 // from every code export back to the same edits.
 #include "core/CodeList.h"
-#include "core/ELFIO.h"
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Pnach.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,15 @@
 // Comparing two images word by word.
 #include "core/Diff.h"
-#include "core/ELFIO.h"
 #include "core/Export.h"
-#include "core/Modes.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 using fixtures::Bytes;
 
@@ -66,4 +70,26 @@ TEST(Diff, AnElfModeComparesOnlyTheWordsOfItsCodeSections) {
     SelectBuiltinMode(769);
     EXPECT_EQ(DiffWithImage(Image, other.data(), other.size()).offsets,
               (std::vector<uint32_t>{0x10, 0x104, 0x11C, 0x120, 0x204}));
+}
+
+TEST(Diff, ALargeCompareSharedOutAmongCoresListsWhatAWordByWordWalkDoes) {
+    // Past the size one core takes, with a gap between two runs and a cut last word.
+    const size_t size = (9u << 20) + 2;
+    Bytes a(size), b;
+    uint32_t x = 12345;
+    for (auto& c : a)
+        c = uint8_t((x = x * 1103515245 + 12345) >> 24);
+    b = a;
+    for (size_t o = 0; o < size; o += 4093 * 3)
+        b[o] ^= 0x01;
+    b[size - 1] ^= 0x40;
+    b[(4u << 20) + 8] ^= 0x02; // in the gap: not listed
+    const std::vector<WordRun> runs = {{0, 4u << 20, 0, 0}, {(4u << 20) + 16, uint32_t(size), 0, 0}};
+    std::vector<uint32_t> want;
+    for (const WordRun& r : runs)
+        for (size_t o = r.begin; o < r.end; o += 4)
+            if (std::memcmp(a.data() + o, b.data() + o, std::min<size_t>(4, size - o)) != 0)
+                want.push_back(uint32_t(o));
+    EXPECT_EQ(DiffImages(a.data(), size, b.data(), size, runs).offsets, want);
+    EXPECT_EQ(want.back(), size - 2);
 }

@@ -1,13 +1,14 @@
 // Listing and cheat-code export.
-#include "core/ELFIO.h"
+#include "core/AsmSearch.h"
 #include "core/Edit.h"
+#include "core/Elf.h"
 #include "core/Export.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "core/asmsearch.h"
-#include "core/elf.h"
-#include "core/misc.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

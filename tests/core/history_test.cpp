@@ -1,13 +1,16 @@
 // Undo and redo over the image in force: words, marks, the saved point and the original words.
-#include "core/ELFIO.h"
 #include "core/Edit.h"
 #include "core/History.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
-#include "core/misc.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -19,9 +22,9 @@ class HistoryTest : public ::testing::Test {
         Settings = Defaults;
         SelectBuiltinMode(769); // PS2 RAM
         Image.ELFData.assign(64, 0);
+        Image.ELFSize = 64;
         for (uint32_t i = 0; i < 16; ++i)
             StoreImageWord(Image, 4 * i, 0x1000 + i);
-        Image.ELFSize = 64;
         MakeEditMarks(Image);
     }
     // Words at 0, 4, 8, 12 and whether each is marked, as "word*" for a marked one.
@@ -157,3 +160,53 @@ TEST_F(HistoryTest, ElfModeWritesThroughCodeSections) {
 }
 
 } // namespace
+
+// Steps of every size in any order, repeats within a step and a save among them, against a plain
+// model: the original of a word is what it held when first changed since the open or save.
+TEST_F(HistoryTest, OriginalsAndUndoOfManyStepsMatchAPlainModel) {
+    const uint32_t words = 4096;
+    Image.ELFData.assign(4 * words, 0);
+    Image.ELFSize = 4 * words;
+    MakeEditMarks(Image);
+    std::vector<uint32_t> model(words, 0);
+    std::vector<bool> marks(words, false);
+    std::map<uint32_t, uint32_t> originals;
+    uint32_t x = 7;
+    auto next = [&] { return (x = x * 1103515245 + 12345) >> 8; };
+    std::vector<uint32_t> before30;
+    for (int step = 0; step < 60; ++step) {
+        if (step == 30) before30 = model;
+        if (step == 40) {
+            h.MarkSaved();
+            originals.clear();
+            ClearMarks(Image);
+            marks.assign(words, false);
+        }
+        const size_t n = step % 7 == 0 ? 3000 : 1 + next() % 40;
+        std::vector<WordWrite> writes;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t w = next() % (words + 8); // a few past the end
+            writes.push_back({4 * w, next() % 3, next() % 4 != 0});
+            if (w >= words || (model[w] == writes.back().word && marks[w] == writes.back().mark)) continue;
+            originals.try_emplace(4 * w, model[w]);
+            model[w] = writes.back().word;
+            marks[w] = writes.back().mark;
+        }
+        h.Apply(writes);
+        for (uint32_t w = 0; w < words; ++w) {
+            ASSERT_EQ(WordAtPosition(Image, 4 * w), model[w]) << step;
+            ASSERT_EQ(IsMarked(Image, 4 * w), marks[w]) << step;
+            auto it = originals.find(4 * w);
+            ASSERT_EQ(h.Original(4 * w), it == originals.end() ? std::nullopt : std::optional(it->second))
+                << step << " " << w;
+        }
+    }
+    for (int i = 0; i < 30; ++i) // back past the save
+        ASSERT_TRUE(h.Undo());
+    for (uint32_t w = 0; w < words; ++w)
+        ASSERT_EQ(WordAtPosition(Image, 4 * w), before30[w]);
+    while (h.Redo()) {
+    }
+    for (uint32_t w = 0; w < words; ++w)
+        ASSERT_EQ(WordAtPosition(Image, 4 * w), model[w]);
+}

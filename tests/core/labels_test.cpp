@@ -1,13 +1,13 @@
 // The image's symbol set: names read at open and from files, the labelled listing, names that
 // assemble, and references written with their kinds.
-#include "core/ELFIO.h"
 #include "core/Edit.h"
 #include "core/Export.h"
+#include "core/ImageFiles.h"
 #include "core/ImageRefs.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "core/TextWriter.h"
 
 #include "fixtures/Fixtures.h"

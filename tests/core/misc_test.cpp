@@ -1,5 +1,6 @@
-#include "core/Modes.h"
-#include "core/misc.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <gtest/gtest.h>
 

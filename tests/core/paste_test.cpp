@@ -1,8 +1,9 @@
 // Pasted blocks: the four line forms, where each line lands, and refusal of the whole block.
-#include "core/ELFIO.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
 #include "core/Paste.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include "asm/ASMlib.h"

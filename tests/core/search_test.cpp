@@ -1,10 +1,11 @@
 // The instruction search engine.
-#include "core/ELFIO.h"
+#include "core/AsmSearch.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
-#include "core/asmsearch.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

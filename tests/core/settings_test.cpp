@@ -1,4 +1,4 @@
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

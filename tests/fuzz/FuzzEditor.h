@@ -2,8 +2,9 @@
 // and a list of a chosen height, plus checks of what the editor shows.
 #pragma once
 #include "app/Commands.h"
-#include "app/Editor.h"
-#include "core/Modes.h"
+#include "app/Page.h"
+#include "app/View.h"
+#include "core/Settings.h"
 
 #include <cstdint>
 #include <cstring>

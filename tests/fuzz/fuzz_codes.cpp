@@ -2,11 +2,12 @@
 // mode: every line is either a write or a note, the counts add up, and each changed word holds
 // its last write and is marked.
 #include "core/CodeList.h"
-#include "core/ELFIO.h"
 #include "core/Edit.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
 // ELF header reading and the four address lookups on arbitrary bytes and addresses.
+#include "core/Elf.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
-#include "core/elf.h"
+#include "core/Settings.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <cstdio>

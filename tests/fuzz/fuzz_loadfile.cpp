@@ -4,12 +4,16 @@
 // one search of each kind with its result rows, the header rows, and Save As, whose file must
 // equal the one opened.
 #include "app/HeaderView.h"
-#include "app/SearchWindow.h"
-#include "core/ELFIO.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
+#include "app/Search.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "fuzz/FuzzCommon.h"
 #include "fuzz/FuzzEditor.h"
 

@@ -2,8 +2,9 @@
 // nothing; an accepted one stays inside the image, and undo gives back the image and marks byte for
 // byte, redo the pasted state, also across a save.
 #include "core/History.h"
-#include "core/Modes.h"
+#include "core/ImageState.h"
 #include "core/Paste.h"
+#include "core/Settings.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <algorithm>

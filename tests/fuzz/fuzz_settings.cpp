@@ -2,13 +2,17 @@
 // mode dialog's lists), shows and edits a small image under the mode and style they leave in force,
 // searches it, and closes. Nothing is repaired on read, the windows always land on a screen, and
 // the file written back at close equals the one read.
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "app/Placement.h"
-#include "app/SearchWindow.h"
+#include "app/Search.h"
 #include "app/UserMode.h"
-#include "core/ELFIO.h"
-#include "core/Modes.h"
-#include "core/elf.h"
-#include "core/misc.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "fuzz/FuzzCommon.h"
 #include "fuzz/FuzzEditor.h"
 

@@ -15,9 +15,10 @@
 #include <functional>
 
 #include "app/About.h"
-#include "core/ELFIO.h"
-#include "core/Modes.h"
-#include "core/elf.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/AboutDialog.h"
 #include "ui/Dialogs.h"

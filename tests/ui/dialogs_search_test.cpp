@@ -13,12 +13,14 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/ELFIO.h"
-#include "core/Modes.h"
-#include "core/elf.h"
+#include "core/Elf.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/HexEditBox.h"
+#include "ui/QtHost.h"
 #include "ui/SearchWindow.h"
 
 namespace {
@@ -43,15 +45,15 @@ class SearchWindowUi : public ::testing::Test {
         main.show();
     }
     void TearDown() override {
-        CloseSearchWindow();
+        host.CloseSearchWindow();
         ResetState();
     }
     void connect() {
         QObject::connect(open, &QAction::triggered, [this] { ++opened; });
     }
     SearchWindow* Open() {
-        SearchDlg([this](uint32_t p) { jumps.push_back(p); });
-        SearchWindow* w = CurrentSearchWindow();
+        host.OpenSearchWindow([this](uint32_t p) { jumps.push_back(p); });
+        SearchWindow* w = host.searchWindow();
         if (w) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         }
@@ -66,6 +68,7 @@ class SearchWindowUi : public ::testing::Test {
 
     fixtures::TempDir dir;
     QMainWindow main;
+    QtHost host{&main}; // the search window's owner
     QAction* open = nullptr;
     int opened = 0;
     std::vector<uint32_t> jumps;
@@ -74,8 +77,8 @@ class SearchWindowUi : public ::testing::Test {
 TEST_F(SearchWindowUi, SearchListsHitsAndDoubleClickJumps) {
     SearchWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    SearchDlg([](uint32_t) {});
-    EXPECT_EQ(CurrentSearchWindow(), w); // never a second window
+    host.OpenSearchWindow([](uint32_t) {});
+    EXPECT_EQ(host.searchWindow(), w); // never a second window
     EXPECT_EQ(w->windowTitle(), "ASM Search");
     ASSERT_EQ(w->kindList()->count(), 8);
     EXPECT_EQ(w->kindList()->itemData(7).toUInt(), 0x80u);
@@ -173,7 +176,7 @@ TEST_F(SearchWindowUi, PlacementIsKeptAcrossCloseAndRestart) {
 
     main.hide();
     w->close();
-    EXPECT_FALSE(SearchWindowOpen());
+    EXPECT_FALSE(host.SearchWindowOpen());
     EXPECT_TRUE(main.isVisible()); // closing shows the main window
 
     SettingsBytes file = EncodeSettings(Settings);
@@ -194,8 +197,8 @@ TEST_F(SearchWindowUi, PlacementIsKeptAcrossCloseAndRestart) {
 
     // Closed along with the main window: the main window is not shown again.
     main.hide();
-    CloseSearchWindow();
-    EXPECT_FALSE(SearchWindowOpen());
+    host.CloseSearchWindow();
+    EXPECT_FALSE(host.SearchWindowOpen());
     EXPECT_FALSE(main.isVisible());
 }
 

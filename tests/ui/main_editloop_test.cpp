@@ -2,9 +2,10 @@
 // right-click menu, the scroll bar and File > Recent.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
-#include "app/Editor.h"
-#include "core/Modes.h"
-#include "core/misc.h"
+#include "app/Page.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/EditBox.h"
 #include "ui/MainWindow.h"

@@ -1,12 +1,14 @@
 // The Label column of the real list and the Kind column of the search window.
 #include "app/Commands.h"
-#include "app/Editor.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 #include "core/ImageState.h"
-#include "core/Modes.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/PageList.h"
+#include "ui/QtHost.h"
 #include "ui/SearchWindow.h"
 
 #include "QtTestEnv.h"
@@ -38,10 +40,7 @@ class LabelsUi : public ::testing::Test {
         LoadSettings();
         SelectBuiltinMode(MNU_PS2_ELF);
     }
-    void TearDown() override {
-        CloseSearchWindow();
-        ResetState();
-    }
+    void TearDown() override { ResetState(); }
 };
 
 } // namespace
@@ -65,12 +64,13 @@ TEST_F(LabelsUi, LabelColumnFollowsAddressOnlyWhileNamesAreLoaded) {
 }
 
 TEST_F(LabelsUi, FindReferencesFillsTheSearchWindowWithKinds) {
-    MainWindow w;
+    QtHost host(nullptr); // owns the search window
+    MainWindow w(&host);
     w.ShowAtSavedPlace();
     ASSERT_TRUE(OpenPath(tmp.write("named.elf", Elf(true)), 0));
     SelectListRow(4); // func
     MainCommand(MNU_FINDREFS);
-    SearchWindow* s = CurrentSearchWindow();
+    SearchWindow* s = host.searchWindow();
     ASSERT_NE(s, nullptr);
     QAbstractItemModel* m = s->resultsList()->model();
     ASSERT_EQ(m->rowCount(), 1);

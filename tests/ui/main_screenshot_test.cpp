@@ -2,9 +2,9 @@
 // Runs only when VORPANE_SCREENSHOT names the PNG to write (scripts/make-screenshot.sh sets it, under
 // Xvfb with the xcb platform, and grabs the whole screen with ImageMagick's import).
 #include "app/Commands.h"
-#include "app/Editor.h"
-#include "core/Modes.h"
-#include "core/elf.h"
+#include "app/MainCommands.h"
+#include "core/Elf.h"
+#include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/EditBox.h"
 #include "ui/MainWindow.h"

@@ -1,0 +1,36 @@
+// The main window's behaviour without a toolkit: its state at start, title, status bar and
+// commands. The window draws this state and forwards its events here.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/Host.h"
+#include "app/View.h"
+
+extern const char* const kMainCaption; // "ELF Vorpane v1.01"
+
+extern std::string MainTitle;
+extern std::array<std::string, 2> StatusText;
+// The image in memory came from (or was saved to) eFileName; false after New.
+extern bool ImageHasFile;
+
+// Host and view of the editor; core messages go to the host's message box from now on.
+void AttachEditor(Host* host, View* view);
+void DetachEditor(View* view); // only when `view` is the one attached
+void NotifyView(unsigned what);
+void ResetEditor(); // state at start: empty page, closed edit, menus as at start
+
+// Menu states and check marks from Settings, title and status bar at start.
+void InitMainWindow();
+// A command of the main window: menu item, accelerator, mode or LSV_BEGINEDIT / LSV_ENDEDIT.
+// Unknown ids are ignored.
+void MainCommand(uint32_t id, uint32_t param = 0);
+// MNU_OPEN after its prompt (also the file named on the command line): true when loaded.
+bool OpenPath(const std::string& path, uint32_t readOnly);
+// Closing the main window: asks about unsaved changes, closes the search window, releases the
+// image and writes the settings. false when the window stays open (a requested save did not happen).
+bool MainClose();
+// A position chosen in the search window: the page moves there.
+void JumpTo(uint32_t position);
+void SetStatus(int part, const std::string& text);

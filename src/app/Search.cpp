@@ -1,0 +1,187 @@
+#include "app/Search.h"
+
+#include <algorithm>
+
+#include "app/HexEntry.h"
+#include "core/AsmSearch.h"
+#include "core/Edit.h"
+#include "core/Elf.h"
+#include "core/ImageRefs.h"
+#include "core/ImageState.h"
+#include "core/Misc.h"
+#include "core/Settings.h"
+#include "disasm/Dislib.h"
+#include "text/TextKit.h"
+
+namespace {
+
+struct KindRow {
+    uint32_t type;
+    const char* text;
+};
+constexpr KindRow kKinds[] = {
+    {SEARCH_REF32, "References to a 32-Bit Value"},
+    {SEARCH_LI16, "LI 16-Bit Value"},
+    {SEARCH_SLTI16, "SLTI/SLTIU 16-Bit Value"},
+    {SEARCH_ADDOR16, "ADD/OR 16-Bit Value"},
+    {SEARCH_AND16, "AND 16-Bit Value"},
+    {SEARCH_JUMP, "J/JAL Address"},
+    {SEARCH_VALUE, "32-Bit Value"},
+    {SEARCH_MASKED, "32-Bit Value AND Mask"},
+};
+
+bool Is16BitKind(uint32_t t) {
+    return t == SEARCH_LI16 || t == SEARCH_SLTI16 || t == SEARCH_ADDOR16 || t == SEARCH_AND16;
+}
+
+} // namespace
+
+const char* SearchKindText(uint32_t searchType) {
+    for (const KindRow& k : kKinds)
+        if (k.type == searchType) return k.text;
+    return "";
+}
+
+void CreateSearchWindow(SearchWindowState& s) {
+    s = SearchWindowState{};
+    // A mode with no known processor gets an empty kind list.
+    if (Settings.CurrentMode.Language & (CPU_R5900 | CPU_R3000 | CPU_R4300))
+        for (const KindRow& k : kKinds)
+            s.kinds.push_back(k.type);
+    if (!s.kinds.empty()) SelectSearchKind(s, 0);
+}
+
+void SelectSearchKind(SearchWindowState& s, int index) {
+    if (index < 0 || index >= int(s.kinds.size())) return;
+    s.kind = index;
+    uint32_t t = s.kinds[size_t(index)];
+    s.valueLimit = Is16BitKind(t) ? 4 : 8;
+    s.maskShown = t == SEARCH_MASKED;
+}
+
+int SearchPressed(SearchWindowState& s, const std::string& valueText, const std::string& maskText,
+                  const MessageSink& message) {
+    if (s.kind < 0 || s.kind >= int(s.kinds.size())) return 0;
+    uint32_t type = s.kinds[size_t(s.kind)];
+    if (!hexentry::IsHexWindow(valueText)) {
+        message("Input value must be hex.", "Error");
+        return 0;
+    }
+    uint32_t value = hexentry::GetHexWindow(valueText);
+    if (Is16BitKind(type) && value > 0xFFFF) {
+        message("It's a 16-Bit search, asshole. Don't enter anything higher than FFFF.", "Error");
+        return 0;
+    }
+    // A jump is searched by its 26-bit target field.
+    if (type == SEARCH_JUMP) value = (value & ~Settings.CurrentMode.AddressMask) >> 2;
+    uint32_t mask = type == SEARCH_MASKED ? hexentry::GetHexWindow(maskText) : 0;
+    SearchMIPS(Image, type, value, mask);
+    s.hitsText = std::to_string(Image.rescount) + (Image.rescount == 1 ? " hit" : " hits");
+    if (Image.rescount != 0) {
+        s.saveEnabled = true;
+        ShowResults(s);
+    } else {
+        s.rows.clear(); // the last search's hits are not this one's
+    }
+    return 1;
+}
+
+int ShowResults(SearchWindowState& s) {
+    const ModeRecord& m = Settings.CurrentMode;
+    s.rows.clear();
+    s.refs.clear();
+    s.language = m.Language & 0xFF;
+    auto add = [&](uint32_t o) {
+        uint32_t a;
+        if (m.FileType == FT_ELF) {
+            // A code section may start at address 0, so only "no section" leaves a hit out,
+            // as in the saved results.
+            if (!MapELF32Offset(Image, o, a)) return;
+        } else {
+            a = (m.VirtualOffset + o) | m.AddressMask;
+        }
+        s.rows.push_back({a, ImageWord(Image, o)});
+    };
+    ForEachResult(Image, 0, Image.ELFSize, add);
+    return 0;
+}
+
+std::string ResultCellText(const SearchWindowState& s, size_t row, int column) {
+    if (row >= s.rows.size()) return {};
+    const SearchHit& h = s.rows[row];
+    switch (column) {
+    case 0:
+        return Hex8(h.address);
+    case 1:
+        return Hex8(h.value);
+    case 2: {
+        char text[256];
+        int n = DisassembleLen(h.address, h.value, text, s.language, CurrentDisOptions());
+        return std::string(text, size_t(std::clamp(n, 0, 255)));
+    }
+    case kKindColumn:
+        return row < s.refs.size() ? RefKindName(s.refs[row].kind) : std::string();
+    default:
+        return {};
+    }
+}
+
+void ShowReferenceResults(SearchWindowState& s, const std::vector<Reference>& refs) {
+    s.rows.clear();
+    s.language = Settings.CurrentMode.Language & 0xFF;
+    for (const Reference& r : refs)
+        s.rows.push_back({r.address, ReferenceWord(Image, r)});
+    s.refs = refs;
+    s.hitsText = std::to_string(refs.size()) + (refs.size() == 1 ? " hit" : " hits");
+    s.saveEnabled = s.saveEnabled || !refs.empty();
+}
+
+int SaveResults(const SearchWindowState& s, const PromptSaveFn& prompt) {
+    if (s.refs.empty()) return SaveResults(prompt);
+    std::string path;
+    if (!prompt(path)) return 0;
+    return PrintReferences(Image, path.c_str(), s.refs);
+}
+
+uint32_t ResultJumpPosition(const SearchWindowState& s, size_t row) {
+    if (row >= s.rows.size()) return Image.CurrAddy;
+    return TypedAddressToPosition(Image, s.rows[row].address);
+}
+
+int SaveResults(const PromptSaveFn& prompt) {
+    std::string path;
+    if (!prompt(path) || Image.rescount == 0) return 0;
+    return PrintResults(Image, path.c_str());
+}
+
+WinRect MapDialogRect(int x, int y, int w, int h, int baseX, int baseY) {
+    auto px = [](int du, int base, int div) { return int(int64_t(du) * base / div); };
+    return {px(x, baseX, 4), px(y, baseY, 8), px(w, baseX, 4), px(h, baseY, 8)};
+}
+
+WinRect ResultsListRect(int clientWidth, int clientHeight, int listLeft, int listTop) {
+    return {listLeft, listTop, std::max(0, clientWidth - 2 * listLeft),
+            std::max(0, clientHeight - listTop - listLeft)};
+}
+
+StartPlacement SearchStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
+                                    int frameTop, const WinRect* mainWindow) {
+    if (Settings.SearchHeight == 0 && mainWindow && !screens.empty()) {
+        const int gap = 8;
+        const WinRect& m = *mainWindow;
+        WinRect right{m.x + m.w + gap, m.y + frameTop, builtinW, builtinH};
+        WinRect left{m.x - gap - builtinW, m.y + frameTop, builtinW, builtinH};
+        // The side that keeps the whole window on a screen, else the right one moved onto it.
+        WinRect chosen = right;
+        if (FitOnScreen(right, screens, frameTop) != right && FitOnScreen(left, screens, frameTop) == left)
+            chosen = left;
+        return {FitOnScreen(chosen, screens, frameTop), false};
+    }
+    return RestorePlacement(Settings.SearchHeight, Settings.SearchWidth, Settings.SearchSizeType,
+                            Settings.SearchPlacement, screens, builtinW, builtinH, frameTop);
+}
+
+void StoreSearchPlacement(uint32_t sizeType, int clientWidth, int clientHeight, const WinRect& normal) {
+    StorePlacement(Settings.SearchWidth, Settings.SearchHeight, Settings.SearchSizeType,
+                   Settings.SearchPlacement, sizeType, clientWidth, clientHeight, normal);
+}

@@ -1,0 +1,113 @@
+// vorpane-cli asm: lines of assembly become words, one output line per input line.
+#include "asm/ASMlib.h"
+#include "cli/Verbs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kEditorLine = 255; // what the editor's instruction cell lets through
+
+// One line as the editor would assemble it; prints the word or "error:" and the message.
+bool AssembleLine(uint32_t address, const std::string& text, uint32_t processor) {
+    char line[kEditorLine + 1];
+    size_t n = text.size() < kEditorLine ? text.size() : kEditorLine;
+    std::memcpy(line, text.data(), n);
+    line[n] = 0;
+    if (Assemble(address, line, processor) == 1) {
+        std::printf("%08X\n", AssembledOP);
+        return true;
+    }
+    if (ASMerror[0])
+        std::printf("error: %s\n", ASMerror);
+    else
+        std::printf("error:\n");
+    return false;
+}
+
+void LineError(unsigned long number, const char* what) {
+    std::printf("error:\n");
+    std::fflush(stdout); // keep the report next to the lines before it
+    std::fprintf(stderr, "vorpane-cli asm: line %lu: %s\n", number, what);
+}
+
+// Standard input: "ADDR TEXT" per line, TEXT exactly as typed after the one separating blank.
+// Blank lines are skipped, as dis skips them.
+bool RunBatch(uint32_t processor) {
+    bool ok = true;
+    std::string line;
+    unsigned long number = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t\v\f") == std::string::npos) continue;
+        if (line.find('\0') != std::string::npos) {
+            LineError(number, "contains a NUL byte");
+            ok = false;
+            continue;
+        }
+        size_t sep = line.find_first_of(" \t");
+        std::string addr = line.substr(0, sep);
+        auto a = ParseHex(addr);
+        if (!a) {
+            LineError(number, ("not an address: '" + addr + "' (" + HexProblem(addr) + ")").c_str());
+            ok = false;
+            continue;
+        }
+        ok &= AssembleLine(*a, sep == std::string::npos ? std::string() : line.substr(sep + 1), processor);
+    }
+    return ok;
+}
+
+int Run(Args& args) {
+    bool haveCpu = false;
+    ModeChoice choice;
+    uint32_t at = 0;
+    std::vector<std::string> lines;
+    bool optionsDone = false;
+    while (!args.empty()) {
+        std::string a = args.take();
+        if (optionsDone || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+            lines.push_back(a);
+        } else if (a == "--") {
+            optionsDone = true;
+        } else if (a == "--at") {
+            at = RequireHex(a, args.value(a));
+        } else if (a == "--cpu") {
+            TakeModeOption(a, args, choice);
+            haveCpu = true;
+        } else {
+            throw UsageError{"unknown option '" + a + "'"};
+        }
+    }
+    if (!haveCpu) throw UsageError{"--cpu is required"};
+    choice.Apply();
+    const uint32_t processor = Settings.CurrentMode.Language;
+
+    bool ok = true;
+    if (lines.empty())
+        ok = RunBatch(processor);
+    else
+        for (const std::string& l : lines)
+            ok &= AssembleLine(at, l, processor);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+const Verb kVerbAsm = {
+    "asm",
+    "vorpane-cli asm --cpu CPU [--at ADDR] [LINE ...]\n"
+    "  Assembles each LINE at ADDR (default 0) for the processor CPU (r5900, r3000, r4300i\n"
+    "  or a processor code). With no LINE, reads standard input: one 'ADDR TEXT' per line;\n"
+    "  blank lines are skipped.\n"
+    "  Prints each word as 8 hex digits, or 'error:' and the assembler's message; an input line\n"
+    "  with no address or with a NUL byte prints 'error:' and is reported on standard error as\n"
+    "  'vorpane-cli asm: line N: ...'.\n"
+    "  Lines are cut to 255 characters, as the editor cuts them. Exit 1 if any line failed or\n"
+    "  standard output could not be written.\n",
+    Run};

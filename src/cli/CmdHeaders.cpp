@@ -1,0 +1,33 @@
+// headers: what the header viewer shows, one NAME<TAB>VALUE row per line under each choice.
+#include "cli/Verbs.h"
+
+#include "core/HeaderRows.h"
+#include "core/ImageState.h"
+
+#include <cstdio>
+
+static int Run(Args& args) {
+    ImageArgs a = ParseImageArgs(args, [](const std::string&, Args&) { return false; });
+    if (!a.toStdout()) throw UsageError{"headers writes to standard output only"};
+    if (!a.symbols.empty()) throw UsageError{"unknown option '--symbols'"};
+    LoadImageOrFail(a.image, a.mode);
+    std::vector<std::string> choices = HeaderChoices(Image);
+    if (choices.empty())
+        throw Failure{"No headers to show: the mode's file type is neither ELF nor N64 ROM."};
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        text += "[" + choices[i] + "]\n";
+        for (const HeaderRow& r : HeaderRowsFor(Image, int(i)))
+            text += r.name + "\t" + r.value + "\n";
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw Failure{"Unable to write to standard output."};
+    return 0;
+}
+
+const Verb kVerbHeaders = {"headers",
+                           "vorpane-cli headers --mode MODE [overrides] IMAGE\n"
+                           "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
+                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode.\n"
+                           "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
+                           Run};

@@ -1,0 +1,337 @@
+// patch: edits committed as the editor's value and instruction cells commit them, then the image
+// saved as "Save As" does and the changed words exported as codes or as a listing.
+#include "cli/Verbs.h"
+
+#include "core/CodeList.h"
+#include "core/Edit.h"
+#include "core/Elf.h"
+#include "core/Export.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/ImageSymbols.h"
+#include "core/Paste.h"
+#include "core/Settings.h"
+#include "core/TextWriter.h"
+#include "core/WordImage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+struct Edit {
+    uint32_t address = 0;
+    bool instruction = false;
+    uint32_t word = 0;
+    std::string text;
+    std::string where;       // how a refusal names the edit
+    std::string addressName; // a name or expression, read once the image's names are loaded
+};
+
+// ADDR=WORD or ADDR=LINE of --set / --asm.
+Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instruction) {
+    size_t eq = arg.find('=');
+    if (eq == std::string::npos)
+        throw UsageError{opt + " needs ADDR=" + (instruction ? "LINE" : "WORD") + ": '" + arg + "'"};
+    Edit e;
+    const std::string address = arg.substr(0, eq);
+    if (ParseHex(address) || HexProblem(address).find("more than") != std::string::npos)
+        e.address = RequireHex(opt + " address", address);
+    else
+        e.addressName = address;
+    e.instruction = instruction;
+    if (instruction)
+        e.text = arg.substr(eq + 1);
+    else
+        e.word = RequireHex(opt + " word", arg.substr(eq + 1));
+    e.where = opt + " " + arg;
+    return e;
+}
+
+// Script lines: "ADDR WORD" or "ADDR :LINE"; blank lines and lines starting with # are skipped.
+// "-" is standard input.
+std::vector<Edit> ReadScript(const std::string& path) {
+    std::ifstream file;
+    const bool fromStdin = path == "-";
+    if (!fromStdin) {
+        file.open(path, std::ios::binary);
+        if (!file)
+            throw Failure{"Unable to open script " + path + "\n  " + path + ": " + std::strerror(errno)};
+    }
+    std::istream& f = fromStdin ? std::cin : file;
+    const std::string name = fromStdin ? "standard input" : path;
+    std::vector<Edit> edits;
+    std::string line;
+    for (unsigned n = 1; std::getline(f, line); ++n) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string where = name + ":" + std::to_string(n);
+        if (line.find('\0') != std::string::npos)
+            throw Failure{where + ": line " + std::to_string(n) + ": contains a NUL byte"};
+        size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos || line[i] == '#') continue;
+        size_t j = line.find_first_of(" \t", i);
+        const std::string addressText = line.substr(i, j == std::string::npos ? std::string::npos : j - i);
+        std::optional<uint32_t> addr = ParseHex(addressText);
+        std::string error;
+        if (uint32_t a; !addr && ReadTypedAddress(addressText, a, error)) addr = a;
+        if (!addr)
+            throw Failure{where + ": the address is " +
+                          (ImageSymbols().empty() ? HexProblem(addressText) : "refused: " + error)};
+        size_t k = j == std::string::npos ? j : line.find_first_not_of(" \t", j);
+        if (k == std::string::npos) throw Failure{where + ": a WORD or :LINE must follow the address"};
+        Edit e;
+        e.address = *addr;
+        e.where = where;
+        if (line[k] == ':') {
+            e.instruction = true;
+            e.text = line.substr(k + 1);
+        } else {
+            size_t end = line.find_last_not_of(" \t");
+            auto w = ParseHex(line.substr(k, end + 1 - k));
+            if (!w) throw Failure{where + ": the word is " + HexProblem(line.substr(k, end + 1 - k))};
+            e.word = *w;
+        }
+        edits.push_back(std::move(e));
+    }
+    if (f.bad()) throw Failure{"Unable to read script " + name};
+    return edits;
+}
+
+// Every byte an edit changes must show in the exported codes and listing, which cover whole words at
+// offsets that are multiples of 4 inside one code section.
+void RequireCovered(uint32_t address, uint32_t p) {
+    const std::string at = "Address " + Hex8(address);
+    if (address % 4 != 0) throw Failure{at + " is not word-aligned."};
+    uint32_t off = p;
+    if (Settings.CurrentMode.FileType == FT_ELF) MapELF32Address(Image, p, off);
+    if (off % 4 != 0)
+        throw Failure{at + " lies at file offset " + Hex8(off) +
+                      ", which is not word-aligned, so no code line would hold the change."};
+    if (Settings.CurrentMode.FileType != FT_ELF) {
+        // The buffer is padded past the end, but a save keeps only the image's own bytes.
+        if (uint64_t(p) + 4 > Image.ELFSize)
+            throw Failure{at + " is inside the image, but its word runs past the end of the image."};
+        return;
+    }
+    bool whole = false;
+    for (int i = 0; i < Image.segmentCount && !whole; ++i) {
+        const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
+        whole =
+            IsCodeSection(s) && off >= s.sh_offset && uint64_t(off) + 4 <= uint64_t(s.sh_offset) + s.sh_size;
+    }
+    if (!whole) throw Failure{at + ": its word runs past the end of its code section."};
+    for (const WordRun& r : ListedRuns(Image))
+        if (off >= r.begin && off < r.end) {
+            if (((off + r.delta) | r.orMask) == p) return;
+            break;
+        }
+    throw Failure{at + ": its word is exported under another address, so the change would not show."};
+}
+
+void Apply(Edit e) {
+    if (!e.addressName.empty()) e.address = ResolveAddress(e.where + ": the address", e.addressName);
+    const uint32_t order = Settings.CurrentMode.ByteOrder;
+    if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
+        throw Failure{e.where + ": the byte order is unknown, so nothing can be stored"};
+    uint32_t p = TypedAddressToPosition(Image, e.address);
+    try {
+        RequireMappedPosition(e.address, p);
+        RequireCovered(e.address, p);
+    } catch (const Failure& f) {
+        throw Failure{e.where + ": " + f.message};
+    }
+    if (!e.instruction) {
+        if (!CommitWord(Image, p, e.word)) throw Failure{e.where + ": nothing could be stored"};
+        return;
+    }
+    std::string error;
+    if (!CommitInstruction(Image, p, e.text, error))
+        throw Failure{e.where + ": " + (error.empty() ? std::string("the line was refused") : error)};
+}
+
+// A block applied as the editor's Paste applies it: every line checked before any word is stored.
+void ApplyPaste(const std::string& path, uint32_t at) {
+    const bool fromStdin = path == "-";
+    const std::string name = fromStdin ? "standard input" : path;
+    std::string block;
+    if (fromStdin) {
+        block.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw Failure{"Unable to read paste " + name};
+    } else {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) throw Failure{"Unable to open paste " + path + "\n  " + path + ": " + std::strerror(errno)};
+        std::ostringstream all;
+        all << f.rdbuf();
+        if (f.bad()) throw Failure{"Unable to read paste " + name};
+        block = all.str();
+    }
+    const uint32_t order = Settings.CurrentMode.ByteOrder;
+    if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
+        throw Failure{name + ": the byte order is unknown, so nothing can be stored"};
+    uint32_t p = TypedAddressToPosition(Image, at);
+    try {
+        RequireMappedPosition(at, p);
+    } catch (const Failure& f) {
+        throw Failure{"--at " + Hex8(at) + ": " + f.message};
+    }
+    ImageWords words(Image);
+    PasteResult r = ParsePaste(Image, block, p, words);
+    if (!r.ok) throw Failure{name + ": " + r.Message()};
+    const ModeRecord& m = Settings.CurrentMode;
+    for (const WordWrite& w : r.writes) {
+        try {
+            RequireCovered((w.position + m.VirtualOffset) | m.AddressMask, w.position);
+        } catch (const Failure& f) {
+            throw Failure{name + ": " + f.message};
+        }
+    }
+    for (const WordWrite& w : r.writes)
+        CommitWord(Image, w.position, w.word);
+}
+
+// The writes of a code list, as the editor's Apply Codes stores them; the lines not applied and
+// the counts go to standard error.
+void ApplyCodes(const std::string& path) {
+    const bool fromStdin = path == "-";
+    const std::string name = fromStdin ? "standard input" : path;
+    std::string text;
+    if (fromStdin) {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw Failure{"Unable to read codes from standard input"};
+    } else if (!ReadCodeFile(path, text)) {
+        std::string why = OpenProblem(path);
+        throw Failure{"Unable to open codes " + path + (why.empty() ? "" : "\n" + why)};
+    }
+    ApplyResult r =
+        ApplyCodeList(Image, ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language));
+    for (const std::string& note : r.notes)
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+    std::string report = r.Report();
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), report.substr(report.rfind('\n') + 1).c_str());
+}
+} // namespace
+
+static int Run(Args& args) {
+    // Scripts are read where they stand among the edits, but only after every argument was checked.
+    struct Source {
+        Edit edit;
+        std::string script;
+        std::string paste; // with its --at, the n-th for the n-th
+        std::string codes;
+    };
+    std::vector<std::string> pasteAt; // read once the image's names are loaded
+    std::vector<Source> sources;
+    std::optional<uint32_t> codes;
+    std::string codesOut;
+    ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
+        if (opt == "--set" || opt == "--asm")
+            sources.push_back({ParseOptionEdit(opt, rest.value(opt), opt == "--asm"), "", "", ""});
+        else if (opt == "--script")
+            sources.push_back({{}, rest.value(opt), "", ""});
+        else if (opt == "--paste")
+            sources.push_back({{}, "", rest.value(opt), ""});
+        else if (opt == "--at")
+            pasteAt.push_back(rest.value(opt));
+        else if (opt == "--apply-codes")
+            sources.push_back({{}, "", "", rest.value(opt)});
+        else if (opt == "--codes")
+            codes = ParseCodeFormat(rest.value(opt));
+        else if (opt == "--codes-out")
+            codesOut = rest.value(opt);
+        else
+            return false;
+        return true;
+    });
+    if (!codesOut.empty() && !codes) throw UsageError{"--codes-out needs --codes"};
+    size_t pastes = 0;
+    for (const Source& s : sources)
+        pastes += !s.paste.empty();
+    if (pastes != pasteAt.size()) throw UsageError{"each --paste FILE needs one --at ADDR"};
+    if (codes) RequireCodeFormatFits(*codes);
+    const bool imageToStdout = a.out == "-";
+    const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
+    if (imageToStdout && codesToStdout)
+        throw UsageError{"the image and the codes cannot both go to standard output"};
+    std::vector<std::string> inputs = a.symbols;
+    inputs.push_back(a.image);
+    int fromStdin = 0;
+    for (const Source& s : sources)
+        for (const std::string* file : {&s.script, &s.paste, &s.codes})
+            if (!file->empty()) {
+                inputs.push_back(*file);
+                fromStdin += *file == "-";
+            }
+    if (fromStdin > 1) throw UsageError{"only one --script, --paste or --apply-codes may be standard input"};
+    RequireNotInput(codesOut, inputs);
+    RequireNotInput(a.out, inputs);
+    if (!a.out.empty() && !imageToStdout && !codesOut.empty() && codesOut != "-") {
+        RequireNotInput(codesOut, {a.out});
+        if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
+    }
+    LoadImageOrFail(a.image, a.mode);
+    LoadSymbolsOrFail(a.symbols);
+    size_t nextAt = 0;
+    for (const Source& s : sources) {
+        if (!s.paste.empty()) {
+            ApplyPaste(s.paste, ResolveAddress("--at address", pasteAt[nextAt++]));
+        } else if (!s.codes.empty()) {
+            ApplyCodes(s.codes);
+        } else if (s.script.empty()) {
+            Apply(s.edit);
+        } else {
+            for (const Edit& e : ReadScript(s.script))
+                Apply(e);
+        }
+    }
+
+    // Every file output is written in full to its temporary before any is put in place, so a failure
+    // of one leaves all the targets as they were (but for a failed final rename).
+    const ModeRecord& m = Settings.CurrentMode;
+    TextWriter image, codeFile;
+    if (!a.out.empty() && !imageToStdout) {
+        if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
+        WriteImageFile(image, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
+        if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
+    }
+    if (codes && !codesToStdout) {
+        if (!codeFile.Create(codesOut)) throw Failure{CreateFailure("PrintDisFile", codesOut)};
+        WriteDisFile(Image, codeFile, 1, *codes);
+        if (!codeFile.Finish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
+    }
+    if (imageToStdout)
+        WriteExport("-", "SaveFile", [&](TextWriter& w) {
+            WriteImageFile(w, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
+        });
+    if (codesToStdout)
+        WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 1, *codes); });
+    if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
+    if (!a.out.empty() && !imageToStdout && !image.Publish())
+        throw Failure{"Unable to write file (SaveFile,2)."};
+    if (codes && !codesToStdout && !codeFile.Publish())
+        throw Failure{"Unable to write file (PrintDisFile,2)."};
+    return 0;
+}
+
+const Verb kVerbPatch = {
+    "patch",
+    "vorpane-cli patch --mode MODE [overrides] IMAGE [--set ADDR=WORD]... [--asm ADDR=LINE]... [--script "
+    "FILE] "
+    "[--paste FILE --at ADDR] [--apply-codes FILE]... [--symbols FILE]... [-o OUT] "
+    "[--codes ps2|ps1|n64|pnach|text] [--codes-out FILE]\n"
+    "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
+    "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"
+    "  standard input; a line with a NUL byte is refused). --paste applies a block from --at as the\n"
+    "  editor's Paste does, all or nothing: listing lines, \"ADDR: instruction\", instructions and\n"
+    "  words. --apply-codes stores the plain writes of a code list (PS2 raw, pnach, PS1 or N64 lines)\n"
+    "  as \"Apply Codes...\" does and reports the lines it skipped on standard error. Then -o saves\n"
+    "  the image as \"Save As\" does, and --codes writes the changed words as \"Save Changes As Codes\"\n"
+    "  (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2 processor modes only) or \"Save Changes As Text\"\n"
+    "  (text) do, to --codes-out or standard output ('-' is standard output).\n"
+    "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
+    "  refused. Outputs are put in place only when every one was written; none may be an input.\n"
+    "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"
+    "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n",
+    Run};

@@ -1,0 +1,36 @@
+// refs: every reference to an address, as the editor's Find References lists them.
+#include "cli/Verbs.h"
+
+#include "core/ImageRefs.h"
+#include "core/ImageState.h"
+
+#include <cstdio>
+
+static int Run(Args& args) {
+    std::optional<std::string> addr;
+    ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
+        if (opt != "--addr") return false;
+        addr = rest.value(opt);
+        return true;
+    });
+    if (!addr) throw UsageError{"--addr is required"};
+    LoadImageOrFail(a.image, a.mode);
+    LoadSymbolsOrFail(a.symbols);
+    const uint32_t target = ResolveAddress("--addr", *addr);
+    const std::vector<Reference> refs = FindImageReferences(Image, target);
+    WriteExport(a.out, "SaveResults", [&](TextWriter& w) { WriteReferences(Image, w, refs); });
+    std::fprintf(stderr, refs.size() == 1 ? "%zu reference\n" : "%zu references\n", refs.size());
+    return 0;
+}
+
+const Verb kVerbRefs = {
+    "refs",
+    "vorpane-cli refs --mode MODE [overrides] [--symbols FILE]... --addr ADDR|NAME [-o OUT] IMAGE\n"
+    "  Every reference to the address: J/JAL to it (jump), branches to it (branch), LUI and\n"
+    "  ADDIU/ORI/load/store pairs that build it within a straight run of code (hi/lo), and aligned\n"
+    "  data words equal to it (pointer). Each is written as a listing line of the referring word,\n"
+    "  a tab and the kind, CR LF, to OUT or standard output (-o -); the count goes to standard error.\n"
+    "  ADDR may be a name or an expression (main+10, 80080000+D2AC); names come from the ELF's\n"
+    "  symbol table in an ELF mode and from each --symbols file ('ADDRESS NAME' or\n"
+    "  'NAME = 0xADDRESS;' lines; bad lines are reported with their numbers and skipped).\n",
+    Run};

@@ -1,0 +1,361 @@
+#include "cli/Options.h"
+
+#include "core/Elf.h"
+#include "core/Export.h"
+#include "core/ImageFiles.h"
+#include "core/ImageState.h"
+#include "core/ImageSymbols.h"
+#include "core/Messages.h"
+#include "core/Misc.h"
+#include "core/TextWriter.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::optional<uint32_t> ParseHex(const std::string& s) {
+    uint32_t v;
+    if (ParseHexToken(s, v) != HexResult::Ok) return std::nullopt;
+    return v;
+}
+
+std::optional<uint32_t> ParseCpu(const std::string& s) {
+    std::string l;
+    for (char c : s)
+        l += char(std::tolower(uint8_t(c)));
+    if (l == "r5900") return CPU_R5900;
+    if (l == "r3000") return CPU_R3000;
+    if (l == "r4300i") return CPU_R4300;
+    return ParseHex(s);
+}
+
+std::optional<uint32_t> ParseRegs(const std::string& s) {
+    if (s == "517" || s == "dollar-lower") return 517;
+    if (s == "518" || s == "dollar-upper") return 518;
+    if (s == "519" || s == "upper") return 519;
+    if (s == "520" || s == "numbered") return 520;
+    return std::nullopt;
+}
+
+std::string HexProblem(const std::string& s) {
+    uint32_t unused;
+    return ParseHexToken(s, unused) == HexResult::TooLong ? "more than 8 hex digits"
+                                                          : "not a hexadecimal number";
+}
+
+uint32_t RequireHex(const std::string& what, const std::string& s) {
+    auto v = ParseHex(s);
+    if (!v) throw UsageError{what + " is " + HexProblem(s) + ": '" + s + "'"};
+    return *v;
+}
+
+Args::Args(int argc, char** argv, int first) {
+    for (int i = first; i < argc; ++i)
+        items_.emplace_back(argv[i]);
+}
+
+std::string Args::value(const std::string& option) {
+    if (empty()) throw UsageError{option + " needs a value"};
+    return take();
+}
+
+bool Args::wantsHelp() const {
+    for (const auto& a : items_)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
+
+void PrepareCliSettings() {
+    INIFile = "/nonexistent/ELFVorpane.cfg"; // never read or written: scripts must not depend on it
+    LoadSettings();
+    Settings = Defaults;
+}
+
+static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
+    static const struct {
+        const char* name;
+        uint32_t cmd;
+    } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},  {"n64-rom", 770}, {"n64-ram-le", 771},
+                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775}};
+    for (const auto& m : kModes)
+        if (name == m.name) {
+            cmd = m.cmd;
+            return true;
+        }
+    return false;
+}
+
+bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
+    auto later = [&](std::function<void(ModeRecord&)> set) {
+        choice.overrides.push_back([set] { set(Settings.CurrentMode); });
+    };
+    if (opt == "--mode") {
+        std::string v = args.value(opt);
+        choice.autoMode = v == "auto";
+        if (!choice.autoMode && !BuiltinMode(v, choice.modeCmd)) throw UsageError{"unknown mode '" + v + "'"};
+        choice.haveMode = true;
+    } else if (opt == "--file-type") {
+        std::string v = args.value(opt);
+        uint32_t t;
+        if (v == "raw")
+            t = FT_RAW;
+        else if (v == "elf")
+            t = FT_ELF;
+        else if (v == "n64rom")
+            t = FT_N64ROM;
+        else
+            throw UsageError{"unknown file type '" + v + "'"};
+        later([t](ModeRecord& m) { m.FileType = t; });
+    } else if (opt == "--cpu") {
+        std::string v = args.value(opt);
+        auto c = ParseCpu(v);
+        if (!c) throw UsageError{"unknown processor '" + v + "'"};
+        later([c = *c](ModeRecord& m) { m.Language = c; });
+    } else if (opt == "--header-size") {
+        uint32_t v = RequireHex(opt, args.value(opt));
+        later([v](ModeRecord& m) { m.HeaderSize = v; });
+    } else if (opt == "--virtual-offset") {
+        uint32_t v = RequireHex(opt, args.value(opt));
+        later([v](ModeRecord& m) { m.VirtualOffset = v; });
+    } else if (opt == "--address-mask") {
+        uint32_t v = RequireHex(opt, args.value(opt));
+        later([v](ModeRecord& m) { m.AddressMask = v; });
+    } else if (opt == "--byte-order") {
+        std::string v = args.value(opt);
+        uint32_t o;
+        if (v == "le")
+            o = BO_LE32;
+        else if (v == "v64")
+            o = BO_V64;
+        else if (v == "be")
+            o = BO_BE32;
+        else
+            throw UsageError{"unknown byte order '" + v + "'"};
+        later([o](ModeRecord& m) { m.ByteOrder = o; });
+        choice.byteOrderGiven = true;
+    } else if (opt == "--regs") {
+        std::string v = args.value(opt);
+        auto r = ParseRegs(v);
+        if (!r) throw UsageError{"unknown register style '" + v + "'"};
+        choice.overrides.push_back([r = *r] { Settings.RegNameStyle = r; });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The mode a file's first bytes call for: ELF magic, or an N64 ROM in any of its layouts.
+static uint32_t ModeOfFile(const std::string& path) {
+    uint8_t b[4] = {};
+    std::FILE* f = OpenForReading(path.c_str());
+    size_t n = f ? std::fread(b, 1, sizeof b, f) : 0;
+    if (f) std::fclose(f);
+    if (!f) throw Failure{"Unable to open file (LoadFile,1).\n" + OpenProblem(path)};
+    if (n == 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F') return 768;
+    if (n == 4)
+        for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
+            if (LoadWord(b, 0, o) == kN64RomMagic) return 770;
+    throw UsageError{"cannot tell the mode of " + path + "; give --mode"};
+}
+
+void ModeChoice::ApplyOverrides() const {
+    for (const auto& o : overrides)
+        o();
+}
+
+void ModeChoice::Apply(const std::string& image) const {
+    if (autoMode)
+        SelectBuiltinMode(ModeOfFile(image));
+    else if (haveMode)
+        SelectBuiltinMode(modeCmd);
+    ApplyOverrides();
+}
+
+uint32_t AddressToPosition(uint32_t a) {
+    const ModeRecord& m = Settings.CurrentMode;
+    return (a & ~m.AddressMask) - m.VirtualOffset;
+}
+
+std::string OpenProblem(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "  " + path + ": " + std::strerror(errno);
+    struct stat st;
+    std::string why;
+    if (fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+        why = "not a regular file";
+    close(fd);
+    return why.empty() ? "" : "  " + path + ": " + why;
+}
+
+std::string CreateFailure(const char* what, const std::string& path) {
+    int e = errno;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
+    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " + std::strerror(e);
+}
+
+void RequireNotInput(const std::string& out, const std::vector<std::string>& inputs) {
+    struct stat o, i;
+    if (out.empty() || out == "-" || stat(out.c_str(), &o) != 0) return;
+    for (const std::string& in : inputs)
+        if (!in.empty() && in != "-" && stat(in.c_str(), &i) == 0 && i.st_dev == o.st_dev &&
+            i.st_ino == o.st_ino)
+            throw UsageError{"the output " + out + " is the input file " + in};
+}
+
+void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
+    std::string first;
+    SetMessageSink([&](const std::string& text, const std::string&) {
+        if (first.empty()) first = text;
+    });
+    bool ok = OpenImage(Image, path, 1);
+    SetMessageSink({});
+    if (!ok) {
+        if (first.empty()) throw Failure{"The image is empty: " + path};
+        std::string why = first.rfind("Unable to open file", 0) == 0 ? OpenProblem(path) : "";
+        throw Failure{why.empty() ? first : first + "\n" + why};
+    }
+    // The ROM's own layout replaced the byte order; one given on the command line wins.
+    if (choice.byteOrderGiven) choice.ApplyOverrides();
+    if (first.empty()) return;
+    if (Settings.CurrentMode.FileType == FT_N64ROM && first.rfind("Couldn't read N64 header", 0) == 0 &&
+        !choice.byteOrderGiven)
+        throw Failure{first + "\n  " + path + ": give --byte-order le|v64|be to read it anyway"};
+    std::fprintf(stderr, "%s\n", first.c_str());
+}
+
+void LoadSymbolsOrFail(const std::vector<std::string>& files) {
+    ReadImageSymbols(Image);
+    for (const std::string& f : files) {
+        SymbolFileReport report;
+        std::string error;
+        if (!AddSymbolFile(f, report, error)) {
+            std::string why = OpenProblem(f);
+            throw Failure{why.empty() ? error : error + "\n" + why};
+        }
+        for (const SymbolLineError& e : report.errors)
+            std::fprintf(stderr, "%s: %s\n", f.c_str(), e.Describe().c_str());
+        if (report.badLines > report.errors.size())
+            std::fprintf(stderr, "%s: %zu more bad lines\n", f.c_str(),
+                         report.badLines - report.errors.size());
+    }
+}
+
+uint32_t ResolveAddress(const std::string& what, const std::string& text) {
+    if (auto v = ParseHex(text)) return *v;
+    uint32_t a;
+    std::string error;
+    if (ReadTypedAddress(text, a, error)) return a;
+    if (ImageSymbols().empty()) return RequireHex(what, text); // says what is wrong with the number
+    throw UsageError{what + ": " + error};
+}
+
+void RunCore(const std::string& fallback, const std::function<bool()>& op) {
+    std::vector<std::string> shown;
+    SetMessageSink([&](const std::string& text, const std::string&) { shown.push_back(text); });
+    bool ok;
+    try {
+        ok = op();
+    } catch (...) {
+        SetMessageSink({});
+        throw;
+    }
+    SetMessageSink({});
+    if (!ok) throw Failure{shown.empty() ? fallback : shown.front()};
+    for (const auto& s : shown)
+        std::fprintf(stderr, "%s\n", s.c_str());
+}
+
+ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra) {
+    ImageArgs r;
+    bool haveImage = false;
+    while (!args.empty()) {
+        std::string a = args.take();
+        if (extra(a, args) || TakeModeOption(a, args, r.mode)) continue;
+        if (a == "-o") {
+            r.out = args.value(a);
+            if (r.out.empty()) throw UsageError{"-o needs a file name"};
+        } else if (a == "--symbols") {
+            r.symbols.push_back(args.value(a));
+            if (r.symbols.back().empty()) throw UsageError{"--symbols needs a file name"};
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError{"unknown option '" + a + "'"};
+        } else if (haveImage) {
+            throw UsageError{"only one IMAGE may be given ('" + a + "')"};
+        } else {
+            r.image = a;
+            haveImage = true;
+        }
+    }
+    if (!r.mode.haveMode) throw UsageError{"--mode is required"};
+    if (!haveImage || r.image.empty()) throw UsageError{"no IMAGE given"};
+    std::vector<std::string> inputs = r.symbols;
+    inputs.push_back(r.image);
+    RequireNotInput(r.out, inputs);
+    r.mode.Apply(r.image);
+    return r;
+}
+
+void WriteExport(const std::string& out, const char* what, const std::function<void(TextWriter&)>& write) {
+    TextWriter w;
+    const bool toStdout = out.empty() || out == "-";
+    if (toStdout) {
+        std::fflush(stdout);
+        w.AttachDescriptor(1);
+    } else if (!w.Create(out)) {
+        throw Failure{CreateFailure(what, out)};
+    }
+    write(w);
+    if (!w.Commit())
+        throw Failure{toStdout ? std::string("Unable to write to standard output.")
+                               : std::string("Unable to write file (") + what + ",2)."};
+}
+
+bool CloseStdout() {
+    static bool closed = false, ok = true;
+    if (closed) return ok;
+    closed = true;
+    ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    ok = std::fclose(stdout) == 0 && ok;
+    return ok;
+}
+
+void RequireMappedPosition(uint32_t address, uint32_t p) {
+    const std::string at = "Address " + Hex8(address);
+    if (Settings.CurrentMode.FileType == FT_ELF) {
+        uint32_t off;
+        if (MapELF32Address(Image, p, off)) return;
+        for (int i = 0; i < Image.segmentCount; ++i) {
+            const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
+            if (IsCodeSection(s) && p >= s.sh_addr && uint64_t(p) < uint64_t(s.sh_addr) + s.sh_size)
+                throw Failure{at + " is in a code section, but its word lies past the end of the file."};
+        }
+        throw Failure{at + " is outside every code section."};
+    }
+    if (Image.HoldsWord(p)) return;
+    if (p < Image.ELFSize)
+        throw Failure{at + " is inside the image, but its word runs past the end of the image."};
+    throw Failure{at + " is outside the image."};
+}
+
+uint32_t ParseCodeFormat(const std::string& s) {
+    if (s == "ps2") return CODES_PS2;
+    if (s == "ps1") return CODES_PS1;
+    if (s == "n64") return CODES_N64;
+    if (s == "pnach") return CODES_PNACH;
+    if (s == "text") return CODES_LISTING;
+    throw UsageError{"unknown code format '" + s + "' (ps2, ps1, n64, pnach or text)"};
+}
+
+void RequireCodeFormatFits(uint32_t CodeFormat) {
+    if (CodeFormat == CODES_PNACH && ProcessorOf(Settings.CurrentMode.Language) != CPU_R5900)
+        throw UsageError{"pnach codes need a PS2 (r5900) processor mode"};
+}

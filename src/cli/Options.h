@@ -1,0 +1,113 @@
+// Shared argument parsing of vorpane-cli: hex numbers, processors, register styles and modes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+
+// Wrong usage: main prints the reason and the verb's usage, and exits with 2.
+struct UsageError {
+    std::string reason;
+};
+// The operation failed: main prints the message and exits with 1.
+struct Failure {
+    std::string message;
+};
+
+std::optional<uint32_t> ParseHex(const std::string& s); // 1 to 8 hex digits, optional 0x prefix
+// Why `s` is no hex number for ParseHex: "more than 8 hex digits" or "not a hexadecimal number".
+std::string HexProblem(const std::string& s);
+std::optional<uint32_t> ParseCpu(const std::string& s);  // r5900 | r3000 | r4300i | hex code
+std::optional<uint32_t> ParseRegs(const std::string& s); // 517..520 or the style words
+
+uint32_t RequireHex(const std::string& what, const std::string& s);
+
+// Arguments of one verb, consumed front to back.
+class Args {
+  public:
+    Args(int argc, char** argv, int first);
+    bool empty() const { return pos_ >= items_.size(); }
+    const std::string& peek() const { return items_[pos_]; }
+    std::string take() { return items_[pos_++]; }
+    std::string value(const std::string& option); // the argument after an option, or UsageError
+    bool wantsHelp() const;
+
+  private:
+    std::vector<std::string> items_;
+    size_t pos_ = 0;
+};
+
+// Mode selection and per-field overrides as given on the command line. The mode goes first and the
+// overrides after it in their order, wherever each stood among the arguments.
+struct ModeChoice {
+    bool haveMode = false, autoMode = false, byteOrderGiven = false;
+    uint32_t modeCmd = 0;
+    std::vector<std::function<void()>> overrides;
+    // Puts the mode (for auto, the one IMAGE's first bytes call for) and the overrides in force.
+    void Apply(const std::string& image = "") const;
+    void ApplyOverrides() const;
+};
+// Returns true when `opt` was a mode option (taking its value from `args`).
+bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice);
+
+// Default settings (as a first start) without reading or writing any settings file.
+void PrepareCliSettings();
+
+// Position of an address typed as in the editor's address cell.
+uint32_t AddressToPosition(uint32_t address);
+
+// Loads IMAGE under the mode in force as the editor's Open does; Failure when nothing was loaded, or
+// when an N64 ROM of no known layout was read without an explicit byte order.
+void LoadImageOrFail(const std::string& path, const ModeChoice& choice);
+
+// After LoadImageOrFail: the image's own names (ELF modes), then each symbol file; bad lines are
+// reported on standard error and skipped. Failure when a file cannot be read.
+void LoadSymbolsOrFail(const std::vector<std::string>& files);
+
+// An address argument once the image and its names are loaded: hex, a name, or an expression
+// (NAME+HEX, HEX-HEX). UsageError naming `what` otherwise.
+uint32_t ResolveAddress(const std::string& what, const std::string& text);
+
+// "  PATH: reason" for a file that cannot be opened for reading ("" when it can).
+std::string OpenProblem(const std::string& path);
+
+// "Unable to open file (WHAT,1)." and, on a second line, the path and why it could not be created
+// (call right after the failed create, while errno still tells).
+std::string CreateFailure(const char* what, const std::string& path);
+
+// Refuses (exit 2) an output path naming the same file as one of the inputs.
+void RequireNotInput(const std::string& out, const std::vector<std::string>& inputs);
+
+// Runs a core operation that reports through ShowMessage. When it returns false, Failure with the
+// first message it showed (or `fallback`); messages of an operation that succeeded go to stderr.
+void RunCore(const std::string& fallback, const std::function<bool()>& op);
+
+// Arguments shared by the image verbs: the mode and its overrides, -o OUT and one IMAGE. Any other
+// argument is offered to `extra` first (return false when it is not one of the verb's own).
+struct ImageArgs {
+    std::string image, out; // out "-" or empty: standard output
+    ModeChoice mode;
+    std::vector<std::string> symbols; // --symbols FILE, in order
+    bool toStdout() const { return out.empty() || out == "-"; }
+};
+ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra);
+
+// Writes an export through `write` to OUT (as the core's file writer `what` does, nothing left behind
+// on failure) or to standard output when OUT is empty or "-". Failure when nothing was written.
+class TextWriter;
+void WriteExport(const std::string& out, const char* what, const std::function<void(TextWriter&)>& write);
+
+// The final flush and close of standard output; false when any write to it failed.
+bool CloseStdout();
+
+// A row position inside the image (in an ELF mode: inside a code section); Failure otherwise.
+void RequireMappedPosition(uint32_t address, uint32_t position);
+
+// --codes: ps2 | ps1 | n64 | pnach | text, as the export's code format.
+uint32_t ParseCodeFormat(const std::string& s);
+// Refuses (exit 2) pnach codes in a mode whose processor is not the R5900: the emulator runs PS2
+// code only.
+void RequireCodeFormatFits(uint32_t CodeFormat);

@@ -1,0 +1,59 @@
+// The instruction search engine: fills an image state's Results and rescount.
+#pragma once
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "core/ImageState.h"
+#include "core/Settings.h"
+
+// Search kinds, one bit each.
+enum : uint32_t {
+    SEARCH_REF32 = 0x01,   // LUI of the high half with a partner of the low half within 11 words
+    SEARCH_LI16 = 0x02,    // ADDI/ADDIU/ORI (and DADDI/DADDIU off the R3000) from register 0
+    SEARCH_SLTI16 = 0x04,  // SLTI/SLTIU
+    SEARCH_ADDOR16 = 0x08, // ADDI/ADDIU/ORI (and DADDI/DADDIU off the R3000), any registers
+    SEARCH_AND16 = 0x10,   // ANDI
+    SEARCH_JUMP = 0x20,    // J/JAL with this 26-bit target field
+    SEARCH_VALUE = 0x40,   // the word itself
+    SEARCH_MASKED = 0x80,  // (word AND mask) = value
+};
+
+// Scans the whole image once. Returns 0.
+int SearchMIPS(ImageState& img, uint32_t SearchType, uint32_t value, uint32_t mask);
+// Writes the hits as listing lines. 1 when written, 0 when the file could not be created or written.
+int PrintResults(const ImageState& img, const char* path);
+
+class TextWriter;
+// The same lines into a writer the caller commits.
+void WriteResults(const ImageState& img, TextWriter& out);
+
+// Hits of the last search that a results listing writes (those a code section holds in an ELF
+// mode); for kind 0x01 one per pair whose LUI is written.
+uint32_t ListedResultCount(const ImageState& img);
+
+// 64 result bits from bit `first` (a multiple of 64); bits beyond the array read as clear.
+uint64_t ResultBits64(const ImageState& img, uint64_t first);
+
+// Calls f(offset) for every word offset (a multiple of 4) in [begin, end) whose result bit is set,
+// in order. Reads the bits 64 at a time, so images with few hits cost little more than the array.
+template <class F> void ForEachResult(const ImageState& img, uint32_t begin, uint32_t end, F&& f) {
+    if (begin >= end || img.Results.empty()) return;
+    const uint64_t ws = EffectiveWordSize(img.mode());
+    const uint64_t firstBit = begin / ws;
+    const uint64_t lastBit =
+        std::min<uint64_t>((uint64_t(end) - 1) / ws + 1, uint64_t(img.Results.size()) * 8);
+    for (uint64_t base = firstBit & ~uint64_t(63); base < lastBit; base += 64) {
+        uint64_t bits = ResultBits64(img, base);
+        if (base < firstBit) bits &= ~uint64_t(0) << (firstBit - base);
+        if (lastBit - base < 64) bits &= (uint64_t(1) << (lastBit - base)) - 1;
+        while (bits) {
+            const uint64_t i = base + uint64_t(std::countr_zero(bits));
+            bits &= bits - 1;
+            const uint64_t lo = (std::max<uint64_t>(i * ws, begin) + 3) & ~uint64_t(3);
+            const uint64_t hi = std::min<uint64_t>((i + 1) * ws, end);
+            for (uint64_t o = lo; o < hi; o += 4)
+                f(uint32_t(o));
+        }
+    }
+}

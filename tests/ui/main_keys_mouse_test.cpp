@@ -1,0 +1,130 @@
+// The main window against the keyboard and mouse: Tab never leaves the edit box, Home and End in
+// the list, the edit box's font, the wheel over the column header.
+#include "app/Commands.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
+#include "core/Elf.h"
+#include "core/ImageState.h"
+#include "core/Settings.h"
+#include "fixtures/Fixtures.h"
+#include "ui/EditBox.h"
+#include "ui/MainWindow.h"
+#include "ui/PageList.h"
+#include "ui/QtHost.h"
+
+#include "QtTestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+struct QuietHost : QtHost {
+    using QtHost::QtHost;
+    std::vector<std::string> messages;
+    void Message(const std::string& text, const std::string&) override { messages.push_back(text); }
+    bool ChooseFont(LogFont&, uint32_t&) override { return false; }
+};
+
+class KeysAndMouse : public ::testing::Test {
+  protected:
+    fixtures::TempDir tmp;
+    QuietHost host{nullptr};
+    std::unique_ptr<MainWindow> w;
+    void SetUp() override {
+        ResetState();
+        INIFile = tmp.path("ELFVorpane.cfg").string();
+        LoadSettings();
+        Settings.CurrentMode = SysVars[1]; // PS2 RAM
+        w = std::make_unique<MainWindow>(&host);
+        w->ShowAtSavedPlace();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->activateWindow();
+    }
+    void TearDown() override {
+        w->close();
+        w.reset();
+        ResetState();
+    }
+    void OpenZeros(uint32_t bytes) {
+        fixtures::Bytes data(bytes, 0);
+        ASSERT_TRUE(OpenPath(tmp.write("dump.bin", data), 0));
+    }
+    QPoint CellCentre(int row, int col) {
+        return w->list()->visualRect(w->list()->model()->index(row, col)).center();
+    }
+};
+
+} // namespace
+
+TEST_F(KeysAndMouse, TabStaysInTheEditBox) {
+    OpenZeros(0x1000);
+    QWidget* vp = w->list()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, CellCentre(2, 2));
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, CellCentre(2, 2));
+    EditBox* box = w->editBox();
+    ASSERT_TRUE(box->isVisible());
+    for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(box, k);
+        EXPECT_TRUE(box->isVisible()) << k;
+        EXPECT_TRUE(box->hasFocus()) << k;
+        EXPECT_EQ(lvEditedItem.active, 1u) << k;
+    }
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    ASSERT_TRUE(w->list()->hasFocus());
+    QTest::keyClick(w->list(), Qt::Key_Tab);
+    EXPECT_TRUE(w->list()->hasFocus());
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// The box draws its text as the cell under it does, so nothing jumps when a cell opens.
+TEST_F(KeysAndMouse, EditBoxUsesTheListFont) {
+    LogFont big = Settings.ListFont;
+    big.lfHeight = -40;
+    big.lfWeight = 700;
+    Settings.ListFont = big;
+    MainCommand(MNU_FONT); // not confirmed: the font is given to the list all the same
+    OpenZeros(0x1000);
+    ASSERT_NE(w->list()->font(), w->font());
+    MainCommand(MNU_GOTO);
+    ASSERT_TRUE(w->editBox()->isVisible());
+    EXPECT_EQ(w->editBox()->font(), w->list()->font());
+    QTest::keyClick(w->editBox(), Qt::Key_Escape);
+    MainCommand(MNU_DEFAULTFONT);
+    MainCommand(MNU_GOTO);
+    EXPECT_EQ(w->editBox()->font(), w->list()->font());
+    QTest::keyClick(w->editBox(), Qt::Key_Escape);
+}
+
+TEST_F(KeysAndMouse, HomeAndEndSelectTheFirstAndLastRow) {
+    OpenZeros(0x1000);
+    int rows = w->list()->model()->rowCount();
+    ASSERT_GT(rows, 3);
+    w->list()->setFocus();
+    QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, CellCentre(2, 1));
+    ASSERT_EQ(ListSelection, 2);
+    QTest::keyClick(w->list(), Qt::Key_End);
+    EXPECT_EQ(ListSelection, rows - 1);
+    EXPECT_EQ(w->list()->selectionModel()->selectedRows().value(0).row(), rows - 1);
+    QTest::keyClick(w->list(), Qt::Key_Home);
+    EXPECT_EQ(ListSelection, 0);
+    EXPECT_EQ(Image.CurrAddy, 0u); // the page itself does not move
+}
+
+TEST_F(KeysAndMouse, WheelOverTheColumnHeaderPages) {
+    OpenZeros(0x10000);
+    Image.CurrAddy = 0x100;
+    ShowPage();
+    QHeaderView* h = w->list()->horizontalHeader();
+    QPoint at(5, 5);
+    QWheelEvent e(at, h->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(h, &e);
+    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
+}
