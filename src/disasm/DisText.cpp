@@ -1,8 +1,8 @@
 // Line text of a decoded row, formatted straight into the caller's buffer (no printf per word).
 #include "disasm/Decode.h"
 #include "disasm/MIPSlib.h"
-#include "text/TextKit.h"
 #include "isa/Rows.h"
+#include "text/TextKit.h"
 
 #include <cstring>
 #include <utility>
@@ -179,15 +179,11 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
     // One switch over the forms with each form's writer inlined, as a hand-written switch would be:
     // a call per form through a table costs more than the writing itself.
     static_assert(std::size_t(Form::Count) <= 48, "add cases below");
-#define VORPANE_FORM(n)                                                                                      \
-    case n:                                                                                                  \
-        p = WriteOperands<n>(p, t, gpr, w, address, m, opt);                                                 \
-        break;
-#define VORPANE_FORMS8(n)                                                                                    \
-    VORPANE_FORM(n)                                                                                          \
-    VORPANE_FORM(n + 1)                                                                                      \
-    VORPANE_FORM(n + 2) VORPANE_FORM(n + 3) VORPANE_FORM(n + 4) VORPANE_FORM(n + 5) VORPANE_FORM(n + 6)      \
-        VORPANE_FORM(n + 7)
+    // clang-format off
+#define VORPANE_FORM(n) case n: p = WriteOperands<n>(p, t, gpr, w, address, m, opt); break;
+#define VORPANE_FORMS8(n) VORPANE_FORM(n) VORPANE_FORM(n + 1) VORPANE_FORM(n + 2) VORPANE_FORM(n + 3) \
+    VORPANE_FORM(n + 4) VORPANE_FORM(n + 5) VORPANE_FORM(n + 6) VORPANE_FORM(n + 7)
+    // clang-format on
     switch (std::size_t(h.form)) {
         VORPANE_FORMS8(0)
         VORPANE_FORMS8(8)
