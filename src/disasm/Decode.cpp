@@ -90,13 +90,15 @@ class Builder {
     std::vector<std::vector<int>> leaves_;
 };
 
+// Built at start-up rather than on first use, so that a lookup neither calls a helper nor tests a
+// guard; the rows it reads are constants, so the order of start-up does not matter.
+const Decoder kDecoders[3] = {Builder(CPU_R5900).Take(), Builder(CPU_R3000).Take(),
+                              Builder(CPU_R4300).Take()};
+
 } // namespace
 
 int FindRow(uint8_t cpu, uint32_t word) {
-    // Built here rather than behind a helper, so that a lookup makes no call of its own.
-    static const Decoder decoders[3] = {Builder(CPU_R5900).Take(), Builder(CPU_R3000).Take(),
-                                        Builder(CPU_R4300).Take()};
-    const Decoder& d = decoders[cpu == CPU_R5900 ? 0 : cpu == CPU_R3000 ? 1 : 2];
+    const Decoder& d = kDecoders[cpu == CPU_R5900 ? 0 : cpu == CPU_R3000 ? 1 : 2];
     const Node* n = d.nodes.data();
     for (;;) {
         uint32_t slot = d.slots[n->first + ((word & n->fieldMask) >> n->shift)];

@@ -1,10 +1,9 @@
 // Line text of a decoded row, formatted straight into the caller's buffer (no printf per word).
 #include "disasm/Decode.h"
 #include "disasm/MIPSlib.h"
-#include "text/TextKit.h"
 #include "isa/Rows.h"
+#include "text/TextKit.h"
 
-#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -16,22 +15,12 @@ struct Name {
     uint8_t len;
 };
 
-struct Texts;
-struct Name;
-// Writes a form's operands at p and returns the end; one instance per form, generated from its
-// operand list. The cursor stays a local of the writer, so the compiler keeps it in a register.
-using OperandWriter = char* (*)(char* p, const Texts& t, const Name* gpr, uint32_t word, uint32_t address,
-                                uint32_t mask);
-
 struct Head {
     char s[16]; // the mnemonic, then blanks
     uint8_t len;
     uint8_t operands;
-    uint8_t target; // the last operand is a branch (1) or jump (2) target
-    OperandWriter write;
+    Form form;
 };
-
-OperandWriter WriterOf(Form f);
 
 Name MakeName(const char* text) {
     Name n{};
@@ -66,20 +55,15 @@ struct Texts {
             h.len = n.len;
             const FormSpec& f = SpecOf(r.form);
             h.operands = f.count;
-            if (f.count) {
-                Kind last = f.op[f.count - 1].kind;
-                h.target = last == Kind::Branch ? 1 : last == Kind::Jump ? 2 : 0;
-            }
-            h.write = WriterOf(r.form);
+            h.form = r.form;
             heads.push_back(h);
         }
     }
 };
 
-const Texts& T() {
-    static const Texts t;
-    return t;
-}
+// Built at start-up rather than on first use, so that a line tests no guard; what it reads (the
+// rows and the register names) are constants, so the order of start-up does not matter.
+const Texts kTexts;
 
 // Small writers that advance p. Fixed-size copies may write blanks past the end of the line, which
 // the next write or the final NUL covers (the buffer has room for them).
@@ -144,28 +128,9 @@ template <Operand op> inline void Put(Out& o, uint32_t w, uint32_t address, uint
         o.Ch('Q');
 }
 
-template <std::size_t F>
-char* WriteOperands(char* p, const Texts& t, const Name* gpr, uint32_t w, uint32_t address, uint32_t m) {
-    constexpr FormSpec f = forms::kForms[F];
-    Out o{p, t, gpr};
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((I ? o.Ch(',') : void(), Put<f.op[I]>(o, w, address, m)), ...);
-    }
-    (std::make_index_sequence<f.count>{});
-    return o.p;
-}
-
-template <std::size_t... F> constexpr auto MakeWriters(std::index_sequence<F...>) {
-    return std::array<OperandWriter, sizeof...(F)>{&WriteOperands<F>...};
-}
-constexpr auto kWriters = MakeWriters(std::make_index_sequence<std::size_t(Form::Count)>{});
-
-OperandWriter WriterOf(Form f) {
-    return kWriters[std::size_t(f)];
-}
-
 // The target's eight digits end the line; a named target puts its name there instead.
-char* NameTarget(char* end, uint8_t target, uint32_t w, uint32_t address, const DisOptions& opt) {
+[[gnu::noinline, gnu::cold]] char* NameTarget(char* end, uint8_t target, uint32_t w, uint32_t address,
+                                              const DisOptions& opt) {
     const uint32_t m = opt.AddressMask;
     const uint32_t to = target == 1 ? btarget(address & ~m, w) | m : ((w & 0x3FFFFFF) << 2) | m;
     size_t n = 0;
@@ -176,10 +141,32 @@ char* NameTarget(char* end, uint8_t target, uint32_t w, uint32_t address, const 
     return end - 8 + n;
 }
 
+template <std::size_t F>
+[[gnu::always_inline]] inline char* WriteOperands(char* p, const Texts& t, const Name* gpr, uint32_t w,
+                                                  uint32_t address, uint32_t m, const DisOptions& opt) {
+    if constexpr (F >= std::size_t(Form::Count)) {
+        return p;
+    } else {
+        constexpr FormSpec f = forms::kForms[F];
+        Out o{p, t, gpr};
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((I ? o.Ch(',') : void(), Put<f.op[I]>(o, w, address, m)), ...);
+        }
+        (std::make_index_sequence<f.count>{});
+        // Only the forms that end in a target test for the lookup, so the others pay nothing for it.
+        if constexpr (f.count > 0) {
+            constexpr Kind last = f.op[f.count - 1].kind;
+            if constexpr (last == Kind::Branch || last == Kind::Jump)
+                if (opt.TargetName) return NameTarget(o.p, last == Kind::Branch ? 1 : 2, w, address, opt);
+        }
+        return o.p;
+    }
+}
+
 } // namespace
 
 int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions& opt) {
-    const Texts& t = T();
+    const Texts& t = kTexts;
     const Head& h = t.heads[size_t(row)];
     std::memcpy(text, h.s, sizeof h.s);
     if (h.operands == 0) {
@@ -187,8 +174,28 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
         return h.len;
     }
     char* p = text + ((opt.AlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1);
-    p = h.write(p, t, t.gpr[RegStyleIndex(opt.RegNameStyle)], w, address, opt.AddressMask);
-    if (opt.TargetName && h.target) p = NameTarget(p, h.target, w, address, opt);
+    const Name* gpr = t.gpr[RegStyleIndex(opt.RegNameStyle)];
+    const uint32_t m = opt.AddressMask;
+    // One switch over the forms with each form's writer inlined, as a hand-written switch would be:
+    // a call per form through a table costs more than the writing itself.
+    static_assert(std::size_t(Form::Count) <= 48, "add cases below");
+    // clang-format off
+#define VORPANE_FORM(n) case n: p = WriteOperands<n>(p, t, gpr, w, address, m, opt); break;
+#define VORPANE_FORMS8(n) VORPANE_FORM(n) VORPANE_FORM(n + 1) VORPANE_FORM(n + 2) VORPANE_FORM(n + 3) \
+    VORPANE_FORM(n + 4) VORPANE_FORM(n + 5) VORPANE_FORM(n + 6) VORPANE_FORM(n + 7)
+    // clang-format on
+    switch (std::size_t(h.form)) {
+        VORPANE_FORMS8(0)
+        VORPANE_FORMS8(8)
+        VORPANE_FORMS8(16)
+        VORPANE_FORMS8(24)
+        VORPANE_FORMS8(32)
+        VORPANE_FORMS8(40)
+    default:
+        break;
+    }
+#undef VORPANE_FORMS8
+#undef VORPANE_FORM
     *p = 0;
     return int(p - text);
 }

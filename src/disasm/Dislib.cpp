@@ -31,7 +31,8 @@ int DisN64(const uint8_t*, uint32_t address, uint32_t word, char* text, const Di
 int Disassemble(const uint8_t* image, uint32_t address, const uint64_t& word, char* text, uint32_t processor,
                 const DisOptions& o) {
     std::memcpy(text, kUnknownInstruction, kUnknownLength + 1);
-    switch (ProcessorOf(processor)) {
+    // The code's low byte is switched on directly: ProcessorOf's test first would repeat the switch.
+    switch (processor & 0xFF) {
     case CPU_R5900:
         return DisPS2(image, address, uint32_t(word), text, o);
     case CPU_R3000:
