@@ -2,8 +2,8 @@
 #include "asm/MIPSasm.h"
 
 #include "asm/TextKey.h"
-#include "text/TextKit.h"
 #include "isa/RegNames.h"
+#include "text/TextKit.h"
 
 #include <array>
 #include <cstdio>
@@ -212,18 +212,38 @@ constexpr auto MakeTraits() {
 }
 constexpr auto kTraits = MakeTraits();
 
-// A target typed as a name: the last piece, when the form's last operand is a target. True when
-// the name was found and the line has no other unread piece.
-bool ResolveTargetName(const FormSpec& f, ParsedLine& line, const AsmOptions& opt) {
-    if (f.count == 0 || line.count == 0 || line.count > f.count) return false;
+// The last piece when it is the only unread one and the form's last operand is a target
+// (a jump's too when `jumps`); null otherwise.
+Piece* UnreadTarget(const FormSpec& f, ParsedLine& line, bool jumps) {
+    if (f.count == 0 || line.count == 0 || line.count > f.count) return nullptr;
     const Kind last = f.op[f.count - 1].kind;
     Piece& piece = line.pieces[line.count - 1];
-    if ((last != Kind::Branch && last != Kind::Jump) || piece.read || line.firstBad != line.count - 1)
-        return false;
-    uint32_t address;
-    if (!opt.FindName(opt.FindNameContext, piece.text, address)) return false;
+    if ((last != Kind::Branch && !(jumps && last == Kind::Jump)) || piece.read ||
+        line.firstBad != line.count - 1)
+        return nullptr;
+    return &piece;
+}
+
+void TakeTarget(ParsedLine& line, Piece& piece, uint32_t address) {
     piece.value = address, piece.read = true, piece.negative = false, piece.raw[0] = 0;
     line.firstBad = -1;
+}
+
+// A target typed as a name. True when the name was found.
+bool ResolveTargetName(const FormSpec& f, ParsedLine& line, const AsmOptions& opt) {
+    Piece* piece = UnreadTarget(f, line, true);
+    uint32_t address;
+    if (!piece || !opt.FindName(opt.FindNameContext, piece->text, address)) return false;
+    TakeTarget(line, *piece, address);
+    return true;
+}
+
+// A branch one byte short of a word boundary can print the target FFFFFFFF, which the number rules
+// read as a refusal; as a branch target it is taken as written, so the printed line assembles back.
+bool ResolveAllOnesTarget(const FormSpec& f, ParsedLine& line) {
+    Piece* piece = UnreadTarget(f, line, false);
+    if (!piece || std::strcmp(piece->text, "FFFFFFFF") != 0) return false;
+    TakeTarget(line, *piece, 0xFFFFFFFF);
     return true;
 }
 
@@ -349,6 +369,10 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
             plain.FindName = nullptr;
             return PackRow(row, address, named, plain, r);
         }
+    }
+    if (line.firstBad >= 0) {
+        ParsedLine literal = line;
+        if (ResolveAllOnesTarget(f, literal)) return PackRow(row, address, literal, opt, r);
     }
     // A piece that is neither a name nor a number is refused, unless the form reads VU text there.
     if (line.firstBad >= 0 && !vuText) {

@@ -179,6 +179,12 @@ TEST(AsmFrontEnd, BranchReach) {
     // Targets wrap around the address space both ways.
     EXPECT_EQ(Asm("BEQ ZERO,ZERO,00000004", 0xFFFFFFFC).word, 0x10000001u);
     EXPECT_EQ(Asm("BEQ ZERO,ZERO,FFFFFFF8", 0x00000000).word, 0x1000FFFDu);
+    // A branch on an unaligned row can print FFFFFFFF, which must assemble back there; elsewhere
+    // FFFFFFFF stays the number rules' refusal.
+    EXPECT_EQ(Asm("BEQ ZERO,ZERO,FFFFFFFF", 0x000000B3).word, 0x1000FFD2u);
+    EXPECT_EQ(Asm("BEQ ZERO,ZERO,0XFFFFFFFF", 0x000000B3).word, 0x1000FFD2u);
+    EXPECT_EQ(Asm("J FFFFFFFF", 0).error, std::string("Unrecognized argument 'FFFFFFFF'. (J)"));
+    EXPECT_EQ(Asm("ADDIU A0,A0,FFFFFFFF", 0).error, std::string("Unrecognized argument 'FFFFFFFF'. (ADDIU)"));
 }
 
 TEST(AsmFrontEnd, EveryMessage) {
