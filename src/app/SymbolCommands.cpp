@@ -1,6 +1,7 @@
 // Symbols, labels and references in the editor.
 #include "app/Commands.h"
 #include "app/EditorInternal.h"
+#include "app/EditLoop.h"
 #include "app/Features.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
@@ -232,6 +233,7 @@ bool GoToTyped(const std::string& text) {
         SetStatus(1, error);
         return false;
     }
+    NoteJumpFrom();
     Image.CurrAddy = TypedAddressToPosition(Image, a);
     return true;
 }

@@ -134,6 +134,13 @@ TEST_F(Symbols, GoToTakesNamesAndExpressions) {
         EditBoxKey(EditKey::Enter);
         EXPECT_EQ(Image.CurrAddy, c.position) << c.typed;
     }
+    // A jump by name joins the Back history as a typed address does.
+    MainCommand(MNU_GOTO);
+    Type("func");
+    EditBoxKey(EditKey::Enter);
+    EXPECT_EQ(Image.CurrAddy, 0x10u);
+    MainCommand(MNU_BACK);
+    EXPECT_EQ(Image.CurrAddy, 0xCu);
     MainCommand(MNU_GOTO);
     Type("nowhere+4");
     EditBoxKey(EditKey::Enter);
