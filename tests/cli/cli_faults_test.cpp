@@ -14,30 +14,10 @@ using fixtures::RunCli;
 using fixtures::TempDir;
 
 namespace {
-// Status of vorpane-cli with standard output on `device` (standard error discarded).
+// Status of vorpane-cli with standard output on `device`.
 int StatusWithStdout(const std::vector<std::string>& args, const char* device,
                      const std::string& input = "") {
-    const char* cli = std::getenv("VORPANE_CLI");
-    if (!cli) return -1;
-    TempDir io;
-    std::string in = io.write("in", Bytes(input.begin(), input.end()));
-    std::vector<std::string> argv = {cli};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fi = open(in.c_str(), O_RDONLY), fo = open(device, O_WRONLY), fe = open("/dev/null", O_WRONLY);
-        if (fi < 0 || fo < 0 || fe < 0) _exit(127);
-        dup2(fi, 0), dup2(fo, 1), dup2(fe, 2);
-        execv(cli, cargv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return RunCli(args, input, device).status;
 }
 
 const std::vector<uint32_t> kWords = {0x27BDFFF0, 0x3C048000, 0x03E00008, 0};
