@@ -153,23 +153,25 @@ TEST_F(Symbols, FindReferencesFillsTheSearchListAndSavesWithKinds) {
     SelectListRow(4);
     MainCommand(MNU_FINDREFS);
     ASSERT_TRUE(refsHost.shown.has_value());
-    ASSERT_EQ(refsHost.shown->size(), 2u);
-    EXPECT_EQ(StatusText[1], "2 references to 00000010 (func)");
+    ASSERT_EQ(refsHost.shown->size(), 3u);
+    EXPECT_EQ(StatusText[1], "3 references to 00000010 (func)");
 
     SearchWindowState s;
     CreateSearchWindow(s);
     ShowReferenceResults(s, *refsHost.shown);
-    EXPECT_EQ(s.hitsText, "2 hits");
+    EXPECT_EQ(s.hitsText, "3 hits");
     EXPECT_TRUE(s.saveEnabled);
     EXPECT_EQ(ResultCellText(s, 0, 2), "JAL       00000010");
     EXPECT_EQ(ResultCellText(s, 0, kKindColumn), "jump");
-    EXPECT_EQ(ResultCellText(s, 1, 0), "0000000C");
-    EXPECT_EQ(ResultCellText(s, 1, kKindColumn), "hi/lo");
-    EXPECT_EQ(ResultJumpPosition(s, 1), 0xCu);
+    EXPECT_EQ(ResultCellText(s, 1, kKindColumn), "hi");
+    EXPECT_EQ(ResultCellText(s, 2, 0), "0000000C");
+    EXPECT_EQ(ResultCellText(s, 2, kKindColumn), "addr");
+    EXPECT_EQ(ResultJumpPosition(s, 2), 0xCu);
     std::string out = tmp.path("refs.txt").string();
     ASSERT_EQ(SaveResults(s, [&](std::string& p) { return p = out, true; }), 1);
     EXPECT_EQ(fixtures::ReadText(out), "00000000 0C000004  JAL       00000010\tjump\r\n"
-                                       "0000000C 24840010  ADDIU     $a0,$a0,0010\thi/lo\r\n");
+                                       "00000008 3C040000  LUI       $a0,0000\thi\r\n"
+                                       "0000000C 24840010  ADDIU     $a0,$a0,0010\taddr\r\n");
 
     // With no row selected the address is asked for; Go To's cell gives it too.
     SelectListRow(-1);
@@ -181,7 +183,7 @@ TEST_F(Symbols, FindReferencesFillsTheSearchListAndSavesWithKinds) {
     MainCommand(MNU_GOTO);
     Type("func");
     MainCommand(MNU_FINDREFS);
-    EXPECT_EQ(refsHost.shown->size(), 2u);
+    EXPECT_EQ(refsHost.shown->size(), 3u);
     EXPECT_FALSE(lvEditedItem.active);
 }
 
