@@ -288,9 +288,9 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files) {
         if (f == "-" || (stat(f.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))) {
             // A pipe cannot be read again: its text is read here, once.
             const std::string text = ReadTextInput(f, "symbols");
-            report = ReadSymbolText(text, ImageSymbols());
-            ImageSymbols().Finish();
-        } else if (!AddSymbolFile(f, report, error)) {
+            report = ReadSymbolText(text, Image.Symbols);
+            Image.Symbols.Finish();
+        } else if (!AddSymbolFile(Image, f, report, error)) {
             std::string why = OpenProblem(f);
             throw Failure{why.empty() ? error : error + "\n" + why};
         }
@@ -306,8 +306,8 @@ uint32_t ResolveAddress(const std::string& what, const std::string& text) {
     if (auto v = ParseHex(text)) return *v;
     uint32_t a;
     std::string error;
-    if (ReadTypedAddress(text, a, error)) return a;
-    if (ImageSymbols().empty()) return RequireHex(what, text); // says what is wrong with the number
+    if (ReadTypedAddress(Image, text, a, error)) return a;
+    if (Image.Symbols.empty()) return RequireHex(what, text); // says what is wrong with the number
     throw UsageError{what + ": " + error};
 }
 
