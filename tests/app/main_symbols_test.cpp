@@ -154,23 +154,25 @@ TEST_F(Symbols, FindReferencesFillsTheSearchListAndSavesWithKinds) {
     SelectListRow(ed, 4);
     MainCommand(ed, MNU_FINDREFS);
     ASSERT_TRUE(refsHost.shown.has_value());
-    ASSERT_EQ(refsHost.shown->size(), 2u);
-    EXPECT_EQ(ed.StatusText[1], "2 references to 00000010 (func)");
+    ASSERT_EQ(refsHost.shown->size(), 3u);
+    EXPECT_EQ(ed.StatusText[1], "3 references to 00000010 (func)");
 
     SearchWindowState s;
     CreateSearchWindow(ed.Image, s);
     ShowReferenceResults(ed.Image, s, *refsHost.shown);
-    EXPECT_EQ(s.hitsText, "2 hits");
+    EXPECT_EQ(s.hitsText, "3 hits");
     EXPECT_TRUE(s.saveEnabled);
     EXPECT_EQ(ResultCellText(ed.Image, s, 0, 2), "JAL       00000010");
     EXPECT_EQ(ResultCellText(ed.Image, s, 0, kKindColumn), "jump");
-    EXPECT_EQ(ResultCellText(ed.Image, s, 1, 0), "0000000C");
-    EXPECT_EQ(ResultCellText(ed.Image, s, 1, kKindColumn), "hi/lo");
-    EXPECT_EQ(ResultJumpPosition(ed.Image, s, 1), 0xCu);
+    EXPECT_EQ(ResultCellText(ed.Image, s, 1, kKindColumn), "hi");
+    EXPECT_EQ(ResultCellText(ed.Image, s, 2, 0), "0000000C");
+    EXPECT_EQ(ResultCellText(ed.Image, s, 2, kKindColumn), "addr");
+    EXPECT_EQ(ResultJumpPosition(ed.Image, s, 2), 0xCu);
     std::string out = tmp.path("refs.txt").string();
     ASSERT_EQ(SaveResults(ed.Image, s, [&](std::string& p) { return p = out, true; }), 1);
     EXPECT_EQ(fixtures::ReadText(out), "00000000 0C000004  JAL       00000010\tjump\r\n"
-                                       "0000000C 24840010  ADDIU     $a0,$a0,0010\thi/lo\r\n");
+                                       "00000008 3C040000  LUI       $a0,0000\thi\r\n"
+                                       "0000000C 24840010  ADDIU     $a0,$a0,0010\taddr\r\n");
 
     // With no row selected the address is asked for; Go To's cell gives it too.
     SelectListRow(ed, -1);
@@ -182,7 +184,7 @@ TEST_F(Symbols, FindReferencesFillsTheSearchListAndSavesWithKinds) {
     MainCommand(ed, MNU_GOTO);
     Type("func");
     MainCommand(ed, MNU_FINDREFS);
-    EXPECT_EQ(refsHost.shown->size(), 2u);
+    EXPECT_EQ(refsHost.shown->size(), 3u);
     EXPECT_FALSE(ed.lvEditedItem.active);
 }
 

@@ -117,7 +117,8 @@ TEST_F(Labels, ReferencesAreWrittenAsListingLinesWithTheirKinds) {
     w.Flush();
     EXPECT_EQ(std::string(text.begin(), text.end()),
               "00100000 0C040004  JAL       00100010\tjump\r\n"
-              "0010000C 24840010  ADDIU     $a0,$a0,0010\thi/lo\r\n"
+              "00100008 3C040010  LUI       $a0,0010\thi\r\n"
+              "0010000C 24840010  ADDIU     $a0,$a0,0010\taddr\r\n"
               "00100018 00100010  Unknown Instruction. WTF!?\tpointer\r\n"
               "0010001C 1000FFFC  BEQZ      $zero,00100010\tbranch\r\n");
     ASSERT_TRUE(ImagePairAddress(Image, 0x108).has_value());
