@@ -15,7 +15,7 @@ static int Run(Args& args) {
         PrintLiveHeaders(a.mode);
         return 0;
     }
-    LoadImageOrFail(a.image, a.mode);
+    LoadImageOrFail(a.image, a.mode, true);
     std::vector<std::string> choices = HeaderChoices(Image);
     if (choices.empty())
         throw Failure{"No headers to show: the mode's file type is neither ELF nor N64 ROM."};
@@ -30,12 +30,11 @@ static int Run(Args& args) {
     return 0;
 }
 
-const Verb kVerbHeaders = {
-    "headers",
-    "vorpane-cli headers --mode MODE [overrides] IMAGE\n"
-    "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
-    "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode.\n"
-    "  An N64 ROM of no known layout fails unless --byte-order is given.\n"
-    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: what the\n"
-    "  running game's emulator reports about itself.\n",
-    Run};
+const Verb kVerbHeaders = {"headers",
+                           "vorpane-cli headers --mode MODE [overrides] IMAGE\n"
+                           "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
+                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode.\n"
+                           "  An N64 ROM whose header cannot be read fails, --byte-order or not.\n"
+                           "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: what\n"
+                           "  the running game's emulator reports about itself.\n",
+                           Run};
