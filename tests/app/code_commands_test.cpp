@@ -78,9 +78,9 @@ TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
     std::string out = tmp.path("out.pnach").string();
     host.saves.push_back(out);
     MainCommand(ed, MNU_CODES_PNACH);
-    ASSERT_EQ(host.suggestedNames, std::vector<std::string>{PnachFileName(crc)});
     char crcText[9];
     std::snprintf(crcText, sizeof crcText, "%08X", crc);
+    ASSERT_EQ(host.suggestedNames, std::vector<std::string>{"SLUS-20946_" + std::string(crcText) + ".pnach"});
     EXPECT_EQ(fixtures::ReadText(out), "// SLUS_209.46: 1 word\r\ngametitle=SLUS_209.46\r\n// CRC " +
                                            std::string(crcText) +
                                            "\r\n[SLUS_209.46]\r\npatch=1,EE,00100004,word,24020001\r\n");
@@ -89,7 +89,7 @@ TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
     EditValue(2, "0");
     host.saves.push_back(std::nullopt); // cancelled: nothing written
     MainCommand(ed, MNU_CODES_PNACH);
-    EXPECT_EQ(host.suggestedNames.back(), PnachFileName(crc));
+    EXPECT_EQ(host.suggestedNames.back(), "SLUS-20946_" + std::string(crcText) + ".pnach");
 
     // A RAM dump has no CRC to name the file by.
     Mode(MNU_PS2_RAM);

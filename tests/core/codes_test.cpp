@@ -87,6 +87,11 @@ TEST_F(Codes, PnachCrcXorsLittleEndianWordsAndLeavesOutATrailingPartialWord) {
     EXPECT_FALSE(PnachCRCOfFile(dir.path("missing.elf").string(), crc));
     EXPECT_FALSE(PnachCRCOfFile(dir.dir().string(), crc));
     EXPECT_EQ(PnachFileName(0x0A1B2C3D), "0A1B2C3D.pnach");
+    // A disc serial as the ELF's name gives the name current emulators look for first.
+    EXPECT_EQ(PnachFileName(0x0A1B2C3D, "/cd/SLUS_209.46"), "SLUS-20946_0A1B2C3D.pnach");
+    EXPECT_EQ(PnachFileName(0x0A1B2C3D, "scps_150.12"), "SCPS-15012_0A1B2C3D.pnach");
+    for (const char* other : {"game.elf", "SLUS_209.4", "SLUS-209.46", "SLU1_209.46", "SLUS_2O9.46"})
+        EXPECT_EQ(PnachFileName(0x0A1B2C3D, other), "0A1B2C3D.pnach") << other;
 }
 
 TEST_F(Codes, PnachFileCarriesTheHeaderAndOneLinePerWord) {
