@@ -260,6 +260,8 @@ static int Run(Args& args) {
         }
     }
 
+    if (codes)
+        if (std::string why = RomCodesProblem(Image, *codes); !why.empty()) throw Failure{why};
     // Every file output is written in full to its temporary before any is put in place, so a failure
     // of one leaves all the targets as they were (but for a failed final rename).
     const ModeRecord& m = Settings.CurrentMode;
