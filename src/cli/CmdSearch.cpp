@@ -56,7 +56,7 @@ static int Run(Args& args) {
         mask = RequireHex("--mask", *maskText);
     }
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     if (named) {
         uint32_t at;
         std::string error;

@@ -5,6 +5,7 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
+#include "core/SymbolForms.h"
 #include "core/Messages.h"
 #include "core/Misc.h"
 #include "core/TextWriter.h"
@@ -232,12 +233,12 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
     std::fprintf(stderr, "%s\n", first.c_str());
 }
 
-void LoadSymbolsOrFail(const std::vector<std::string>& files) {
+void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format) {
     ReadImageSymbols(Image);
     for (const std::string& f : files) {
         SymbolFileReport report;
         std::string error;
-        if (!AddSymbolFile(f, report, error)) {
+        if (!AddSymbolFile(f, report, error, format)) {
             std::string why = OpenProblem(f);
             throw Failure{why.empty() ? error : error + "\n" + why};
         }
@@ -246,6 +247,11 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files) {
         if (report.badLines > report.errors.size())
             std::fprintf(stderr, "%s: %zu more bad lines\n", f.c_str(),
                          report.badLines - report.errors.size());
+        for (const SymbolLineError& e : report.clashes)
+            std::fprintf(stderr, "%s: %s\n", f.c_str(), e.Describe().c_str());
+        if (report.clashCount > report.clashes.size())
+            std::fprintf(stderr, "%s: %zu more names given two addresses\n", f.c_str(),
+                         report.clashCount - report.clashes.size());
     }
 }
 
@@ -286,6 +292,13 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
         } else if (a == "--symbols") {
             r.symbols.push_back(args.value(a));
             if (r.symbols.back().empty()) throw UsageError{"--symbols needs a file name"};
+        } else if (a == "--symbols-format") {
+            if (r.symbolsFormatGiven) throw UsageError{"--symbols-format given twice"};
+            const std::string f = args.value(a);
+            if (!ParseSymbolFormat(f, r.symbolsFormat))
+                throw UsageError{"unknown symbol file form '" + f +
+                                 "' (auto, text, linker, splat, pcsx2, armips, armips2, ghidra or pj64)"};
+            r.symbolsFormatGiven = true;
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option '" + a + "'"};
         } else if (haveImage) {

@@ -35,10 +35,9 @@ void ReadImageSymbols(const ImageState& img) {
     t.Finish();
 }
 
-bool AddSymbolFile(const std::string& path, SymbolFileReport& report, std::string& error) {
+bool AddSymbolFile(const std::string& path, SymbolFileReport& report, std::string& error, SymbolFormat format) {
     SymbolTable& t = ImageSymbols();
-    bool ok = LoadSymbolFile(path, t, report, error);
-    t.Finish();
+    bool ok = LoadSymbolFile(path, t, report, error, format);
     if (ok) ImageSymbolFiles().push_back(path);
     return ok;
 }

@@ -52,7 +52,7 @@ TEST_F(CliSymbols, RefsListsEveryKindWithTabAndCrLf) {
     EXPECT_EQ(r.err, "4 references\n");
     // The same by number, by expression, and into a file.
     EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "00100014", elf}).out, r.out);
-    EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "MAIN+14", elf}).out, r.out);
+    EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "main+14", elf}).out, r.out);
     std::string out = dir.path("refs.txt").string();
     ASSERT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "func2", "-o", out, elf}).status, 0);
     EXPECT_EQ(fixtures::ReadText(out), r.out);
