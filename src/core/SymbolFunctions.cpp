@@ -38,15 +38,17 @@ std::vector<FoundFunction> FindFunctions(const RefImage& image, const SymbolTabl
     if (image.byteOrder != 1 && image.byteOrder != 2 && image.byteOrder != 4) return found;
 
     struct Span {
-        uint32_t begin, end; // offsets of whole words
+        uint32_t begin, end; // offsets: the first word and past the last
         uint32_t first, last; // shown addresses of the first word and past the last
         uint32_t delta, orMask;
     };
     std::vector<Span> spans;
     for (const WordRun& r : image.runs) {
+        // The words that start before the run's end and lie whole in the image.
         const uint64_t b = (uint64_t(r.begin) + 3) & ~uint64_t(3);
-        const uint64_t e = std::min<uint64_t>(r.end, image.size) & ~uint64_t(3);
-        if (b >= e) continue;
+        const uint64_t limit = std::min<uint64_t>(r.end, image.size < 3 ? 0 : image.size - 3);
+        if (b >= limit) continue;
+        const uint64_t e = b + ((limit - b + 3) & ~uint64_t(3));
         const uint32_t first = (uint32_t(b) + r.delta) | r.orMask;
         spans.push_back({uint32_t(b), uint32_t(e), first, uint32_t(first + (e - b)), r.delta, r.orMask});
     }

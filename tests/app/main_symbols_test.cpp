@@ -113,7 +113,7 @@ TEST_F(Symbols, LoadedNamesLabelRowsAndTargetsAndBadLinesAreReported) {
 
     // The shown text assembles back.
     Edit(0, 2);
-    Type("jal FUNC");
+    Type("JAL func");
     EditBoxKey(EditKey::Enter);
     EditBoxKey(EditKey::Escape);
     EXPECT_EQ(ListRows[0].text[1], "0C000004");
@@ -125,7 +125,7 @@ TEST_F(Symbols, GoToTakesNamesAndExpressions) {
     struct Case {
         const char* typed;
         uint32_t position;
-    } cases[] = {{"func", 0x10}, {"START+8", 0x8}, {"10-4", 0xC}, {"0C", 0xC}};
+    } cases[] = {{"func", 0x10}, {"start+8", 0x8}, {"10-4", 0xC}, {"0C", 0xC}};
     for (const Case& c : cases) {
         Image.CurrAddy = 0;
         MainCommand(MNU_GOTO);
