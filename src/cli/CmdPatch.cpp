@@ -76,10 +76,10 @@ std::vector<Edit> ReadScript(const std::string& path) {
         const std::string addressText = line.substr(i, j == std::string::npos ? std::string::npos : j - i);
         std::optional<uint32_t> addr = ParseHex(addressText);
         std::string error;
-        if (uint32_t a; !addr && ReadTypedAddress(addressText, a, error)) addr = a;
+        if (uint32_t a; !addr && ReadTypedAddress(Image, addressText, a, error)) addr = a;
         if (!addr)
             throw Failure{where + ": the address is " +
-                          (ImageSymbols().empty() ? HexProblem(addressText) : "refused: " + error)};
+                          (Image.Symbols.empty() ? HexProblem(addressText) : "refused: " + error)};
         size_t k = j == std::string::npos ? j : line.find_first_not_of(" \t", j);
         if (k == std::string::npos) throw Failure{where + ": a WORD or :LINE must follow the address"};
         Edit e;

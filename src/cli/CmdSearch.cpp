@@ -60,8 +60,8 @@ static int Run(Args& args) {
     if (named) {
         uint32_t at;
         std::string error;
-        if (!ReadTypedAddress(*valueText, at, error))
-            throw UsageError{ImageSymbols().empty() ? "Input value must be hex." : "--value: " + error};
+        if (!ReadTypedAddress(Image, *valueText, at, error))
+            throw UsageError{Image.Symbols.empty() ? "Input value must be hex." : "--value: " + error};
         value = at;
     }
     uint32_t v = *value;

@@ -30,7 +30,7 @@ static int Run(Args& args) {
     if (!to) throw UsageError{"--to is required"};
     LoadImageOrFail(a.image, a.mode);
     LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
-    SymbolTable& names = ImageSymbols();
+    SymbolTable& names = Image.Symbols;
     if (findFunctions) {
         const size_t n = AddFoundFunctions(names, FindImageFunctions(Image, &names));
         std::fprintf(stderr, n == 1 ? "%zu function found\n" : "%zu functions found\n", n);

@@ -238,7 +238,7 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat forma
     for (const std::string& f : files) {
         SymbolFileReport report;
         std::string error;
-        if (!AddSymbolFile(f, report, error, format)) {
+        if (!AddSymbolFile(Image, f, report, error, format)) {
             std::string why = OpenProblem(f);
             throw Failure{why.empty() ? error : error + "\n" + why};
         }
@@ -259,8 +259,8 @@ uint32_t ResolveAddress(const std::string& what, const std::string& text) {
     if (auto v = ParseHex(text)) return *v;
     uint32_t a;
     std::string error;
-    if (ReadTypedAddress(text, a, error)) return a;
-    if (ImageSymbols().empty()) return RequireHex(what, text); // says what is wrong with the number
+    if (ReadTypedAddress(Image, text, a, error)) return a;
+    if (Image.Symbols.empty()) return RequireHex(what, text); // says what is wrong with the number
     throw UsageError{what + ": " + error};
 }
 

@@ -166,6 +166,24 @@ bool MapELF32Address(const ImageState& img, uint32_t a, uint32_t& offset) {
     return s && WordOffset(img, *s, a, offset);
 }
 
+bool IsLoadedDataSection(const Elf32_Shdr& s) {
+    return s.sh_type == 1 && (s.sh_flags & 0x2) && !IsCodeSection(s);
+}
+
+bool GetELF32DataWord(const ImageState& img, uint32_t a, uint32_t& word) {
+    if (SectionOfAddress(img, a)) return false;
+    for (int i = 0; i < img.segmentCount; ++i) {
+        const Elf32_Shdr& s = img.segmentHeader[i];
+        uint32_t o;
+        if (IsLoadedDataSection(s) && a >= s.sh_addr && uint64_t(a) + 4 <= uint64_t(s.sh_addr) + s.sh_size &&
+            WordOffset(img, s, a, o)) {
+            word = LoadWord(img.ELFData.data(), o, img.mode().ByteOrder);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ResetElfState(ImageState& img) {
     img.elfHeader = {};
     img.programHeader = {};

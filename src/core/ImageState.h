@@ -10,6 +10,7 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/Settings.h"
+#include "core/Symbols.h"
 
 struct ImageState {
     ImageState() = default;
@@ -37,6 +38,10 @@ struct ImageState {
     std::array<Elf32_Shdr, kMaxSections> segmentHeader{};
     int segmentCount = 0; // stored section headers the lookups walk (at most 255)
     N64RomHeader N64Header;
+
+    // The image's names: its own (an ELF's .symtab) and those of the symbol files loaded, in order.
+    SymbolTable Symbols;
+    std::vector<std::string> SymbolFiles;
 
     // The mode the image is read and written in. The loaders set its ByteOrder, so it is not const;
     // the editor's image reads the settings' CurrentMode.

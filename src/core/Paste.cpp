@@ -1,6 +1,7 @@
 // Parsing a pasted block: listing lines, addressed instructions, bare instructions and words.
 #include "core/Paste.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 
 #include "asm/ASMlib.h"
 #include "core/Edit.h"
@@ -33,7 +34,7 @@ struct RowMode {
 };
 RowMode RowModeOf(const ImageState& img) {
     const ModeRecord& m = img.mode();
-    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF, CurrentAsmOptions(img.mode())};
+    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF, ImageAsmOptions(img)};
 }
 
 // 8 hex digits, blanks, 8 hex digits, then the end or a blank.
