@@ -50,7 +50,7 @@ void DoPnachExport(Editor& ed) {
     // The emulator looks a pnach up by the CRC of the game's ELF.
     std::string suggested;
     if (ed.Image.mode().FileType == FT_ELF && ed.Image.eFileCRC)
-        suggested = PnachFileName(*ed.Image.eFileCRC);
+        suggested = PnachFileName(*ed.Image.eFileCRC, ed.Image.eFileName);
     std::string path;
     if (!TheHost(ed).PromptSaveAs(path, suggested)) return;
     PrintDisFile(ed.Image, path.c_str(), 1, CODES_PNACH);

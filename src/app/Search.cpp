@@ -76,13 +76,14 @@ int SearchPressed(ImageState& img, SearchWindowState& s, const std::string& valu
     if (type == SEARCH_JUMP) value = (value & ~img.mode().AddressMask) >> 2;
     uint32_t mask = type == SEARCH_MASKED ? hexentry::GetHexWindow(maskText) : 0;
     SearchMIPS(img, type, value, mask);
-    s.hitsText = std::to_string(img.rescount) + (img.rescount == 1 ? " hit" : " hits");
     if (img.rescount != 0) {
         s.saveEnabled = true;
         ShowResults(img, s);
     } else {
         s.rows.clear(); // the last search's hits are not this one's
     }
+    // The rows listed: a LUI pair is two rows, and a LUI with two partners still one.
+    s.hitsText = std::to_string(s.rows.size()) + (s.rows.size() == 1 ? " hit" : " hits");
     return 1;
 }
 

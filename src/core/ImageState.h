@@ -24,7 +24,7 @@ struct ImageState {
     std::vector<uint8_t> ModData; // edit marks
     std::vector<uint8_t> Results; // last search's hits
     uint32_t rescount = 0;
-    uint32_t reslisted = 0; // hits of the last search a results listing writes
+    uint32_t reslisted = 0; // lines a results listing of the last search writes
     uint8_t eModified = 0;
     uint32_t eReadOnly = 0;
     std::string eFileName;

@@ -78,9 +78,9 @@ TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
     std::string out = tmp.path("out.pnach").string();
     host.saves.push_back(out);
     MainCommand(ed, MNU_CODES_PNACH);
-    ASSERT_EQ(host.suggestedNames, std::vector<std::string>{PnachFileName(crc)});
     char crcText[9];
     std::snprintf(crcText, sizeof crcText, "%08X", crc);
+    ASSERT_EQ(host.suggestedNames, std::vector<std::string>{"SLUS-20946_" + std::string(crcText) + ".pnach"});
     EXPECT_EQ(fixtures::ReadText(out), "// SLUS_209.46: 1 word\r\ngametitle=SLUS_209.46\r\n// CRC " +
                                            std::string(crcText) +
                                            "\r\n[SLUS_209.46]\r\npatch=1,EE,00100004,word,24020001\r\n");
@@ -89,7 +89,7 @@ TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
     EditValue(2, "0");
     host.saves.push_back(std::nullopt); // cancelled: nothing written
     MainCommand(ed, MNU_CODES_PNACH);
-    EXPECT_EQ(host.suggestedNames.back(), PnachFileName(crc));
+    EXPECT_EQ(host.suggestedNames.back(), "SLUS-20946_" + std::string(crcText) + ".pnach");
 
     // A RAM dump has no CRC to name the file by.
     Mode(MNU_PS2_RAM);
@@ -116,14 +116,16 @@ TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
                 "2000F000 00000000\r\n"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].second, "Apply Codes");
+    // The write the skipped condition governs is skipped with it.
     EXPECT_EQ(host.messages[0].first, "line 6: code type D is a condition; not applied\n"
+                                      "line 7: under the condition on line 6; not applied\n"
                                       "line 8: address 0000F000 is outside the image; not applied\n"
-                                      "3 writes applied, 2 lines skipped");
+                                      "2 writes applied, 3 lines skipped");
     EXPECT_EQ(Word(4), 0xDEADBEEFu);
     EXPECT_EQ(Word(8), 0x0000BEEFu);
-    EXPECT_EQ(Word(0xC), 0x0000AA03u);
+    EXPECT_EQ(Word(0xC), 0x00001003u);
     for (uint32_t o = 0; o < 0x40; o += 4)
-        EXPECT_EQ(IsMarked(ed.Image, o), o == 4 || o == 8 || o == 0xC) << o;
+        EXPECT_EQ(IsMarked(ed.Image, o), o == 4 || o == 8) << o;
     EXPECT_EQ(ed.Image.eModified, 1u);
     EXPECT_EQ(ed.StatusText[0], "Modified");
     EXPECT_EQ(GetMenuState(ed, MNU_CODES_PS2), MS_ENABLED);

@@ -248,3 +248,18 @@ TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
     EXPECT_EQ(SaveResults(Image, [&](std::string& p) { return p = out, true; }), 1);
     EXPECT_EQ(fixtures::ReadText(out).substr(0, 19), "00000000 3C088012  ");
 }
+
+// "N hits" counts the rows listed: two LUI pairs whose look-ahead reaches both partners are four
+// rows, not the three pairs the engine counts.
+TEST_F(SearchWindowTest, HitsAreTheRowsListed) {
+    SelectBuiltinMode(0x301);
+    const std::vector<uint32_t> words = {0x3C048012, 0x34843456, 0x3C048012, 0x34843456};
+    ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
+    SearchWindowState s;
+    CreateSearchWindow(Image, s);
+    Kind(s, 0x01);
+    ASSERT_EQ(SearchPressed(Image, s, "80123456", "", record()), 1);
+    EXPECT_EQ(Image.rescount, 3u);
+    EXPECT_EQ(s.rows.size(), 4u);
+    EXPECT_EQ(s.hitsText, "4 hits");
+}

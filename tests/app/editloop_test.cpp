@@ -142,6 +142,18 @@ TEST_F(EditLoopTest, PasteIsAllOrNothingAndOneUndoStep) {
     MainCommand(ed, MNU_PASTE);
     EXPECT_EQ(ImageWord(ed.Image, 0xFC), 0x103Fu);
     EXPECT_FALSE(ed.StatusText[1].empty());
+
+    // An unaligned address would write across two words: refused as the command line refuses it.
+    for (const char* block : {"00000026: lui a1,1234\n", "nop\n00000026 00000000\n"}) {
+        host.clipboard = block;
+        MainCommand(ed, MNU_PASTE);
+        EXPECT_EQ(ImageWord(ed.Image, 0x24), 0x1009u) << block;
+        EXPECT_EQ(ImageWord(ed.Image, 0x28), 0x100Au) << block;
+        EXPECT_FALSE(IsMarked(ed.Image, 0x24));
+        EXPECT_EQ(ed.Image.eModified, 0u);
+        EXPECT_NE(ed.StatusText[1].find("Address 00000026 is not word-aligned."), std::string::npos)
+            << ed.StatusText[1];
+    }
 }
 
 TEST_F(EditLoopTest, UndoReachesTheSavedStateAndPassesIt) {
