@@ -17,4 +17,5 @@ extern const Verb kVerbSearch;
 extern const Verb kVerbHeaders;
 extern const Verb kVerbDiff;
 extern const Verb kVerbRefs;
+extern const Verb kVerbSnapshot;
 extern const Verb kVerbSymbols;
