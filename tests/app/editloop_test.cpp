@@ -110,8 +110,9 @@ TEST_F(EditLoopTest, CopyWritesListingLinesWordsAndCodes) {
     MainCommand(ed, MNU_COPY_N64);
     EXPECT_EQ(host.clipboard, "81000004 0000\r\n81000006 1001\r\n81000008 0000\r\n8100000A 1002\r\n");
     MainCommand(ed, MNU_COPY_PNACH); // the header, then one patch line a word
-    EXPECT_NE(host.clipboard.find("\r\npatch=1,EE,00000004,word,00001001\r\npatch=1,EE,00000008,word,00001002\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        host.clipboard.find("\r\npatch=1,EE,00000004,word,00001001\r\npatch=1,EE,00000008,word,00001002\r\n"),
+        std::string::npos)
         << host.clipboard;
 
     // A range past the image end copies the words that exist.
@@ -335,6 +336,32 @@ TEST_F(EditLoopTest, ScrollBarCoversTheWholeImage) {
     EXPECT_EQ(s.value, 0x40);
     ScrollListTo(ed, 0);
     EXPECT_EQ(ed.Image.CurrAddy, 0x100000u);
+}
+
+// Each recent file opens again in the mode it was opened in; a damaged value is no mode.
+TEST_F(EditLoopTest, RecentFilesRememberTheirModes) {
+    Mode(MNU_PS2_RAM);
+    std::string ram = Open("ram.bin", Counting(8));
+    Mode(MNU_N64_RAM_BE);
+    std::string n64 = Open("n64.bin", Counting(8));
+    Mode(MNU_PS2_RAM);
+    MainCommand(ed, MNU_RECENT1); // n64.bin
+    EXPECT_EQ(ed.Image.eFileName, n64);
+    EXPECT_EQ(GetMenuState(ed, MNU_N64_RAM_BE), MS_CHECKED);
+    MainCommand(ed, MNU_RECENT1 + 1); // ram.bin
+    EXPECT_EQ(ed.Image.eFileName, ram);
+    EXPECT_EQ(GetMenuState(ed, MNU_PS2_RAM), MS_CHECKED);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
+    ASSERT_TRUE(MainClose(ed));
+    std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
+    EXPECT_NE(ini.find("recentmode:" + n64 + "=772\n"), std::string::npos) << ini;
+    ini += "recentmode:" + n64 + "=77x\n";
+    tmp.write("ELFVorpane.ini", fixtures::Bytes(ini.begin(), ini.end()));
+    ResetEditor(ed);
+    InitMainWindow(ed);
+    MainCommand(ed, MNU_RECENT1 + 1); // n64.bin, its mode damaged: opened in the mode in force
+    EXPECT_EQ(ed.Image.eFileName, n64);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
 }
 
 TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
