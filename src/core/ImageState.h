@@ -32,6 +32,8 @@ struct ImageState {
     // The PCSX2 CRC of the file as it was opened in an ELF mode (XOR of its little-endian words),
     // kept while it is patched and saved; none for a file opened in another mode or a new image.
     std::optional<uint32_t> eFileCRC;
+    // The image bytes that CRC was taken of: a pnach holds every word that differs from them.
+    std::vector<uint8_t> crcBytes;
 
     Elf32_Ehdr elfHeader;
     Elf32_Phdr programHeader;
