@@ -1,4 +1,5 @@
-// File > Recent: the eight files opened or saved last, kept in the second settings file.
+// File > Recent: the eight files opened or saved last, kept in the second settings file. The list is
+// the program's, shared by its windows.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -17,28 +18,26 @@ static RecentFiles& Recent() {
     return recent;
 }
 
+size_t RecentFileCount() {
+    return Recent().Entries().size();
+}
+
 // "&1 path": '&' in a name is doubled so that it shows instead of marking a key.
-static void ShowRecent(Editor& ed) {
+std::string RecentItemText(size_t index) {
     const std::vector<std::string>& files = Recent().Entries();
-    for (size_t i = 0; i < RecentFiles::kMax; ++i) {
-        uint32_t id = MNU_RECENT1 + uint32_t(i);
-        std::string text;
-        if (i < files.size()) {
-            text = "&" + std::to_string(i + 1) + " ";
-            for (char c : files[i]) {
-                if (c == '&') text += '&';
-                text += c;
-            }
-        }
-        SetMenuText(ed, id, text);
-        SetMenuState(ed, id, i < files.size() ? MS_ENABLED : MS_GREYED);
+    if (index >= files.size()) return {};
+    std::string text = "&" + std::to_string(index + 1) + " ";
+    for (char c : files[index]) {
+        if (c == '&') text += '&';
+        text += c;
     }
+    return text;
 }
 
 void LoadRecentFiles(Editor& ed) {
     Recent() = RecentFiles();
     Recent().Load(EditorPrefs());
-    ShowRecent(ed);
+    NotifyView(ed, VIEW_MENUS);
 }
 
 void NoteRecentFile(Editor& ed, const std::string& path) {
@@ -46,7 +45,7 @@ void NoteRecentFile(Editor& ed, const std::string& path) {
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     Recent().Add(ec ? path : full.lexically_normal().string());
     Recent().Store(EditorPrefs());
-    ShowRecent(ed);
+    NotifyView(ed, VIEW_MENUS);
 }
 
 bool OpenRecent(Editor& ed, size_t index) {
@@ -56,7 +55,7 @@ bool OpenRecent(Editor& ed, size_t index) {
     if (!std::filesystem::is_regular_file(path, ec)) {
         Recent().Remove(path);
         Recent().Store(EditorPrefs());
-        ShowRecent(ed);
+        NotifyView(ed, VIEW_MENUS);
         TheHost(ed).Message("File not found, removed from the recent files:\n" + path, "Error");
         return false;
     }

@@ -321,9 +321,9 @@ TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     Mode(MNU_PS2_RAM);
     std::string a = Open("a.bin", Counting(8));
     std::string b = Open("b.bin", Counting(8));
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1), "&1 " + b);
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1 + 1), "&2 " + a);
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1 + 2), "");
+    EXPECT_EQ(MenuItemText(MNU_RECENT1), "&1 " + b);
+    EXPECT_EQ(MenuItemText(MNU_RECENT1 + 1), "&2 " + a);
+    EXPECT_EQ(MenuItemText(MNU_RECENT1 + 2), "");
     EXPECT_FALSE(MenuEnabled(ed, MNU_RECENT1 + 2));
     ASSERT_TRUE(MainClose(ed));
     std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
@@ -340,12 +340,12 @@ TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     }
     ResetEditor(ed);
     InitMainWindow(ed);
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1), "&1 " + b);
+    EXPECT_EQ(MenuItemText(MNU_RECENT1), "&1 " + b);
     MainCommand(ed, MNU_RECENT1);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].second, "Error");
     EXPECT_NE(host.messages[0].first.find(b), std::string::npos);
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1), "&1 " + a);
+    EXPECT_EQ(MenuItemText(MNU_RECENT1), "&1 " + a);
     MainCommand(ed, MNU_RECENT1);
     EXPECT_EQ(ed.Image.eFileName, a);
     EXPECT_EQ(ed.Image.ELFSize, 32u);

@@ -1,6 +1,8 @@
 // Commands of the main window: menu states, title, status texts, marks and the image they change.
 #include "main_fakes.h"
 
+#include "app/CommandTable.h"
+#include "app/EditLoop.h"
 #include "app/UserMode.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
@@ -363,6 +365,10 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     MainCommand(ed, MNU_SEARCH); // already open: brought to the front, not opened again
     EXPECT_FALSE(host.jumpTo);
     EXPECT_EQ(host.searchRaises, 1);
+    MainCommand(ed, MNU_HEADERS); // a dump has no headers: the greyed item opens nothing
+    EXPECT_EQ(host.headerDialogs, 0);
+    Mode(MNU_PS2_ELF);
+    Open("game.elf", SmallElf());
     MainCommand(ed, MNU_HEADERS);
     MainCommand(ed, MNU_ABOUT);
     EXPECT_EQ(host.headerDialogs, 1);
@@ -494,4 +500,23 @@ TEST_F(EditorTest, OpenOffersAModeThatCanReadTheFile) {
     Mode(MNU_PS2_RAM);
     EXPECT_TRUE(OpenPath(ed, romPath, 0));
     EXPECT_EQ(host.questions.size(), asked);
+}
+
+// A menu item, key or list menu entry without a row would stay greyed and do nothing; two rows for
+// one id would leave one of them unreachable.
+TEST(CommandTable, EveryItemHasExactlyOneRow) {
+    std::vector<uint32_t> ids;
+    for (auto group : {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(), CodeCommandRows()})
+        for (const CommandRow& r : group)
+            ids.push_back(r.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    for (const MenuItemDef& d : MainMenu)
+        EXPECT_NE(FindCommand(d.id), nullptr) << d.text;
+    for (const AccelDef& k : MainAccel)
+        EXPECT_NE(FindCommand(k.id), nullptr) << k.keys;
+    for (const ContextItem& c : ListContextMenu)
+        if (c.id != 0) {
+            EXPECT_NE(FindCommand(c.id), nullptr) << c.id;
+        }
 }
