@@ -60,13 +60,9 @@ bool Range(Editor& ed, uint32_t& first, uint32_t& rows) {
     return true;
 }
 
-// The clipboard holds LF line ends; the exports write CR LF.
+// The clipboard gets the lines as the exports write them, CR LF included.
 std::string ToClipboard(const std::vector<char>& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
-    return out;
+    return std::string(text.begin(), text.end());
 }
 
 // The clipboard holds text several times over on its way out; a whole dump goes to Save As Text.
@@ -95,14 +91,14 @@ void CopyWords(Editor& ed) {
     if (!CopyRange(ed, first, rows)) return;
     const bool elf = ed.Image.mode().FileType == FT_ELF;
     std::string text;
-    text.reserve(size_t(rows) * 9);
-    char hex[9];
-    hex[8] = '\n';
+    text.reserve(size_t(rows) * 10);
+    char hex[10];
+    hex[8] = '\r', hex[9] = '\n';
     for (uint64_t r = 0; r < rows; ++r) {
         uint64_t p = first + 4 * r;
         if (p > 0xFFFFFFFFu || (!elf && p >= ed.Image.ELFSize)) break; // as the listing: the rows that exist
         PutHex8(hex, WordAtPosition(ed.Image, uint32_t(p)));
-        text.append(hex, 9);
+        text.append(hex, 10);
     }
     TheHost(ed).SetClipboardText(text);
 }

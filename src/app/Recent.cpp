@@ -10,8 +10,11 @@
 #include "app/Menu.h"
 
 #include "core/Prefs.h"
+#include "core/Settings.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 static RecentFiles& Recent() {
     static RecentFiles recent;
@@ -40,10 +43,55 @@ void LoadRecentFiles(Editor& ed) {
     NotifyView(ed, VIEW_MENUS);
 }
 
+// Each recent file's built-in mode, as "recentmode:PATH=COMMAND"; a user mode is not remembered
+// (its record may change), and keys of files no longer recent go.
+static constexpr std::string_view kModeKey = "recentmode:";
+
+static uint32_t BuiltinModeInForce() {
+    for (uint32_t cmd :
+         {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64, MNU_PS1_RAM}) {
+        ModeRecord r;
+        SelectBuiltinMode(cmd, r);
+        if (r == Settings.CurrentMode) return cmd;
+    }
+    return 0;
+}
+
+static void StoreRecentMode(const std::string& path) {
+    Prefs& prefs = EditorPrefs();
+    const std::string key = std::string(kModeKey) + path;
+    if (uint32_t cmd = BuiltinModeInForce())
+        prefs.Set(key, std::to_string(cmd));
+    else
+        prefs.Erase(key);
+    const std::vector<std::string>& files = Recent().Entries();
+    std::vector<std::string> stale;
+    for (const auto& [k, v] : prefs.Entries())
+        if (k.rfind(kModeKey, 0) == 0 &&
+            std::find(files.begin(), files.end(), k.substr(kModeKey.size())) == files.end())
+            stale.push_back(k);
+    for (const std::string& k : stale)
+        prefs.Erase(k);
+}
+
+static uint32_t RecentMode(const std::string& path) {
+    std::optional<std::string> v = EditorPrefs().Get(std::string(kModeKey) + path);
+    if (!v || v->empty() || v->size() > 4) return 0;
+    uint32_t cmd = 0;
+    for (char c : *v) {
+        if (c < '0' || c > '9') return 0;
+        cmd = cmd * 10 + uint32_t(c - '0');
+    }
+    const bool builtin = cmd >= MNU_PS2_ELF && cmd <= MNU_PS1_RAM && cmd != MNU_PS1_ELF;
+    return builtin ? cmd : 0; // a damaged value is no mode
+}
+
 void NoteRecentFile(Editor& ed, const std::string& path) {
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
-    Recent().Add(ec ? path : full.lexically_normal().string());
+    const std::string name = ec ? path : full.lexically_normal().string();
+    Recent().Add(name);
+    StoreRecentMode(name);
     Recent().Store(EditorPrefs());
     NotifyView(ed, VIEW_MENUS);
 }
@@ -61,5 +109,8 @@ bool OpenRecent(Editor& ed, size_t index) {
     }
     if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
     if (!OfferSave(ed)) return false;
+    // Opened in the mode it was opened in last.
+    const uint32_t mode = RecentMode(path);
+    if (mode != 0 && mode != BuiltinModeInForce()) MainCommand(ed, mode);
     return OpenPath(ed, path, 0);
 }
