@@ -262,6 +262,8 @@ static int Run(Args& args) {
         }
     }
 
+    if (codes)
+        if (std::string why = RomCodesProblem(Image, *codes); !why.empty()) throw Failure{why};
     if (!a.mode.live.empty()) {
         const size_t n = WriteMarkedWordsLive();
         std::fprintf(stderr, "%zu word%s written into the game and read back\n", n, n == 1 ? "" : "s");
