@@ -293,7 +293,7 @@ TEST_F(CodeCommands, RomCodesAddressTheBootSegmentInRam) {
     ShowPage(ed);
     SelectListRow(ed, 0);
     MainCommand(ed, MNU_COPY_N64);
-    EXPECT_EQ(host.clipboard, "81000400 3C04\n81000402 8000\n");
+    EXPECT_EQ(host.clipboard, "81000400 3C04\r\n81000402 8000\r\n");
 
     // A row before the boot segment: nothing copied, the status says why.
     host.clipboard = "kept";
