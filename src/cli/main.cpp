@@ -6,7 +6,7 @@
 #include <cstring>
 
 static const Verb* const kVerbs[] = {&kVerbDis,    &kVerbAsm,     &kVerbList, &kVerbPatch,
-                                     &kVerbSearch, &kVerbHeaders, &kVerbDiff, &kVerbRefs};
+                                     &kVerbSearch, &kVerbHeaders, &kVerbDiff, &kVerbRefs, &kVerbScan};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"
