@@ -101,20 +101,31 @@ struct Sources {
 };
 
 // One candidate's test for a type: Natural when values sit side by side (align == width), so
-// the dense loop reads memory in a straight line.
-template <class T, bool Big, bool Natural, class Cmp> struct TypedTest {
-    Cmp cmp;
+// the dense loop reads memory in a straight line and the compiler can widen it.
+template <class T, bool Big, bool Natural, ScanCmp C> struct TypedTest {
+    Compare<T, C> cmp;
     Sources src;
-    bool needsFirst;
-    const uint8_t* At(uint32_t slot) const {
-        return src.mem + size_t(slot) * (Natural ? sizeof(T) : src.align);
-    }
     bool operator()(uint64_t j, uint32_t slot) const {
-        T cur = Load<T, Big>(At(slot));
-        T prev = src.prev ? Load<T, Big>(src.prev + j * sizeof(T)) : T{};
-        T first{};
-        if (needsFirst) first = Load<T, Big>(src.first->values.data + src.first->set.Rank(slot) * sizeof(T));
+        T cur = Load<T, Big>(src.mem + size_t(slot) * (Natural ? sizeof(T) : src.align));
+        T prev{}, first{};
+        if constexpr (CmpReadsPrevious(C)) prev = Load<T, Big>(src.prev + j * sizeof(T));
+        if constexpr (C == ScanCmp::EqFirst)
+            first = Load<T, Big>(src.first->values.data + src.first->set.Rank(slot) * sizeof(T));
         return cmp(cur, prev, first);
+    }
+    // 64 side-by-side candidates from slot s0 (input index j) as 0/1 bytes, in a loop the compiler
+    // widens.
+    void Block(uint64_t j, uint32_t s0, uint8_t* __restrict keep) const {
+        if constexpr (Natural && C != ScanCmp::EqFirst) {
+            const uint8_t* __restrict cur = src.mem + size_t(s0) * sizeof(T);
+            const uint8_t* __restrict prev = CmpReadsPrevious(C) ? src.prev + j * sizeof(T) : cur;
+            const Compare<T, C> c = cmp;
+            for (uint32_t i = 0; i < 64; ++i)
+                keep[i] = c(Load<T, Big>(cur + i * sizeof(T)), Load<T, Big>(prev + i * sizeof(T)), T{});
+        } else {
+            for (uint32_t i = 0; i < 64; ++i)
+                keep[i] = (*this)(j + i, s0 + i);
+        }
     }
 };
 
@@ -144,6 +155,10 @@ struct BytesTest {
             return false;
         }
     }
+    void Block(uint64_t j, uint32_t s0, uint8_t* keep) const {
+        for (uint32_t i = 0; i < 64; ++i)
+            keep[i] = (*this)(j + i, s0 + i);
+    }
 };
 
 // The result of filtering a set: a bitmap over the slots, or a list when the input was one.
@@ -153,6 +168,14 @@ struct Kept {
     uint64_t count = 0;
     bool isList = false;
 };
+
+// Without a popcount instruction in the baseline, a call to the library's would cost more than this.
+inline unsigned Pop64(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return unsigned((x * 0x0101010101010101ull) >> 56);
+}
 
 inline bool Cancelled(ScanProgress* p, uint64_t done, uint64_t total) {
     if (!p) return false;
@@ -184,17 +207,29 @@ template <class Test> bool Filter(const ScanSet& in, const Test& test, Kept& out
         uint64_t have = inWords ? inWords[w] : (lim == 64 ? ~uint64_t(0) : (uint64_t(1) << lim) - 1);
         uint64_t m = 0;
         if (have == ~uint64_t(0)) {
+            // 0/1 bytes first, packed eight at a time: a loop without branches or shifts by i.
+            uint8_t keep[64];
+            test.Block(j, s0, keep);
+            unsigned kept = 0;
             for (uint32_t i = 0; i < 64; ++i)
-                m |= uint64_t(test(j + i, s0 + i)) << i;
+                kept += keep[i];
+            for (uint32_t k = 0; k < 8; ++k) {
+                uint64_t x;
+                std::memcpy(&x, keep + 8 * k, 8);
+                if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+                m |= ((x * 0x0102040810204080ull) >> 56) << (8 * k);
+            }
+            count += kept;
             j += 64;
         } else {
             for (uint64_t b = have; b; b &= b - 1) {
                 unsigned i = unsigned(std::countr_zero(b));
-                m |= uint64_t(test(j++, s0 + i)) << i;
+                bool k = test(j++, s0 + i);
+                m |= uint64_t(k) << i;
+                count += k;
             }
         }
         out.words[w] = m;
-        count += uint64_t(std::popcount(m));
     }
     out.count = count;
     return true;
@@ -240,7 +275,7 @@ bool RunTyped(const ScanSet& in, const Sources& src, const ScanQuery& q, Kept& o
     cmp.a = FromBits<T>(q.a.bits);
     cmp.b = FromBits<T>(q.b.bits);
     cmp.tol = float(q.tolerance);
-    TypedTest<T, Big, Natural, Compare<T, C>> test{cmp, src, C == ScanCmp::EqFirst};
+    TypedTest<T, Big, Natural, C> test{cmp, src};
     return Filter(in, test, out, p);
 }
 
@@ -384,7 +419,7 @@ void ScanSet::BuildIndex() {
     uint64_t n = 0;
     for (size_t i = 0; i < words_.size(); ++i) {
         if ((i & 7) == 0) blockRank_[i / 8] = uint32_t(n);
-        n += uint64_t(std::popcount(words_[i]));
+        n += uint64_t(Pop64(words_[i]));
     }
     count_ = n;
 }
@@ -402,8 +437,8 @@ uint64_t ScanSet::Rank(uint32_t slot) const {
     size_t w = slot / 64;
     uint64_t n = blockRank_[w / 8];
     for (size_t i = w & ~size_t(7); i < w; ++i)
-        n += uint64_t(std::popcount(words_[i]));
-    return n + uint64_t(std::popcount(words_[w] & ((uint64_t(1) << (slot % 64)) - 1)));
+        n += uint64_t(Pop64(words_[i]));
+    return n + uint64_t(Pop64(words_[w] & ((uint64_t(1) << (slot % 64)) - 1)));
 }
 
 uint32_t ScanSet::Select(uint64_t index) const {
@@ -421,7 +456,7 @@ uint32_t ScanSet::Select(uint64_t index) const {
         1;
     uint64_t n = blockRank_[blk];
     for (size_t w = blk * 8; w < words_.size(); ++w) {
-        uint64_t c = uint64_t(std::popcount(words_[w]));
+        uint64_t c = uint64_t(Pop64(words_[w]));
         if (n + c > index) {
             uint64_t b = words_[w];
             for (uint64_t k = index - n; k; --k)

@@ -37,7 +37,10 @@ std::optional<ScanType> ParseScanType(const std::string& s);
 std::optional<ScanCmp> ParseScanCmp(const std::string& s);
 uint32_t ScanTypeWidth(ScanType t); // 0 for bytes (the pattern decides)
 bool CmpNeedsValue(ScanCmp c);      // eq ne gt lt between increased-by decreased-by
-bool CmpReadsPrevious(ScanCmp c);   // changed unchanged increased decreased -by
+constexpr bool CmpReadsPrevious(ScanCmp c) { // changed unchanged increased decreased -by
+    return c == ScanCmp::Changed || c == ScanCmp::Unchanged || c == ScanCmp::Increased || c == ScanCmp::Decreased ||
+           c == ScanCmp::IncreasedBy || c == ScanCmp::DecreasedBy;
+}
 // Whether the comparison is offered for the type at a first or a later step; for bytes only
 // eq, ne, and (later) changed, unchanged and eq-first.
 bool CmpFits(ScanType t, ScanCmp c, bool first);

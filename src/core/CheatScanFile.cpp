@@ -87,6 +87,7 @@ struct ScanFileCodec {
             error = path + ": " + std::strerror(errno);
             return false;
         }
+        w.SkipSync();
         PartWriter pw{w, {}};
         uint8_t h[kHeaderBytes] = {};
         std::memcpy(h, kMagic, 8);

@@ -115,10 +115,6 @@ bool CmpNeedsValue(ScanCmp c) {
            c == ScanCmp::Between || c == ScanCmp::IncreasedBy || c == ScanCmp::DecreasedBy;
 }
 
-bool CmpReadsPrevious(ScanCmp c) {
-    return c == ScanCmp::Changed || c == ScanCmp::Unchanged || c == ScanCmp::Increased ||
-           c == ScanCmp::Decreased || c == ScanCmp::IncreasedBy || c == ScanCmp::DecreasedBy;
-}
 
 bool CmpFits(ScanType t, ScanCmp c, bool first) {
     if (t == ScanType::Bytes)
