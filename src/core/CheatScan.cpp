@@ -74,6 +74,11 @@ template <class T, ScanCmp C> struct Compare {
         else
             return T(std::make_unsigned_t<T>(x) - std::make_unsigned_t<T>(y));
     }
+    bool Moved(T cur, T prev) const {
+        if constexpr (std::is_floating_point_v<T>)
+            return a == 0 || std::bit_cast<uint32_t>(cur) != std::bit_cast<uint32_t>(prev);
+        else return true;
+    }
     bool operator()(T cur, T prev, T first) const {
         if constexpr (C == ScanCmp::Eq) return Same(cur, a, tol);
         if constexpr (C == ScanCmp::Ne) return !Same(cur, a, tol);
@@ -84,8 +89,9 @@ template <class T, ScanCmp C> struct Compare {
         if constexpr (C == ScanCmp::Unchanged) return Same(cur, prev, tol);
         if constexpr (C == ScanCmp::Increased) return cur > prev;
         if constexpr (C == ScanCmp::Decreased) return cur < prev;
-        if constexpr (C == ScanCmp::IncreasedBy) return Same(cur, Add(prev, a), tol);
-        if constexpr (C == ScanCmp::DecreasedBy) return Same(cur, Sub(prev, a), tol);
+        // A large float plus a small step rounds back to itself: a value that stayed did not move by it.
+        if constexpr (C == ScanCmp::IncreasedBy) return Same(cur, Add(prev, a), tol) && Moved(cur, prev);
+        if constexpr (C == ScanCmp::DecreasedBy) return Same(cur, Sub(prev, a), tol) && Moved(cur, prev);
         if constexpr (C == ScanCmp::EqFirst) return Same(cur, first, tol);
         (void)first, (void)prev;
         return false;
