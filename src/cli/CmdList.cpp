@@ -63,5 +63,7 @@ const Verb kVerbList = {
     "  ps2-elf; an N64 ROM in any layout: n64-rom). Overrides, in any order around --mode:\n"
     "  --file-type raw|elf|n64rom --cpu CPU --header-size HEX --virtual-offset HEX\n"
     "  --address-mask HEX --byte-order le|v64|be --regs STYLE\n"
-    "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
+    "  An N64 ROM of no known layout fails unless --byte-order is given.\n"
+    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
+    "  RAM (gdb needs --mode).\n",
     Run};

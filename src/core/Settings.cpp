@@ -5,7 +5,6 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/ImageSymbols.h"
 #include "core/TextWriter.h"
 
 #include <cstdio>
@@ -258,8 +257,6 @@ uint32_t EffectiveWordSize(const ModeRecord& m) {
 
 void ResetState() {
     Image = ImageState(Settings.CurrentMode);
-    ImageSymbols().Clear();
-    ImageSymbolFiles().clear();
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
     SysVars = {};
@@ -275,5 +272,5 @@ DisOptions CurrentDisOptions(const ModeRecord& m) {
 }
 
 AsmOptions CurrentAsmOptions(const ModeRecord& m) {
-    return WithTargetNames(AsmOptions{ShownMask(m)}, &ImageSymbols()); // names assemble once loaded
+    return AsmOptions{ShownMask(m)};
 }
