@@ -17,8 +17,5 @@ extern const Verb kVerbSearch;
 extern const Verb kVerbHeaders;
 extern const Verb kVerbDiff;
 extern const Verb kVerbRefs;
-<<<<<<< HEAD
 extern const Verb kVerbScan;
-=======
 extern const Verb kVerbSnapshot;
->>>>>>> main
