@@ -19,3 +19,4 @@ extern const Verb kVerbDiff;
 extern const Verb kVerbRefs;
 extern const Verb kVerbScan;
 extern const Verb kVerbSnapshot;
+extern const Verb kVerbSymbols;
