@@ -352,7 +352,7 @@ TEST_F(EditLoopTest, RecentFilesRememberTheirModes) {
     EXPECT_EQ(ed.Image.eFileName, ram);
     EXPECT_EQ(GetMenuState(ed, MNU_PS2_RAM), MS_CHECKED);
     EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
-    ASSERT_TRUE(MainClose(ed));
+    ASSERT_TRUE(MainClose(ed, true));
     std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
     EXPECT_NE(ini.find("recentmode:" + n64 + "=772\n"), std::string::npos) << ini;
     ini += "recentmode:" + n64 + "=77x\n";
