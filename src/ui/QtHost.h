@@ -34,6 +34,8 @@ class QtHost : public Host {
     std::string ClipboardText() override;
     void CloseSearchWindow() override;
     bool PromptText(const std::string& title, const std::string& label, std::string& text) override;
+    bool ChooseItem(const std::string& title, const std::string& label, const std::vector<std::string>& items,
+                    size_t& index) override;
     void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
 
