@@ -4,6 +4,7 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Misc.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 
@@ -210,7 +211,9 @@ uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::v
     ModeRecord mode = m;
     ImageState scratch(mode);
     std::vector<uint8_t> header;
-    uint32_t size = LoadFile(scratch, image, header, path.c_str(), m.HeaderSize, FT_RAW);
+    // A save state compares by its RAM.
+    const uint32_t type = IsStateFileType(m.FileType) ? m.FileType : FT_RAW;
+    uint32_t size = LoadFile(scratch, image, header, path.c_str(), m.HeaderSize, type);
     if (size == 0 || m.FileType != FT_N64ROM) return size;
     const uint8_t* first = header.size() >= 4 ? header.data() : image.data();
     uint32_t order = 0;
@@ -255,7 +258,7 @@ bool ReadWhole(const char* path, uint32_t HeaderSize, ComparedFile& out) {
 ComparedFile ReadComparedFile(const ImageState& img, const std::string& path) {
     ComparedFile c;
     // An N64 ROM may come in another layout; anything unusual goes the loader's way, for its messages.
-    if (img.mode().FileType != FT_N64ROM && ReadWhole(path.c_str(), img.mode().HeaderSize, c)) return c;
+    if (img.mode().FileType != FT_N64ROM && !IsStateFileType(img.mode().FileType) && ReadWhole(path.c_str(), img.mode().HeaderSize, c)) return c;
     c.raw.reset();
     c.size = LoadComparedFile(img, path, c.loaded);
     return c;

@@ -14,6 +14,7 @@ int FreeShit(ImageState& img) {
     img.Results.shrink_to_fit();
     img.ELFSize = 0;
     img.eModified = 0;
+    img.State.reset();
     return 0;
 }
 

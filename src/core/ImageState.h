@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/Settings.h"
+
+struct SaveState;
 
 struct ImageState {
     ImageState() = default;
@@ -31,6 +34,9 @@ struct ImageState {
     // The PCSX2 CRC of the file as it was opened in an ELF mode (XOR of its little-endian words),
     // kept while it is patched and saved; none for a file opened in another mode or a new image.
     std::optional<uint32_t> eFileCRC;
+    // The save state the image is the RAM of: saving writes it back around the image. None for
+    // any other file.
+    std::shared_ptr<const SaveState> State;
 
     Elf32_Ehdr elfHeader;
     Elf32_Phdr programHeader;
