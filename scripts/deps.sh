@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev xvfb xauth
-  zlib1g-dev libzstd-dev liblzma-dev libzip-dev zstd "$@")
+  gcc-mips-linux-gnu binutils-mips-linux-gnu qemu-user zlib1g-dev libzstd-dev liblzma-dev libzip-dev zstd "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,7 @@
 #include "app/Menu.h"
 
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "core/Settings.h"
 
@@ -76,12 +77,25 @@ const std::vector<MenuItemDef> MainMenu = {
 };
 
 const std::vector<AccelDef> MainAccel = {
-    {"Ctrl+O", MNU_OPEN}, {"Ctrl+S", MNU_SAVE},   {"Ctrl+Shift+S", MNU_SAVEAS}, {"F5", MNU_GOTO},
-    {"Ctrl+G", MNU_GOTO}, {"Ctrl+F", MNU_SEARCH}, {"Ctrl+H", MNU_HEADERS},      {"Ctrl+N", MNU_NEW},
+    {"Ctrl+O", MNU_OPEN},
+    {"Ctrl+S", MNU_SAVE},
+    {"Ctrl+Shift+S", MNU_SAVEAS},
+    {"F5", MNU_GOTO},
+    {"Ctrl+G", MNU_GOTO},
+    {"Ctrl+F", MNU_SEARCH},
+    {"Ctrl+H", MNU_HEADERS},
+    {"Ctrl+N", MNU_NEW},
     // Beyond the described keys.
-    {"Ctrl+Z", MNU_UNDO}, {"Ctrl+Y", MNU_REDO}, {"Ctrl+Shift+Z", MNU_REDO}, {"Ctrl+C", MNU_COPY},
-    {"Ctrl+Shift+C", MNU_COPYWORDS}, {"Ctrl+V", MNU_PASTE}, {"Ctrl+Del", MNU_FILLNOP},
-    {"Alt+Left", MNU_BACK}, {"Alt+Right", MNU_FORWARD}, {"Ctrl+R", MNU_FINDREFS},
+    {"Ctrl+Z", MNU_UNDO},
+    {"Ctrl+Y", MNU_REDO},
+    {"Ctrl+Shift+Z", MNU_REDO},
+    {"Ctrl+C", MNU_COPY},
+    {"Ctrl+Shift+C", MNU_COPYWORDS},
+    {"Ctrl+V", MNU_PASTE},
+    {"Ctrl+Del", MNU_FILLNOP},
+    {"Alt+Left", MNU_BACK},
+    {"Alt+Right", MNU_FORWARD},
+    {"Ctrl+R", MNU_FINDREFS},
 };
 
 MenuStates::MenuStates(const std::vector<MenuItemDef>& items) : items_(items) {
@@ -105,34 +119,27 @@ void MenuStates::Reset() {
         states_[d.id] = d.initial;
 }
 
-MenuStates MainMenuStates(MainMenu);
-
-void SetMenuState(uint32_t id, uint32_t state) {
-    if (MainMenuStates.Set(id, state)) NotifyView(VIEW_MENUS);
+void SetMenuState(Editor& ed, uint32_t id, uint32_t state) {
+    if (ed.Menus.Set(id, state)) NotifyView(ed, VIEW_MENUS);
 }
 
-uint32_t GetMenuState(uint32_t id) {
+uint32_t GetMenuState(Editor& ed, uint32_t id) {
     // The emulator runs PS2 code only: the pnach item follows the other code items in an R5900 mode.
     if (id == MNU_CODES_PNACH)
-        return ProcessorOf(Settings.CurrentMode.Language) == CPU_R5900 ? GetMenuState(MNU_CODES_PS2)
-                                                                       : MS_GREYED;
-    return MainMenuStates.Get(id);
+        return ProcessorOf(ed.Image.mode().Language) == CPU_R5900 ? GetMenuState(ed, MNU_CODES_PS2)
+                                                                  : MS_GREYED;
+    return ed.Menus.Get(id);
 }
 
-static std::map<uint32_t, std::string>& Texts() {
-    static std::map<uint32_t, std::string> texts;
-    return texts;
-}
-
-void SetMenuText(uint32_t id, const std::string& text) {
-    std::string& t = Texts()[id];
+void SetMenuText(Editor& ed, uint32_t id, const std::string& text) {
+    std::string& t = ed.MenuTexts[id];
     if (t == text) return;
     t = text;
-    NotifyView(VIEW_MENUS);
+    NotifyView(ed, VIEW_MENUS);
 }
 
-std::string MenuItemText(uint32_t id) {
-    if (auto it = Texts().find(id); it != Texts().end()) return it->second;
+std::string MenuItemText(Editor& ed, uint32_t id) {
+    if (auto it = ed.MenuTexts.find(id); it != ed.MenuTexts.end()) return it->second;
     for (const MenuItemDef& d : MainMenu)
         if (d.id == id) return d.text;
     return {};
@@ -143,7 +150,7 @@ bool MenuCheckable(uint32_t id) {
            (id >= MNU_REGS_DOLLAR_LOWER && id <= MNU_ALIGN) || id == MNU_NAMESINOPS;
 }
 
-void ResetMenuStates() {
-    MainMenuStates.Reset();
-    NotifyView(VIEW_MENUS);
+void ResetMenuStates(Editor& ed) {
+    ed.Menus.Reset();
+    NotifyView(ed, VIEW_MENUS);
 }

@@ -37,22 +37,21 @@ class MenuStates {
     std::map<uint32_t, uint32_t> states_;
 };
 
-// The main window's item states.
-extern MenuStates MainMenuStates;
+struct Editor;
 
-// MainMenuStates with the window told of each change.
-void SetMenuState(uint32_t id, uint32_t state);
-uint32_t GetMenuState(uint32_t id);
-inline bool MenuEnabled(uint32_t id) {
-    return (GetMenuState(id) & 3) == 0;
+// The editor's item states, with its window told of each change.
+void SetMenuState(Editor& ed, uint32_t id, uint32_t state);
+uint32_t GetMenuState(Editor& ed, uint32_t id);
+inline bool MenuEnabled(Editor& ed, uint32_t id) {
+    return (GetMenuState(ed, id) & 3) == 0;
 }
-inline bool MenuChecked(uint32_t id) {
-    return (GetMenuState(id) & 8) != 0;
+inline bool MenuChecked(Editor& ed, uint32_t id) {
+    return (GetMenuState(ed, id) & 8) != 0;
 }
 // The text an item shows: one set at run time (the recent files' names), else its own. An empty
 // text hides the item.
-void SetMenuText(uint32_t id, const std::string& text);
-std::string MenuItemText(uint32_t id);
+void SetMenuText(Editor& ed, uint32_t id, const std::string& text);
+std::string MenuItemText(Editor& ed, uint32_t id);
 // Items that can carry a check mark (modes, register styles, alignment).
 bool MenuCheckable(uint32_t id);
-void ResetMenuStates(); // every item to its state at start
+void ResetMenuStates(Editor& ed); // every item to its state at start

@@ -1,5 +1,6 @@
 // Open offers a built-in mode that can read the file when the mode in force cannot.
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/EditorInternal.h"
 
 #include "core/ImageFiles.h"
@@ -22,8 +23,8 @@ static bool IsN64Rom(const uint8_t* b, size_t n) {
     return false;
 }
 
-ModeOffer OfferedMode(const std::string& path) {
-    uint32_t ft = Settings.CurrentMode.FileType;
+ModeOffer OfferedMode(Editor& ed, const std::string& path) {
+    uint32_t ft = ed.Image.mode().FileType;
     if (ft != FT_ELF && ft != FT_N64ROM) return {};
     std::FILE* f = OpenForReading(path.c_str());
     if (!f) return {}; // the open itself says why

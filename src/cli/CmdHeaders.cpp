@@ -10,7 +10,7 @@ static int Run(Args& args) {
     ImageArgs a = ParseImageArgs(args, [](const std::string&, Args&) { return false; });
     if (!a.toStdout()) throw UsageError{"headers writes to standard output only"};
     if (!a.symbols.empty()) throw UsageError{"unknown option '--symbols'"};
-    LoadImageOrFail(a.image, a.mode);
+    LoadImageOrFail(a.image, a.mode, true);
     std::vector<std::string> choices = HeaderChoices(Image);
     if (choices.empty())
         throw Failure{"No headers to show: the mode's file type is neither ELF, N64 ROM nor a save state."};
@@ -30,5 +30,5 @@ const Verb kVerbHeaders = {"headers",
                            "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
                            "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode, and\n"
                            "  the state's rows in a save-state mode ([PCSX2 Save State], ...).\n"
-                           "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
+                           "  An N64 ROM whose header cannot be read fails, --byte-order or not.\n",
                            Run};

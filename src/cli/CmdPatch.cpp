@@ -14,12 +14,8 @@
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 struct Edit {
@@ -38,7 +34,7 @@ Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instru
         throw UsageError{opt + " needs ADDR=" + (instruction ? "LINE" : "WORD") + ": '" + arg + "'"};
     Edit e;
     const std::string address = arg.substr(0, eq);
-    if (ParseHex(address) || HexProblem(address).find("more than") != std::string::npos)
+    if (address.empty() || ParseHex(address) || HexProblem(address).find("more than") != std::string::npos)
         e.address = RequireHex(opt + " address", address);
     else
         e.addressName = address;
@@ -54,32 +50,27 @@ Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instru
 // Script lines: "ADDR WORD" or "ADDR :LINE"; blank lines and lines starting with # are skipped.
 // "-" is standard input.
 std::vector<Edit> ReadScript(const std::string& path) {
-    std::ifstream file;
-    const bool fromStdin = path == "-";
-    if (!fromStdin) {
-        file.open(path, std::ios::binary);
-        if (!file)
-            throw Failure{"Unable to open script " + path + "\n  " + path + ": " + std::strerror(errno)};
-    }
-    std::istream& f = fromStdin ? std::cin : file;
-    const std::string name = fromStdin ? "standard input" : path;
+    const std::string text = ReadTextInput(path, "script");
+    const std::string name = InputName(path);
     std::vector<Edit> edits;
-    std::string line;
-    for (unsigned n = 1; std::getline(f, line); ++n) {
+    std::string_view rest = text;
+    for (unsigned n = 1; !rest.empty(); ++n) {
+        const size_t eol = rest.find('\n');
+        std::string line(rest.substr(0, eol));
+        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string where = name + ":" + std::to_string(n);
-        if (line.find('\0') != std::string::npos)
-            throw Failure{where + ": line " + std::to_string(n) + ": contains a NUL byte"};
+        if (line.find('\0') != std::string::npos) throw Failure{where + ": contains a NUL byte"};
         size_t i = line.find_first_not_of(" \t");
         if (i == std::string::npos || line[i] == '#') continue;
         size_t j = line.find_first_of(" \t", i);
         const std::string addressText = line.substr(i, j == std::string::npos ? std::string::npos : j - i);
         std::optional<uint32_t> addr = ParseHex(addressText);
         std::string error;
-        if (uint32_t a; !addr && ReadTypedAddress(addressText, a, error)) addr = a;
+        if (uint32_t a; !addr && ReadTypedAddress(Image, addressText, a, error)) addr = a;
         if (!addr)
             throw Failure{where + ": the address is " +
-                          (ImageSymbols().empty() ? HexProblem(addressText) : "refused: " + error)};
+                          (Image.Symbols.empty() ? HexProblem(addressText) : "refused: " + error)};
         size_t k = j == std::string::npos ? j : line.find_first_not_of(" \t", j);
         if (k == std::string::npos) throw Failure{where + ": a WORD or :LINE must follow the address"};
         Edit e;
@@ -96,7 +87,6 @@ std::vector<Edit> ReadScript(const std::string& path) {
         }
         edits.push_back(std::move(e));
     }
-    if (f.bad()) throw Failure{"Unable to read script " + name};
     return edits;
 }
 
@@ -154,20 +144,9 @@ void Apply(Edit e) {
 
 // A block applied as the editor's Paste applies it: every line checked before any word is stored.
 void ApplyPaste(const std::string& path, uint32_t at) {
-    const bool fromStdin = path == "-";
-    const std::string name = fromStdin ? "standard input" : path;
-    std::string block;
-    if (fromStdin) {
-        block.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) throw Failure{"Unable to read paste " + name};
-    } else {
-        std::ifstream f(path, std::ios::binary);
-        if (!f) throw Failure{"Unable to open paste " + path + "\n  " + path + ": " + std::strerror(errno)};
-        std::ostringstream all;
-        all << f.rdbuf();
-        if (f.bad()) throw Failure{"Unable to read paste " + name};
-        block = all.str();
-    }
+    const std::string name = InputName(path);
+    const std::string block = ReadTextInput(path, "paste");
+    if (at % 4 != 0) throw Failure{"--at " + Hex8(at) + ": Address " + Hex8(at) + " is not word-aligned."};
     const uint32_t order = Settings.CurrentMode.ByteOrder;
     if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
         throw Failure{name + ": the byte order is unknown, so nothing can be stored"};
@@ -195,16 +174,8 @@ void ApplyPaste(const std::string& path, uint32_t at) {
 // The writes of a code list, as the editor's Apply Codes stores them; the lines not applied and
 // the counts go to standard error.
 void ApplyCodes(const std::string& path) {
-    const bool fromStdin = path == "-";
-    const std::string name = fromStdin ? "standard input" : path;
-    std::string text;
-    if (fromStdin) {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) throw Failure{"Unable to read codes from standard input"};
-    } else if (!ReadCodeFile(path, text)) {
-        std::string why = OpenProblem(path);
-        throw Failure{"Unable to open codes " + path + (why.empty() ? "" : "\n" + why)};
-    }
+    const std::string name = InputName(path);
+    const std::string text = ReadTextInput(path, "codes");
     ApplyResult r =
         ApplyCodeList(Image, ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language));
     for (const std::string& note : r.notes)
@@ -258,13 +229,15 @@ static int Run(Args& args) {
     std::vector<std::string> inputs = a.symbols;
     inputs.push_back(a.image);
     int fromStdin = 0;
+    for (const std::string& f : a.symbols)
+        fromStdin += f == "-";
     for (const Source& s : sources)
         for (const std::string* file : {&s.script, &s.paste, &s.codes})
             if (!file->empty()) {
                 inputs.push_back(*file);
                 fromStdin += *file == "-";
             }
-    if (fromStdin > 1) throw UsageError{"only one --script, --paste or --apply-codes may be standard input"};
+    if (fromStdin > 1) throw UsageError{"only one --script, --paste, --apply-codes or --symbols may be standard input"};
     RequireNotInput(codesOut, inputs);
     RequireNotInput(a.out, inputs);
     if (!a.out.empty() && !imageToStdout && !codesOut.empty() && codesOut != "-") {
@@ -308,6 +281,7 @@ static int Run(Args& args) {
     if (codesToStdout)
         WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
+    if (a.out.empty() && !codes) std::fprintf(stderr, "no -o or --codes given: nothing written\n");
     if (!a.out.empty() && !imageToStdout && !image.Publish())
         throw Failure{"Unable to write file (SaveFile,2)."};
     if (codes && !codesToStdout && !codeFile.Publish())

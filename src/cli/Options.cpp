@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +62,50 @@ Args::Args(int argc, char** argv, int first) {
 
 std::string Args::value(const std::string& option) {
     if (empty()) throw UsageError{option + " needs a value"};
+    static const char* const kRepeatable[] = {"--set",   "--asm",         "--script", "--paste",
+                                              "--at",    "--apply-codes", "--symbols"};
+    bool repeatable = false;
+    for (const char* r : kRepeatable)
+        repeatable = repeatable || option == r;
+    if (!repeatable) {
+        for (const std::string& s : seen_)
+            if (s == option) throw UsageError{option + " may be given once"};
+        seen_.push_back(option);
+    }
     return take();
+}
+
+std::string InputName(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
+std::string ReadTextInput(const std::string& path, const std::string& what) {
+    std::string text;
+    std::FILE* f = stdin;
+    if (path != "-") {
+        const std::string fail = "Unable to open " + what + " " + path + "\n  " + path + ": ";
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) throw Failure{fail + std::strerror(errno)};
+        if (S_ISDIR(st.st_mode)) throw Failure{fail + "is a directory"};
+        if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISBLK(st.st_mode))
+            throw Failure{fail + "not a regular file or a pipe"};
+        f = std::fopen(path.c_str(), "rb"); // a FIFO waits here for its writer, as a pipe would
+        if (!f) throw Failure{fail + std::strerror(errno)};
+    }
+    char buf[1 << 16];
+    size_t got;
+    bool ok = true;
+    try {
+        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, got);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ok = ok && !std::ferror(f);
+    if (f != stdin) std::fclose(f);
+    if (!ok) throw Failure{"Unable to read " + what + " " + InputName(path)};
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return text;
 }
 
 bool Args::wantsHelp() const {
@@ -193,7 +237,7 @@ std::string OpenProblem(const std::string& path) {
     if (fstat(fd, &st) != 0)
         why = std::strerror(errno);
     else if (S_ISDIR(st.st_mode))
-        why = std::strerror(EISDIR);
+        why = "is a directory";
     else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
         why = "not a regular file";
     close(fd);
@@ -204,7 +248,8 @@ std::string CreateFailure(const char* what, const std::string& path) {
     int e = errno;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
-    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " + std::strerror(e);
+    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " +
+           (e == EISDIR ? "is a directory" : std::strerror(e));
 }
 
 void RequireNotInput(const std::string& out, const std::vector<std::string>& inputs) {
@@ -216,7 +261,7 @@ void RequireNotInput(const std::string& out, const std::vector<std::string>& inp
             throw UsageError{"the output " + out + " is the input file " + in};
 }
 
-void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
+void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool needRomHeader) {
     std::string first;
     SetMessageSink([&](const std::string& text, const std::string&) {
         if (first.empty()) first = text;
@@ -231,9 +276,11 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
     // The ROM's own layout replaced the byte order; one given on the command line wins.
     if (choice.byteOrderGiven) choice.ApplyOverrides();
     if (first.empty()) return;
-    if (Settings.CurrentMode.FileType == FT_N64ROM && first.rfind("Couldn't read N64 header", 0) == 0 &&
-        !choice.byteOrderGiven)
-        throw Failure{first + "\n  " + path + ": give --byte-order le|v64|be to read it anyway"};
+    if (Settings.CurrentMode.FileType == FT_N64ROM && first.rfind("Couldn't read N64 header", 0) == 0) {
+        if (needRomHeader) throw Failure{first + "\n  " + path + ": the first word is no N64 ROM's"};
+        if (!choice.byteOrderGiven)
+            throw Failure{first + "\n  " + path + ": give --byte-order le|v64|be to read it anyway"};
+    }
     std::fprintf(stderr, "%s\n", first.c_str());
 }
 
@@ -242,14 +289,20 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files) {
     for (const std::string& f : files) {
         SymbolFileReport report;
         std::string error;
-        if (!AddSymbolFile(f, report, error)) {
+        struct stat st;
+        if (f == "-" || (stat(f.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))) {
+            // A pipe cannot be read again: its text is read here, once.
+            const std::string text = ReadTextInput(f, "symbols");
+            report = ReadSymbolText(text, Image.Symbols);
+            Image.Symbols.Finish();
+        } else if (!AddSymbolFile(Image, f, report, error)) {
             std::string why = OpenProblem(f);
             throw Failure{why.empty() ? error : error + "\n" + why};
         }
         for (const SymbolLineError& e : report.errors)
-            std::fprintf(stderr, "%s: %s\n", f.c_str(), e.Describe().c_str());
+            std::fprintf(stderr, "%s: %s\n", InputName(f).c_str(), e.Describe().c_str());
         if (report.badLines > report.errors.size())
-            std::fprintf(stderr, "%s: %zu more bad lines\n", f.c_str(),
+            std::fprintf(stderr, "%s: %zu more bad lines\n", InputName(f).c_str(),
                          report.badLines - report.errors.size());
     }
 }
@@ -258,8 +311,8 @@ uint32_t ResolveAddress(const std::string& what, const std::string& text) {
     if (auto v = ParseHex(text)) return *v;
     uint32_t a;
     std::string error;
-    if (ReadTypedAddress(text, a, error)) return a;
-    if (ImageSymbols().empty()) return RequireHex(what, text); // says what is wrong with the number
+    if (ReadTypedAddress(Image, text, a, error)) return a;
+    if (Image.Symbols.empty()) return RequireHex(what, text); // says what is wrong with the number
     throw UsageError{what + ": " + error};
 }
 

@@ -32,13 +32,24 @@ class Args {
     bool empty() const { return pos_ >= items_.size(); }
     const std::string& peek() const { return items_[pos_]; }
     std::string take() { return items_[pos_++]; }
-    std::string value(const std::string& option); // the argument after an option, or UsageError
+    // The argument after an option, or UsageError; also when an option that takes one value was
+    // given before.
+    std::string value(const std::string& option);
     bool wantsHelp() const;
 
   private:
     std::vector<std::string> items_;
+    std::vector<std::string> seen_; // options given so far that take one value
     size_t pos_ = 0;
 };
+
+// The whole of a text input (script, paste, code list, symbol file): standard input for "-", a
+// regular file, or a pipe or FIFO read to its end; a leading UTF-8 byte-order mark left out.
+// Failure "Unable to open WHAT PATH" with the reason on a second line otherwise (a directory:
+// "PATH: is a directory").
+std::string ReadTextInput(const std::string& path, const std::string& what);
+// "standard input" for "-", else the path.
+std::string InputName(const std::string& path);
 
 // Mode selection and per-field overrides as given on the command line. The mode goes first and the
 // overrides after it in their order, wherever each stood among the arguments.
@@ -60,8 +71,9 @@ void PrepareCliSettings();
 uint32_t AddressToPosition(uint32_t address);
 
 // Loads IMAGE under the mode in force as the editor's Open does; Failure when nothing was loaded, or
-// when an N64 ROM of no known layout was read without an explicit byte order.
-void LoadImageOrFail(const std::string& path, const ModeChoice& choice);
+// when an N64 ROM of no known layout was read without an explicit byte order (with
+// `needRomHeader`, whatever the byte order).
+void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool needRomHeader = false);
 
 // After LoadImageOrFail: the image's own names (ELF modes), then each symbol file; bad lines are
 // reported on standard error and skipped. Failure when a file cannot be read.

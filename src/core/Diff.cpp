@@ -1,8 +1,10 @@
 #include "core/Diff.h"
 
+#include "core/Elf.h"
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Messages.h"
 #include "core/Misc.h"
 #include "core/SaveStates.h"
 #include "core/Settings.h"
@@ -210,6 +212,16 @@ uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::v
     // In an ELF mode the words compared are those at the same file offsets anyway.
     ModeRecord mode = m;
     ImageState scratch(mode);
+    // An ELF mode compares with an ELF only: a dump or a cut file would differ everywhere or nowhere.
+    if (m.FileType == FT_ELF) {
+        std::FILE* f = OpenForReading(path.c_str());
+        if (!f) {
+            ShowMessage("Unable to open file (LoadFile,1).");
+            return 0;
+        }
+        if (ReadELF32Headers(scratch, f) != 0) return 0; // closed the file and showed why
+        std::fclose(f);
+    }
     std::vector<uint8_t> header;
     // A save state compares by its RAM.
     const uint32_t type = IsStateFileType(m.FileType) ? m.FileType : FT_RAW;
@@ -257,8 +269,12 @@ bool ReadWhole(const char* path, uint32_t HeaderSize, ComparedFile& out) {
 
 ComparedFile ReadComparedFile(const ImageState& img, const std::string& path) {
     ComparedFile c;
-    // An N64 ROM may come in another layout; anything unusual goes the loader's way, for its messages.
-    if (img.mode().FileType != FT_N64ROM && !IsStateFileType(img.mode().FileType) && ReadWhole(path.c_str(), img.mode().HeaderSize, c)) return c;
+    // An N64 ROM may come in another layout and an ELF's headers are checked; anything unusual goes
+    // the loader's way, for its messages. A save state is read by its RAM.
+    const uint32_t type = img.mode().FileType;
+    if (type != FT_N64ROM && type != FT_ELF && !IsStateFileType(type) &&
+        ReadWhole(path.c_str(), img.mode().HeaderSize, c))
+        return c;
     c.raw.reset();
     c.size = LoadComparedFile(img, path, c.loaded);
     return c;

@@ -63,7 +63,7 @@ void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, 
         PutListingLine(img, out, A, V, disAddress, CurrentDisOptions(img.mode()));
         break;
     case CODES_LABELS: {
-        const SymbolTable& t = ImageSymbols();
+        const SymbolTable& t = img.Symbols;
         if (const Symbol* s = t.At(A)) {
             size_t n = std::min<size_t>(s->name.size(), 1024);
             char* p = out.Reserve(n + 3);

@@ -10,7 +10,7 @@ class TextWriter;
 
 // Code formats of PrintDisFile and PrintDisPage.
 enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 1, CODES_PS1 = 2, CODES_N64 = 3, CODES_PNACH = 4 };
-// The listing with the names of ImageSymbols(): a "NAME:" line before each named row, and names in
+// The listing with the image's names: a "NAME:" line before each named row, and names in
 // place of named branch and jump targets.
 enum : uint32_t { CODES_LABELS = 5 };
 

@@ -11,6 +11,7 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/Settings.h"
+#include "core/Symbols.h"
 
 struct SaveState;
 
@@ -26,7 +27,7 @@ struct ImageState {
     std::vector<uint8_t> ModData; // edit marks
     std::vector<uint8_t> Results; // last search's hits
     uint32_t rescount = 0;
-    uint32_t reslisted = 0; // hits of the last search a results listing writes
+    uint32_t reslisted = 0; // lines a results listing of the last search writes
     uint8_t eModified = 0;
     uint32_t eReadOnly = 0;
     std::string eFileName;
@@ -43,6 +44,10 @@ struct ImageState {
     std::array<Elf32_Shdr, kMaxSections> segmentHeader{};
     int segmentCount = 0; // stored section headers the lookups walk (at most 255)
     N64RomHeader N64Header;
+
+    // The image's names: its own (an ELF's .symtab) and those of the symbol files loaded, in order.
+    SymbolTable Symbols;
+    std::vector<std::string> SymbolFiles;
 
     // The mode the image is read and written in. The loaders set its ByteOrder, so it is not const;
     // the editor's image reads the settings' CurrentMode.

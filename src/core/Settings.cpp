@@ -5,7 +5,6 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/ImageSymbols.h"
 #include "core/SaveStates.h"
 #include "core/TextWriter.h"
 
@@ -263,8 +262,6 @@ uint32_t EffectiveWordSize(const ModeRecord& m) {
 
 void ResetState() {
     Image = ImageState(Settings.CurrentMode);
-    ImageSymbols().Clear();
-    ImageSymbolFiles().clear();
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
     SysVars = {};
@@ -280,5 +277,5 @@ DisOptions CurrentDisOptions(const ModeRecord& m) {
 }
 
 AsmOptions CurrentAsmOptions(const ModeRecord& m) {
-    return WithTargetNames(AsmOptions{ShownMask(m)}, &ImageSymbols()); // names assemble once loaded
+    return AsmOptions{ShownMask(m)};
 }

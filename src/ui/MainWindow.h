@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "app/Editor.h"
 #include "app/Host.h"
 #include "app/View.h"
 
@@ -29,9 +30,10 @@ class MainWindow : public QMainWindow, public View {
     // Shows the window at its saved place and size, or at the built-in size centred.
     void ShowAtSavedPlace();
 
-    void Changed(unsigned what) override;
+    void Changed(Editor& ed, unsigned what) override;
     ListMetrics Metrics() override;
 
+    Editor& editor() { return editor_; }
     PageList* list() const { return list_; }
     EditBox* editBox() const { return edit_; }
     QLabel* statusPart(int i) const { return status_[i]; }
@@ -66,6 +68,7 @@ class MainWindow : public QMainWindow, public View {
     bool ListKeyPress(QKeyEvent* k);
     bool ListMousePress(QMouseEvent* m);
 
+    Editor editor_; // first in, last out: the host and the views refer to it
     std::unique_ptr<QtHost> ownHost_;
     Host* host_;
     PageList* list_;

@@ -140,8 +140,8 @@ int QtHost::RunNewFileDialog(uint32_t& size) {
 int QtHost::RunUserModeDialog() {
     return UserModeDlg(owner_);
 }
-void QtHost::RunHeaderDialog() {
-    HeaderDlg(owner_);
+void QtHost::RunHeaderDialog(const ImageState& img) {
+    HeaderDlg(owner_, img);
 }
 void QtHost::RunAboutDialog() {
     AboutDlg(owner_);
@@ -156,9 +156,9 @@ SearchWindow* QtHost::searchWindow() const {
 }
 
 // One search window at a time; `jumpTo` moves the main list to a position (a CurrAddy value).
-void QtHost::OpenSearchWindow(std::function<void(uint32_t)> jumpTo) {
+void QtHost::OpenSearchWindow(ImageState& img, std::function<void(uint32_t)> jumpTo) {
     if (searchWindow()) return;
-    search_ = new SearchWindow(main_, std::move(jumpTo));
+    search_ = new SearchWindow(img, main_, std::move(jumpTo));
     search_->show();
 }
 
@@ -190,8 +190,9 @@ bool QtHost::PromptText(const std::string& title, const std::string& label, std:
     return ok;
 }
 
-void QtHost::ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) {
-    OpenSearchWindow(std::move(jumpTo));
+void QtHost::ShowReferences(ImageState& img, const std::vector<Reference>& refs,
+                            std::function<void(uint32_t)> jumpTo) {
+    OpenSearchWindow(img, std::move(jumpTo));
     if (SearchWindow* w = searchWindow()) {
         w->showReferences(refs);
         RaiseSearchWindow();

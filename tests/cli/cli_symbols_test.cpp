@@ -46,10 +46,11 @@ TEST_F(CliSymbols, RefsListsEveryKindWithTabAndCrLf) {
     auto r = RunCli({"refs", "--mode", "ps2-elf", "--addr", "func2", elf});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "00100000 0C040005  JAL       00100014\tjump\r\n"
-                     "00100010 8C820014  LW        $v0,0014,($a0)\thi/lo\r\n"
+                     "00100008 3C040010  LUI       $a0,0010\thi\r\n"
+                     "00100010 8C820014  LW        $v0,0014,($a0)\tload\r\n"
                      "0010001C 00100014  DSLLV     $zero,$s0,$zero\tpointer\r\n"
                      "00100020 1000FFFC  BEQZ      $zero,00100014\tbranch\r\n");
-    EXPECT_EQ(r.err, "4 references\n");
+    EXPECT_EQ(r.err, "5 references\n");
     // The same by number, by expression, and into a file.
     EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "00100014", elf}).out, r.out);
     EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "MAIN+14", elf}).out, r.out);

@@ -1,5 +1,5 @@
 // Arbitrary code-list text read under each processor and applied to a small image in each kind of
-// mode: every line is either a write or a note, the counts add up, and each changed word holds
+// mode: every line is either writes (a pnach byte string or double gives several) or a note, the counts add up, and each changed word holds
 // its last write and is marked.
 #include "core/CodeList.h"
 #include "core/Edit.h"
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t last = 0;
     size_t s = 0;
     for (const CodeWrite& w : list.writes) {
-        if (w.line <= last || (w.size != 1 && w.size != 2 && w.size != 4) || (w.address & (w.size - 1u)))
+        if (w.line < last || (w.size != 1 && w.size != 2 && w.size != 4) || (w.address & (w.size - 1u)))
             __builtin_trap();
         for (; s < list.skipped.size() && list.skipped[s].line < w.line; ++s) {
         }
