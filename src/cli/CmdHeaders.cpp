@@ -1,4 +1,5 @@
 // headers: what the header viewer shows, one NAME<TAB>VALUE row per line under each choice.
+#include "cli/Live.h"
 #include "cli/Verbs.h"
 
 #include "core/HeaderRows.h"
@@ -10,6 +11,10 @@ static int Run(Args& args) {
     ImageArgs a = ParseImageArgs(args, [](const std::string&, Args&) { return false; });
     if (!a.toStdout()) throw UsageError{"headers writes to standard output only"};
     if (!a.symbols.empty()) throw UsageError{"unknown option '--symbols'"};
+    if (!a.mode.live.empty()) {
+        PrintLiveHeaders(a.mode);
+        return 0;
+    }
     LoadImageOrFail(a.image, a.mode, true);
     std::vector<std::string> choices = HeaderChoices(Image);
     if (choices.empty())
@@ -30,5 +35,7 @@ const Verb kVerbHeaders = {"headers",
                            "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
                            "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode, and\n"
                            "  the state's rows in a save-state mode ([PCSX2 Save State], ...).\n"
-                           "  An N64 ROM whose header cannot be read fails, --byte-order or not.\n",
+                           "  An N64 ROM whose header cannot be read fails, --byte-order or not.\n"
+                           "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: what\n"
+                           "  the running game's emulator reports about itself.\n",
                            Run};

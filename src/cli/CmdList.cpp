@@ -64,5 +64,7 @@ const Verb kVerbList = {
     "  ROM in any layout: n64-rom; a save state by its signature). Overrides, in any order around --mode:\n"
     "  --file-type raw|elf|n64rom --cpu CPU --header-size HEX --virtual-offset HEX\n"
     "  --address-mask HEX --byte-order le|v64|be --regs STYLE\n"
-    "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
+    "  An N64 ROM of no known layout fails unless --byte-order is given.\n"
+    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
+    "  RAM (gdb needs --mode).\n",
     Run};

@@ -1,5 +1,6 @@
 // patch: edits committed as the editor's value and instruction cells commit them, then the image
 // saved as "Save As" does and the changed words exported as codes or as a listing.
+#include "cli/Live.h"
 #include "cli/Verbs.h"
 
 #include "core/CodeList.h"
@@ -260,6 +261,9 @@ static int Run(Args& args) {
         }
     }
 
+    if (!a.mode.live.empty())
+        std::fprintf(stderr, "%zu words written into the game and read back\n", WriteMarkedWordsLive());
+
     // Every file output is written in full to its temporary before any is put in place, so a failure
     // of one leaves all the targets as they were (but for a failed final rename).
     const ModeRecord& m = Settings.CurrentMode;
@@ -307,5 +311,7 @@ const Verb kVerbPatch = {
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
     "  refused. Outputs are put in place only when every one was written; none may be an input.\n"
     "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"
-    "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n",
+    "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n"
+    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE (gdb needs --mode):\n"
+    "  the edits go into the running game, each read back; -o then writes a snapshot file.\n",
     Run};

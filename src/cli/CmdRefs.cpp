@@ -33,5 +33,7 @@ const Verb kVerbRefs = {
     "  a tab and the kind, CR LF, to OUT or standard output (-o -); the count goes to standard error.\n"
     "  ADDR may be a name or an expression (main+10, 80080000+D2AC); names come from the ELF's\n"
     "  symbol table in an ELF mode and from each --symbols file ('ADDRESS NAME' or\n"
-    "  'NAME = 0xADDRESS;' lines; bad lines are reported with their numbers and skipped).\n",
+    "  'NAME = 0xADDRESS;' lines; bad lines are reported with their numbers and skipped).\n"
+    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
+    "  RAM (gdb needs --mode).\n",
     Run};

@@ -89,5 +89,7 @@ const Verb kVerbSearch = {
     "  count of the hits written ('1 hit', 'N hits') goes to standard error. Words no code section\n"
     "  holds (ELF headers) are neither written nor counted.\n"
     "  For jump and ref32 the value may be a name or an expression (main+10), from the ELF's own\n"
-    "  names in an ELF mode and each --symbols file.\n",
+    "  names in an ELF mode and each --symbols file.\n"
+    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
+    "  RAM (gdb needs --mode).\n",
     Run};

@@ -217,6 +217,7 @@ void ModeChoice::ApplyOverrides() const {
 }
 
 void ModeChoice::Apply(const std::string& image) const {
+    if (!live.empty() && !haveMode) return; // the target's mode, put in force when it is attached
     if (autoMode)
         SelectBuiltinMode(ModeOfFile(image));
     else if (haveMode)
@@ -262,6 +263,7 @@ void RequireNotInput(const std::string& out, const std::vector<std::string>& inp
 }
 
 void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool needRomHeader) {
+    if (!choice.live.empty()) return AttachLiveOrFail(choice);
     std::string first;
     SetMessageSink([&](const std::string& text, const std::string&) {
         if (first.empty()) first = text;
@@ -337,7 +339,7 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
     bool haveImage = false;
     while (!args.empty()) {
         std::string a = args.take();
-        if (extra(a, args) || TakeModeOption(a, args, r.mode)) continue;
+        if (extra(a, args) || TakeModeOption(a, args, r.mode) || TakeLiveOption(a, args, r.mode)) continue;
         if (a == "-o") {
             r.out = args.value(a);
             if (r.out.empty()) throw UsageError{"-o needs a file name"};
@@ -353,8 +355,9 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
             haveImage = true;
         }
     }
-    if (!r.mode.haveMode) throw UsageError{"--mode is required"};
-    if (!haveImage || r.image.empty()) throw UsageError{"no IMAGE given"};
+    CheckLiveChoice(r.mode, haveImage);
+    if (!r.mode.haveMode && r.mode.live.empty()) throw UsageError{"--mode is required"};
+    if (r.mode.live.empty() && (!haveImage || r.image.empty())) throw UsageError{"no IMAGE given"};
     std::vector<std::string> inputs = r.symbols;
     inputs.push_back(r.image);
     RequireNotInput(r.out, inputs);

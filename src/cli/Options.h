@@ -56,6 +56,9 @@ std::string InputName(const std::string& path);
 struct ModeChoice {
     bool haveMode = false, autoMode = false, byteOrderGiven = false;
     uint32_t modeCmd = 0;
+    // --live SPEC: a running game in place of IMAGE; it gives the mode, but for a GDB target.
+    std::string live;
+    int liveTimeoutMs = 1000;
     std::vector<std::function<void()>> overrides;
     // Puts the mode (for auto, the one IMAGE's first bytes call for) and the overrides in force.
     void Apply(const std::string& image = "") const;
@@ -63,6 +66,12 @@ struct ModeChoice {
 };
 // Returns true when `opt` was a mode option (taking its value from `args`).
 bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice);
+// --live SPEC and --timeout MS (cli/Live.cpp).
+bool TakeLiveOption(const std::string& opt, Args& args, ModeChoice& choice);
+// Wrong usage of --live with the other arguments: an IMAGE beside it, a mode where the target gives it.
+void CheckLiveChoice(const ModeChoice& choice, bool haveImage);
+// Attaches the image to the running game and reads its whole RAM; Failure when nothing answers.
+void AttachLiveOrFail(const ModeChoice& choice);
 
 // Default settings (as a first start) without reading or writing any settings file.
 void PrepareCliSettings();

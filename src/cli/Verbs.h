@@ -17,3 +17,4 @@ extern const Verb kVerbSearch;
 extern const Verb kVerbHeaders;
 extern const Verb kVerbDiff;
 extern const Verb kVerbRefs;
+extern const Verb kVerbSnapshot;

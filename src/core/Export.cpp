@@ -29,6 +29,20 @@ bool Marked(const ImageState& img, uint32_t o, uint32_t ws) {
     return (i >> 3) < img.ModData.size() && GetBitFlag(img.ModData.data(), i);
 }
 
+// The bytes a pnach of the changes also compares with: the file its CRC names. Its lines are then
+// the marked words and every word that differs from that file, saved since or not.
+const uint8_t* PnachBase(const ImageState& img, ListedWords which, uint32_t CodeFormat) {
+    if (which != ListedWords::Changed || CodeFormat != CODES_PNACH || img.mode().FileType != FT_ELF ||
+        !img.eFileCRC || img.crcBytes.size() < img.ByteEnd())
+        return nullptr;
+    return img.crcBytes.data();
+}
+
+bool Listed(const ImageState& img, uint32_t o, uint32_t ws, ListedWords which, const uint8_t* base) {
+    return which == ListedWords::All || Marked(img, o, ws) ||
+           (base && std::memcmp(img.ELFData.data() + o, base + o, 4) != 0);
+}
+
 void PutHalfLine(char* p, uint32_t a, uint32_t half) {
     PutHex8(p, a);
     p[8] = ' ';
@@ -171,8 +185,9 @@ void FormatPiece(const ImageState& img, TextWriter& out, const Piece& p, ListedW
         ForEachResult(img, p.begin, p.end, line);
         return;
     }
+    const uint8_t* base = PnachBase(img, which, CodeFormat);
     for (uint64_t o = p.begin; o < p.end; o += 4)
-        if (which == ListedWords::All || Marked(img, uint32_t(o), ws)) line(uint32_t(o));
+        if (Listed(img, uint32_t(o), ws, which, base)) line(uint32_t(o));
 }
 
 std::vector<Piece> Pieces(const ImageState& img, uint64_t pieceWords) {
@@ -264,8 +279,9 @@ void WriteParallel(const ImageState& img, TextWriter& out, const std::vector<Pie
 
 namespace {
 // The number of lines a listing of `which` writes, for a header that comes before them.
-uint32_t CountListed(const ImageState& img, ListedWords which) {
+uint32_t CountListed(const ImageState& img, ListedWords which, uint32_t CodeFormat) {
     const uint32_t ws = EffectiveWordSize(img.mode());
+    const uint8_t* base = PnachBase(img, which, CodeFormat);
     uint64_t n = 0;
     for (const WordRun& r : ListedRuns(img)) {
         const uint64_t begin = (uint64_t(r.begin) + 3) & ~uint64_t(3);
@@ -274,14 +290,14 @@ uint32_t CountListed(const ImageState& img, ListedWords which) {
             continue;
         }
         for (uint64_t o = begin; o < r.end; o += 4)
-            n += which == ListedWords::All || Marked(img, uint32_t(o), ws);
+            n += Listed(img, uint32_t(o), ws, which, base);
     }
     return uint32_t(n);
 }
 } // namespace
 
 void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uint32_t CodeFormat) {
-    if (CodeFormat == CODES_PNACH) PutCodesHeader(img, out, CodeFormat, CountListed(img, which));
+    if (CodeFormat == CODES_PNACH) PutCodesHeader(img, out, CodeFormat, CountListed(img, which, CodeFormat));
     const std::vector<Piece> pieces = Pieces(img, kPieceWords);
     // The writing thread keeps a core of its own. More than a few formatting threads only slow the
     // writes (they compete for the page cache), and the text is already made faster than written.

@@ -237,10 +237,13 @@ bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly) {
     img.eFileName = path;
     // Of the bytes as read: the emulator picks a pnach by the game's own file, not the patched one.
     // Only an ELF read as one has a title for it (a dump viewed later in an ELF mode has no sections).
-    if (m.FileType == FT_ELF)
+    if (m.FileType == FT_ELF) {
         img.eFileCRC = PnachCRCOfParts(img.hData.data(), img.hData.size(), img.ELFData.data(), img.ELFSize);
-    else
+        img.crcBytes = img.ELFData;
+    } else {
         img.eFileCRC.reset();
+        img.crcBytes.clear();
+    }
     img.eReadOnly = readOnly;
     img.CurrAddy = m.FileType == FT_ELF ? img.elfHeader.e_entry : 0;
     if (!MakeEditMarks(img)) ShowMessage("Unable to allocate memory for ModData info (MNU_OPEN,1).");
@@ -263,6 +266,7 @@ bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size) {
     img.CurrAddy = 0;
     img.eModified = 0;
     img.eFileCRC.reset();
+    img.crcBytes.clear();
     img.State.reset(); // a new image is no state's RAM
     if (!MakeEditMarks(img)) {
         ShowMessage("Unable to allocate memory for ModData info (MNU_NEW,1).");

@@ -35,6 +35,8 @@ struct ImageState {
     // The PCSX2 CRC of the file as it was opened in an ELF mode (XOR of its little-endian words),
     // kept while it is patched and saved; none for a file opened in another mode or a new image.
     std::optional<uint32_t> eFileCRC;
+    // The image bytes that CRC was taken of: a pnach holds every word that differs from them.
+    std::vector<uint8_t> crcBytes;
     // The save state the image is the RAM of: saving writes it back around the image. None for
     // any other file.
     std::shared_ptr<const SaveState> State;

@@ -22,6 +22,7 @@ void LiveImage::Attach(ImageState& img, std::unique_ptr<LiveSource> source) {
     img.eReadOnly = 0;
     img.eFileName.clear();
     img.eFileCRC.reset();
+    img.crcBytes.clear();
     img.CurrAddy = 0;
     MakeEditMarks(img);
     loaded_.assign((ramSize_ + kPage - 1) / kPage, 0);

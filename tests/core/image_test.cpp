@@ -75,6 +75,28 @@ TEST_F(ImageFiles, OnlyExecutableProgramDataMapsAndTheFirstSectionWins) {
     EXPECT_EQ(GetELF32sh_offset(Image, 0x00100000), 0x1000u);
 }
 
+// Loaded data sections give the list their bytes; .bss, sections not loaded and code keep to the
+// word the exports use (0 outside code).
+TEST_F(ImageFiles, DataSectionWordsAreReadForTheListOnly) {
+    Mode(768);
+    Bytes f = Ps2Elf({{1, 0x3, 0x00110000, 0x2000, 0x100},   // .data: the code bytes at 0x2000
+                      {8, 0x3, 0x00120000, 0x2100, 0x100},   // .bss: no bytes in the file
+                      {1, 0x0, 0x00130000, 0x2000, 0x100},   // not loaded
+                      {1, 0x3, 0x001400FE, 0x2000, 0x100}}); // unaligned: words inside only
+    ASSERT_TRUE(OpenImage(Image, dir.write("d.elf", f), 0));
+    uint32_t w = 0;
+    ASSERT_TRUE(GetELF32DataWord(Image, 0x00110004, w));
+    EXPECT_EQ(w, 0x24000401u);
+    EXPECT_EQ(GetELF32Word(Image, 0x00110004), 0u);
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x001100FE, w)); // the last word would cross the end
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x00120000, w));
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x00130000, w));
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x00100000, w)); // code is read as code
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x001400FC, w)); // starts 2 bytes before the section
+    EXPECT_TRUE(GetELF32DataWord(Image, 0x00140100, w));
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x001401FC, w)); // ends 2 bytes after it
+}
+
 TEST_F(ImageFiles, ElfMagicIsBytesOneToThree) {
     Mode(768);
     Bytes f = Ps2Elf();
