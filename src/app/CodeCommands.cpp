@@ -1,4 +1,5 @@
 // Codes in and out: pnach export, applying a code list, comparing with another file.
+#include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
@@ -25,10 +26,7 @@ void CloseEditBox(Editor& ed) {
 
 // As after a committed edit: the status and the exports of the changed words.
 void ShowChanges(Editor& ed) {
-    if (ed.Image.eModified != 1) return;
-    SetStatus(ed, 0, "Modified");
-    for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
-        SetMenuState(ed, id, MS_ENABLED);
+    if (ed.Image.eModified == 1) ShowModified(ed);
 }
 
 // The report for a message box: a file that is no code list (an image picked by mistake) would
@@ -121,19 +119,19 @@ void DoCompare(Editor& ed) {
 
 } // namespace
 
-bool CodeCommand(Editor& ed, uint32_t id, uint32_t param) {
-    (void)param;
-    switch (id) {
-    case MNU_CODES_PNACH:
-        DoPnachExport(ed);
-        return true;
-    case MNU_APPLYCODES:
-        DoApplyCodes(ed);
-        return true;
-    case MNU_COMPARE:
-        DoCompare(ed);
-        return true;
-    default:
-        return false;
-    }
+namespace {
+// The emulator runs PS2 code only: the pnach item follows the other code exports in an R5900 mode.
+bool PnachShown(const Editor& ed) {
+    return ProcessorOf(ed.Image.mode().Language) == CPU_R5900 && ed.ChangesShown;
+}
+
+const CommandRow kRows[] = {
+    {MNU_CODES_PNACH, [](Editor& ed, uint32_t) { DoPnachExport(ed); }, PnachShown, nullptr},
+    {MNU_APPLYCODES, [](Editor& ed, uint32_t) { DoApplyCodes(ed); }, HasImage, nullptr},
+    {MNU_COMPARE, [](Editor& ed, uint32_t) { DoCompare(ed); }, HasImage, nullptr},
+};
+} // namespace
+
+std::span<const CommandRow> CodeCommandRows() {
+    return kRows;
 }

@@ -70,5 +70,5 @@ enum : uint32_t {
     MNU_COMPARE = 1074,
 };
 
-// Menu item states as SetMenuState takes them.
+// Menu item states as GetMenuState gives them.
 enum : uint32_t { MS_ENABLED = 0, MS_GREYED = 3, MS_CHECKED = 8 };

@@ -1,6 +1,7 @@
 // The editing loop's commands: copy, paste, undo and redo, restore, fill, follow and back.
 #include "app/EditLoop.h"
 
+#include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
@@ -38,18 +39,6 @@ const std::vector<ContextItem> ListContextMenu = {
     {nullptr, MNU_GOTO},
 };
 
-void UpdateEditLoopMenus(Editor& ed) {
-    const bool image = ed.Image.ELFSize != 0;
-    auto set = [&ed](uint32_t id, bool on) { SetMenuState(ed, id, on ? MS_ENABLED : MS_GREYED); };
-    for (uint32_t id : {MNU_COPY, MNU_COPYWORDS, MNU_COPY_PS2, MNU_COPY_PS1, MNU_COPY_N64, MNU_COPY_PNACH,
-                        MNU_PASTE, MNU_RESTORE, MNU_FILLNOP, MNU_FOLLOW})
-        set(id, image);
-    set(MNU_UNDO, image && ed.EditHistory.CanUndo());
-    set(MNU_REDO, image && ed.EditHistory.CanRedo());
-    set(MNU_BACK, CanGoBack(ed));
-    set(MNU_FORWARD, CanGoForward(ed));
-}
-
 namespace {
 
 // A dialog or a command on the image closes an open edit without storing it.
@@ -71,13 +60,9 @@ bool Range(Editor& ed, uint32_t& first, uint32_t& rows) {
     return true;
 }
 
-// The clipboard holds LF line ends; the exports write CR LF.
+// The clipboard gets the lines as the exports write them, CR LF included.
 std::string ToClipboard(const std::vector<char>& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
-    return out;
+    return std::string(text.begin(), text.end());
 }
 
 // The clipboard holds text several times over on its way out; a whole dump goes to Save As Text.
@@ -106,14 +91,14 @@ void CopyWords(Editor& ed) {
     if (!CopyRange(ed, first, rows)) return;
     const bool elf = ed.Image.mode().FileType == FT_ELF;
     std::string text;
-    text.reserve(size_t(rows) * 9);
-    char hex[9];
-    hex[8] = '\n';
+    text.reserve(size_t(rows) * 10);
+    char hex[10];
+    hex[8] = '\r', hex[9] = '\n';
     for (uint64_t r = 0; r < rows; ++r) {
         uint64_t p = first + 4 * r;
         if (p > 0xFFFFFFFFu || (!elf && p >= ed.Image.ELFSize)) break; // as the listing: the rows that exist
         PutHex8(hex, WordAtPosition(ed.Image, uint32_t(p)));
-        text.append(hex, 9);
+        text.append(hex, 10);
     }
     TheHost(ed).SetClipboardText(text);
 }
@@ -127,11 +112,7 @@ void Rebuild(Editor& ed) {
 }
 
 void AfterChange(Editor& ed) {
-    if (ed.Image.eModified == 1) {
-        SetStatus(ed, 0, "Modified");
-        for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
-            SetMenuState(ed, id, MS_ENABLED);
-    }
+    if (ed.Image.eModified == 1) ShowModified(ed);
     Rebuild(ed);
 }
 
@@ -176,61 +157,55 @@ void StepHistory(Editor& ed, bool undo) {
     Rebuild(ed);
 }
 
+bool CanUndo(const Editor& ed) {
+    return HasImage(ed) && ed.EditHistory.CanUndo();
+}
+bool CanRedo(const Editor& ed) {
+    return HasImage(ed) && ed.EditHistory.CanRedo();
+}
+bool HasBack(const Editor& ed) {
+    return !ed.Backward.empty();
+}
+bool HasForward(const Editor& ed) {
+    return !ed.Onward.empty();
+}
+template <size_t I> bool HasRecent(const Editor&) {
+    return I < RecentFileCount();
+}
+template <size_t I> void Recent(Editor& ed, uint32_t) {
+    OpenRecent(ed, I);
+}
+template <uint32_t Format> void Copy(Editor& ed, uint32_t) {
+    CopyRows(ed, Format);
+}
+
+const CommandRow kRows[] = {
+    {MNU_COPY, Copy<CODES_LISTING>, HasImage, nullptr},
+    {MNU_COPYWORDS, [](Editor& ed, uint32_t) { CopyWords(ed); }, HasImage, nullptr},
+    {MNU_COPY_PS2, Copy<CODES_PS2>, HasImage, nullptr},
+    {MNU_COPY_PS1, Copy<CODES_PS1>, HasImage, nullptr},
+    {MNU_COPY_N64, Copy<CODES_N64>, HasImage, nullptr},
+    {MNU_COPY_PNACH, Copy<CODES_PNACH>, HasImage, nullptr},
+    {MNU_PASTE, [](Editor& ed, uint32_t) { Paste(ed); }, HasImage, nullptr},
+    {MNU_UNDO, [](Editor& ed, uint32_t) { StepHistory(ed, true); }, CanUndo, nullptr},
+    {MNU_REDO, [](Editor& ed, uint32_t) { StepHistory(ed, false); }, CanRedo, nullptr},
+    {MNU_RESTORE, [](Editor& ed, uint32_t) { Restore(ed); }, HasImage, nullptr},
+    {MNU_FILLNOP, [](Editor& ed, uint32_t) { Fill(ed); }, HasImage, nullptr},
+    {MNU_FOLLOW, [](Editor& ed, uint32_t) { DoFollow(ed); }, HasImage, nullptr},
+    {MNU_BACK, [](Editor& ed, uint32_t) { DoBack(ed); }, HasBack, nullptr},
+    {MNU_FORWARD, [](Editor& ed, uint32_t) { DoForward(ed); }, HasForward, nullptr},
+    {MNU_RECENT1, Recent<0>, HasRecent<0>, nullptr},
+    {MNU_RECENT1 + 1, Recent<1>, HasRecent<1>, nullptr},
+    {MNU_RECENT1 + 2, Recent<2>, HasRecent<2>, nullptr},
+    {MNU_RECENT1 + 3, Recent<3>, HasRecent<3>, nullptr},
+    {MNU_RECENT1 + 4, Recent<4>, HasRecent<4>, nullptr},
+    {MNU_RECENT1 + 5, Recent<5>, HasRecent<5>, nullptr},
+    {MNU_RECENT1 + 6, Recent<6>, HasRecent<6>, nullptr},
+    {MNU_RECENT1 + 7, Recent<7>, HasRecent<7>, nullptr},
+};
+
 } // namespace
 
-bool EditLoopCommand(Editor& ed, uint32_t id, uint32_t param) {
-    (void)param;
-    if (id >= MNU_RECENT1 && id < MNU_RECENT1 + 8) {
-        OpenRecent(ed, id - MNU_RECENT1);
-        return true;
-    }
-    // The keys reach here also while an item is greyed (Right, Left, the mouse buttons).
-    if (!MenuEnabled(ed, id)) return id >= MNU_COPY && id <= MNU_FORWARD;
-    switch (id) {
-    case MNU_COPY:
-        CopyRows(ed, CODES_LISTING);
-        break;
-    case MNU_COPYWORDS:
-        CopyWords(ed);
-        break;
-    case MNU_COPY_PS2:
-        CopyRows(ed, CODES_PS2);
-        break;
-    case MNU_COPY_PS1:
-        CopyRows(ed, CODES_PS1);
-        break;
-    case MNU_COPY_N64:
-        CopyRows(ed, CODES_N64);
-        break;
-    case MNU_COPY_PNACH:
-        CopyRows(ed, CODES_PNACH);
-        break;
-    case MNU_PASTE:
-        Paste(ed);
-        break;
-    case MNU_UNDO:
-        StepHistory(ed, true);
-        break;
-    case MNU_REDO:
-        StepHistory(ed, false);
-        break;
-    case MNU_RESTORE:
-        Restore(ed);
-        break;
-    case MNU_FILLNOP:
-        Fill(ed);
-        break;
-    case MNU_FOLLOW:
-        DoFollow(ed);
-        break;
-    case MNU_BACK:
-        DoBack(ed);
-        break;
-    case MNU_FORWARD:
-        DoForward(ed);
-        break;
-    default:
-        return false;
-    }
-    return true;
+std::span<const CommandRow> EditLoopCommandRows() {
+    return kRows;
 }

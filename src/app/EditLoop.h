@@ -64,12 +64,11 @@ struct ContextItem {
 };
 extern const std::vector<ContextItem> ListContextMenu;
 
-// File > Recent: read from the second settings file, the entries' texts set on the menu items.
+// File > Recent: read from the second settings file; the items show the entries.
 void LoadRecentFiles(Editor& ed);
+size_t RecentFileCount();
+std::string RecentItemText(size_t index); // "&1 path", empty past the last entry
 void NoteRecentFile(Editor& ed, const std::string& path);
 // Opens entry `index` as Open would (asking about unsaved changes first); a file that is gone is
 // dropped with a message.
 bool OpenRecent(Editor& ed, size_t index);
-
-// The menu states of the editing loop's items, from the image, the history and the back list.
-void UpdateEditLoopMenus(Editor& ed);

@@ -4,7 +4,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +35,11 @@ struct Editor {
     std::vector<ListRow> ListRows; // exactly the rows of the page
     int ListSelection = -1;        // selected row, -1 for none
     std::string TargetText;        // the selected row's target, for the status bar
-    MenuStates Menus;
-    std::map<uint32_t, std::string> MenuTexts; // texts set at run time (the recent files)
+    // What the menu states follow beyond the image, its history and the settings.
+    uint32_t ModeItem = 0;           // the mode item with the check mark, 0 for none
+    uint32_t OpenedFileType = 0;     // FileType of the mode the last file was opened in (View > Headers)
+    bool ChangesShown = false;       // the image was changed since the window started: the change exports
+    std::vector<uint8_t> MenusShown; // the item states the view last drew
 
     // The in-place edit box.
     EditedItem lvEditedItem;

@@ -8,7 +8,8 @@
 #include "app/Page.h"
 
 ListMetrics CurrentListMetrics(Editor& ed);
-Host& TheHost(Editor& ed); // the attached host, or one that answers no to everything
+bool HasImage(const Editor& ed); // the items that need an image
+Host& TheHost(Editor& ed);       // the attached host, or one that answers no to everything
 // "Save before exit?" before unsaved changes are dropped: false when the image must stay.
 bool OfferSave(Editor& ed);
 void BeginEdit(Editor& ed, uint32_t param); // LSV_BEGINEDIT

@@ -58,7 +58,7 @@ class Host {
     virtual bool SearchWindowOpen() { return false; }
     // Brings the open search window to the front with the keyboard focus.
     virtual void RaiseSearchWindow() {}
-    // The system clipboard's text (LF line ends); a host without one keeps nothing.
+    // The system clipboard's text (CR LF line ends from Copy); a host without one keeps nothing.
     virtual void SetClipboardText(const std::string& text) { (void)text; }
     virtual std::string ClipboardText() { return {}; }
     virtual void CloseSearchWindow() {}

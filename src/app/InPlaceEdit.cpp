@@ -84,11 +84,7 @@ void EndEdit(Editor& ed, uint32_t param) {
         }
         break;
     }
-    if (ed.Image.eModified == 1) {
-        SetStatus(ed, 0, "Modified");
-        for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
-            SetMenuState(ed, id, MS_ENABLED);
-    }
+    if (ed.Image.eModified == 1) ShowModified(ed);
     // Cleared before the box goes, so the cancel its focus loss sends stores nothing.
     CloseBox(ed);
     ShowPage(ed);

@@ -1,5 +1,6 @@
 // Start-up state, command dispatch and close of the main window.
 #include "app/MainCommands.h"
+#include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -25,12 +26,20 @@
 
 const char* const kMainCaption = "ELF Vorpane v1.01";
 
-Editor::Editor() : Image(Settings.CurrentMode), MainTitle(kMainCaption), Menus(MainMenu) {}
+Editor::Editor() : Image(Settings.CurrentMode), MainTitle(kMainCaption) {}
 
-static void FlushView(Editor& ed) {
-    const unsigned what = ed.PendingView;
+// With `menus` the item states are compared with those the view last drew, as a command may have
+// changed any of them.
+static void FlushView(Editor& ed, bool menus = false) {
+    unsigned what = ed.PendingView;
     ed.PendingView = 0;
-    if (what && ed.view) ed.view->Changed(ed, what);
+    if (!ed.view) return;
+    if (menus || (what & VIEW_MENUS)) {
+        std::vector<uint8_t> states = MenuSnapshot(ed);
+        if (states != ed.MenusShown) what |= VIEW_MENUS;
+        ed.MenusShown = std::move(states);
+    }
+    if (what) ed.view->Changed(ed, what);
 }
 
 // Core's messages go to the host of the editor that acted last; the settings' and the core's
@@ -61,7 +70,7 @@ struct CommandScope {
         if (ed.host) RouteMessages(ed);
     }
     ~CommandScope() {
-        if (--ed.CommandDepth == 0) FlushView(ed);
+        if (--ed.CommandDepth == 0) FlushView(ed, true);
     }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
@@ -69,7 +78,7 @@ struct CommandScope {
 } // namespace
 
 Host& TheHost(Editor& ed) {
-    FlushView(ed);
+    FlushView(ed, true);
     static SilentHost silent;
     return ed.host ? *ed.host : silent;
 }
@@ -87,10 +96,8 @@ void AttachEditor(Editor& ed, Host* host, View* view) {
 
 void NotifyView(Editor& ed, unsigned what) {
     if (what & (VIEW_PAGE | VIEW_SELECTION)) UpdateTargetText(ed);
-    if (ed.CommandDepth)
-        ed.PendingView |= what;
-    else if (ed.view)
-        ed.view->Changed(ed, what);
+    ed.PendingView |= what;
+    if (!ed.CommandDepth) FlushView(ed);
 }
 
 ListMetrics CurrentListMetrics(Editor& ed) {
@@ -120,9 +127,11 @@ void ResetEditor(Editor& ed) {
     ed.MainTitle = kMainCaption;
     ed.StatusText = {};
     ed.ImageHasFile = false;
+    ed.ModeItem = 0;
+    ed.OpenedFileType = 0;
+    ed.ChangesShown = false;
     ClearEditHistory(ed);
-    ResetMenuStates(ed);
-    NotifyView(ed, VIEW_TITLE | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
+    NotifyView(ed, VIEW_TITLE | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT | VIEW_MENUS);
 }
 
 static bool IsModeItem(uint32_t id) {
@@ -131,21 +140,14 @@ static bool IsModeItem(uint32_t id) {
 }
 
 void InitMainWindow(Editor& ed) {
-    ResetMenuStates(ed);
-    // A damaged settings file can name any id; only real mode and style items get the mark.
+    // A damaged settings file can name any id; only a real mode item gets the mark.
     uint32_t modeItem = 0x300 | Settings.CurrentMode.ModeId;
-    if (IsModeItem(modeItem)) SetMenuState(ed, modeItem, MS_CHECKED);
-    // A style no item has is drawn as the first style, so that item shows the mark.
-    if (Settings.RegNameStyle >= MNU_REGS_DOLLAR_LOWER && Settings.RegNameStyle <= MNU_REGS_NUMBERED)
-        SetMenuState(ed, Settings.RegNameStyle, MS_CHECKED);
-    else
-        SetMenuState(ed, MNU_REGS_DOLLAR_LOWER, MS_CHECKED);
-    // Only the checked bit counts, so a stray value never greys the item.
-    SetMenuState(ed, MNU_ALIGN, (Settings.AlignOps & MS_CHECKED) ? MS_CHECKED : MS_ENABLED);
+    ed.ModeItem = IsModeItem(modeItem) ? modeItem : 0;
+    ed.OpenedFileType = 0;
+    ed.ChangesShown = false;
     ed.MainTitle = kMainCaption;
     ed.StatusText = {};
     EditorPrefs().Load(PrefsFileFor(INIFile)); // a damaged or unreadable file leaves the defaults
-    InitSymbolMenus(ed);
     LoadRecentFiles(ed);
     NotifyView(ed, VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
 }
@@ -153,14 +155,6 @@ void InitMainWindow(Editor& ed) {
 // A dialog takes the focus, which closes an open edit without storing it.
 static void CancelEditForDialog(Editor& ed) {
     if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
-}
-
-// The items that need an image.
-static void SetImageMenus(Editor& ed, bool image) {
-    uint32_t s = image ? MS_ENABLED : MS_GREYED;
-    for (uint32_t id :
-         {MNU_SAVEAS, MNU_GOTO, MNU_SEARCH, MNU_SAVETEXT, MNU_SAVEPAGE, MNU_APPLYCODES, MNU_COMPARE})
-        SetMenuState(ed, id, s);
 }
 
 // The file's own layout: the header exactly as it was split off when read (none after New),
@@ -191,7 +185,6 @@ static bool SaveImageAs(Editor& ed) {
     ed.Image.eModified = 0;
     SetStatus(ed, 0, "Saved");
     ed.Image.eReadOnly = 0;
-    SetMenuState(ed, MNU_SAVE, MS_ENABLED);
     ClearMarks(ed.Image);
     ed.ImageHasFile = true;
     NotifyView(ed, VIEW_COLORS);
@@ -223,10 +216,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     ed.ImageHasFile = true;
     ShowPage(ed);
     SetTitleFromFile(ed);
-    SetImageMenus(ed, true);
-    SetMenuState(ed, MNU_SAVE, ed.Image.eReadOnly == 1 ? MS_GREYED : MS_ENABLED);
-    uint32_t ft = ed.Image.mode().FileType;
-    SetMenuState(ed, MNU_HEADERS, ft == FT_ELF || ft == FT_N64ROM ? MS_ENABLED : MS_GREYED);
+    ed.OpenedFileType = ed.Image.mode().FileType;
     SymbolsImageChanged(ed, path);
     return true;
 }
@@ -256,9 +246,6 @@ static void DoNew(Editor& ed) {
     ed.Image.hData.clear(); // a new image has no header of its own
     ed.ImageHasFile = false;
     ed.Image.eModified = 0;
-    SetMenuState(ed, MNU_SAVE, MS_GREYED);
-    // Without an image nothing can be saved or listed; with one (even lacking marks) it is shown.
-    SetImageMenus(ed, ed.Image.ELFSize != 0);
     ed.Image.CurrAddy = 0;
     SymbolsImageChanged(ed, {});
     ShowPage(ed);
@@ -286,16 +273,8 @@ static void DoChooseColor(Editor& ed, uint32_t& field) {
     NotifyView(ed, VIEW_COLORS);
 }
 
-// One mark among the mode items: the mode in force.
-static void CheckModeItem(Editor& ed, uint32_t id) {
-    for (uint32_t m : {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64,
-                       MNU_PS1_RAM, MNU_CUSTOM1, MNU_CUSTOM2})
-        SetMenuState(ed, m, MS_ENABLED);
-    SetMenuState(ed, id, MS_CHECKED);
-}
-
 static void DoBuiltinMode(Editor& ed, uint32_t id) {
-    CheckModeItem(ed, id);
+    ed.ModeItem = id;
     SelectBuiltinMode(id);
     ClearEditHistory(ed); // the words of its steps are read another way now
 }
@@ -309,7 +288,7 @@ static void DoCustomMode(Editor& ed, uint32_t id) {
     UserModeSlot = -1;
     if (set != 0) {
         Settings.CustomModes[i] = Settings.CurrentMode;
-        CheckModeItem(ed, id);
+        ed.ModeItem = id;
         ClearEditHistory(ed);
         // The rows are read another way now; an empty list stays empty until an image exists.
         if (ed.Image.ELFSize != 0) ShowPage(ed);
@@ -321,118 +300,9 @@ static void DoCustomMode(Editor& ed, uint32_t id) {
 
 void MainCommand(Editor& ed, uint32_t id, uint32_t param) {
     CommandScope scope(ed);
-    switch (id) {
-    case MNU_OPEN:
-        DoOpen(ed);
-        break;
-    case MNU_SAVE:
-        SaveImage(ed);
-        break;
-    case MNU_SAVEAS:
-        CancelEditForDialog(ed);
-        SaveImageAs(ed);
-        break;
-    case MNU_NEW:
-        DoNew(ed);
-        break;
-    case MNU_SAVETEXT:
-        DoExport(ed, 0, CODES_LISTING);
-        break;
-    case MNU_SAVECHANGES:
-        DoExport(ed, 1, CODES_LISTING);
-        break;
-    case MNU_CODES_PS2:
-        DoExport(ed, 1, CODES_PS2);
-        break;
-    case MNU_CODES_PS1:
-        DoExport(ed, 1, CODES_PS1);
-        break;
-    case MNU_CODES_N64:
-        DoExport(ed, 1, CODES_N64);
-        break;
-    case MNU_SAVEPAGE:
-        DoSavePage(ed);
-        break;
-    case MNU_FONT: {
-        CancelEditForDialog(ed);
-        LogFont lf = Settings.ListFont;
-        uint32_t color = Settings.TextColor;
-        if (TheHost(ed).ChooseFont(lf, color)) {
-            Settings.ListFont = lf;
-            Settings.TextColor = color;
-        }
-        NotifyView(ed, VIEW_FONT | VIEW_COLORS);
-        break;
-    }
-    case MNU_DEFAULTFONT:
-        Settings.ListFont = Defaults.ListFont;
-        NotifyView(ed, VIEW_FONT);
-        break;
-    case MNU_BGCOLOR:
-        DoChooseColor(ed, Settings.BackColor);
-        break;
-    case MNU_EDITTEXTCOLOR:
-        DoChooseColor(ed, Settings.EditedTextColor);
-        break;
-    case MNU_EDITBGCOLOR:
-        DoChooseColor(ed, Settings.EditedBackColor);
-        break;
-    case MNU_REGS_DOLLAR_LOWER:
-    case MNU_REGS_DOLLAR_UPPER:
-    case MNU_REGS_UPPER:
-    case MNU_REGS_NUMBERED:
-        Settings.RegNameStyle = id;
-        for (uint32_t r = MNU_REGS_DOLLAR_LOWER; r <= MNU_REGS_NUMBERED; ++r)
-            SetMenuState(ed, r, MS_ENABLED);
-        SetMenuState(ed, id, MS_CHECKED);
-        break;
-    case MNU_ALIGN:
-        SetMenuState(ed, MNU_ALIGN, GetMenuState(ed, MNU_ALIGN) ^ MS_CHECKED);
-        Settings.AlignOps = GetMenuState(ed, MNU_ALIGN) & MS_CHECKED;
-        break;
-    case MNU_HEADERS:
-        CancelEditForDialog(ed);
-        TheHost(ed).RunHeaderDialog(ed.Image);
-        break;
-    case MNU_GOTO:
-        if (!ed.lvEditedItem.active) MainCommand(ed, LSV_BEGINEDIT, 0);
-        break;
-    case MNU_SEARCH:
-        if (TheHost(ed).SearchWindowOpen()) {
-            TheHost(ed).RaiseSearchWindow(); // it may lie under the main window after a jump
-            break;
-        }
-        CancelEditForDialog(ed);
-        TheHost(ed).OpenSearchWindow(ed.Image, [&ed](uint32_t p) { JumpTo(ed, p); });
-        break;
-    case MNU_ABOUT:
-        CancelEditForDialog(ed);
-        TheHost(ed).RunAboutDialog();
-        break;
-    case MNU_PS2_ELF:
-    case MNU_PS2_RAM:
-    case MNU_N64_ROM:
-    case MNU_N64_RAM_LE:
-    case MNU_N64_RAM_BE:
-    case MNU_N64_PJ64:
-    case MNU_PS1_RAM:
-        DoBuiltinMode(ed, id);
-        break;
-    case MNU_CUSTOM1:
-    case MNU_CUSTOM2:
-        DoCustomMode(ed, id);
-        break;
-    case LSV_BEGINEDIT:
-        BeginEdit(ed, param);
-        break;
-    case LSV_ENDEDIT:
-        EndEdit(ed, param);
-        break;
-    default: // MNU_PS1_ELF and unknown ids fall through every group
-        if (EditLoopCommand(ed, id, param) || SymbolCommand(ed, id, param) || CodeCommand(ed, id, param))
-            break;
-        break;
-    }
+    const CommandRow* row = FindCommand(id);
+    // A greyed item's keys (Right, Left, the mouse buttons) still arrive; they do nothing.
+    if (row && CommandEnabled(ed, *row)) row->run(ed, param);
 }
 
 bool MainClose(Editor& ed) {
@@ -450,8 +320,146 @@ bool MainClose(Editor& ed) {
 }
 
 void JumpTo(Editor& ed, uint32_t position) {
+    CommandScope scope(ed);
     if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
     NoteJumpFrom(ed);
     ed.Image.CurrAddy = position;
     ShowPage(ed);
+}
+
+// When the items are enabled and checked.
+bool HasImage(const Editor& ed) {
+    return ed.Image.ELFSize != 0;
+}
+
+namespace {
+
+bool CanSave(const Editor& ed) {
+    return ed.ImageHasFile && ed.Image.eReadOnly != 1;
+}
+bool ChangesShown(const Editor& ed) {
+    return ed.ChangesShown;
+}
+bool HeadersShown(const Editor& ed) {
+    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM;
+}
+bool Never(const Editor&) {
+    return false;
+}
+template <uint32_t Id> bool ModeChecked(const Editor& ed) {
+    return ed.ModeItem == Id;
+}
+// A style no item has is drawn as the first style, so that item shows the mark.
+template <uint32_t Id> bool StyleChecked(const Editor&) {
+    const uint32_t s = Settings.RegNameStyle;
+    return s == Id || (Id == MNU_REGS_DOLLAR_LOWER && (s < MNU_REGS_DOLLAR_LOWER || s > MNU_REGS_NUMBERED));
+}
+// Only the checked bit counts, so a stray value never greys the item.
+bool AlignChecked(const Editor&) {
+    return (Settings.AlignOps & MS_CHECKED) != 0;
+}
+
+template <uint32_t Id> void SetRegStyle(Editor&, uint32_t) {
+    Settings.RegNameStyle = Id;
+}
+template <uint32_t Id> void BuiltinMode(Editor& ed, uint32_t) {
+    DoBuiltinMode(ed, Id);
+}
+template <uint32_t Id> void CustomMode(Editor& ed, uint32_t) {
+    DoCustomMode(ed, Id);
+}
+template <uint32_t ChangedOnly, uint32_t Format> void Export(Editor& ed, uint32_t) {
+    DoExport(ed, ChangedOnly, Format);
+}
+
+void ChooseFont(Editor& ed, uint32_t) {
+    CancelEditForDialog(ed);
+    LogFont lf = Settings.ListFont;
+    uint32_t color = Settings.TextColor;
+    if (TheHost(ed).ChooseFont(lf, color)) {
+        Settings.ListFont = lf;
+        Settings.TextColor = color;
+    }
+    NotifyView(ed, VIEW_FONT | VIEW_COLORS);
+}
+
+void Search(Editor& ed, uint32_t) {
+    if (TheHost(ed).SearchWindowOpen()) {
+        TheHost(ed).RaiseSearchWindow(); // it may lie under the main window after a jump
+        return;
+    }
+    CancelEditForDialog(ed);
+    TheHost(ed).OpenSearchWindow(ed.Image, [&ed](uint32_t p) { JumpTo(ed, p); });
+}
+
+const CommandRow kRows[] = {
+    {MNU_OPEN, [](Editor& ed, uint32_t) { DoOpen(ed); }, nullptr, nullptr},
+    {MNU_SAVE, [](Editor& ed, uint32_t) { SaveImage(ed); }, CanSave, nullptr},
+    {MNU_SAVEAS,
+     [](Editor& ed, uint32_t) {
+         CancelEditForDialog(ed);
+         SaveImageAs(ed);
+     },
+     HasImage, nullptr},
+    {MNU_NEW, [](Editor& ed, uint32_t) { DoNew(ed); }, nullptr, nullptr},
+    {MNU_SAVETEXT, Export<0, CODES_LISTING>, HasImage, nullptr},
+    {MNU_SAVECHANGES, Export<1, CODES_LISTING>, ChangesShown, nullptr},
+    {MNU_CODES_PS2, Export<1, CODES_PS2>, ChangesShown, nullptr},
+    {MNU_CODES_PS1, Export<1, CODES_PS1>, ChangesShown, nullptr},
+    {MNU_CODES_N64, Export<1, CODES_N64>, ChangesShown, nullptr},
+    {MNU_SAVEPAGE, [](Editor& ed, uint32_t) { DoSavePage(ed); }, HasImage, nullptr},
+    {MNU_FONT, ChooseFont, nullptr, nullptr},
+    {MNU_DEFAULTFONT,
+     [](Editor& ed, uint32_t) {
+         Settings.ListFont = Defaults.ListFont;
+         NotifyView(ed, VIEW_FONT);
+     },
+     nullptr, nullptr},
+    {MNU_BGCOLOR, [](Editor& ed, uint32_t) { DoChooseColor(ed, Settings.BackColor); }, nullptr, nullptr},
+    {MNU_EDITTEXTCOLOR, [](Editor& ed, uint32_t) { DoChooseColor(ed, Settings.EditedTextColor); }, nullptr,
+     nullptr},
+    {MNU_EDITBGCOLOR, [](Editor& ed, uint32_t) { DoChooseColor(ed, Settings.EditedBackColor); }, nullptr,
+     nullptr},
+    {MNU_REGS_DOLLAR_LOWER, SetRegStyle<MNU_REGS_DOLLAR_LOWER>, nullptr, StyleChecked<MNU_REGS_DOLLAR_LOWER>},
+    {MNU_REGS_DOLLAR_UPPER, SetRegStyle<MNU_REGS_DOLLAR_UPPER>, nullptr, StyleChecked<MNU_REGS_DOLLAR_UPPER>},
+    {MNU_REGS_UPPER, SetRegStyle<MNU_REGS_UPPER>, nullptr, StyleChecked<MNU_REGS_UPPER>},
+    {MNU_REGS_NUMBERED, SetRegStyle<MNU_REGS_NUMBERED>, nullptr, StyleChecked<MNU_REGS_NUMBERED>},
+    {MNU_ALIGN, [](Editor&, uint32_t) { Settings.AlignOps = (Settings.AlignOps & MS_CHECKED) ^ MS_CHECKED; },
+     nullptr, AlignChecked},
+    {MNU_HEADERS,
+     [](Editor& ed, uint32_t) {
+         CancelEditForDialog(ed);
+         TheHost(ed).RunHeaderDialog(ed.Image);
+     },
+     HeadersShown, nullptr},
+    {MNU_GOTO,
+     [](Editor& ed, uint32_t) {
+         if (!ed.lvEditedItem.active) MainCommand(ed, LSV_BEGINEDIT, 0);
+     },
+     HasImage, nullptr},
+    {MNU_SEARCH, Search, HasImage, nullptr},
+    {MNU_ABOUT,
+     [](Editor& ed, uint32_t) {
+         CancelEditForDialog(ed);
+         TheHost(ed).RunAboutDialog();
+     },
+     nullptr, nullptr},
+    {MNU_PS2_ELF, BuiltinMode<MNU_PS2_ELF>, nullptr, ModeChecked<MNU_PS2_ELF>},
+    {MNU_PS2_RAM, BuiltinMode<MNU_PS2_RAM>, nullptr, ModeChecked<MNU_PS2_RAM>},
+    {MNU_N64_ROM, BuiltinMode<MNU_N64_ROM>, nullptr, ModeChecked<MNU_N64_ROM>},
+    {MNU_N64_RAM_LE, BuiltinMode<MNU_N64_RAM_LE>, nullptr, ModeChecked<MNU_N64_RAM_LE>},
+    {MNU_N64_RAM_BE, BuiltinMode<MNU_N64_RAM_BE>, nullptr, ModeChecked<MNU_N64_RAM_BE>},
+    {MNU_N64_PJ64, BuiltinMode<MNU_N64_PJ64>, nullptr, ModeChecked<MNU_N64_PJ64>},
+    {MNU_PS1_ELF, [](Editor&, uint32_t) {}, Never, ModeChecked<MNU_PS1_ELF>},
+    {MNU_PS1_RAM, BuiltinMode<MNU_PS1_RAM>, nullptr, ModeChecked<MNU_PS1_RAM>},
+    {MNU_CUSTOM1, CustomMode<MNU_CUSTOM1>, nullptr, ModeChecked<MNU_CUSTOM1>},
+    {MNU_CUSTOM2, CustomMode<MNU_CUSTOM2>, nullptr, ModeChecked<MNU_CUSTOM2>},
+    {LSV_BEGINEDIT, BeginEdit, nullptr, nullptr},
+    {LSV_ENDEDIT, EndEdit, nullptr, nullptr},
+};
+
+} // namespace
+
+std::span<const CommandRow> MainCommandRows() {
+    return kRows;
 }

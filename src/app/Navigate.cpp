@@ -64,7 +64,6 @@ void NoteJumpFrom(Editor& ed) {
     ed.Backward.push_back(Here(ed));
     if (ed.Backward.size() > kMaxPlaces) ed.Backward.erase(ed.Backward.begin());
     ed.Onward.clear();
-    UpdateEditLoopMenus(ed);
 }
 
 void ClearNavigation(Editor& ed) {
@@ -93,7 +92,6 @@ void DoBack(Editor& ed) {
     Place p = ed.Backward.back();
     ed.Backward.pop_back();
     GoTo(ed, p);
-    UpdateEditLoopMenus(ed);
 }
 
 void DoForward(Editor& ed) {
@@ -102,7 +100,6 @@ void DoForward(Editor& ed) {
     Place p = ed.Onward.back();
     ed.Onward.pop_back();
     GoTo(ed, p);
-    UpdateEditLoopMenus(ed);
 }
 
 // Positions from the first to past the last word the page can show: the image, or in an ELF mode

@@ -3,6 +3,7 @@
 #include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
+#include "app/Symbols.h"
 
 #include "core/ImageState.h"
 #include "core/Settings.h"
@@ -36,15 +37,18 @@ void ClearRange(Editor& ed) {
     NotifyView(ed, VIEW_SELECTION);
 }
 
+// A selection is of addresses, one row or many: scrolling never moves it, and the selected row is
+// the caret's when this page shows it.
 void ReselectAfterScroll(Editor& ed, int s) {
-    if (!ed.ListRange.any || ed.ListRange.anchor == ed.ListRange.caret) {
+    if (!ed.ListRange.any) {
         SelectListRow(ed, s);
         return;
     }
-    // The caret's row, when this page shows it.
     uint32_t d = ed.ListRange.caret - ed.Image.CurrAddy;
     int row =
         ed.ListRange.caret >= ed.Image.CurrAddy && d % 4 == 0 && d / 4 < ed.ListRows.size() ? int(d / 4) : -1;
+    if (row == ed.ListSelection) return;
     ed.ListSelection = row;
     NotifyView(ed, VIEW_SELECTION);
+    ShowRowSymbolInfo(ed);
 }

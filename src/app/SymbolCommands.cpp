@@ -1,4 +1,5 @@
 // Symbols, labels and references in the editor.
+#include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -70,12 +71,6 @@ std::string LoadReport(const std::string& path, const SymbolFileReport& r) {
         text += "\n" + r.errors[i].Describe();
     if (r.badLines > 20) text += "\n...";
     return text;
-}
-
-void ImageMenus(Editor& ed) {
-    uint32_t s = ed.Image.ELFSize != 0 ? MS_ENABLED : MS_GREYED;
-    for (uint32_t id : {MNU_LOADSYMBOLS, MNU_SAVETEXT_LABELS, MNU_FINDREFS})
-        SetMenuState(ed, id, s);
 }
 
 void DoLoadSymbols(Editor& ed) {
@@ -156,7 +151,6 @@ void DoFindReferences(Editor& ed) {
 void DoNamesInOperands(Editor& ed) {
     bool on = !NamesInOperands();
     EditorPrefs().Set(kNamesKey, on ? "1" : "0");
-    SetMenuState(ed, MNU_NAMESINOPS, on ? MS_CHECKED : MS_ENABLED);
     if (ed.Image.ELFSize != 0) ShowPage(ed);
 }
 
@@ -168,10 +162,6 @@ bool NamesInOperands() {
 
 bool LabelColumnShown(Editor& ed) {
     return !ed.Image.Symbols.empty();
-}
-
-void InitSymbolMenus(Editor& ed) {
-    SetMenuState(ed, MNU_NAMESINOPS, NamesInOperands() ? MS_CHECKED : MS_ENABLED);
 }
 
 void SymbolsImageChanged(Editor& ed, const std::string& path) {
@@ -187,7 +177,6 @@ void SymbolsImageChanged(Editor& ed, const std::string& path) {
             }
             if (!failed.empty()) SetStatus(ed, 1, "Symbol files not found: " + failed);
         }
-    ImageMenus(ed);
     if (ed.Image.ELFSize != 0) ShowPage(ed);
 }
 
@@ -242,22 +231,16 @@ bool GoToTyped(Editor& ed, const std::string& text) {
     return true;
 }
 
-bool SymbolCommand(Editor& ed, uint32_t id, uint32_t param) {
-    (void)param;
-    switch (id) {
-    case MNU_LOADSYMBOLS:
-        if (ed.Image.ELFSize != 0) DoLoadSymbols(ed);
-        return true;
-    case MNU_NAMESINOPS:
-        DoNamesInOperands(ed);
-        return true;
-    case MNU_SAVETEXT_LABELS:
-        if (ed.Image.ELFSize != 0) DoSaveWithLabels(ed);
-        return true;
-    case MNU_FINDREFS:
-        if (ed.Image.ELFSize != 0) DoFindReferences(ed);
-        return true;
-    default:
-        return false;
-    }
+namespace {
+const CommandRow kRows[] = {
+    {MNU_LOADSYMBOLS, [](Editor& ed, uint32_t) { DoLoadSymbols(ed); }, HasImage, nullptr},
+    {MNU_NAMESINOPS, [](Editor& ed, uint32_t) { DoNamesInOperands(ed); }, nullptr,
+     [](const Editor&) { return NamesInOperands(); }},
+    {MNU_SAVETEXT_LABELS, [](Editor& ed, uint32_t) { DoSaveWithLabels(ed); }, HasImage, nullptr},
+    {MNU_FINDREFS, [](Editor& ed, uint32_t) { DoFindReferences(ed); }, HasImage, nullptr},
+};
+} // namespace
+
+std::span<const CommandRow> SymbolCommandRows() {
+    return kRows;
 }

@@ -12,8 +12,6 @@ bool NamesInOperands();
 // The "Label" column is shown while the image has names.
 bool LabelColumnShown(Editor& ed);
 
-// After the preferences are read: the View item's check mark.
-void InitSymbolMenus(Editor& ed);
 // After an image was opened (`path`) or made (empty): the image's own names, then the symbol files
 // remembered for it; the items that need an image.
 void SymbolsImageChanged(Editor& ed, const std::string& path);

@@ -17,7 +17,6 @@ size_t RecordEditStep(Editor& ed, const std::vector<WordWrite>& writes) {
         ed.Image.eModified = 1;
         NotifyView(ed, VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     }
-    UpdateEditLoopMenus(ed);
     return n;
 }
 
@@ -27,14 +26,17 @@ void ClearEditHistory(Editor& ed) {
     ed.SavedPointStatus = ed.StatusText[0];
     ClearRange(ed);
     ClearNavigation(ed);
-    UpdateEditLoopMenus(ed);
 }
 
 void MarkEditSaved(Editor& ed) {
     ed.EditHistory.MarkSaved();
     ed.SavedPointIsFile = true;
     ed.SavedPointStatus = "Saved";
-    UpdateEditLoopMenus(ed);
+}
+
+void ShowModified(Editor& ed) {
+    SetStatus(ed, 0, "Modified");
+    ed.ChangesShown = true;
 }
 
 void ShowHistoryState(Editor& ed) {
@@ -43,11 +45,8 @@ void ShowHistoryState(Editor& ed) {
         SetStatus(ed, 0, ed.SavedPointStatus);
     } else {
         ed.Image.eModified = 1;
-        SetStatus(ed, 0, "Modified");
-        for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
-            SetMenuState(ed, id, MS_ENABLED);
+        ShowModified(ed);
     }
-    UpdateEditLoopMenus(ed);
 }
 
 Prefs& EditorPrefs() {

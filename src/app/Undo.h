@@ -14,6 +14,8 @@ size_t RecordEditStep(Editor& ed, const std::vector<WordWrite>& writes);
 void ClearEditHistory(Editor& ed);
 // After a save: the saved point is the file now.
 void MarkEditSaved(Editor& ed);
+// Status part 0 "Modified", and the exports of the changes enabled from now on.
+void ShowModified(Editor& ed);
 // After an undo or redo: eModified and status part 0 as they were at the saved point, or
 // "Modified" away from it.
 void ShowHistoryState(Editor& ed);

@@ -153,12 +153,11 @@ void MainWindow::BuildContextMenu() {
 
 void MainWindow::SyncMenus() {
     for (auto& [id, a] : actions_) {
-        QString text = QString::fromStdString(MenuItemText(editor_, id));
+        QString text = QString::fromStdString(MenuItemText(id));
         if (a->text() != text) a->setText(text);
         a->setVisible(!text.isEmpty());
-        uint32_t s = GetMenuState(editor_, id);
-        a->setEnabled((s & 3) == 0);
-        if (a->isCheckable()) a->setChecked(s & 8);
+        a->setEnabled(MenuEnabled(editor_, id));
+        if (a->isCheckable()) a->setChecked(MenuChecked(editor_, id));
     }
 }
 

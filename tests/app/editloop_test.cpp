@@ -66,45 +66,66 @@ TEST_F(EditLoopTest, ShiftKeysExtendARangeOverPagesAndAPlainMoveCollapsesIt) {
     ListKeyDown(ed, ListKey::Up, false); // a plain move: one row again
     EXPECT_EQ(ed.ListRange.anchor, 56u);
     EXPECT_EQ(ed.ListRange.caret, 56u);
-    MainWheel(ed, -120, false, true, 3); // one row follows the selected row, as a list's does
-    EXPECT_EQ(ed.ListSelection, 8);
-    EXPECT_EQ(ed.ListRange.caret, 68u);
+    MainWheel(ed, -120, false, true, 3); // one row stays at its address as a range does
+    EXPECT_EQ(ed.ListSelection, 5);
+    EXPECT_EQ(ed.ListRange.caret, 56u);
 
     // Open starts without a range.
     Open("other.bin", Counting(16));
     EXPECT_FALSE(ed.ListRange.any);
 }
 
+// A clicked row is an address: the wheel turns the page under it, and the commands act on it
+// whether its page shows it or not.
+TEST_F(EditLoopTest, TheWheelNeverMovesAOneRowSelection) {
+    OpenRam();
+    SelectListRow(ed, 4);
+    MainWheel(ed, -120, false, true, 3);
+    EXPECT_EQ(ed.ListSelection, 1);
+    EXPECT_TRUE(RowSelected(ed, 1));
+    MainCommand(ed, MNU_FILLNOP);
+    EXPECT_EQ(ImageWord(ed.Image, 16), 0u);
+    EXPECT_EQ(ImageWord(ed.Image, 28), 0x1007u);
+    for (int n = 0; n < 3; ++n)
+        MainWheel(ed, -120, false, true, 3);
+    EXPECT_EQ(ed.ListSelection, -1); // off the page, still selected
+    MainCommand(ed, MNU_COPYWORDS);
+    EXPECT_EQ(host.clipboard, "00000000\r\n");
+    MainWheel(ed, 120, true, true, 3);
+    MainWheel(ed, 120, true, true, 3);
+    EXPECT_EQ(ed.ListSelection, 4);
+}
+
 TEST_F(EditLoopTest, CopyWritesListingLinesWordsAndCodes) {
     OpenRam();
     SelectRows(1, 2);
     MainCommand(ed, MNU_COPY);
-    EXPECT_EQ(host.clipboard, "00000004 00001001  " + ed.ListRows[1].text[2] + "\n00000008 00001002  " +
-                                  ed.ListRows[2].text[2] + "\n");
+    // CR LF, as Save As Text writes.
+    EXPECT_EQ(host.clipboard, "00000004 00001001  " + ed.ListRows[1].text[2] + "\r\n00000008 00001002  " +
+                                  ed.ListRows[2].text[2] + "\r\n");
     MainCommand(ed, MNU_COPYWORDS);
-    EXPECT_EQ(host.clipboard, "00001001\n00001002\n");
+    EXPECT_EQ(host.clipboard, "00001001\r\n00001002\r\n");
     MainCommand(ed, MNU_COPY_PS2);
-    EXPECT_EQ(host.clipboard, "20000004 00001001\n20000008 00001002\n");
+    EXPECT_EQ(host.clipboard, "20000004 00001001\r\n20000008 00001002\r\n");
     MainCommand(ed, MNU_COPY_N64);
-    EXPECT_EQ(host.clipboard, "81000004 0000\n81000006 1001\n81000008 0000\n8100000A 1002\n");
-    EXPECT_EQ(host.clipboard.find('\r'), std::string::npos);
+    EXPECT_EQ(host.clipboard, "81000004 0000\r\n81000006 1001\r\n81000008 0000\r\n8100000A 1002\r\n");
     MainCommand(ed, MNU_COPY_PNACH); // the header, then one patch line a word
-    EXPECT_NE(host.clipboard.find("\npatch=1,EE,00000004,word,00001001\npatch=1,EE,00000008,word,00001002\n"),
-              std::string::npos)
+    EXPECT_NE(
+        host.clipboard.find("\r\npatch=1,EE,00000004,word,00001001\r\npatch=1,EE,00000008,word,00001002\r\n"),
+        std::string::npos)
         << host.clipboard;
-    EXPECT_EQ(host.clipboard.find('\r'), std::string::npos);
 
     // A range past the image end copies the words that exist.
     Open("short.bin", Counting(3));
     SelectRows(1, 2);
     ed.ListRange.caret = 40;
     MainCommand(ed, MNU_COPYWORDS);
-    EXPECT_EQ(host.clipboard, "00001001\n00001002\n");
+    EXPECT_EQ(host.clipboard, "00001001\r\n00001002\r\n");
 
     // A range too long for the clipboard is refused, leaving it as it was.
     ed.ListRange.caret = 0x1FFFFFC;
     MainCommand(ed, MNU_COPY);
-    EXPECT_EQ(host.clipboard, "00001001\n00001002\n");
+    EXPECT_EQ(host.clipboard, "00001001\r\n00001002\r\n");
     EXPECT_NE(ed.StatusText[1].find("Save As Text"), std::string::npos);
 }
 
@@ -317,13 +338,39 @@ TEST_F(EditLoopTest, ScrollBarCoversTheWholeImage) {
     EXPECT_EQ(ed.Image.CurrAddy, 0x100000u);
 }
 
+// Each recent file opens again in the mode it was opened in; a damaged value is no mode.
+TEST_F(EditLoopTest, RecentFilesRememberTheirModes) {
+    Mode(MNU_PS2_RAM);
+    std::string ram = Open("ram.bin", Counting(8));
+    Mode(MNU_N64_RAM_BE);
+    std::string n64 = Open("n64.bin", Counting(8));
+    Mode(MNU_PS2_RAM);
+    MainCommand(ed, MNU_RECENT1); // n64.bin
+    EXPECT_EQ(ed.Image.eFileName, n64);
+    EXPECT_EQ(GetMenuState(ed, MNU_N64_RAM_BE), MS_CHECKED);
+    MainCommand(ed, MNU_RECENT1 + 1); // ram.bin
+    EXPECT_EQ(ed.Image.eFileName, ram);
+    EXPECT_EQ(GetMenuState(ed, MNU_PS2_RAM), MS_CHECKED);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
+    ASSERT_TRUE(MainClose(ed));
+    std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
+    EXPECT_NE(ini.find("recentmode:" + n64 + "=772\n"), std::string::npos) << ini;
+    ini += "recentmode:" + n64 + "=77x\n";
+    tmp.write("ELFVorpane.ini", fixtures::Bytes(ini.begin(), ini.end()));
+    ResetEditor(ed);
+    InitMainWindow(ed);
+    MainCommand(ed, MNU_RECENT1 + 1); // n64.bin, its mode damaged: opened in the mode in force
+    EXPECT_EQ(ed.Image.eFileName, n64);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
+}
+
 TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     Mode(MNU_PS2_RAM);
     std::string a = Open("a.bin", Counting(8));
     std::string b = Open("b.bin", Counting(8));
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1), "&1 " + b);
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1 + 1), "&2 " + a);
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1 + 2), "");
+    EXPECT_EQ(MenuItemText(MNU_RECENT1), "&1 " + b);
+    EXPECT_EQ(MenuItemText(MNU_RECENT1 + 1), "&2 " + a);
+    EXPECT_EQ(MenuItemText(MNU_RECENT1 + 2), "");
     EXPECT_FALSE(MenuEnabled(ed, MNU_RECENT1 + 2));
     ASSERT_TRUE(MainClose(ed));
     std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
@@ -340,12 +387,12 @@ TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     }
     ResetEditor(ed);
     InitMainWindow(ed);
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1), "&1 " + b);
+    EXPECT_EQ(MenuItemText(MNU_RECENT1), "&1 " + b);
     MainCommand(ed, MNU_RECENT1);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].second, "Error");
     EXPECT_NE(host.messages[0].first.find(b), std::string::npos);
-    EXPECT_EQ(MenuItemText(ed, MNU_RECENT1), "&1 " + a);
+    EXPECT_EQ(MenuItemText(MNU_RECENT1), "&1 " + a);
     MainCommand(ed, MNU_RECENT1);
     EXPECT_EQ(ed.Image.eFileName, a);
     EXPECT_EQ(ed.Image.ELFSize, 32u);

@@ -1,6 +1,8 @@
 // Commands of the main window: menu states, title, status texts, marks and the image they change.
 #include "main_fakes.h"
 
+#include "app/CommandTable.h"
+#include "app/EditLoop.h"
 #include "app/UserMode.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
@@ -363,6 +365,10 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     MainCommand(ed, MNU_SEARCH); // already open: brought to the front, not opened again
     EXPECT_FALSE(host.jumpTo);
     EXPECT_EQ(host.searchRaises, 1);
+    MainCommand(ed, MNU_HEADERS); // a dump has no headers: the greyed item opens nothing
+    EXPECT_EQ(host.headerDialogs, 0);
+    Mode(MNU_PS2_ELF);
+    Open("game.elf", SmallElf());
     MainCommand(ed, MNU_HEADERS);
     MainCommand(ed, MNU_ABOUT);
     EXPECT_EQ(host.headerDialogs, 1);
@@ -494,4 +500,67 @@ TEST_F(EditorTest, OpenOffersAModeThatCanReadTheFile) {
     Mode(MNU_PS2_RAM);
     EXPECT_TRUE(OpenPath(ed, romPath, 0));
     EXPECT_EQ(host.questions.size(), asked);
+}
+
+// In an ELF mode a dump of a RAM size is offered its RAM mode (N64 RAM in the byte order its first
+// words read as code in); in a RAW mode an ELF is offered the ELF mode.
+TEST_F(EditorTest, OpenOffersRamModesBySizeAndTheElfModeInRawModes) {
+    const std::vector<uint32_t> code = {0x27BDFFE8, 0xAFBF0014, 0x0C000040, 0x00000000,
+                                        0x8FBF0014, 0x27BD0018, 0x03E00008, 0x3C028001};
+    auto dump = [&](uint32_t size, uint32_t order) {
+        Bytes b = fixtures::WordsToBytes(code, order);
+        b.resize(size, 0);
+        return b;
+    };
+    const struct {
+        const char* name;
+        Bytes file;
+        uint32_t mode;
+        const char* question;
+    } cases[] = {
+        {"ps2.bin", dump(32u << 20, 1), MNU_PS2_RAM,
+         "This looks like a PS2 RAM dump (32 MiB). Open it in PS2 RAM mode?"},
+        {"ps1.bin", dump(2u << 20, 1), MNU_PS1_RAM,
+         "This looks like a PS1 RAM dump (2 MiB). Open it in PS1 RAM mode?"},
+        {"n64be.bin", dump(4u << 20, 4), MNU_N64_RAM_BE,
+         "This looks like an N64 RAM dump whose words read big-endian. Open it in N64 RAM - Big Endian "
+         "mode?"},
+        {"n64le.bin", dump(8u << 20, 1), MNU_N64_RAM_LE,
+         "This looks like an N64 RAM dump whose words read little-endian. Open it in N64 RAM - Little Endian "
+         "mode?"},
+    };
+    for (const auto& c : cases) {
+        Mode(MNU_PS2_ELF);
+        host.answers = {true};
+        host.questions.clear();
+        EXPECT_TRUE(OpenPath(ed, tmp.write(c.name, c.file), 0)) << c.name;
+        ASSERT_EQ(host.questions.size(), 1u) << c.name;
+        EXPECT_EQ(host.questions[0], std::string("Warning: ") + c.question);
+        EXPECT_EQ(GetMenuState(ed, c.mode), MS_CHECKED) << c.name;
+        EXPECT_EQ(ed.Image.ELFSize, c.file.size());
+    }
+    // In PS2 RAM mode, an ELF.
+    host.answers = {true};
+    EXPECT_TRUE(OpenPath(ed, tmp.write("game.elf", SmallElf()), 0));
+    EXPECT_EQ(host.questions.back(), "Warning: This looks like an ELF file. Open it in PS2 ELF mode?");
+    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+}
+
+// A menu item, key or list menu entry without a row would stay greyed and do nothing; two rows for
+// one id would leave one of them unreachable.
+TEST(CommandTable, EveryItemHasExactlyOneRow) {
+    std::vector<uint32_t> ids;
+    for (auto group : {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(), CodeCommandRows()})
+        for (const CommandRow& r : group)
+            ids.push_back(r.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    for (const MenuItemDef& d : MainMenu)
+        EXPECT_NE(FindCommand(d.id), nullptr) << d.text;
+    for (const AccelDef& k : MainAccel)
+        EXPECT_NE(FindCommand(k.id), nullptr) << k.keys;
+    for (const ContextItem& c : ListContextMenu)
+        if (c.id != 0) {
+            EXPECT_NE(FindCommand(c.id), nullptr) << c.id;
+        }
 }

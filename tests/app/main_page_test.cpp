@@ -146,7 +146,7 @@ TEST_F(EditorTest, WheelSteps) {
     SelectListRow(ed, 2);
     MainWheel(ed, -120, false, true, 3);
     EXPECT_EQ(ed.Image.CurrAddy, 12u);
-    EXPECT_EQ(ed.ListSelection, 2);
+    EXPECT_EQ(ed.ListSelection, -1); // row 2's address is above the page now
     MainWheel(ed, -480, false, true, 3); // one message, one step
     EXPECT_EQ(ed.Image.CurrAddy, 24u);
     MainWheel(ed, 120, true, true, 3); // Ctrl: a whole page back, no overlap
