@@ -246,7 +246,7 @@ static int Run(Args& args) {
         if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
     }
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     size_t nextAt = 0;
     for (const Source& s : sources) {
         if (!s.paste.empty()) {
