@@ -33,6 +33,7 @@ class QtHost : public Host {
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
     void CloseSearchWindow() override;
+    void OpenInNewWindow(const std::string& path, uint32_t readOnly) override;
     bool PromptText(const std::string& title, const std::string& label, std::string& text) override;
     bool ChooseItem(const std::string& title, const std::string& label, const std::vector<std::string>& items,
                     size_t& index) override;
