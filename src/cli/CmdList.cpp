@@ -62,6 +62,6 @@ const Verb kVerbList = {
     "  Modes: ps2-elf ps2-ram n64-rom n64-ram-le n64-ram-be n64-pj64 ps1-ram, or auto (ELF magic:\n"
     "  ps2-elf; an N64 ROM in any layout: n64-rom). Overrides, in any order around --mode:\n"
     "  --file-type raw|elf|n64rom --cpu CPU --header-size HEX --virtual-offset HEX\n"
-    "  --address-mask HEX --byte-order le|v64|be --regs STYLE\n"
+    "  --address-mask HEX --byte-order le|v64|be --regs STYLE --cop2 full\n"
     "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
     Run};

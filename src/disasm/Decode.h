@@ -4,8 +4,9 @@
 
 #include "disasm/Dislib.h"
 
-// Index into InsnRows() of the row that `cpu` (one CPU_ bit) decodes `word` with, or -1.
-int FindRow(uint8_t cpu, uint32_t word);
+// Index into InsnRows() of the row that the decoder of row set `set` (RowSetOf) decodes `word`
+// with, or -1.
+int FindRow(uint8_t set, uint32_t word);
 
 // Writes the line of row `row` for `word` at `address` into text (at least 64 bytes, NUL-terminated)
 // as the options say; returns its length.

@@ -20,6 +20,7 @@ struct Head {
     uint8_t len;
     uint8_t operands;
     Form form;
+    bool dest; // the dest letters follow the mnemonic
 };
 
 Name MakeName(const char* text) {
@@ -36,6 +37,7 @@ struct Texts {
     Name gpr[4][32];
     Name cop0[32];
     Name dec[32];
+    Name gteData[32], gteCtrl[32];
     std::vector<Head> heads;
 
     Texts() {
@@ -44,6 +46,8 @@ struct Texts {
                 gpr[s][r] = MakeName(MIPSGPRnames[32 * s + r]);
         for (int r = 0; r < 32; ++r) {
             cop0[r] = MakeName(MIPSCOP0names[r]);
+            gteData[r] = MakeName(GTEDataNames[r]);
+            gteCtrl[r] = MakeName(GTECtrlNames[r]);
             char d[3] = {char(r < 10 ? '0' + r : '0' + r / 10), char('0' + r % 10), 0};
             if (r < 10) d[1] = 0;
             dec[r] = MakeName(d);
@@ -56,6 +60,7 @@ struct Texts {
             const FormSpec& f = SpecOf(r.form);
             h.operands = f.count;
             h.form = r.form;
+            h.dest = f.dest;
             heads.push_back(h);
         }
     }
@@ -126,6 +131,37 @@ template <Operand op> inline void Put(Out& o, uint32_t w, uint32_t address, uint
         o.Ch('R');
     else if constexpr (op.kind == Kind::LitQ)
         o.Ch('Q');
+    else if constexpr (op.kind == Kind::LitI)
+        o.Ch('I');
+    else if constexpr (op.kind == Kind::LitAcc)
+        o.Ch('A'), o.Ch('C'), o.Ch('C');
+    else if constexpr (op.kind == Kind::VfBc)
+        o.Reg2("VF", w, op.shift), o.Ch(MIPSVUXYZW(w, 0));
+    else if constexpr (op.kind == Kind::ViInc)
+        o.Ch('('), o.Reg2("VI", w, op.shift), o.Ch('+'), o.Ch('+'), o.Ch(')');
+    else if constexpr (op.kind == Kind::ViDec)
+        o.Ch('('), o.Ch('-'), o.Ch('-'), o.Reg2("VI", w, op.shift), o.Ch(')');
+    else if constexpr (op.kind == Kind::GteData)
+        o.Put(o.t.gteData[w >> op.shift & 31]);
+    else if constexpr (op.kind == Kind::GteCtrl)
+        o.Put(o.t.gteCtrl[w >> op.shift & 31]);
+    else if constexpr (op.kind == Kind::Bit)
+        o.Ch(char('0' + (w >> op.shift & 1)));
+    else if constexpr (op.kind == Kind::Sel2)
+        o.Ch(char('0' + (w >> op.shift & 3)));
+}
+
+// "." and the letters of the dest field after the mnemonic of `len` characters, then blanks to
+// cover the padding; the new length.
+[[gnu::noinline]] uint32_t PutDest(char* text, uint32_t len, uint32_t w) {
+    const uint32_t d = w >> 21 & 15;
+    char* p = text + len;
+    *p++ = '.';
+    for (int b = 3; b >= 0; --b)
+        if (d >> b & 1) *p++ = "wzyx"[b];
+    const uint32_t n = uint32_t(p - text);
+    std::memset(p, ' ', 11);
+    return n;
 }
 
 // The target's eight digits end the line; a named target puts its name there instead.
@@ -173,12 +209,16 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
         text[h.len] = 0;
         return h.len;
     }
-    char* p = text + ((opt.AlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1);
+    uint32_t len = h.len;
+    if (h.dest) [[unlikely]]
+        len = PutDest(text, len, w);
+    // Mnemonics of 10 or more characters (those with dest letters) keep one blank before the operands.
+    char* p = text + ((opt.AlignOps & 8) ? (len < 10 ? 10 : len + 1) : len + 1);
     const Name* gpr = t.gpr[RegStyleIndex(opt.RegNameStyle)];
     const uint32_t m = opt.AddressMask;
     // One switch over the forms with each form's writer inlined, as a hand-written switch would be:
     // a call per form through a table costs more than the writing itself.
-    static_assert(std::size_t(Form::Count) <= 48, "add cases below");
+    static_assert(std::size_t(Form::Count) <= 72, "add cases below");
     // clang-format off
 #define VORPANE_FORM(n) case n: p = WriteOperands<n>(p, t, gpr, w, address, m, opt); break;
 #define VORPANE_FORMS8(n) VORPANE_FORM(n) VORPANE_FORM(n + 1) VORPANE_FORM(n + 2) VORPANE_FORM(n + 3) \
@@ -191,6 +231,9 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
         VORPANE_FORMS8(24)
         VORPANE_FORMS8(32)
         VORPANE_FORMS8(40)
+        VORPANE_FORMS8(48)
+        VORPANE_FORMS8(56)
+        VORPANE_FORMS8(64)
     default:
         break;
     }

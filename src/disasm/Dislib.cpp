@@ -10,7 +10,7 @@ const char* const kUnknownInstruction = "Unknown Instruction. WTF!?";
 static const int kUnknownLength = 26;
 
 static int Decode(uint8_t cpu, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
-    int row = FindRow(cpu, word);
+    int row = FindRow(RowSetOf(cpu, o.FullCop2), word);
     if (row < 0) return 0;
     PrintRow(row, address, word, text, o);
     return 1;
@@ -46,7 +46,7 @@ int Disassemble(const uint8_t* image, uint32_t address, const uint64_t& word, ch
 
 int DisassembleLen(uint32_t address, uint32_t word, char* text, uint32_t processor, const DisOptions& o) {
     if (uint8_t cpu = ProcessorOf(processor)) {
-        int row = FindRow(cpu, word);
+        int row = FindRow(RowSetOf(cpu, o.FullCop2), word);
         if (row >= 0) return PrintRow(row, address, word, text, o);
     }
     std::memcpy(text, kUnknownInstruction, kUnknownLength + 1);
