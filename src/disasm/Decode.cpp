@@ -3,7 +3,6 @@
 #include "isa/Rows.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <vector>
 
@@ -32,7 +31,7 @@ struct Decoder {
 class Builder {
   public:
     explicit Builder(uint8_t cpu) {
-        Make(0, 0, 0, 0);
+        Make(0, 0, 0);
         auto rows = InsnRows();
         std::vector<int> order;
         for (size_t i = 0; i < rows.size(); ++i)
@@ -54,17 +53,17 @@ class Builder {
     Decoder Take() { return std::move(d_); }
 
   private:
-    uint32_t Make(int depth, uint32_t op, uint32_t sub, uint32_t sub2) {
-        Split s = SplitFor(depth, op, sub, sub2);
+    uint32_t Make(int depth, uint32_t op, uint32_t sub) {
+        Split s = SplitFor(depth, op, sub);
         uint32_t id = uint32_t(d_.nodes.size());
         uint32_t first = uint32_t(d_.slots.size()), count = 1u << s.bits;
         d_.nodes.push_back({first, (count - 1) << s.shift, s.shift});
         d_.slots.resize(first + count);
         for (uint32_t v = 0; v < count; ++v) {
-            uint32_t nop = depth == 0 ? v : op, nsub = depth == 1 ? v : sub, nsub2 = depth == 2 ? v : sub2;
+            uint32_t nop = depth == 0 ? v : op, nsub = depth == 1 ? v : sub;
             uint32_t slot;
-            if (SplitFor(depth + 1, nop, nsub, nsub2).bits) {
-                slot = kChild | Make(depth + 1, nop, nsub, nsub2);
+            if (SplitFor(depth + 1, nop, nsub).bits) {
+                slot = kChild | Make(depth + 1, nop, nsub);
             } else {
                 slot = uint32_t(leaves_.size());
                 leaves_.emplace_back();
@@ -93,21 +92,21 @@ class Builder {
 
 // Built at start-up rather than on first use, so that a lookup neither calls a helper nor tests a
 // guard; the rows it reads are constants, so the order of start-up does not matter.
-const Decoder kDecoders[5] = {Builder(CPU_R5900).Take(), Builder(CPU_R3000).Take(), Builder(CPU_R4300).Take(),
-                              Builder(CPU_R5900 | SET_VU0).Take(), Builder(CPU_R3000 | SET_GTE).Take()};
-
-// The decoder of each row set, read as one table load; sets that no decoder has read the R4300i's.
-constexpr auto kDecoderOf = [] {
-    std::array<uint8_t, 32> t{};
-    t.fill(2);
-    t[CPU_R5900] = 0, t[CPU_R3000] = 1, t[CPU_R5900 | SET_VU0] = 3, t[CPU_R3000 | SET_GTE] = 4;
-    return t;
-}();
+// By processor (R5900, R3000, R4300i), then again with the whole of coprocessor 2; the R4300i has no
+// such set and reads its own rows there too.
+const Decoder kDecoders[6] = {Builder(CPU_R5900).Take(),           Builder(CPU_R3000).Take(),
+                              Builder(CPU_R4300).Take(),           Builder(CPU_R5900 | SET_VU0).Take(),
+                              Builder(CPU_R3000 | SET_GTE).Take(), Builder(CPU_R4300).Take()};
 
 } // namespace
 
-int FindRow(uint8_t set, uint32_t word) {
-    const Decoder& d = kDecoders[kDecoderOf[set & 31]];
+int FindRow(uint8_t cpu, bool fullCop2, uint32_t word) {
+    static_assert(CPU_R5900 >> 1 == 0 && CPU_R3000 >> 1 == 1 && CPU_R4300 >> 1 == 2);
+    return FindRowIn(cpu >> 1, fullCop2, word);
+}
+
+int FindRowIn(int decoder, bool fullCop2, uint32_t word) {
+    const Decoder& d = kDecoders[decoder + 3 * fullCop2];
     const Node* n = d.nodes.data();
     for (;;) {
         uint32_t slot = d.slots[n->first + ((word & n->fieldMask) >> n->shift)];

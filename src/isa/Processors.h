@@ -14,8 +14,10 @@ constexpr uint8_t ProcessorOf(uint32_t code) {
 
 // The rows a decoder or assembler reads for `cpu` (one CPU_ bit).
 constexpr uint8_t RowSetOf(uint8_t cpu, bool fullCop2) {
-    if (!fullCop2) return cpu;
-    return uint8_t(cpu | (cpu == CPU_R5900 ? SET_VU0 : cpu == CPU_R3000 ? SET_GTE : 0));
+    // Without a branch, as the decoder asks for every word: SET_VU0 is CPU_R5900 << 3 and SET_GTE
+    // is CPU_R3000 << 3; the R4300i has no set of its own.
+    static_assert(SET_VU0 == CPU_R5900 << 3 && SET_GTE == CPU_R3000 << 3);
+    return uint8_t(cpu | ((cpu & (CPU_R5900 | CPU_R3000)) << 3) * fullCop2);
 }
 
 // Every row set a decoder or assembler is built for.

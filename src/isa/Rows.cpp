@@ -589,8 +589,9 @@ constexpr InsnRow kRows[] = {
     //  28  VADD+    VMADD+   VMUL+    VMAX+    VSUB+    VMSUB+   VOPMSUB  VMINI+
     //  30  VIADD    VISUB    VIADDI   -        VIAND    VIOR     -        -
     //  38  VCALLMS  VCALLMSR -        -        SPEC2    SPEC2    SPEC2    SPEC2
-    // special2 (funct 0x3C-0x3F), by sa << 2 | funct & 3: the decoder splits on sa, and the rows
-    // of one sa are told apart by their masks over funct.
+    // special2 (funct 0x3C-0x3F), by sa << 2 | funct & 3. No split reaches this far: these rows
+    // are told apart by their masks over sa and funct (a split here would cost every word a larger
+    // table, for words compiled code seldom holds).
     //        0        1        2        3        4        5        6        7
     //  00  VADDAx+  VADDAy+  VADDAz+  VADDAw+  VSUBAx+  VSUBAy+  VSUBAz+  VSUBAw+
     //  08  VMADDAx+ VMADDAy+ VMADDAz+ VMADDAw+ VMSUBAx+ VMSUBAy+ VMSUBAz+ VMSUBAw+
@@ -821,9 +822,8 @@ const InsnRow* AsmRowOf(uint8_t cpu, const char* mnemonic) {
 }
 
 // Opcode first, then the sub-code that opcode uses, and for the coprocessor operations and the MMI
-// sub-tables one field more, and for COP2's special2 one more again: the same split the maps above
-// draw.
-Split SplitFor(int depth, uint32_t op, uint32_t sub, uint32_t sub2) {
+// sub-tables one field more: the same split the maps above draw.
+Split SplitFor(int depth, uint32_t op, uint32_t sub) {
     if (depth == 0) return {26, 6};
     if (depth == 1) {
         if (op == 0x00 || op == 0x1C) return {0, 6};  // SPECIAL, MMI: funct
@@ -837,6 +837,5 @@ Split SplitFor(int depth, uint32_t op, uint32_t sub, uint32_t sub2) {
             (sub == 0x08 || sub == 0x09 || sub == 0x28 || sub == 0x29 || sub == 0x30 || sub == 0x31))
             return {6, 5}; // MMI0-3, PMFHL, PMTHL: sa
     }
-    if (depth == 3 && op == 0x12 && sub >= 0x10 && sub2 >= 0x3C) return {6, 5}; // COP2 special2: sa
     return {0, 0};
 }

@@ -24,9 +24,9 @@ std::span<const InsnRow> InsnRows();
 // The first row of `cpu` (one CPU_ bit) that assembles `mnemonic`, or nullptr.
 const InsnRow* AsmRowOf(uint8_t cpu, const char* mnemonic);
 
-// The field a decoder splits on at `depth` below a given opcode, sub-code and second sub-code:
-// {shift, bits}; bits 0 when the rows are told apart by their masks alone.
+// The field a decoder splits on below a given opcode (and sub-code): {shift, bits}; bits 0 when
+// the rows are told apart by their masks alone.
 struct Split {
     uint8_t shift, bits;
 };
-Split SplitFor(int depth, uint32_t op, uint32_t sub, uint32_t sub2 = 0);
+Split SplitFor(int depth, uint32_t op, uint32_t sub);

@@ -60,8 +60,8 @@ TEST(IsaRows, OperandsFillOnlyFreeBitsAndNeverEachOther) {
 }
 
 // Only the COP2 operations leave part of a split field to their operands (the VU0 dest field and
-// element selectors, and the GTE's number copy, share bits with COP2's rs; a GTE lm bit lies in
-// the sa field special2 splits on); the lookup files them under every value those bits can take.
+// element selectors, and the GTE's number copy, share bits with COP2's rs); the lookup files them
+// under every value those bits can take.
 TEST(IsaRows, SplitFieldsAreIdentifyingBitsOfEveryOtherRow) {
     for (const InsnRow& r : InsnRows()) {
         SCOPED_TRACE(r.mnemonic);
@@ -74,9 +74,6 @@ TEST(IsaRows, SplitFieldsAreIdentifyingBitsOfEveryOtherRow) {
         const Split s2 = SplitFor(2, op, (r.match & field1) >> s1.shift);
         const uint32_t field2 = ((1u << s2.bits) - 1) << s2.shift;
         EXPECT_TRUE(vu || (r.mask & field2) == field2);
-        const Split s3 = SplitFor(3, op, (r.match & field1) >> s1.shift, (r.match & field2) >> s2.shift);
-        const uint32_t field3 = ((1u << s3.bits) - 1) << s3.shift;
-        EXPECT_TRUE(vu || (r.mask & field3) == field3);
     }
 }
 
