@@ -2,6 +2,7 @@
 // 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections; and the editor's
 // "Apply Codes..." of the same list from a file, one undo step and the report included.
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Undo.h"
 #include "core/CodeList.h"
@@ -20,6 +21,12 @@
 #include <unistd.h>
 
 namespace {
+
+// The editor the benchmarks drive; its image is the one measured.
+Editor& TheEditor() {
+    static Editor e;
+    return e;
+}
 
 constexpr uint32_t kImageBytes = 32u << 20;
 constexpr int kLines = 100000;
@@ -50,24 +57,27 @@ std::string MakeList(uint32_t base, uint32_t span) {
 }
 
 void RawImage() {
+    Editor& ed = TheEditor();
     ResetState();
     LoadSettings();
     Settings = Defaults;
     SelectBuiltinMode(769);
-    Image.ELFData.assign(kImageBytes, 0);
-    Image.ELFSize = kImageBytes;
-    MakeEditMarks(Image);
+    ed.Image.ELFData.assign(kImageBytes, 0);
+    ed.Image.ELFSize = kImageBytes;
+    MakeEditMarks(ed.Image);
 }
 
 // Twenty sections, the code one last, so every lookup walks the whole table.
 void ElfImage() {
+    Editor& ed = TheEditor();
     RawImage();
     SelectBuiltinMode(768);
-    ResetElfState(Image);
+    ResetElfState(ed.Image);
     for (int i = 0; i < 19; ++i)
-        Image.segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0, 0, 0, 0};
-    Image.segmentHeader[19] = {0, 1, 0x6, 0x00100000, 0x1000, kImageBytes - 0x1000, 0, 0, 0, 0};
-    Image.segmentCount = 20;
+        ed.Image.segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0,
+                                             0, 0, 0};
+    ed.Image.segmentHeader[19] = {0, 1, 0x6, 0x00100000, 0x1000, kImageBytes - 0x1000, 0, 0, 0, 0};
+    ed.Image.segmentCount = 20;
 }
 
 void BM_ReadCodeList(benchmark::State& state) {
@@ -79,10 +89,11 @@ void BM_ReadCodeList(benchmark::State& state) {
 BENCHMARK(BM_ReadCodeList)->Unit(benchmark::kMillisecond);
 
 template <bool Elf> void BM_ReadAndApplyCodeList(benchmark::State& state) {
+    Editor& ed = TheEditor();
     Elf ? ElfImage() : RawImage();
     std::string text = MakeList(0x00100000, kImageBytes - 0x00200000);
     for (auto _ : state) {
-        ApplyResult r = ApplyCodeList(Image, ReadCodeList(text.data(), text.size(), CPU_R5900));
+        ApplyResult r = ApplyCodeList(ed.Image, ReadCodeList(text.data(), text.size(), CPU_R5900));
         if (r.applied != kLines) state.SkipWithError("not every write applied");
         benchmark::DoNotOptimize(r);
     }
@@ -108,11 +119,12 @@ struct CodeFileHost : SilentHost {
 };
 
 struct NoView : View {
-    void Changed(unsigned) override {}
+    void Changed(Editor&, unsigned) override {}
     ListMetrics Metrics() override { return {true, 20 + 40 * 16, 20, 16}; }
 };
 
 void BM_EditorApplyCodes(benchmark::State& state) {
+    Editor& ed = TheEditor();
     RawImage();
     std::string text = MakeList(0x00100000, kImageBytes - 0x00200000);
     std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -123,18 +135,18 @@ void BM_EditorApplyCodes(benchmark::State& state) {
         std::fclose(f);
     }
     NoView view;
-    AttachEditor(&host, &view);
-    ResetEditor();
+    AttachEditor(ed, &host, &view);
+    ResetEditor(ed);
     for (auto _ : state) {
         state.PauseTiming(); // each time on the image as opened, with a history of its own
-        std::memset(Image.ELFData.data(), 0, Image.ELFData.size());
-        ClearMarks(Image);
-        ClearEditHistory();
+        std::memset(ed.Image.ELFData.data(), 0, ed.Image.ELFData.size());
+        ClearMarks(ed.Image);
+        ClearEditHistory(ed);
         state.ResumeTiming();
-        MainCommand(MNU_APPLYCODES);
-        if (EditHistory().StepCount() != 1) state.SkipWithError("no undo step recorded");
+        MainCommand(ed, MNU_APPLYCODES);
+        if (ed.EditHistory.StepCount() != 1) state.SkipWithError("no undo step recorded");
     }
-    AttachEditor(nullptr, nullptr);
+    AttachEditor(ed, nullptr, nullptr);
     std::remove(host.path.c_str());
     state.SetItemsProcessed(state.iterations() * kLines);
 }

@@ -2,6 +2,7 @@
 // commands run them: the words and marks put back, the saved-state check and the page rebuilt.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
+#include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "core/ImageState.h"
@@ -16,11 +17,17 @@
 
 namespace {
 
+// The editor the benchmarks drive; its image is the one measured.
+Editor& TheEditor() {
+    static Editor e;
+    return e;
+}
+
 constexpr uint32_t kImage = 32u << 20;
 constexpr uint32_t kWords = 100000;
 
 struct SixtyRows : View {
-    void Changed(unsigned) override {}
+    void Changed(Editor&, unsigned) override {}
     ListMetrics Metrics() override { return {true, 20 + 60 * 16, 20, 16}; }
 } view;
 
@@ -31,19 +38,21 @@ struct ClipboardHost : SilentHost {
 } host;
 
 void LoadImage() {
+    Editor& ed = TheEditor();
     ResetState();
     LoadSettings();
-    AttachEditor(&host, &view);
-    ResetEditor();
-    InitMainWindow();
-    MainCommand(MNU_PS2_RAM);
-    Image.ELFData.assign(kImage, 0);
-    Image.ELFSize = kImage;
-    Image.ModData.assign(MarkArrayBytes(kImage), 0);
-    MainCommand(MNU_PS2_RAM); // the history and menus for this image
+    AttachEditor(ed, &host, &view);
+    ResetEditor(ed);
+    InitMainWindow(ed);
+    MainCommand(ed, MNU_PS2_RAM);
+    ed.Image.ELFData.assign(kImage, 0);
+    ed.Image.ELFSize = kImage;
+    ed.Image.ModData.assign(MarkArrayBytes(kImage, ed.Image.mode()), 0);
+    MainCommand(ed, MNU_PS2_RAM); // the history and menus for this image
 }
 
 void UndoRedo(benchmark::State& state, bool timeUndo) {
+    Editor& ed = TheEditor();
     LoadImage();
     std::string block;
     char line[16];
@@ -52,20 +61,20 @@ void UndoRedo(benchmark::State& state, bool timeUndo) {
         block += line;
     }
     host.clipboard = block;
-    Image.CurrAddy = 0x00100000;
-    ShowPage();
-    SelectListRow(0);
-    MainCommand(MNU_PASTE);
-    if (!IsMarked(Image, 0x00100000 + 4 * (kWords - 1))) {
+    ed.Image.CurrAddy = 0x00100000;
+    ShowPage(ed);
+    SelectListRow(ed, 0);
+    MainCommand(ed, MNU_PASTE);
+    if (!IsMarked(ed.Image, 0x00100000 + 4 * (kWords - 1))) {
         state.SkipWithError("paste not applied");
         return;
     }
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        MainCommand(MNU_UNDO);
+        MainCommand(ed, MNU_UNDO);
         auto t1 = Clock::now();
-        MainCommand(MNU_REDO);
+        MainCommand(ed, MNU_REDO);
         auto t2 = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(timeUndo ? t1 - t0 : t2 - t1).count());
     }

@@ -3,8 +3,8 @@
 // compiled-code-like blocks where every eighth word is a LUI of the target's upper half, so the
 // register following runs all the time. A third image searched for address 0: code whose loads and
 // stores use offset 0 from registers no LUI set, so nearly every other word is a candidate partner
-// that must find out it has no LUI (as in compiled code). Each search also runs the same scan with
-// the backward walk from each partner (refs-walk/...), side by side. Prints the ratios at the end
+// that must find out it has no LUI (as in compiled code). Each search also runs the plain scan that
+// decodes every word and follows every LUI (refs-plain/...), side by side. Prints the ratios at the end
 // (target: at most 3).
 #include "BenchRatio.h"
 #include "core/References.h"
@@ -146,13 +146,13 @@ int main(int argc, char** argv) {
     };
     static std::vector<std::string> walkNames;
     for (const auto& c : cases)
-        walkNames.push_back(std::string("refs-walk") + (c.name + 4));
+        walkNames.push_back(std::string("refs-plain") + (c.name + 4));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         benchmark::RegisterBenchmark(c.name, BM_Refs, c.img, c.order, c.cpu, c.target, FindReferences)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(walkNames[i].c_str(), BM_Refs, c.img, c.order, c.cpu, c.target,
-                                     FindReferencesByWalking)
+                                     FindReferencesPlainly)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
@@ -166,9 +166,10 @@ int main(int argc, char** argv) {
         if (t == reporter.times.end() || p == reporter.times.end() || p->second <= 0) continue;
         double ratio = t->second / p->second;
         worst = std::max(worst, ratio);
-        auto w = reporter.times.find(std::string("refs-walk") + (c.name + 4));
+        auto w = reporter.times.find(std::string("refs-plain") + (c.name + 4));
         if (w != reporter.times.end())
-            std::printf("  %-22s %5.2f   (walking back: %5.2f)\n", c.name, ratio, w->second / p->second);
+            std::printf("  %-22s %5.2f   (every LUI followed: %5.2f)\n", c.name, ratio,
+                        w->second / p->second);
         else
             std::printf("  %-22s %5.2f\n", c.name, ratio);
     }

@@ -1,6 +1,7 @@
 // ShowPage of a 60-row page (row texts and the page model, no painting), and Page Down held
 // over a 32 MiB image; both again with a selection spanning the whole image.
 #include "app/EditLoop.h"
+#include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "core/Elf.h"
@@ -17,10 +18,16 @@
 
 namespace {
 
+// The editor the benchmarks drive; its image is the one measured.
+Editor& TheEditor() {
+    static Editor e;
+    return e;
+}
+
 // A list 60 rows high.
 struct SixtyRows : View {
     unsigned changes = 0;
-    void Changed(unsigned what) override { changes |= what; }
+    void Changed(Editor&, unsigned what) override { changes |= what; }
     ListMetrics Metrics() override { return {true, 20 + 60 * 16, 20, 16}; }
 } view;
 
@@ -30,41 +37,44 @@ constexpr uint32_t kImage = 32u << 20; // a PS2 RAM dump
 
 // Random words decode into every kind of row, as a real dump does.
 void LoadImage(uint32_t mode) {
+    Editor& ed = TheEditor();
     ResetState();
-    ResetElfState(Image);
+    ResetElfState(ed.Image);
     LoadSettings();
     SelectBuiltinMode(mode);
-    Image.ELFData.assign(kImage, 0);
+    ed.Image.ELFData.assign(kImage, 0);
     std::mt19937 rng(5900);
     for (uint32_t o = 0; o < kImage; o += 4) {
         uint32_t w = rng();
-        std::memcpy(&Image.ELFData[o], &w, 4);
+        std::memcpy(&ed.Image.ELFData[o], &w, 4);
     }
-    Image.ELFSize = kImage;
-    Image.ModData.assign(MarkArrayBytes(kImage), 0);
-    AttachEditor(&host, &view);
-    ResetEditor();
+    ed.Image.ELFSize = kImage;
+    ed.Image.ModData.assign(MarkArrayBytes(kImage, ed.Image.mode()), 0);
+    AttachEditor(ed, &host, &view);
+    ResetEditor(ed);
 }
 
 void BM_ShowPage60(benchmark::State& state) {
+    Editor& ed = TheEditor();
     LoadImage(0x301); // PS2 RAM
     uint32_t at = 0;
     for (auto _ : state) {
-        Image.CurrAddy = at;
-        ShowPage();
-        benchmark::DoNotOptimize(ListRows.data());
+        ed.Image.CurrAddy = at;
+        ShowPage(ed);
+        benchmark::DoNotOptimize(ed.ListRows.data());
         at = (at + 0x10000) & 0x1FFFFF0;
     }
-    state.counters["rows"] = double(ListRows.size());
+    state.counters["rows"] = double(ed.ListRows.size());
 }
 BENCHMARK(BM_ShowPage60)->Unit(benchmark::kMicrosecond);
 
 // The same page with names: 100,000 symbols spread over the image as a big game's symbol file, every
 // row named, every jump and branch target looked up for View > "Names In Operands". Target: 1 ms.
 void BM_ShowPage60Labels(benchmark::State& state) {
+    Editor& ed = TheEditor();
     LoadImage(0x301);
     std::mt19937 rng(16);
-    SymbolTable& names = ImageSymbols();
+    SymbolTable& names = ed.Image.Symbols;
     names.Clear();
     for (uint32_t i = 0; i < 100000; ++i)
         names.Add((rng() % kImage) & ~3u, "sym_" + std::to_string(i));
@@ -76,27 +86,28 @@ void BM_ShowPage60Labels(benchmark::State& state) {
     uint32_t at = 0;
     size_t labelled = 0;
     for (auto _ : state) {
-        Image.CurrAddy = at;
-        ShowPage();
-        benchmark::DoNotOptimize(ListRows.data());
+        ed.Image.CurrAddy = at;
+        ShowPage(ed);
+        benchmark::DoNotOptimize(ed.ListRows.data());
         at = (at + 0x10000) & 0x1FFFFF0;
     }
-    for (const ListRow& r : ListRows)
+    for (const ListRow& r : ed.ListRows)
         labelled += !r.label.empty();
-    state.counters["rows"] = double(ListRows.size());
+    state.counters["rows"] = double(ed.ListRows.size());
     state.counters["labelled"] = double(labelled);
     names.Clear();
 }
 BENCHMARK(BM_ShowPage60Labels)->Unit(benchmark::kMicrosecond);
 
 void BM_PageDownHeld(benchmark::State& state) {
+    Editor& ed = TheEditor();
     LoadImage(0x301);
-    Image.CurrAddy = 0;
-    ShowPage();
+    ed.Image.CurrAddy = 0;
+    ShowPage(ed);
     int64_t pages = 0;
     for (auto _ : state) {
-        ListKeyDown(ListKey::PageDown, false);
-        if (Image.CurrAddy >= 0x1FFFFFC) Image.CurrAddy = 0; // the last page: start again
+        ListKeyDown(ed, ListKey::PageDown, false);
+        if (ed.Image.CurrAddy >= 0x1FFFFFC) ed.Image.CurrAddy = 0; // the last page: start again
         ++pages;
     }
     state.SetItemsProcessed(pages);
@@ -105,38 +116,40 @@ BENCHMARK(BM_PageDownHeld)->Unit(benchmark::kMicrosecond);
 
 // The rebuild with every word selected, and the per-row test the list draws the selection by.
 void BM_ShowPage60WholeImageSelected(benchmark::State& state) {
+    Editor& ed = TheEditor();
     LoadImage(0x301);
-    Image.CurrAddy = 0;
-    ShowPage();
-    SelectListRow(0);
-    ListRange = {true, 0, kImage - 4};
+    ed.Image.CurrAddy = 0;
+    ShowPage(ed);
+    SelectListRow(ed, 0);
+    ed.ListRange = {true, 0, kImage - 4};
     uint32_t at = 0;
     int selected = 0;
     for (auto _ : state) {
-        Image.CurrAddy = at;
-        ShowPage();
-        for (int r = 0; r < int(ListRows.size()); ++r)
-            selected += RowSelected(r);
+        ed.Image.CurrAddy = at;
+        ShowPage(ed);
+        for (int r = 0; r < int(ed.ListRows.size()); ++r)
+            selected += RowSelected(ed, r);
         benchmark::DoNotOptimize(selected);
         at = (at + 0x10000) & 0x1FFFFF0;
     }
-    state.counters["rows"] = double(ListRows.size());
+    state.counters["rows"] = double(ed.ListRows.size());
 }
 BENCHMARK(BM_ShowPage60WholeImageSelected)->Unit(benchmark::kMicrosecond);
 
 // Shift+Page Down held: the range grows a page at a time.
 void BM_ShiftPageDownHeld(benchmark::State& state) {
+    Editor& ed = TheEditor();
     LoadImage(0x301);
-    Image.CurrAddy = 0;
-    ShowPage();
-    SelectListRow(0);
+    ed.Image.CurrAddy = 0;
+    ShowPage(ed);
+    SelectListRow(ed, 0);
     int64_t pages = 0;
     for (auto _ : state) {
-        ListKeyDown(ListKey::PageDown, false, true);
-        if (Image.CurrAddy >= 0x1FFFFFC) {
-            Image.CurrAddy = 0;
-            ShowPage();
-            SelectListRow(0);
+        ListKeyDown(ed, ListKey::PageDown, false, true);
+        if (ed.Image.CurrAddy >= 0x1FFFFFC) {
+            ed.Image.CurrAddy = 0;
+            ShowPage(ed);
+            SelectListRow(ed, 0);
         }
         ++pages;
     }

@@ -1,5 +1,7 @@
 // Codes in and out: pnach export, applying a code list, comparing with another file.
+#include "app/CommandTable.h"
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
 #include "app/Menu.h"
@@ -9,8 +11,8 @@
 #include "core/Diff.h"
 #include "core/Export.h"
 #include "core/ImageState.h"
-#include "core/Settings.h"
 #include "core/Pnach.h"
+#include "core/Settings.h"
 #include "core/WordImage.h"
 
 #include <string>
@@ -18,16 +20,13 @@
 
 namespace {
 
-void CloseEditBox() {
-    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+void CloseEditBox(Editor& ed) {
+    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
 }
 
 // As after a committed edit: the status and the exports of the changed words.
-void ShowChanges() {
-    if (Image.eModified != 1) return;
-    SetStatus(0, "Modified");
-    for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
-        SetMenuState(id, MS_ENABLED);
+void ShowChanges(Editor& ed) {
+    if (ed.Image.eModified == 1) ShowModified(ed);
 }
 
 // The report for a message box: a file that is no code list (an image picked by mistake) would
@@ -43,34 +42,35 @@ std::string ReportText(const ApplyResult& r) {
     return text + full.substr(full.rfind('\n') + 1);
 }
 
-void DoPnachExport() {
-    if (ProcessorOf(Settings.CurrentMode.Language) != CPU_R5900) return;
-    CloseEditBox();
+void DoPnachExport(Editor& ed) {
+    if (ProcessorOf(ed.Image.mode().Language) != CPU_R5900) return;
+    CloseEditBox(ed);
     // The emulator looks a pnach up by the CRC of the game's ELF.
     std::string suggested;
-    if (Settings.CurrentMode.FileType == FT_ELF && Image.eFileCRC) suggested = PnachFileName(*Image.eFileCRC);
+    if (ed.Image.mode().FileType == FT_ELF && ed.Image.eFileCRC)
+        suggested = PnachFileName(*ed.Image.eFileCRC, ed.Image.eFileName);
     std::string path;
-    if (!TheHost().PromptSaveAs(path, suggested)) return;
-    PrintDisFile(Image, path.c_str(), 1, CODES_PNACH);
+    if (!TheHost(ed).PromptSaveAs(path, suggested)) return;
+    PrintDisFile(ed.Image, path.c_str(), 1, CODES_PNACH);
 }
 
-void DoApplyCodes() {
-    CloseEditBox();
-    if (Image.ELFSize == 0) return;
+void DoApplyCodes(Editor& ed) {
+    CloseEditBox(ed);
+    if (ed.Image.ELFSize == 0) return;
     std::string path;
     uint32_t readOnly = 0;
-    if (!DoFileOpen(TheHost(), path, readOnly)) return;
+    if (!DoFileOpen(TheHost(ed), path, readOnly)) return;
     std::string text;
     if (!ReadCodeFile(path, text)) {
-        TheHost().Message("Unable to open file (ApplyCodes,1).", "Error");
+        TheHost(ed).Message("Unable to open file (ApplyCodes,1).", "Error");
         return;
     }
-    CodeList list = ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language);
+    CodeList list = ReadCodeList(text.data(), text.size(), ed.Image.mode().Language);
     // The core stores the writes straight into the image; they are put back and stored again
     // through the history, so the whole list is one step that undo takes back.
-    const std::vector<uint8_t> marks = Image.ModData;
-    const uint8_t modified = Image.eModified;
-    ApplyResult r = ApplyCodeList(Image, list);
+    const std::vector<uint8_t> marks = ed.Image.ModData;
+    const uint8_t modified = ed.Image.eModified;
+    ApplyResult r = ApplyCodeList(ed.Image, list);
     std::vector<WordWrite> before, after;
     before.reserve(r.changed.size());
     after.reserve(r.changed.size());
@@ -78,29 +78,29 @@ void DoApplyCodes() {
         before.push_back({c.position, c.before, false});
         after.push_back({c.position, c.after, true});
     }
-    ImageWords(Image).Put(before.data(), before.size());
-    Image.ModData = marks;
-    Image.eModified = modified;
-    RecordEditStep(after);
-    ShowPage();
-    ShowChanges();
-    TheHost().Message(ReportText(r), "Apply Codes");
+    ImageWords(ed.Image).Put(before.data(), before.size());
+    ed.Image.ModData = marks;
+    ed.Image.eModified = modified;
+    RecordEditStep(ed, after);
+    ShowPage(ed);
+    ShowChanges(ed);
+    TheHost(ed).Message(ReportText(r), "Apply Codes");
 }
 
-void DoCompare() {
-    CloseEditBox();
-    if (Image.ELFSize == 0) return;
+void DoCompare(Editor& ed) {
+    CloseEditBox(ed);
+    if (ed.Image.ELFSize == 0) return;
     std::string path;
     uint32_t readOnly = 0;
-    if (!DoFileOpen(TheHost(), path, readOnly)) return;
+    if (!DoFileOpen(TheHost(ed), path, readOnly)) return;
     std::vector<uint8_t> other;
-    uint32_t size = LoadComparedFile(Image, path, other); // a failure shows the loader's message
+    uint32_t size = LoadComparedFile(ed.Image, path, other); // a failure shows the loader's message
     if (size == 0) return;
-    DiffResult d = DiffWithImage(Image, other.data(), size);
+    DiffResult d = DiffWithImage(ed.Image, other.data(), size);
     // Offsets to row positions: in an ELF mode through the section each run lies in.
-    const bool elf = Settings.CurrentMode.FileType == FT_ELF;
-    const std::vector<WordRun> runs = ListedRuns(Image);
-    const ImageWords image(Image);
+    const bool elf = ed.Image.mode().FileType == FT_ELF;
+    const std::vector<WordRun> runs = ListedRuns(ed.Image);
+    const ImageWords image(ed.Image);
     std::vector<WordWrite> writes;
     writes.reserve(d.offsets.size());
     size_t k = 0;
@@ -110,28 +110,28 @@ void DoCompare() {
         uint32_t p = elf ? o + runs[k].delta : o;
         writes.push_back({p, image.Word(p), true});
     }
-    RecordEditStep(writes);
-    ShowPage();
-    ShowChanges();
-    SetStatus(1, WordsDifferText(d.offsets.size()));
-    if (d.SizesDiffer()) TheHost().Message(d.SizeNote(), "Compare With File");
+    RecordEditStep(ed, writes);
+    ShowPage(ed);
+    ShowChanges(ed);
+    SetStatus(ed, 1, WordsDifferText(d.offsets.size()));
+    if (d.SizesDiffer()) TheHost(ed).Message(d.SizeNote(), "Compare With File");
 }
 
 } // namespace
 
-bool CodeCommand(uint32_t id, uint32_t param) {
-    (void)param;
-    switch (id) {
-    case MNU_CODES_PNACH:
-        DoPnachExport();
-        return true;
-    case MNU_APPLYCODES:
-        DoApplyCodes();
-        return true;
-    case MNU_COMPARE:
-        DoCompare();
-        return true;
-    default:
-        return false;
-    }
+namespace {
+// The emulator runs PS2 code only: the pnach item follows the other code exports in an R5900 mode.
+bool PnachShown(const Editor& ed) {
+    return ProcessorOf(ed.Image.mode().Language) == CPU_R5900 && ed.ChangesShown;
+}
+
+const CommandRow kRows[] = {
+    {MNU_CODES_PNACH, [](Editor& ed, uint32_t) { DoPnachExport(ed); }, PnachShown, nullptr},
+    {MNU_APPLYCODES, [](Editor& ed, uint32_t) { DoApplyCodes(ed); }, HasImage, nullptr},
+    {MNU_COMPARE, [](Editor& ed, uint32_t) { DoCompare(ed); }, HasImage, nullptr},
+};
+} // namespace
+
+std::span<const CommandRow> CodeCommandRows() {
+    return kRows;
 }

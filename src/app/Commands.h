@@ -68,7 +68,11 @@ enum : uint32_t {
     MNU_CODES_PNACH = 1072,
     MNU_APPLYCODES = 1073,
     MNU_COMPARE = 1074,
+    // Windows:
+    MNU_OPENWINDOW = 1088,
+    // Decoding:
+    MNU_FULLCOP2 = 1104,
 };
 
-// Menu item states as SetMenuState takes them.
+// Menu item states as GetMenuState gives them.
 enum : uint32_t { MS_ENABLED = 0, MS_GREYED = 3, MS_CHECKED = 8 };

@@ -1,7 +1,9 @@
 // The editing loop's commands: copy, paste, undo and redo, restore, fill, follow and back.
 #include "app/EditLoop.h"
 
+#include "app/CommandTable.h"
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/Features.h"
 #include "app/InPlaceEdit.h"
@@ -37,198 +39,177 @@ const std::vector<ContextItem> ListContextMenu = {
     {nullptr, MNU_GOTO},
 };
 
-void UpdateEditLoopMenus() {
-    const bool image = Image.ELFSize != 0;
-    auto set = [](uint32_t id, bool on) { SetMenuState(id, on ? MS_ENABLED : MS_GREYED); };
-    for (uint32_t id : {MNU_COPY, MNU_COPYWORDS, MNU_COPY_PS2, MNU_COPY_PS1, MNU_COPY_N64, MNU_COPY_PNACH,
-                        MNU_PASTE, MNU_RESTORE, MNU_FILLNOP, MNU_FOLLOW})
-        set(id, image);
-    set(MNU_UNDO, image && EditHistory().CanUndo());
-    set(MNU_REDO, image && EditHistory().CanRedo());
-    set(MNU_BACK, CanGoBack());
-    set(MNU_FORWARD, CanGoForward());
-}
-
 namespace {
 
 // A dialog or a command on the image closes an open edit without storing it.
-void CancelEdit() {
-    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+void CancelEdit(Editor& ed) {
+    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
 }
 
 // The range the commands work on: the selection, else the selected row.
-bool Range(uint32_t& first, uint32_t& rows) {
-    if (Image.ELFSize == 0) return false;
-    if (ListRange.any) {
-        first = ListRange.first();
-        rows = ListRange.rows();
+bool Range(Editor& ed, uint32_t& first, uint32_t& rows) {
+    if (ed.Image.ELFSize == 0) return false;
+    if (ed.ListRange.any) {
+        first = ed.ListRange.first();
+        rows = ed.ListRange.rows();
         return true;
     }
-    if (ListSelection < 0) return false;
-    first = Image.CurrAddy + 4 * uint32_t(ListSelection);
+    if (ed.ListSelection < 0) return false;
+    first = ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection);
     rows = 1;
     return true;
 }
 
-// The clipboard holds LF line ends; the exports write CR LF.
+// The clipboard gets the lines as the exports write them, CR LF included.
 std::string ToClipboard(const std::vector<char>& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
-    return out;
+    return std::string(text.begin(), text.end());
 }
 
 // The clipboard holds text several times over on its way out; a whole dump goes to Save As Text.
 constexpr uint32_t kMaxCopyRows = 1u << 20;
-bool CopyRange(uint32_t& first, uint32_t& rows) {
-    if (!Range(first, rows)) return false;
+bool CopyRange(Editor& ed, uint32_t& first, uint32_t& rows) {
+    if (!Range(ed, first, rows)) return false;
     if (rows <= kMaxCopyRows) return true;
-    SetStatus(1, "Too many rows to copy (at most " + std::to_string(kMaxCopyRows) + "): use Save As Text");
+    SetStatus(ed, 1,
+              "Too many rows to copy (at most " + std::to_string(kMaxCopyRows) + "): use Save As Text");
     return false;
 }
 
-void CopyRows(uint32_t format) {
+void CopyRows(Editor& ed, uint32_t format) {
     uint32_t first, rows;
-    if (!CopyRange(first, rows)) return;
+    if (!CopyRange(ed, first, rows)) return;
+    if (std::string why = RomPageProblem(ed.Image, format, first, rows); !why.empty()) {
+        SetStatus(ed, 1, why); // nothing copied: a code would write something else
+        return;
+    }
     std::vector<char> text;
     TextWriter out;
     out.AttachMemory(&text);
-    WriteDisPage(Image, out, first, rows, format);
+    WriteDisPage(ed.Image, out, first, rows, format);
     out.Flush();
-    TheHost().SetClipboardText(ToClipboard(text));
+    TheHost(ed).SetClipboardText(ToClipboard(text));
 }
 
-void CopyWords() {
+void CopyWords(Editor& ed) {
     uint32_t first, rows;
-    if (!CopyRange(first, rows)) return;
-    const bool elf = Settings.CurrentMode.FileType == FT_ELF;
+    if (!CopyRange(ed, first, rows)) return;
+    const bool elf = ed.Image.mode().FileType == FT_ELF;
     std::string text;
-    text.reserve(size_t(rows) * 9);
-    char hex[9];
-    hex[8] = '\n';
+    text.reserve(size_t(rows) * 10);
+    char hex[10];
+    hex[8] = '\r', hex[9] = '\n';
     for (uint64_t r = 0; r < rows; ++r) {
         uint64_t p = first + 4 * r;
-        if (p > 0xFFFFFFFFu || (!elf && p >= Image.ELFSize)) break; // as the listing: the rows that exist
-        PutHex8(hex, WordAtPosition(Image, uint32_t(p)));
-        text.append(hex, 9);
+        if (p > 0xFFFFFFFFu || (!elf && p >= ed.Image.ELFSize)) break; // as the listing: the rows that exist
+        PutHex8(hex, WordAtPosition(ed.Image, uint32_t(p)));
+        text.append(hex, 10);
     }
-    TheHost().SetClipboardText(text);
+    TheHost(ed).SetClipboardText(text);
 }
 
 // The page again with the same rows and range selected (a rebuild alone drops the row).
-void Rebuild() {
-    int s = ListSelection;
-    ShowPage();
-    if (s >= 0 && size_t(s) < ListRows.size()) ListSelection = s;
-    NotifyView(VIEW_SELECTION | VIEW_COLORS);
+void Rebuild(Editor& ed) {
+    int s = ed.ListSelection;
+    ShowPage(ed);
+    if (s >= 0 && size_t(s) < ed.ListRows.size()) ed.ListSelection = s;
+    NotifyView(ed, VIEW_SELECTION | VIEW_COLORS);
 }
 
-void AfterChange() {
-    if (Image.eModified == 1) {
-        SetStatus(0, "Modified");
-        for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
-            SetMenuState(id, MS_ENABLED);
-    }
-    Rebuild();
+void AfterChange(Editor& ed) {
+    if (ed.Image.eModified == 1) ShowModified(ed);
+    Rebuild(ed);
 }
 
-void Paste() {
-    if (Image.ELFSize == 0) return;
-    CancelEdit();
-    uint32_t first = Image.CurrAddy, rows;
-    Range(first, rows);
-    PasteResult r = ParsePaste(Image, TheHost().ClipboardText(), first, EditorWords());
+void Paste(Editor& ed) {
+    if (ed.Image.ELFSize == 0) return;
+    CancelEdit(ed);
+    uint32_t first = ed.Image.CurrAddy, rows;
+    Range(ed, first, rows);
+    PasteResult r = ParsePaste(ed.Image, TheHost(ed).ClipboardText(), first, ed.Words);
     if (!r.ok) {
-        SetStatus(1, r.Message());
+        SetStatus(ed, 1, r.Message());
         return;
     }
     if (r.writes.empty()) return;
-    RecordEditStep(r.writes);
-    AfterChange();
+    RecordEditStep(ed, r.writes);
+    AfterChange(ed);
 }
 
-void Fill() {
+void Fill(Editor& ed) {
     uint32_t first, rows;
-    if (!Range(first, rows)) return;
-    CancelEdit();
+    if (!Range(ed, first, rows)) return;
+    CancelEdit(ed);
     std::vector<WordWrite> writes;
     writes.reserve(rows);
     for (uint64_t r = 0; r < rows; ++r)
         writes.push_back({uint32_t(first + 4 * r), 0, true});
-    if (RecordEditStep(writes) != 0) AfterChange();
+    if (RecordEditStep(ed, writes) != 0) AfterChange(ed);
 }
 
-void Restore() {
+void Restore(Editor& ed) {
     uint32_t first, rows;
-    if (!Range(first, rows)) return;
-    CancelEdit();
-    RecordEditStep(EditHistory().RestoreWrites(first, first + 4 * (rows - 1)));
-    AfterChange();
+    if (!Range(ed, first, rows)) return;
+    CancelEdit(ed);
+    RecordEditStep(ed, ed.EditHistory.RestoreWrites(first, first + 4 * (rows - 1)));
+    AfterChange(ed);
 }
 
-void StepHistory(bool undo) {
-    CancelEdit();
-    if (!(undo ? EditHistory().Undo() : EditHistory().Redo())) return;
-    ShowHistoryState();
-    Rebuild();
+void StepHistory(Editor& ed, bool undo) {
+    CancelEdit(ed);
+    if (!(undo ? ed.EditHistory.Undo() : ed.EditHistory.Redo())) return;
+    ShowHistoryState(ed);
+    Rebuild(ed);
 }
+
+bool CanUndo(const Editor& ed) {
+    return HasImage(ed) && ed.EditHistory.CanUndo();
+}
+bool CanRedo(const Editor& ed) {
+    return HasImage(ed) && ed.EditHistory.CanRedo();
+}
+bool HasBack(const Editor& ed) {
+    return !ed.Backward.empty();
+}
+bool HasForward(const Editor& ed) {
+    return !ed.Onward.empty();
+}
+template <size_t I> bool HasRecent(const Editor&) {
+    return I < RecentFileCount();
+}
+template <size_t I> void Recent(Editor& ed, uint32_t) {
+    OpenRecent(ed, I);
+}
+template <uint32_t Format> void Copy(Editor& ed, uint32_t) {
+    CopyRows(ed, Format);
+}
+
+const CommandRow kRows[] = {
+    {MNU_COPY, Copy<CODES_LISTING>, HasImage, nullptr},
+    {MNU_COPYWORDS, [](Editor& ed, uint32_t) { CopyWords(ed); }, HasImage, nullptr},
+    {MNU_COPY_PS2, Copy<CODES_PS2>, HasImage, nullptr},
+    {MNU_COPY_PS1, Copy<CODES_PS1>, HasImage, nullptr},
+    {MNU_COPY_N64, Copy<CODES_N64>, HasImage, nullptr},
+    {MNU_COPY_PNACH, Copy<CODES_PNACH>, HasImage, nullptr},
+    {MNU_PASTE, [](Editor& ed, uint32_t) { Paste(ed); }, HasImage, nullptr},
+    {MNU_UNDO, [](Editor& ed, uint32_t) { StepHistory(ed, true); }, CanUndo, nullptr},
+    {MNU_REDO, [](Editor& ed, uint32_t) { StepHistory(ed, false); }, CanRedo, nullptr},
+    {MNU_RESTORE, [](Editor& ed, uint32_t) { Restore(ed); }, HasImage, nullptr},
+    {MNU_FILLNOP, [](Editor& ed, uint32_t) { Fill(ed); }, HasImage, nullptr},
+    {MNU_FOLLOW, [](Editor& ed, uint32_t) { DoFollow(ed); }, HasImage, nullptr},
+    {MNU_BACK, [](Editor& ed, uint32_t) { DoBack(ed); }, HasBack, nullptr},
+    {MNU_FORWARD, [](Editor& ed, uint32_t) { DoForward(ed); }, HasForward, nullptr},
+    {MNU_RECENT1, Recent<0>, HasRecent<0>, nullptr},
+    {MNU_RECENT1 + 1, Recent<1>, HasRecent<1>, nullptr},
+    {MNU_RECENT1 + 2, Recent<2>, HasRecent<2>, nullptr},
+    {MNU_RECENT1 + 3, Recent<3>, HasRecent<3>, nullptr},
+    {MNU_RECENT1 + 4, Recent<4>, HasRecent<4>, nullptr},
+    {MNU_RECENT1 + 5, Recent<5>, HasRecent<5>, nullptr},
+    {MNU_RECENT1 + 6, Recent<6>, HasRecent<6>, nullptr},
+    {MNU_RECENT1 + 7, Recent<7>, HasRecent<7>, nullptr},
+};
 
 } // namespace
 
-bool EditLoopCommand(uint32_t id, uint32_t param) {
-    (void)param;
-    if (id >= MNU_RECENT1 && id < MNU_RECENT1 + 8) {
-        OpenRecent(id - MNU_RECENT1);
-        return true;
-    }
-    // The keys reach here also while an item is greyed (Right, Left, the mouse buttons).
-    if (!MenuEnabled(id)) return id >= MNU_COPY && id <= MNU_FORWARD;
-    switch (id) {
-    case MNU_COPY:
-        CopyRows(CODES_LISTING);
-        break;
-    case MNU_COPYWORDS:
-        CopyWords();
-        break;
-    case MNU_COPY_PS2:
-        CopyRows(CODES_PS2);
-        break;
-    case MNU_COPY_PS1:
-        CopyRows(CODES_PS1);
-        break;
-    case MNU_COPY_N64:
-        CopyRows(CODES_N64);
-        break;
-    case MNU_COPY_PNACH:
-        CopyRows(CODES_PNACH);
-        break;
-    case MNU_PASTE:
-        Paste();
-        break;
-    case MNU_UNDO:
-        StepHistory(true);
-        break;
-    case MNU_REDO:
-        StepHistory(false);
-        break;
-    case MNU_RESTORE:
-        Restore();
-        break;
-    case MNU_FILLNOP:
-        Fill();
-        break;
-    case MNU_FOLLOW:
-        DoFollow();
-        break;
-    case MNU_BACK:
-        DoBack();
-        break;
-    case MNU_FORWARD:
-        DoForward();
-        break;
-    default:
-        return false;
-    }
-    return true;
+std::span<const CommandRow> EditLoopCommandRows() {
+    return kRows;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct Editor;
+
 // The selection as row positions, so it spans pages: from the anchor (where it started) to the
 // caret (where the last move ended). None before the first selection and after Open, New and a
 // mode change.
@@ -18,33 +20,31 @@ struct SelectedRange {
     uint32_t last() const { return anchor < caret ? caret : anchor; }
     uint32_t rows() const { return (last() - first()) / 4 + 1; }
 };
-extern SelectedRange ListRange;
 
 // Whether the page row lies in the selected range (drawn selected).
-bool RowSelected(int row);
+bool RowSelected(Editor& ed, int row);
 // A plain selection of one position; the range collapses to it.
-void CollapseRange(uint32_t position);
+void CollapseRange(Editor& ed, uint32_t position);
 // Shift+click: the range runs from the anchor to the row (which becomes the selected row).
-void ExtendListSelection(int row);
-void ClearRange();
+void ExtendListSelection(Editor& ed, int row);
+void ClearRange(Editor& ed);
 // After the page moved under the selection (wheel, scroll bar): a range of one row follows row s
 // as a list's selection does; a longer one keeps its positions.
-void ReselectAfterScroll(int s);
+void ReselectAfterScroll(Editor& ed, int s);
 
 // The position a jump or branch on the row at `position` goes to; nullopt for other words.
-std::optional<uint32_t> FollowTarget(uint32_t position);
-// The status bar's text for the selected row: its target, or empty.
-extern std::string TargetText;
-void UpdateTargetText();
+std::optional<uint32_t> FollowTarget(Editor& ed, uint32_t position);
+// The status bar's text for the selected row (TargetText): its target, or empty.
+void UpdateTargetText(Editor& ed);
 
 // Follow, Go To and search jumps put the place they leave on the back list.
-void NoteJumpFrom();
-void ClearNavigation();
-void DoFollow(); // the selected row's target becomes the first row, selected
-void DoBack();
-void DoForward();
-bool CanGoBack();
-bool CanGoForward();
+void NoteJumpFrom(Editor& ed);
+void ClearNavigation(Editor& ed);
+void DoFollow(Editor& ed); // the selected row's target becomes the first row, selected
+void DoBack(Editor& ed);
+void DoForward(Editor& ed);
+bool CanGoBack(Editor& ed);
+bool CanGoForward(Editor& ed);
 
 // The scroll bar for the whole image, in rows.
 struct ScrollInfo {
@@ -53,8 +53,8 @@ struct ScrollInfo {
     int pageRows = 0;
     bool enabled = false;
 };
-ScrollInfo ListScroll();
-void ScrollListTo(int value);
+ScrollInfo ListScroll(Editor& ed);
+void ScrollListTo(Editor& ed, int value);
 
 // The list's right-click menu: command ids in order, 0 for a separator; items whose submenu is not
 // null go into that submenu.
@@ -64,12 +64,11 @@ struct ContextItem {
 };
 extern const std::vector<ContextItem> ListContextMenu;
 
-// File > Recent: read from the second settings file, the entries' texts set on the menu items.
-void LoadRecentFiles();
-void NoteRecentFile(const std::string& path);
+// File > Recent: read from the second settings file; the items show the entries.
+void LoadRecentFiles(Editor& ed);
+size_t RecentFileCount();
+std::string RecentItemText(size_t index); // "&1 path", empty past the last entry
+void NoteRecentFile(Editor& ed, const std::string& path);
 // Opens entry `index` as Open would (asking about unsaved changes first); a file that is gone is
 // dropped with a message.
-bool OpenRecent(size_t index);
-
-// The menu states of the editing loop's items, from the image, the history and the back list.
-void UpdateEditLoopMenus();
+bool OpenRecent(Editor& ed, size_t index);

@@ -7,12 +7,13 @@
 #include "app/MainCommands.h"
 #include "app/Page.h"
 
-ListMetrics CurrentListMetrics();
-Host& TheHost(); // the attached host, or one that answers no to everything
+ListMetrics CurrentListMetrics(Editor& ed);
+bool HasImage(const Editor& ed); // the items that need an image
+Host& TheHost(Editor& ed);       // the attached host, or one that answers no to everything
 // "Save before exit?" before unsaved changes are dropped: false when the image must stay.
-bool OfferSave();
-void BeginEdit(uint32_t param); // LSV_BEGINEDIT
-void EndEdit(uint32_t param);   // LSV_ENDEDIT
+bool OfferSave(Editor& ed);
+void BeginEdit(Editor& ed, uint32_t param); // LSV_BEGINEDIT
+void EndEdit(Editor& ed, uint32_t param);   // LSV_ENDEDIT
 
 // A built-in mode that can read `path` when the mode in force cannot (cmd 0 for none), with the
 // question to ask.
@@ -20,4 +21,4 @@ struct ModeOffer {
     uint32_t cmd = 0;
     std::string question;
 };
-ModeOffer OfferedMode(const std::string& path);
+ModeOffer OfferedMode(Editor& ed, const std::string& path);

@@ -3,49 +3,49 @@
 #include "core/ImageState.h"
 #include "core/Settings.h"
 
-int PrintEhdr(std::vector<HeaderRow>& list) {
-    list = ElfHeaderRows(Image);
+int PrintEhdr(const ImageState& img, std::vector<HeaderRow>& list) {
+    list = ElfHeaderRows(img);
     return 0;
 }
 
-int PrintPhdr(std::vector<HeaderRow>& list) {
-    list = ProgramHeaderRows(Image);
+int PrintPhdr(const ImageState& img, std::vector<HeaderRow>& list) {
+    list = ProgramHeaderRows(img);
     return 0;
 }
 
-int PrintShdrs(std::vector<HeaderRow>& list) {
-    list = SectionHeaderRows(Image);
+int PrintShdrs(const ImageState& img, std::vector<HeaderRow>& list) {
+    list = SectionHeaderRows(img);
     return 0;
 }
 
-int PrintN64Header(std::vector<HeaderRow>& list) {
-    list = N64HeaderRows(Image);
+int PrintN64Header(const ImageState& img, std::vector<HeaderRow>& list) {
+    list = N64HeaderRows(img);
     return 0;
 }
 
-int PrintHeaders(std::vector<HeaderRow>& list, int choice) {
-    if (Settings.CurrentMode.FileType == FT_N64ROM) return PrintN64Header(list);
+int PrintHeaders(const ImageState& img, std::vector<HeaderRow>& list, int choice) {
+    if (img.mode().FileType == FT_N64ROM) return PrintN64Header(img, list);
     switch (choice) {
     case 0:
-        return PrintEhdr(list);
+        return PrintEhdr(img, list);
     case 1:
-        return PrintPhdr(list);
+        return PrintPhdr(img, list);
     case 2:
-        return PrintShdrs(list);
+        return PrintShdrs(img, list);
     default:
         return 0;
     }
 }
 
-void OpenHeaderView(HeaderView& view) {
-    view.choices = HeaderChoices(Image);
+void OpenHeaderView(const ImageState& img, HeaderView& view) {
+    view.choices = HeaderChoices(img);
     view.choice = view.choices.empty() ? -1 : 0;
     view.rows.clear();
-    PrintHeaders(view.rows, 0);
+    PrintHeaders(img, view.rows, 0);
 }
 
-void ChooseHeader(HeaderView& view, int choice) {
+void ChooseHeader(const ImageState& img, HeaderView& view, int choice) {
     if (choice < 0 || choice >= int(view.choices.size())) return;
     view.choice = choice;
-    PrintHeaders(view.rows, choice);
+    PrintHeaders(img, view.rows, choice);
 }

@@ -5,6 +5,8 @@
 
 #include "core/HeaderRows.h"
 
+struct ImageState;
+
 struct HeaderView {
     std::vector<std::string> choices; // drop-down items, fixed from the mode in force at open
     int choice = -1;                  // selected item; -1 while the drop-down is empty
@@ -12,13 +14,13 @@ struct HeaderView {
 };
 
 // Fills the drop-down from the FileType in force and lists choice 0.
-void OpenHeaderView(HeaderView& view);
+void OpenHeaderView(const ImageState& img, HeaderView& view);
 // A new drop-down selection.
-void ChooseHeader(HeaderView& view, int choice);
+void ChooseHeader(const ImageState& img, HeaderView& view, int choice);
 
 // Fill `list` for a drop-down position; a position with no header leaves it as it was. Return 0.
-int PrintHeaders(std::vector<HeaderRow>& list, int choice);
-int PrintEhdr(std::vector<HeaderRow>& list);
-int PrintPhdr(std::vector<HeaderRow>& list);
-int PrintShdrs(std::vector<HeaderRow>& list);
-int PrintN64Header(std::vector<HeaderRow>& list);
+int PrintHeaders(const ImageState& img, std::vector<HeaderRow>& list, int choice);
+int PrintEhdr(const ImageState& img, std::vector<HeaderRow>& list);
+int PrintPhdr(const ImageState& img, std::vector<HeaderRow>& list);
+int PrintShdrs(const ImageState& img, std::vector<HeaderRow>& list);
+int PrintN64Header(const ImageState& img, std::vector<HeaderRow>& list);

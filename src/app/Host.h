@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ImageState.h"
 #include "core/References.h"
 #include "core/Settings.h"
 
@@ -48,25 +49,30 @@ class Host {
     }
     // Custom Mode on Settings.CurrentMode: non-zero after "Set".
     virtual int RunUserModeDialog() { return 0; }
-    virtual void RunHeaderDialog() {}
+    virtual void RunHeaderDialog(const ImageState& img) { (void)img; }
     virtual void RunAboutDialog() {}
-    // The modeless search window; `jumpTo` moves the main list to a position.
-    virtual void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) { (void)jumpTo; }
+    // The modeless search window over `img`; `jumpTo` moves the main list to a position.
+    virtual void OpenSearchWindow(ImageState& img, std::function<void(uint32_t)> jumpTo) {
+        (void)img, (void)jumpTo;
+    }
     virtual bool SearchWindowOpen() { return false; }
     // Brings the open search window to the front with the keyboard focus.
     virtual void RaiseSearchWindow() {}
-    // The system clipboard's text (LF line ends); a host without one keeps nothing.
+    // The system clipboard's text (CR LF line ends from Copy); a host without one keeps nothing.
     virtual void SetClipboardText(const std::string& text) { (void)text; }
     virtual std::string ClipboardText() { return {}; }
     virtual void CloseSearchWindow() {}
+    // A further main window with an editor of its own, opening `path` as Open would.
+    virtual void OpenInNewWindow(const std::string& path, uint32_t readOnly) { (void)path, (void)readOnly; }
     // One line of text typed into a small prompt; false on cancel.
     virtual bool PromptText(const std::string& title, const std::string& label, std::string& text) {
         (void)title, (void)label, (void)text;
         return false;
     }
     // The search window (opened when closed) lists `refs` with their kinds.
-    virtual void ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) {
-        (void)refs, (void)jumpTo;
+    virtual void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
+                                std::function<void(uint32_t)> jumpTo) {
+        (void)img, (void)refs, (void)jumpTo;
     }
 };
 

@@ -10,13 +10,11 @@ struct EditedItem {
     uint32_t column = 0;
 };
 
-extern EditedItem lvEditedItem;
-extern std::string EditBoxText; // what the edit box holds; the window keeps it in step
-extern int EditBoxLimit;        // 8 in the hex cells, 255 in the instruction cell
+struct Editor;
 
 // The in-place edit box.
 enum class EditKey { Enter, Escape, F3 };
-void EditBoxKey(EditKey key);
-char EditBoxChar(char c); // the character to insert for a typed one, 0 to drop it
-std::string EditBoxPaste(const std::string& before, const std::string& after);
-void EditBoxFocusLost();
+void EditBoxKey(Editor& ed, EditKey key);
+char EditBoxChar(Editor& ed, char c); // the character to insert for a typed one, 0 to drop it
+std::string EditBoxPaste(Editor& ed, const std::string& before, const std::string& after);
+void EditBoxFocusLost(Editor& ed);

@@ -1,7 +1,8 @@
 // The main menu and its accelerators as data, and the item states the window draws.
 #pragma once
 #include <cstdint>
-#include <map>
+
+#include "app/Commands.h"
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@ struct MenuItemDef {
     const char* submenu; // nullptr for an item directly in `menu`
     const char* text;    // item text; "\t" separates the shortcut text
     uint32_t id;         // command id
-    uint32_t initial;    // state at start before the check marks are set
 };
 
 // In menu order: File, Edit, View, Mode, Help, each with its items and sub-menus in order.
@@ -22,37 +22,20 @@ struct AccelDef {
 };
 extern const std::vector<AccelDef> MainAccel;
 
-// The state of every item of a menu (0 enabled, 3 greyed, 8 checked).
-class MenuStates {
-  public:
-    explicit MenuStates(const std::vector<MenuItemDef>& items);
-    // Replaces the whole state of the item; unknown ids are ignored, as a menu ignores a command id
-    // it does not hold. true when the state changed.
-    bool Set(uint32_t id, uint32_t state);
-    uint32_t Get(uint32_t id) const; // 3 for an unknown id
-    void Reset();                    // every item to its state at start
+struct Editor;
 
-  private:
-    const std::vector<MenuItemDef>& items_;
-    std::map<uint32_t, uint32_t> states_;
-};
-
-// The main window's item states.
-extern MenuStates MainMenuStates;
-
-// MainMenuStates with the window told of each change.
-void SetMenuState(uint32_t id, uint32_t state);
-uint32_t GetMenuState(uint32_t id);
-inline bool MenuEnabled(uint32_t id) {
-    return (GetMenuState(id) & 3) == 0;
+// An item's state from its command's row: MS_GREYED (also for an id no command has), MS_CHECKED or
+// MS_ENABLED.
+uint32_t GetMenuState(const Editor& ed, uint32_t id);
+inline bool MenuEnabled(const Editor& ed, uint32_t id) {
+    return GetMenuState(ed, id) != MS_GREYED;
 }
-inline bool MenuChecked(uint32_t id) {
-    return (GetMenuState(id) & 8) != 0;
+inline bool MenuChecked(const Editor& ed, uint32_t id) {
+    return GetMenuState(ed, id) == MS_CHECKED;
 }
-// The text an item shows: one set at run time (the recent files' names), else its own. An empty
-// text hides the item.
-void SetMenuText(uint32_t id, const std::string& text);
+// Every item's state in menu order, to tell whether a command changed any.
+std::vector<uint8_t> MenuSnapshot(const Editor& ed);
+// The text an item shows: the recent files' names, else its own. An empty text hides the item.
 std::string MenuItemText(uint32_t id);
-// Items that can carry a check mark (modes, register styles, alignment).
+// Items that can carry a check mark (modes, register styles, alignment, names in operands).
 bool MenuCheckable(uint32_t id);
-void ResetMenuStates(); // every item to its state at start

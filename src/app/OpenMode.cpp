@@ -1,39 +1,44 @@
 // Open offers a built-in mode that can read the file when the mode in force cannot.
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/EditorInternal.h"
 
 #include "core/ImageFiles.h"
-#include "core/Misc.h"
+#include "core/ModeGuess.h"
 #include "core/Settings.h"
 
-#include <cstring>
+#include <filesystem>
 
-static bool IsElf(const uint8_t* b, size_t n) {
-    return n >= 4 && std::memcmp(b,
-                                 "\x7F"
-                                 "ELF",
-                                 4) == 0;
+static const char* OfferQuestion(uint32_t cmd) {
+    switch (cmd) {
+    case MNU_PS2_ELF:
+        return "This looks like an ELF file. Open it in PS2 ELF mode?";
+    case MNU_N64_ROM:
+        return "This looks like an N64 ROM. Open it in N64 ROM mode?";
+    case MNU_PS2_RAM:
+        return "This looks like a PS2 RAM dump (32 MiB). Open it in PS2 RAM mode?";
+    case MNU_PS1_RAM:
+        return "This looks like a PS1 RAM dump (2 MiB). Open it in PS1 RAM mode?";
+    case MNU_N64_RAM_LE:
+        return "This looks like an N64 RAM dump whose words read little-endian. Open it in N64 RAM - "
+               "Little Endian mode?";
+    case MNU_N64_RAM_BE:
+        return "This looks like an N64 RAM dump whose words read big-endian. Open it in N64 RAM - Big "
+               "Endian mode?";
+    default:
+        return "";
+    }
 }
 
-static bool IsN64Rom(const uint8_t* b, size_t n) {
-    if (n < 4) return false;
-    for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
-        if (LoadWord(b, 0, o) == kN64RomMagic) return true;
-    return false;
-}
-
-ModeOffer OfferedMode(const std::string& path) {
-    uint32_t ft = Settings.CurrentMode.FileType;
-    if (ft != FT_ELF && ft != FT_N64ROM) return {};
+ModeOffer OfferedMode(Editor& ed, const std::string& path) {
     std::FILE* f = OpenForReading(path.c_str());
     if (!f) return {}; // the open itself says why
-    uint8_t b[4] = {};
-    size_t n = std::fread(b, 1, sizeof b, f);
+    uint8_t head[kGuessHeadBytes] = {};
+    size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    bool elf = IsElf(b, n), rom = IsN64Rom(b, n);
-    if (ft == FT_ELF && !elf && rom)
-        return {MNU_N64_ROM, "This looks like an N64 ROM. Open it in N64 ROM mode?"};
-    if (ft == FT_N64ROM && !rom && elf)
-        return {MNU_PS2_ELF, "This looks like an ELF file. Open it in PS2 ELF mode?"};
-    return {};
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    const uint32_t cmd = GuessBuiltinMode(ed.Image.mode().FileType, head, n, ec ? 0 : size);
+    if (cmd == 0) return {};
+    return {cmd, OfferQuestion(cmd)};
 }

@@ -2,6 +2,7 @@
 #include "app/Page.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
+#include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
@@ -17,9 +18,6 @@
 
 #include <algorithm>
 
-std::vector<ListRow> ListRows;
-int ListSelection = -1;
-
 static constexpr uint32_t kLastPosition = 0x1FFFFFC;
 
 static void Hex8(std::string& out, uint32_t v) {
@@ -27,87 +25,88 @@ static void Hex8(std::string& out, uint32_t v) {
     PutHex8(out.data(), v);
 }
 
-int CalcPageSize() {
-    ListMetrics m = CurrentListMetrics();
+int CalcPageSize(Editor& ed) {
+    ListMetrics m = CurrentListMetrics(ed);
     if (!m.valid) return 26;
     int row = m.rowHeight > 0 ? m.rowHeight : m.headerHeight;
     if (row <= 0) return 26;
     return (m.listHeight - m.headerHeight) / row;
 }
 
-int ShowPage() {
-    int n = CalcPageSize();
-    if (int32_t(Image.CurrAddy) < 0)
-        Image.CurrAddy = 0;
-    else if (Image.CurrAddy > kLastPosition)
-        Image.CurrAddy = kLastPosition;
-    const ModeRecord& m = Settings.CurrentMode;
-    ListRows.clear();
-    ListRows.reserve(size_t(std::max(n, 0)));
+int ShowPage(Editor& ed) {
+    int n = CalcPageSize(ed);
+    if (int32_t(ed.Image.CurrAddy) < 0)
+        ed.Image.CurrAddy = 0;
+    else if (ed.Image.CurrAddy > kLastPosition)
+        ed.Image.CurrAddy = kLastPosition;
+    const ModeRecord& m = ed.Image.mode();
+    ed.ListRows.clear();
+    ed.ListRows.reserve(size_t(std::max(n, 0)));
     char text[1024];
-    const SymbolTable& names = ImageSymbols();
-    const DisOptions options =
-        NamesInOperands() ? WithTargetNames(CurrentDisOptions(), &names) : CurrentDisOptions();
+    const SymbolTable& names = ed.Image.Symbols;
+    const DisOptions options = NamesInOperands() ? WithTargetNames(CurrentDisOptions(ed.Image.mode()), &names)
+                                                 : CurrentDisOptions(ed.Image.mode());
     for (int r = 0; r < n; ++r) {
-        uint32_t p = Image.CurrAddy + 4 * uint32_t(r);
+        uint32_t p = ed.Image.CurrAddy + 4 * uint32_t(r);
         uint32_t word;
         if (m.FileType == FT_ELF) {
-            word = GetELF32Word(Image, p);
+            word = GetELF32Word(ed.Image, p);
         } else {
-            if (p >= Image.ELFSize) break; // the page ends with the image; a trailing partial word is shown
-            word = ImageWord(Image, p);
+            if (p >= ed.Image.ELFSize)
+                break; // the page ends with the image; a trailing partial word is shown
+            word = ImageWord(ed.Image, p);
         }
         uint64_t w = word;
-        Disassemble(Image.ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
-        ListRow& row = ListRows.emplace_back();
+        Disassemble(ed.Image.ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
+        ListRow& row = ed.ListRows.emplace_back();
         Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
         Hex8(row.text[1], word);
         row.text[2] = text;
         if (!names.empty())
             if (const Symbol* s = names.At((p + m.VirtualOffset) | m.AddressMask)) row.label = s->name;
     }
-    ListSelection = -1;
-    NotifyView(VIEW_PAGE | VIEW_SELECTION);
+    ed.ListSelection = -1;
+    NotifyView(ed, VIEW_PAGE | VIEW_SELECTION);
     return 0;
 }
 
-void SelectListRow(int row) {
-    int s = row >= 0 && size_t(row) < ListRows.size() ? row : -1;
-    if (s >= 0) CollapseRange(Image.CurrAddy + 4 * uint32_t(s)); // a plain selection is one row
-    if (s == ListSelection) return;
-    ListSelection = s;
-    NotifyView(VIEW_SELECTION);
-    ShowRowSymbolInfo();
+void SelectListRow(Editor& ed, int row) {
+    int s = row >= 0 && size_t(row) < ed.ListRows.size() ? row : -1;
+    if (s >= 0) CollapseRange(ed, ed.Image.CurrAddy + 4 * uint32_t(s)); // a plain selection is one row
+    if (s == ed.ListSelection) return;
+    ed.ListSelection = s;
+    NotifyView(ed, VIEW_SELECTION);
+    ShowRowSymbolInfo(ed);
 }
 
 // Moves the page start; ShowPage's clamp keeps it in range, so only the 32-bit wrap of a
 // huge step needs catching here.
-static void MovePage(int64_t bytes) {
-    int64_t p = int64_t(Image.CurrAddy) + bytes;
-    Image.CurrAddy = uint32_t(std::clamp<int64_t>(p, 0, kLastPosition));
+static void MovePage(Editor& ed, int64_t bytes) {
+    int64_t p = int64_t(ed.Image.CurrAddy) + bytes;
+    ed.Image.CurrAddy = uint32_t(std::clamp<int64_t>(p, 0, kLastPosition));
 }
 
 // The list's own arrow handling: the selection moves one row, or onto the first row when none.
-static void MoveSelection(int by) {
-    if (ListRows.empty()) return;
-    if (ListSelection < 0) {
-        SelectListRow(0);
+static void MoveSelection(Editor& ed, int by) {
+    if (ed.ListRows.empty()) return;
+    if (ed.ListSelection < 0) {
+        SelectListRow(ed, 0);
         return;
     }
-    int s = std::clamp(ListSelection + by, 0, int(ListRows.size()) - 1);
-    SelectListRow(s);
+    int s = std::clamp(ed.ListSelection + by, 0, int(ed.ListRows.size()) - 1);
+    SelectListRow(ed, s);
 }
 
-void ListKeyDown(ListKey key, bool ctrl, bool shift) {
-    const SelectedRange before = ListRange;
-    int s = ListSelection;
-    int page = CalcPageSize();
+void ListKeyDown(Editor& ed, ListKey key, bool ctrl, bool shift) {
+    const SelectedRange before = ed.ListRange;
+    int s = ed.ListSelection;
+    int page = CalcPageSize(ed);
     // Page keys keep one row of overlap; a list of one row or less still moves by a row.
     int64_t pageBytes = 4 * int64_t(std::max(page - 1, 1));
     auto rebuild = [&](int64_t bytes) {
-        MovePage(bytes);
-        ShowPage();
-        SelectListRow(s);
+        MovePage(ed, bytes);
+        ShowPage(ed);
+        SelectListRow(ed, s);
     };
     switch (key) {
     case ListKey::PageDown:
@@ -121,9 +120,9 @@ void ListKeyDown(ListKey key, bool ctrl, bool shift) {
             rebuild(pageBytes); // Ctrl+arrow in the list itself moves only the focus
         } else if (s == page - 1) {
             rebuild(4);
-            MoveSelection(1);
+            MoveSelection(ed, 1);
         } else {
-            MoveSelection(1);
+            MoveSelection(ed, 1);
         }
         break;
     case ListKey::Up:
@@ -131,40 +130,40 @@ void ListKeyDown(ListKey key, bool ctrl, bool shift) {
             rebuild(-pageBytes);
         } else if (s <= 0) {
             rebuild(-4);
-            MoveSelection(-1);
+            MoveSelection(ed, -1);
         } else {
-            MoveSelection(-1);
+            MoveSelection(ed, -1);
         }
         break;
     case ListKey::Home:
     case ListKey::End:
         // A list view's Home and End go to the page's first and last row.
-        SelectListRow(key == ListKey::Home ? 0 : int(ListRows.size()) - 1);
+        SelectListRow(ed, key == ListKey::Home ? 0 : int(ed.ListRows.size()) - 1);
         break;
     }
     // Shift keeps the anchor where the range started; the caret follows the selected row.
-    if (shift && before.any && ListSelection >= 0) {
-        ListRange = {true, before.anchor, Image.CurrAddy + 4 * uint32_t(ListSelection)};
-        NotifyView(VIEW_SELECTION);
+    if (shift && before.any && ed.ListSelection >= 0) {
+        ed.ListRange = {true, before.anchor, ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection)};
+        NotifyView(ed, VIEW_SELECTION);
     }
 }
 
-void ListDoubleClick(int column) {
-    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
-    int s = ListSelection;
+void ListDoubleClick(Editor& ed, int column) {
+    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    int s = ed.ListSelection;
     if (s < 0 || column < 0 || column > 2) return;
-    MainCommand(LSV_BEGINEDIT, uint32_t(s) | uint32_t(column) << 16);
+    MainCommand(ed, LSV_BEGINEDIT, uint32_t(s) | uint32_t(column) << 16);
 }
 
-void MainWheel(int delta, bool ctrl, bool overList, int linesPerNotch) {
-    if (delta == 0 || lvEditedItem.active || !overList || linesPerNotch == 0) return;
-    if (Image.ELFData.empty()) return;
+void MainWheel(Editor& ed, int delta, bool ctrl, bool overList, int linesPerNotch) {
+    if (delta == 0 || ed.lvEditedItem.active || !overList || linesPerNotch == 0) return;
+    if (ed.Image.ELFData.empty()) return;
     // A negative setting asks for a page per notch, as the page-scroll setting does.
-    int64_t rows = ctrl || linesPerNotch < 0 ? std::max(CalcPageSize(), 1) : linesPerNotch;
-    int s = ListSelection;
-    MovePage(delta > 0 ? -4 * rows : 4 * rows);
-    ShowPage();
-    ReselectAfterScroll(s);
+    int64_t rows = ctrl || linesPerNotch < 0 ? std::max(CalcPageSize(ed), 1) : linesPerNotch;
+    int s = ed.ListSelection;
+    MovePage(ed, delta > 0 ? -4 * rows : 4 * rows);
+    ShowPage(ed);
+    ReselectAfterScroll(ed, s);
 }
 
 int WheelNotch(int& accumulated, int delta) {
@@ -182,14 +181,14 @@ int WheelNotch(int& accumulated, int delta) {
     return 0;
 }
 
-void RowColors(int row, uint32_t& text, uint32_t& back) {
-    uint32_t p = Image.CurrAddy + 4 * uint32_t(row);
+void RowColors(Editor& ed, int row, uint32_t& text, uint32_t& back) {
+    uint32_t p = ed.Image.CurrAddy + 4 * uint32_t(row);
     bool marked;
-    if (Settings.CurrentMode.FileType == FT_ELF) {
+    if (ed.Image.mode().FileType == FT_ELF) {
         uint32_t off;
-        marked = MapELF32Address(Image, p, off) && IsMarked(Image, off); // unmapped rows have no mark
+        marked = MapELF32Address(ed.Image, p, off) && IsMarked(ed.Image, off); // unmapped rows have no mark
     } else {
-        marked = IsMarked(Image, p);
+        marked = IsMarked(ed.Image, p);
     }
     text = marked ? Settings.EditedTextColor : Settings.TextColor;
     back = marked ? Settings.EditedBackColor : Settings.BackColor;

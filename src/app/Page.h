@@ -10,23 +10,22 @@ struct ListRow {
     std::string label;               // the address's name, shown in "Label" while names are loaded
 };
 
-extern std::vector<ListRow> ListRows; // exactly the rows of the page
-extern int ListSelection;             // selected row, -1 for none
+struct Editor;
 
 // The paged list.
-int ShowPage();
-int CalcPageSize();
+int ShowPage(Editor& ed);
+int CalcPageSize(Editor& ed);
 enum class ListKey { Up, Down, PageUp, PageDown, Home, End };
 // With shift the selected range grows or shrinks from its anchor instead of moving.
-void ListKeyDown(ListKey key, bool ctrl, bool shift = false);
-void ListDoubleClick(int column); // column under the pointer, -1 outside the columns
-void SelectListRow(int row);      // -1, or a row outside the page, selects nothing
+void ListKeyDown(Editor& ed, ListKey key, bool ctrl, bool shift = false);
+void ListDoubleClick(Editor& ed, int column); // column under the pointer, -1 outside the columns
+void SelectListRow(Editor& ed, int row);      // -1, or a row outside the page, selects nothing
 // One wheel message: `delta` signed (only its sign counts), `overList` when the pointer is over the
 // list, `linesPerNotch` the system setting.
-void MainWheel(int delta, bool ctrl, bool overList, int linesPerNotch);
+void MainWheel(Editor& ed, int delta, bool ctrl, bool overList, int linesPerNotch);
 // Fine wheel deltas (touchpads) gathered into notches of 120; returns the delta to hand to
 // MainWheel, 0 while a notch is not complete.
 int WheelNotch(int& accumulated, int delta);
 // The colours (COLORREF) of a row: edited or not by its word's edit mark; text never in the
 // colour of its background.
-void RowColors(int row, uint32_t& text, uint32_t& back);
+void RowColors(Editor& ed, int row, uint32_t& text, uint32_t& back);

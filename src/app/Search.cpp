@@ -42,10 +42,10 @@ const char* SearchKindText(uint32_t searchType) {
     return "";
 }
 
-void CreateSearchWindow(SearchWindowState& s) {
+void CreateSearchWindow(ImageState& img, SearchWindowState& s) {
     s = SearchWindowState{};
     // A mode with no known processor gets an empty kind list.
-    if (Settings.CurrentMode.Language & (CPU_R5900 | CPU_R3000 | CPU_R4300))
+    if (img.mode().Language & (CPU_R5900 | CPU_R3000 | CPU_R4300))
         for (const KindRow& k : kKinds)
             s.kinds.push_back(k.type);
     if (!s.kinds.empty()) SelectSearchKind(s, 0);
@@ -59,8 +59,8 @@ void SelectSearchKind(SearchWindowState& s, int index) {
     s.maskShown = t == SEARCH_MASKED;
 }
 
-int SearchPressed(SearchWindowState& s, const std::string& valueText, const std::string& maskText,
-                  const MessageSink& message) {
+int SearchPressed(ImageState& img, SearchWindowState& s, const std::string& valueText,
+                  const std::string& maskText, const MessageSink& message) {
     if (s.kind < 0 || s.kind >= int(s.kinds.size())) return 0;
     uint32_t type = s.kinds[size_t(s.kind)];
     if (!hexentry::IsHexWindow(valueText)) {
@@ -73,21 +73,22 @@ int SearchPressed(SearchWindowState& s, const std::string& valueText, const std:
         return 0;
     }
     // A jump is searched by its 26-bit target field.
-    if (type == SEARCH_JUMP) value = (value & ~Settings.CurrentMode.AddressMask) >> 2;
+    if (type == SEARCH_JUMP) value = (value & ~img.mode().AddressMask) >> 2;
     uint32_t mask = type == SEARCH_MASKED ? hexentry::GetHexWindow(maskText) : 0;
-    SearchMIPS(Image, type, value, mask);
-    s.hitsText = std::to_string(Image.rescount) + (Image.rescount == 1 ? " hit" : " hits");
-    if (Image.rescount != 0) {
+    SearchMIPS(img, type, value, mask);
+    if (img.rescount != 0) {
         s.saveEnabled = true;
-        ShowResults(s);
+        ShowResults(img, s);
     } else {
         s.rows.clear(); // the last search's hits are not this one's
     }
+    // The rows listed: a LUI pair is two rows, and a LUI with two partners still one.
+    s.hitsText = std::to_string(s.rows.size()) + (s.rows.size() == 1 ? " hit" : " hits");
     return 1;
 }
 
-int ShowResults(SearchWindowState& s) {
-    const ModeRecord& m = Settings.CurrentMode;
+int ShowResults(ImageState& img, SearchWindowState& s) {
+    const ModeRecord& m = img.mode();
     s.rows.clear();
     s.refs.clear();
     s.language = m.Language & 0xFF;
@@ -96,17 +97,17 @@ int ShowResults(SearchWindowState& s) {
         if (m.FileType == FT_ELF) {
             // A code section may start at address 0, so only "no section" leaves a hit out,
             // as in the saved results.
-            if (!MapELF32Offset(Image, o, a)) return;
+            if (!MapELF32Offset(img, o, a)) return;
         } else {
             a = (m.VirtualOffset + o) | m.AddressMask;
         }
-        s.rows.push_back({a, ImageWord(Image, o)});
+        s.rows.push_back({a, ImageWord(img, o)});
     };
-    ForEachResult(Image, 0, Image.ELFSize, add);
+    ForEachResult(img, 0, img.ELFSize, add);
     return 0;
 }
 
-std::string ResultCellText(const SearchWindowState& s, size_t row, int column) {
+std::string ResultCellText(const ImageState& img, const SearchWindowState& s, size_t row, int column) {
     if (row >= s.rows.size()) return {};
     const SearchHit& h = s.rows[row];
     switch (column) {
@@ -116,7 +117,7 @@ std::string ResultCellText(const SearchWindowState& s, size_t row, int column) {
         return Hex8(h.value);
     case 2: {
         char text[256];
-        int n = DisassembleLen(h.address, h.value, text, s.language, CurrentDisOptions());
+        int n = DisassembleLen(h.address, h.value, text, s.language, CurrentDisOptions(img.mode()));
         return std::string(text, size_t(std::clamp(n, 0, 255)));
     }
     case kKindColumn:
@@ -126,32 +127,32 @@ std::string ResultCellText(const SearchWindowState& s, size_t row, int column) {
     }
 }
 
-void ShowReferenceResults(SearchWindowState& s, const std::vector<Reference>& refs) {
+void ShowReferenceResults(ImageState& img, SearchWindowState& s, const std::vector<Reference>& refs) {
     s.rows.clear();
-    s.language = Settings.CurrentMode.Language & 0xFF;
+    s.language = img.mode().Language & 0xFF;
     for (const Reference& r : refs)
-        s.rows.push_back({r.address, ReferenceWord(Image, r)});
+        s.rows.push_back({r.address, ReferenceWord(img, r)});
     s.refs = refs;
     s.hitsText = std::to_string(refs.size()) + (refs.size() == 1 ? " hit" : " hits");
     s.saveEnabled = s.saveEnabled || !refs.empty();
 }
 
-int SaveResults(const SearchWindowState& s, const PromptSaveFn& prompt) {
-    if (s.refs.empty()) return SaveResults(prompt);
+int SaveResults(const ImageState& img, const SearchWindowState& s, const PromptSaveFn& prompt) {
+    if (s.refs.empty()) return SaveResults(img, prompt);
     std::string path;
     if (!prompt(path)) return 0;
-    return PrintReferences(Image, path.c_str(), s.refs);
+    return PrintReferences(img, path.c_str(), s.refs);
 }
 
-uint32_t ResultJumpPosition(const SearchWindowState& s, size_t row) {
-    if (row >= s.rows.size()) return Image.CurrAddy;
-    return TypedAddressToPosition(Image, s.rows[row].address);
+uint32_t ResultJumpPosition(const ImageState& img, const SearchWindowState& s, size_t row) {
+    if (row >= s.rows.size()) return img.CurrAddy;
+    return TypedAddressToPosition(img, s.rows[row].address);
 }
 
-int SaveResults(const PromptSaveFn& prompt) {
+int SaveResults(const ImageState& img, const PromptSaveFn& prompt) {
     std::string path;
-    if (!prompt(path) || Image.rescount == 0) return 0;
-    return PrintResults(Image, path.c_str());
+    if (!prompt(path) || img.rescount == 0) return 0;
+    return PrintResults(img, path.c_str());
 }
 
 WinRect MapDialogRect(int x, int y, int w, int h, int baseX, int baseY) {

@@ -12,6 +12,8 @@
 
 using PromptSaveFn = std::function<bool(std::string& path)>;
 
+struct ImageState;
+
 struct SearchHit {
     uint32_t address; // as the main list shows it
     uint32_t value;
@@ -33,26 +35,26 @@ struct SearchWindowState {
 const char* SearchKindText(uint32_t searchType);
 
 // A fresh window: the kinds the processor in force allows, the first selected.
-void CreateSearchWindow(SearchWindowState& s);
+void CreateSearchWindow(ImageState& img, SearchWindowState& s);
 void SelectSearchKind(SearchWindowState& s, int index);
 
 // "Search": checks the value, runs the engine and refills the rows when it found anything.
 // Returns 1 when a search ran.
-int SearchPressed(SearchWindowState& s, const std::string& valueText, const std::string& maskText,
-                  const MessageSink& message);
+int SearchPressed(ImageState& img, SearchWindowState& s, const std::string& valueText,
+                  const std::string& maskText, const MessageSink& message);
 // Refills the rows from the last search's Results.
-int ShowResults(SearchWindowState& s);
+int ShowResults(ImageState& img, SearchWindowState& s);
 // Text of a result cell: column 0 address, 1 value, 2 instruction.
-std::string ResultCellText(const SearchWindowState& s, size_t row, int column);
+std::string ResultCellText(const ImageState& img, const SearchWindowState& s, size_t row, int column);
 // CurrAddy for a double-clicked row.
-uint32_t ResultJumpPosition(const SearchWindowState& s, size_t row);
+uint32_t ResultJumpPosition(const ImageState& img, const SearchWindowState& s, size_t row);
 // "Save Results": asks for a name, writes only when the last search found something.
 // 1 when a file was written.
-int SaveResults(const PromptSaveFn& prompt);
+int SaveResults(const ImageState& img, const PromptSaveFn& prompt);
 // The same for the window's rows: references with their kinds when it holds them.
-int SaveResults(const SearchWindowState& s, const PromptSaveFn& prompt);
+int SaveResults(const ImageState& img, const SearchWindowState& s, const PromptSaveFn& prompt);
 // Find References' hits into the list (replacing a search's rows), "N hits" and Save Results.
-void ShowReferenceResults(SearchWindowState& s, const std::vector<Reference>& refs);
+void ShowReferenceResults(ImageState& img, SearchWindowState& s, const std::vector<Reference>& refs);
 
 // Geometry, in pixels.
 // Dialog units of the window's layout to pixels for a font's average character size.

@@ -1,7 +1,9 @@
 // Symbols, labels and references in the editor.
+#include "app/CommandTable.h"
 #include "app/Commands.h"
-#include "app/EditorInternal.h"
 #include "app/EditLoop.h"
+#include "app/Editor.h"
+#include "app/EditorInternal.h"
 #include "app/Features.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
@@ -63,99 +65,99 @@ void Remember(const std::string& image, const std::string& file) {
 std::string LoadReport(const std::string& path, const SymbolFileReport& r) {
     std::string text =
         std::to_string(r.loaded) + (r.loaded == 1 ? " name" : " names") + " loaded from " + path;
-    if (r.badLines == 0) return text;
-    text += "; " + std::to_string(r.badLines) + (r.badLines == 1 ? " line" : " lines") + " skipped:";
-    for (size_t i = 0; i < r.errors.size() && i < 20; ++i)
-        text += "\n" + r.errors[i].Describe();
-    if (r.badLines > 20) text += "\n...";
+    if (r.badLines != 0) {
+        text += "; " + std::to_string(r.badLines) + (r.badLines == 1 ? " line" : " lines") + " skipped:";
+        for (size_t i = 0; i < r.errors.size() && i < 20; ++i)
+            text += "\n" + r.errors[i].Describe();
+        if (r.badLines > 20) text += "\n...";
+    }
+    for (size_t i = 0; i < r.clashes.size() && i < 20; ++i)
+        text += "\n" + r.clashes[i].Describe();
+    if (r.clashCount > 20) text += "\n...";
     return text;
 }
 
-void ImageMenus() {
-    uint32_t s = Image.ELFSize != 0 ? MS_ENABLED : MS_GREYED;
-    for (uint32_t id : {MNU_LOADSYMBOLS, MNU_SAVETEXT_LABELS, MNU_FINDREFS})
-        SetMenuState(id, s);
-}
-
-void DoLoadSymbols() {
-    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+void DoLoadSymbols(Editor& ed) {
+    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
     std::string path;
     uint32_t readOnly = 0;
-    if (!TheHost().PromptOpen(path, readOnly)) return;
+    if (!TheHost(ed).PromptOpen(path, readOnly)) return;
     SymbolFileReport report;
     std::string error;
-    if (!AddSymbolFile(path, report, error)) {
+    if (!AddSymbolFile(ed.Image, path, report, error)) {
         ShowMessage(error, "Error");
         return;
     }
-    if (ImageHasFile) Remember(Image.eFileName, path);
-    if (report.badLines) ShowMessage(LoadReport(path, report), "Warning");
-    SetStatus(1, LoadReport(path, {report.loaded, 0, {}}));
-    ShowPage();
+    if (ed.ImageHasFile) Remember(ed.Image.eFileName, path);
+    if (report.badLines || report.clashCount) ShowMessage(LoadReport(path, report), "Warning");
+    SymbolFileReport loaded;
+    loaded.loaded = report.loaded;
+    SetStatus(ed, 1, LoadReport(path, loaded));
+    ShowPage(ed);
 }
 
-void DoSaveWithLabels() {
-    if (lvEditedItem.active) MainCommand(LSV_ENDEDIT, 0);
+void DoSaveWithLabels(Editor& ed) {
+    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
     std::string path;
-    if (!DoFileSave(TheHost(), path)) return;
-    PrintDisFile(Image, path.c_str(), 0, CODES_LABELS);
+    if (!DoFileSave(TheHost(ed), path)) return;
+    PrintDisFile(ed.Image, path.c_str(), 0, CODES_LABELS);
 }
 
 // The image offset of a list position, when the image holds it.
-std::optional<uint32_t> OffsetOf(uint32_t position) {
+std::optional<uint32_t> OffsetOf(Editor& ed, uint32_t position) {
     uint32_t off = position;
-    if (Settings.CurrentMode.FileType == FT_ELF) {
-        if (!MapELF32Address(Image, position, off)) return std::nullopt;
-    } else if (position >= Image.ELFSize) {
+    if (ed.Image.mode().FileType == FT_ELF) {
+        if (!MapELF32Address(ed.Image, position, off)) return std::nullopt;
+    } else if (position >= ed.Image.ELFSize) {
         return std::nullopt;
     }
     return off;
 }
 
-uint32_t ShownAddress(uint32_t position) {
-    const ModeRecord& m = Settings.CurrentMode;
+uint32_t ShownAddress(Editor& ed, uint32_t position) {
+    const ModeRecord& m = ed.Image.mode();
     return (position + m.VirtualOffset) | m.AddressMask;
 }
 
-std::string Named(uint32_t address) {
-    const Symbol* s = ImageSymbols().At(address);
+std::string Named(Editor& ed, uint32_t address) {
+    const Symbol* s = ed.Image.Symbols.At(address);
     return s ? std::string(s->name) : std::string();
 }
 
-void DoFindReferences() {
+void DoFindReferences(Editor& ed) {
     std::optional<uint32_t> target;
     std::string typed;
-    if (lvEditedItem.active && lvEditedItem.column == 0) {
-        typed = EditBoxText; // Go To's cell: references to what was typed there
-        MainCommand(LSV_ENDEDIT, 0);
-    } else if (lvEditedItem.active) {
-        MainCommand(LSV_ENDEDIT, 0);
+    if (ed.lvEditedItem.active && ed.lvEditedItem.column == 0) {
+        typed = ed.EditBoxText; // Go To's cell: references to what was typed there
+        MainCommand(ed, LSV_ENDEDIT, 0);
+    } else if (ed.lvEditedItem.active) {
+        MainCommand(ed, LSV_ENDEDIT, 0);
     }
-    if (typed.empty() && ListSelection >= 0)
-        target = ShownAddress(Image.CurrAddy + 4 * uint32_t(ListSelection));
-    else if (typed.empty() && !TheHost().PromptText("Find References", "Address or name:", typed))
+    if (typed.empty() && ed.ListSelection >= 0)
+        target = ShownAddress(ed, ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection));
+    else if (typed.empty() && !TheHost(ed).PromptText("Find References", "Address or name:", typed))
         return;
     if (!target) {
         uint32_t a;
         std::string error;
-        if (!ReadTypedAddress(typed, a, error)) {
-            SetStatus(1, error);
+        if (!ReadTypedAddress(ed.Image, typed, a, error)) {
+            SetStatus(ed, 1, error);
             return;
         }
         target = a;
     }
-    std::vector<Reference> refs = FindImageReferences(Image, *target);
-    std::string name = Named(*target);
-    SetStatus(1, std::to_string(refs.size()) + (refs.size() == 1 ? " reference to " : " references to ") +
-                     Hex8(*target) + (name.empty() ? "" : " (" + name + ")"));
-    TheHost().ShowReferences(refs, JumpTo);
+    std::vector<Reference> refs = FindImageReferences(ed.Image, *target);
+    std::string name = Named(ed, *target);
+    SetStatus(ed, 1,
+              std::to_string(refs.size()) + (refs.size() == 1 ? " reference to " : " references to ") +
+                  Hex8(*target) + (name.empty() ? "" : " (" + name + ")"));
+    TheHost(ed).ShowReferences(ed.Image, refs, [&ed](uint32_t p) { JumpTo(ed, p); });
 }
 
-void DoNamesInOperands() {
+void DoNamesInOperands(Editor& ed) {
     bool on = !NamesInOperands();
     EditorPrefs().Set(kNamesKey, on ? "1" : "0");
-    SetMenuState(MNU_NAMESINOPS, on ? MS_CHECKED : MS_ENABLED);
-    if (Image.ELFSize != 0) ShowPage();
+    if (ed.Image.ELFSize != 0) ShowPage(ed);
 }
 
 } // namespace
@@ -164,96 +166,87 @@ bool NamesInOperands() {
     return EditorPrefs().Get(kNamesKey) != "0";
 }
 
-bool LabelColumnShown() {
-    return !ImageSymbols().empty();
+bool LabelColumnShown(Editor& ed) {
+    return !ed.Image.Symbols.empty();
 }
 
-void InitSymbolMenus() {
-    SetMenuState(MNU_NAMESINOPS, NamesInOperands() ? MS_CHECKED : MS_ENABLED);
-}
-
-void SymbolsImageChanged(const std::string& path) {
-    ReadImageSymbols(Image);
+void SymbolsImageChanged(Editor& ed, const std::string& path) {
+    ReadImageSymbols(ed.Image);
     if (!path.empty())
         if (std::optional<size_t> k = RememberedSlot(path)) {
             std::string failed;
             for (size_t m = 0; auto file = EditorPrefs().Get(FileKey(*k, m)); ++m) {
                 SymbolFileReport report;
                 std::string error;
-                if (!AddSymbolFile(*file, report, error)) failed += (failed.empty() ? "" : ", ") + *file;
+                if (!AddSymbolFile(ed.Image, *file, report, error))
+                    failed += (failed.empty() ? "" : ", ") + *file;
             }
-            if (!failed.empty()) SetStatus(1, "Symbol files not found: " + failed);
+            if (!failed.empty()) SetStatus(ed, 1, "Symbol files not found: " + failed);
         }
-    ImageMenus();
-    if (Image.ELFSize != 0) ShowPage();
+    if (ed.Image.ELFSize != 0) ShowPage(ed);
 }
 
-std::optional<uint32_t> PairTargetAt(uint32_t position) {
-    std::optional<uint32_t> off = OffsetOf(position);
+std::optional<uint32_t> PairTargetAt(Editor& ed, uint32_t position) {
+    std::optional<uint32_t> off = OffsetOf(ed, position);
     if (!off) return std::nullopt;
-    return ImagePairAddress(Image, *off);
+    return ImagePairAddress(ed.Image, *off);
 }
 
-std::string RowSymbolInfo(int row) {
-    if (row < 0 || size_t(row) >= ListRows.size()) return {};
-    const uint32_t position = Image.CurrAddy + 4 * uint32_t(row);
-    const uint32_t shown = ShownAddress(position);
-    std::string info = Named(shown);
+std::string RowSymbolInfo(Editor& ed, int row) {
+    if (row < 0 || size_t(row) >= ed.ListRows.size()) return {};
+    const uint32_t position = ed.Image.CurrAddy + 4 * uint32_t(row);
+    const uint32_t shown = ShownAddress(ed, position);
+    std::string info = Named(ed, shown);
     if (!info.empty()) info += ":";
     // A named target: its name and the digits it stands for, whether or not the row shows the name.
-    const ModeRecord& m = Settings.CurrentMode;
-    const uint32_t at = position + m.VirtualOffset, word = WordAtPosition(Image, position),
+    const ModeRecord& m = ed.Image.mode();
+    const uint32_t at = position + m.VirtualOffset, word = WordAtPosition(ed.Image, position),
                    cpu = m.Language & 0xFF;
     char plain[256], named[256];
-    int n = DisassembleLen(at, word, plain, cpu, CurrentDisOptions());
-    DisassembleLen(at, word, named, cpu, WithTargetNames(CurrentDisOptions(), &ImageSymbols()));
+    int n = DisassembleLen(at, word, plain, cpu, CurrentDisOptions(ed.Image.mode()));
+    DisassembleLen(at, word, named, cpu,
+                   WithTargetNames(CurrentDisOptions(ed.Image.mode()), &ed.Image.Symbols));
     if (n >= 8 && std::strcmp(plain, named) != 0) {
         const char* digits = plain + n - 8;
-        std::string name = Named(uint32_t(std::strtoul(digits, nullptr, 16)));
+        std::string name = Named(ed, uint32_t(std::strtoul(digits, nullptr, 16)));
         info += (info.empty() ? "" : "  ") + std::string("target ") + name + " = " + digits;
     }
-    if (std::optional<uint32_t> built = PairTargetAt(position)) {
-        std::string name = Named(*built);
+    if (std::optional<uint32_t> built = PairTargetAt(ed, position)) {
+        std::string name = Named(ed, *built);
         info += (info.empty() ? "" : "  ") + std::string("builds ") + Hex8(*built) +
                 (name.empty() ? "" : " (" + name + ")");
     }
     return info;
 }
 
-void ShowRowSymbolInfo() {
-    if (!LabelColumnShown() || ListSelection < 0) return;
-    std::string info = RowSymbolInfo(ListSelection);
-    if (!info.empty()) SetStatus(1, info);
+void ShowRowSymbolInfo(Editor& ed) {
+    if (!LabelColumnShown(ed) || ed.ListSelection < 0) return;
+    std::string info = RowSymbolInfo(ed, ed.ListSelection);
+    if (!info.empty()) SetStatus(ed, 1, info);
 }
 
-bool GoToTyped(const std::string& text) {
+bool GoToTyped(Editor& ed, const std::string& text) {
     uint32_t a;
     std::string error;
-    if (!ReadTypedAddress(text, a, error)) {
-        SetStatus(1, error);
+    if (!ReadTypedAddress(ed.Image, text, a, error)) {
+        SetStatus(ed, 1, error);
         return false;
     }
-    NoteJumpFrom();
-    Image.CurrAddy = TypedAddressToPosition(Image, a);
+    NoteJumpFrom(ed);
+    ed.Image.CurrAddy = TypedAddressToPosition(ed.Image, a);
     return true;
 }
 
-bool SymbolCommand(uint32_t id, uint32_t param) {
-    (void)param;
-    switch (id) {
-    case MNU_LOADSYMBOLS:
-        if (Image.ELFSize != 0) DoLoadSymbols();
-        return true;
-    case MNU_NAMESINOPS:
-        DoNamesInOperands();
-        return true;
-    case MNU_SAVETEXT_LABELS:
-        if (Image.ELFSize != 0) DoSaveWithLabels();
-        return true;
-    case MNU_FINDREFS:
-        if (Image.ELFSize != 0) DoFindReferences();
-        return true;
-    default:
-        return false;
-    }
+namespace {
+const CommandRow kRows[] = {
+    {MNU_LOADSYMBOLS, [](Editor& ed, uint32_t) { DoLoadSymbols(ed); }, HasImage, nullptr},
+    {MNU_NAMESINOPS, [](Editor& ed, uint32_t) { DoNamesInOperands(ed); }, nullptr,
+     [](const Editor&) { return NamesInOperands(); }},
+    {MNU_SAVETEXT_LABELS, [](Editor& ed, uint32_t) { DoSaveWithLabels(ed); }, HasImage, nullptr},
+    {MNU_FINDREFS, [](Editor& ed, uint32_t) { DoFindReferences(ed); }, HasImage, nullptr},
+};
+} // namespace
+
+std::span<const CommandRow> SymbolCommandRows() {
+    return kRows;
 }

@@ -5,25 +5,25 @@
 #include <optional>
 #include <string>
 
+struct Editor;
+
 // View > "Names In Operands" (on unless the second settings file says otherwise).
 bool NamesInOperands();
 // The "Label" column is shown while the image has names.
-bool LabelColumnShown();
+bool LabelColumnShown(Editor& ed);
 
-// After the preferences are read: the View item's check mark.
-void InitSymbolMenus();
 // After an image was opened (`path`) or made (empty): the image's own names, then the symbol files
 // remembered for it; the items that need an image.
-void SymbolsImageChanged(const std::string& path);
+void SymbolsImageChanged(Editor& ed, const std::string& path);
 
 // The status text for the selected row: its name, a named target, the address a LUI pair builds.
-std::string RowSymbolInfo(int row);
+std::string RowSymbolInfo(Editor& ed, int row);
 // Shows it in the status bar on a selection change (only while names are loaded).
-void ShowRowSymbolInfo();
+void ShowRowSymbolInfo(Editor& ed);
 
 // The address a LUI or its partner at list position `position` builds.
-std::optional<uint32_t> PairTargetAt(uint32_t position);
+std::optional<uint32_t> PairTargetAt(Editor& ed, uint32_t position);
 
 // The address cell's text as a name or expression (with names loaded): the page moves there.
 // false with the reason in the status bar.
-bool GoToTyped(const std::string& text);
+bool GoToTyped(Editor& ed, const std::string& text);

@@ -3,6 +3,7 @@
 
 #include "app/Commands.h"
 #include "app/EditLoop.h"
+#include "app/Editor.h"
 #include "app/Features.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
@@ -10,58 +11,42 @@
 #include "core/Prefs.h"
 #include "core/Settings.h"
 
-WordImage& EditorWords() {
-    static ImageWords words(Image);
-    return words;
-}
-
-History& EditHistory() {
-    static History history(EditorWords());
-    return history;
-}
-
-size_t RecordEditStep(const std::vector<WordWrite>& writes) {
-    size_t n = EditHistory().Apply(writes);
+size_t RecordEditStep(Editor& ed, const std::vector<WordWrite>& writes) {
+    size_t n = ed.EditHistory.Apply(writes);
     if (n != 0) {
-        Image.eModified = 1;
-        NotifyView(VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
+        ed.Image.eModified = 1;
+        NotifyView(ed, VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     }
-    UpdateEditLoopMenus();
     return n;
 }
 
-// What the saved point stands for: after a mode change the image may already differ from its
-// file, so reaching that point again does not make it unmodified.
-static bool SavedPointIsFile = true;
-static std::string SavedPointStatus;
-
-void ClearEditHistory() {
-    EditHistory().Clear();
-    SavedPointIsFile = Image.eModified == 0;
-    SavedPointStatus = StatusText[0];
-    ClearRange();
-    ClearNavigation();
-    UpdateEditLoopMenus();
+void ClearEditHistory(Editor& ed) {
+    ed.EditHistory.Clear();
+    ed.SavedPointIsFile = ed.Image.eModified == 0;
+    ed.SavedPointStatus = ed.StatusText[0];
+    ClearRange(ed);
+    ClearNavigation(ed);
 }
 
-void MarkEditSaved() {
-    EditHistory().MarkSaved();
-    SavedPointIsFile = true;
-    SavedPointStatus = "Saved";
-    UpdateEditLoopMenus();
+void MarkEditSaved(Editor& ed) {
+    ed.EditHistory.MarkSaved();
+    ed.SavedPointIsFile = true;
+    ed.SavedPointStatus = "Saved";
 }
 
-void ShowHistoryState() {
-    if (EditHistory().AtSavedPoint() && SavedPointIsFile) {
-        Image.eModified = 0;
-        SetStatus(0, SavedPointStatus);
+void ShowModified(Editor& ed) {
+    SetStatus(ed, 0, "Modified");
+    ed.ChangesShown = true;
+}
+
+void ShowHistoryState(Editor& ed) {
+    if (ed.EditHistory.AtSavedPoint() && ed.SavedPointIsFile) {
+        ed.Image.eModified = 0;
+        SetStatus(ed, 0, ed.SavedPointStatus);
     } else {
-        Image.eModified = 1;
-        SetStatus(0, "Modified");
-        for (uint32_t id : {MNU_SAVECHANGES, MNU_CODES_PS2, MNU_CODES_PS1, MNU_CODES_N64})
-            SetMenuState(id, MS_ENABLED);
+        ed.Image.eModified = 1;
+        ShowModified(ed);
     }
-    UpdateEditLoopMenus();
 }
 
 Prefs& EditorPrefs() {

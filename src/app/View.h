@@ -22,9 +22,12 @@ struct ListMetrics {
     int rowHeight = 0;
 };
 
+struct Editor;
+
+// The window of one editor.
 class View {
   public:
     virtual ~View() = default;
-    virtual void Changed(unsigned what) = 0;
+    virtual void Changed(Editor& ed, unsigned what) = 0;
     virtual ListMetrics Metrics() = 0;
 };

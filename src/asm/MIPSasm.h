@@ -26,6 +26,10 @@ struct ParsedLine {
     int count;    // pieces
     int firstBad; // index of the first piece not read, or -1
     Piece pieces[kMaxPieces + 1];
+    // The line before upper-casing (same positions), when the caller kept it: names are looked up
+    // as typed.
+    const char* parsed = nullptr;
+    const char* typed = nullptr;
 };
 
 // The line as a form of at most kMaxOperands operands sees it: pieces past kMaxOperands + 1 were

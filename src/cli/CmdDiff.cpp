@@ -4,6 +4,7 @@
 #include "core/Diff.h"
 #include "core/Export.h"
 #include "core/ImageState.h"
+#include "core/Pnach.h"
 #include "core/Settings.h"
 
 #include <cstdio>
@@ -44,7 +45,18 @@ static int Run(Args& args) {
         throw Failure{why.empty() ? f.message : f.message + "\n" + why};
     }
     DiffResult d = DiffWithImage(Image, other.data(), other.size);
+    // The emulator picks a pnach by the CRC of the game as shipped: OLD's, not the patched NEW's.
+    if (codes == CODES_PNACH) {
+        Image.eFileName = oldPath;
+        uint32_t crc;
+        if (Settings.CurrentMode.FileType == FT_ELF && PnachCRCOfFile(oldPath, crc))
+            Image.eFileCRC = crc;
+        else
+            Image.eFileCRC.reset();
+    }
     if (d.SizesDiffer()) std::fprintf(stderr, "%s\n", d.SizeNote().c_str());
+    for (uint32_t o : d.offsets)
+        if (std::string why = RomCodeProblem(Image, codes, o); !why.empty()) throw Failure{why};
     WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(Image, w, d, codes); });
     std::fprintf(stderr, "%s\n", WordsDifferText(d.offsets.size()).c_str());
     return 0;

@@ -1,4 +1,5 @@
 // headers: what the header viewer shows, one NAME<TAB>VALUE row per line under each choice.
+#include "cli/Live.h"
 #include "cli/Verbs.h"
 
 #include "core/HeaderRows.h"
@@ -10,10 +11,14 @@ static int Run(Args& args) {
     ImageArgs a = ParseImageArgs(args, [](const std::string&, Args&) { return false; });
     if (!a.toStdout()) throw UsageError{"headers writes to standard output only"};
     if (!a.symbols.empty()) throw UsageError{"unknown option '--symbols'"};
-    LoadImageOrFail(a.image, a.mode);
+    if (!a.mode.live.empty()) {
+        PrintLiveHeaders(a.mode);
+        return 0;
+    }
+    LoadImageOrFail(a.image, a.mode, true);
     std::vector<std::string> choices = HeaderChoices(Image);
     if (choices.empty())
-        throw Failure{"No headers to show: the mode's file type is neither ELF nor N64 ROM."};
+        throw Failure{"No headers to show: the mode's file type is neither ELF, N64 ROM nor a save state."};
     std::string text;
     for (size_t i = 0; i < choices.size(); ++i) {
         text += "[" + choices[i] + "]\n";
@@ -28,6 +33,9 @@ static int Run(Args& args) {
 const Verb kVerbHeaders = {"headers",
                            "vorpane-cli headers --mode MODE [overrides] IMAGE\n"
                            "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
-                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode.\n"
-                           "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
+                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode, and\n"
+                           "  the state's rows in a save-state mode ([PCSX2 Save State], ...).\n"
+                           "  An N64 ROM whose header cannot be read fails, --byte-order or not.\n"
+                           "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: what\n"
+                           "  the running game's emulator reports about itself.\n",
                            Run};

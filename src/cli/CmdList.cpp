@@ -35,7 +35,7 @@ static int Run(Args& args) {
     });
     if (from.has_value() != rows.has_value()) throw UsageError{"--from and --rows go together"};
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     const uint32_t format = labels ? uint32_t(CODES_LABELS) : uint32_t(CODES_LISTING);
     if (!from) {
         WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 0, format); });
@@ -59,9 +59,12 @@ const Verb kVerbList = {
     "  jump targets. Names come from the ELF's symbol table in an ELF mode and from each --symbols\n"
     "  file (lines 'ADDRESS NAME' or 'NAME = 0xADDRESS;'; bad lines are reported and skipped).\n"
     "  ADDR may be a name or an expression: main+10, 80080000+D2AC.\n"
-    "  Modes: ps2-elf ps2-ram n64-rom n64-ram-le n64-ram-be n64-pj64 ps1-ram, or auto (ELF magic:\n"
-    "  ps2-elf; an N64 ROM in any layout: n64-rom). Overrides, in any order around --mode:\n"
+    "  Modes: ps2-elf ps2-ram n64-rom n64-ram-le n64-ram-be n64-pj64 ps1-ram, the save states p2s\n"
+    "  (PCSX2) duckstation pj64 (Project64) m64p (Mupen64Plus), or auto (ELF magic: ps2-elf; an N64\n"
+    "  ROM in any layout: n64-rom; a save state by its signature). Overrides, in any order around --mode:\n"
     "  --file-type raw|elf|n64rom --cpu CPU --header-size HEX --virtual-offset HEX\n"
     "  --address-mask HEX --byte-order le|v64|be --regs STYLE --cop2 full\n"
-    "  An N64 ROM of no known layout fails unless --byte-order is given.\n",
+    "  An N64 ROM of no known layout fails unless --byte-order is given.\n"
+    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
+    "  RAM (gdb needs --mode).\n",
     Run};

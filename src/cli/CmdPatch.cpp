@@ -1,7 +1,9 @@
 // patch: edits committed as the editor's value and instruction cells commit them, then the image
 // saved as "Save As" does and the changed words exported as codes or as a listing.
+#include "cli/Live.h"
 #include "cli/Verbs.h"
 
+#include "core/CheatDatabase.h"
 #include "core/CodeList.h"
 #include "core/Edit.h"
 #include "core/Elf.h"
@@ -14,12 +16,9 @@
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 struct Edit {
@@ -38,7 +37,7 @@ Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instru
         throw UsageError{opt + " needs ADDR=" + (instruction ? "LINE" : "WORD") + ": '" + arg + "'"};
     Edit e;
     const std::string address = arg.substr(0, eq);
-    if (ParseHex(address) || HexProblem(address).find("more than") != std::string::npos)
+    if (address.empty() || ParseHex(address) || HexProblem(address).find("more than") != std::string::npos)
         e.address = RequireHex(opt + " address", address);
     else
         e.addressName = address;
@@ -54,32 +53,27 @@ Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instru
 // Script lines: "ADDR WORD" or "ADDR :LINE"; blank lines and lines starting with # are skipped.
 // "-" is standard input.
 std::vector<Edit> ReadScript(const std::string& path) {
-    std::ifstream file;
-    const bool fromStdin = path == "-";
-    if (!fromStdin) {
-        file.open(path, std::ios::binary);
-        if (!file)
-            throw Failure{"Unable to open script " + path + "\n  " + path + ": " + std::strerror(errno)};
-    }
-    std::istream& f = fromStdin ? std::cin : file;
-    const std::string name = fromStdin ? "standard input" : path;
+    const std::string text = ReadTextInput(path, "script");
+    const std::string name = InputName(path);
     std::vector<Edit> edits;
-    std::string line;
-    for (unsigned n = 1; std::getline(f, line); ++n) {
+    std::string_view rest = text;
+    for (unsigned n = 1; !rest.empty(); ++n) {
+        const size_t eol = rest.find('\n');
+        std::string line(rest.substr(0, eol));
+        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string where = name + ":" + std::to_string(n);
-        if (line.find('\0') != std::string::npos)
-            throw Failure{where + ": line " + std::to_string(n) + ": contains a NUL byte"};
+        if (line.find('\0') != std::string::npos) throw Failure{where + ": contains a NUL byte"};
         size_t i = line.find_first_not_of(" \t");
         if (i == std::string::npos || line[i] == '#') continue;
         size_t j = line.find_first_of(" \t", i);
         const std::string addressText = line.substr(i, j == std::string::npos ? std::string::npos : j - i);
         std::optional<uint32_t> addr = ParseHex(addressText);
         std::string error;
-        if (uint32_t a; !addr && ReadTypedAddress(addressText, a, error)) addr = a;
+        if (uint32_t a; !addr && ReadTypedAddress(Image, addressText, a, error)) addr = a;
         if (!addr)
             throw Failure{where + ": the address is " +
-                          (ImageSymbols().empty() ? HexProblem(addressText) : "refused: " + error)};
+                          (Image.Symbols.empty() ? HexProblem(addressText) : "refused: " + error)};
         size_t k = j == std::string::npos ? j : line.find_first_not_of(" \t", j);
         if (k == std::string::npos) throw Failure{where + ": a WORD or :LINE must follow the address"};
         Edit e;
@@ -96,7 +90,6 @@ std::vector<Edit> ReadScript(const std::string& path) {
         }
         edits.push_back(std::move(e));
     }
-    if (f.bad()) throw Failure{"Unable to read script " + name};
     return edits;
 }
 
@@ -154,20 +147,9 @@ void Apply(Edit e) {
 
 // A block applied as the editor's Paste applies it: every line checked before any word is stored.
 void ApplyPaste(const std::string& path, uint32_t at) {
-    const bool fromStdin = path == "-";
-    const std::string name = fromStdin ? "standard input" : path;
-    std::string block;
-    if (fromStdin) {
-        block.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) throw Failure{"Unable to read paste " + name};
-    } else {
-        std::ifstream f(path, std::ios::binary);
-        if (!f) throw Failure{"Unable to open paste " + path + "\n  " + path + ": " + std::strerror(errno)};
-        std::ostringstream all;
-        all << f.rdbuf();
-        if (f.bad()) throw Failure{"Unable to read paste " + name};
-        block = all.str();
-    }
+    const std::string name = InputName(path);
+    const std::string block = ReadTextInput(path, "paste");
+    if (at % 4 != 0) throw Failure{"--at " + Hex8(at) + ": Address " + Hex8(at) + " is not word-aligned."};
     const uint32_t order = Settings.CurrentMode.ByteOrder;
     if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
         throw Failure{name + ": the byte order is unknown, so nothing can be stored"};
@@ -194,19 +176,32 @@ void ApplyPaste(const std::string& path, uint32_t at) {
 
 // The writes of a code list, as the editor's Apply Codes stores them; the lines not applied and
 // the counts go to standard error.
-void ApplyCodes(const std::string& path) {
-    const bool fromStdin = path == "-";
-    const std::string name = fromStdin ? "standard input" : path;
-    std::string text;
-    if (fromStdin) {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) throw Failure{"Unable to read codes from standard input"};
-    } else if (!ReadCodeFile(path, text)) {
-        std::string why = OpenProblem(path);
-        throw Failure{"Unable to open codes " + path + (why.empty() ? "" : "\n" + why)};
+void ApplyCodes(const std::string& path, const std::optional<std::string>& cheat) {
+    const std::string name = InputName(path);
+    const std::string text = ReadTextInput(path, "codes");
+    const uint32_t language = Settings.CurrentMode.Language;
+    CodeList list;
+    if (LooksLikeCheatDatabase(text)) {
+        // A database holds many cheats: one is applied by its title, or the titles are listed.
+        const std::vector<CheatEntry> all = ReadCheatDatabase(text);
+        const std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
+        if (mine.empty()) throw Failure{name + ": no cheats for this image in the database"};
+        if (!cheat)
+            throw Failure{name + ": a cheat database; give --cheat with one of these titles:\n" +
+                          CheatListText(mine) + "nothing applied"};
+        std::vector<const CheatEntry*> named;
+        for (const CheatEntry* e : mine)
+            if (e->title == *cheat) named.push_back(e);
+        if (named.empty()) throw Failure{name + ": no cheat titled '" + *cheat + "'"};
+        if (named.size() > 1)
+            throw Failure{name + ": cheat '" + *cheat + "' is in " + std::to_string(named.size()) +
+                          " games: apply it to the N64 ROM, whose header picks the game"};
+        list = ReadCheatCodes(*named[0], language);
+    } else {
+        if (cheat) throw Failure{name + ": --cheat needs a cheat database, and this is a code list"};
+        list = ReadCodeList(text.data(), text.size(), language);
     }
-    ApplyResult r =
-        ApplyCodeList(Image, ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language));
+    ApplyResult r = ApplyCodeList(Image, list);
     for (const std::string& note : r.notes)
         std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
     std::string report = r.Report();
@@ -225,6 +220,7 @@ static int Run(Args& args) {
     std::vector<std::string> pasteAt; // read once the image's names are loaded
     std::vector<Source> sources;
     std::optional<uint32_t> codes;
+    std::optional<std::string> cheat;
     std::string codesOut;
     ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
         if (opt == "--set" || opt == "--asm")
@@ -241,11 +237,15 @@ static int Run(Args& args) {
             codes = ParseCodeFormat(rest.value(opt));
         else if (opt == "--codes-out")
             codesOut = rest.value(opt);
+        else if (opt == "--cheat")
+            cheat = rest.value(opt);
         else
             return false;
         return true;
     });
     if (!codesOut.empty() && !codes) throw UsageError{"--codes-out needs --codes"};
+    if (cheat && std::none_of(sources.begin(), sources.end(), [](const Source& s) { return !s.codes.empty(); }))
+        throw UsageError{"--cheat needs --apply-codes"};
     size_t pastes = 0;
     for (const Source& s : sources)
         pastes += !s.paste.empty();
@@ -258,13 +258,16 @@ static int Run(Args& args) {
     std::vector<std::string> inputs = a.symbols;
     inputs.push_back(a.image);
     int fromStdin = 0;
+    for (const std::string& f : a.symbols)
+        fromStdin += f == "-";
     for (const Source& s : sources)
         for (const std::string* file : {&s.script, &s.paste, &s.codes})
             if (!file->empty()) {
                 inputs.push_back(*file);
                 fromStdin += *file == "-";
             }
-    if (fromStdin > 1) throw UsageError{"only one --script, --paste or --apply-codes may be standard input"};
+    if (fromStdin > 1)
+        throw UsageError{"only one --script, --paste, --apply-codes or --symbols may be standard input"};
     RequireNotInput(codesOut, inputs);
     RequireNotInput(a.out, inputs);
     if (!a.out.empty() && !imageToStdout && !codesOut.empty() && codesOut != "-") {
@@ -272,13 +275,13 @@ static int Run(Args& args) {
         if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
     }
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     size_t nextAt = 0;
     for (const Source& s : sources) {
         if (!s.paste.empty()) {
             ApplyPaste(s.paste, ResolveAddress("--at address", pasteAt[nextAt++]));
         } else if (!s.codes.empty()) {
-            ApplyCodes(s.codes);
+            ApplyCodes(s.codes, cheat);
         } else if (s.script.empty()) {
             Apply(s.edit);
         } else {
@@ -287,13 +290,20 @@ static int Run(Args& args) {
         }
     }
 
+    if (codes)
+        if (std::string why = RomCodesProblem(Image, *codes); !why.empty()) throw Failure{why};
+    if (!a.mode.live.empty()) {
+        const size_t n = WriteMarkedWordsLive();
+        std::fprintf(stderr, "%zu word%s written into the game and read back\n", n, n == 1 ? "" : "s");
+    }
+
     // Every file output is written in full to its temporary before any is put in place, so a failure
     // of one leaves all the targets as they were (but for a failed final rename).
     const ModeRecord& m = Settings.CurrentMode;
     TextWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
         if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
-        WriteImageFile(image, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
+        RunCore("Unable to write file (SaveFile,2).", [&] { return WriteImageFile(image, Image, m.HeaderSize); });
         if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
     }
     if (codes && !codesToStdout) {
@@ -303,11 +313,13 @@ static int Run(Args& args) {
     }
     if (imageToStdout)
         WriteExport("-", "SaveFile", [&](TextWriter& w) {
-            WriteImageFile(w, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
+            RunCore("Unable to write file (SaveFile,2).", [&] { return WriteImageFile(w, Image, m.HeaderSize); });
         });
     if (codesToStdout)
         WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
+    if (a.out.empty() && !codes && a.mode.live.empty())
+        std::fprintf(stderr, "no -o or --codes given: nothing written\n");
     if (!a.out.empty() && !imageToStdout && !image.Publish())
         throw Failure{"Unable to write file (SaveFile,2)."};
     if (codes && !codesToStdout && !codeFile.Publish())
@@ -319,19 +331,24 @@ const Verb kVerbPatch = {
     "patch",
     "vorpane-cli patch --mode MODE [overrides] IMAGE [--set ADDR=WORD]... [--asm ADDR=LINE]... [--script "
     "FILE] "
-    "[--paste FILE --at ADDR] [--apply-codes FILE]... [--symbols FILE]... [-o OUT] "
+    "[--paste FILE --at ADDR] [--apply-codes FILE [--cheat NAME]]... [--symbols FILE]... [-o OUT] "
     "[--codes ps2|ps1|n64|pnach|text] [--codes-out FILE]\n"
     "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
     "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"
     "  standard input; a line with a NUL byte is refused). --paste applies a block from --at as the\n"
     "  editor's Paste does, all or nothing: listing lines, \"ADDR: instruction\", instructions and\n"
     "  words. --apply-codes stores the plain writes of a code list (PS2 raw, pnach, PS1 or N64 lines)\n"
-    "  as \"Apply Codes...\" does and reports the lines it skipped on standard error. Then -o saves\n"
+    "  as \"Apply Codes...\" does and reports the lines it skipped on standard error; from an N64\n"
+    "  cheat database ([CRC1-CRC2-C:XX] sections, CheatN=\"Title\",CODE,...) it applies the cheat\n"
+    "  --cheat NAME (of the ROM's game in the n64-rom mode), or lists the titles and fails. Then -o saves\n"
     "  the image as \"Save As\" does, and --codes writes the changed words as \"Save Changes As Codes\"\n"
     "  (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2 processor modes only) or \"Save Changes As Text\"\n"
     "  (text) do, to --codes-out or standard output ('-' is standard output).\n"
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
     "  refused. Outputs are put in place only when every one was written; none may be an input.\n"
+    "  With neither -o nor --codes, standard error says nothing was written.\n"
     "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"
-    "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n",
+    "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n"
+    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE (gdb needs --mode):\n"
+    "  the edits go into the running game, each read back; -o then writes a snapshot file.\n",
     Run};

@@ -41,7 +41,7 @@ static int Run(Args& args) {
     if (!valueText) throw UsageError{"--value is required"};
     // The value is checked and converted as the search window does.
     auto value = ParseHex(*valueText);
-    const uint32_t k = *kind;
+    uint32_t k = *kind;
     // An address (of a jump or a 32-bit reference) may be a name, read once the names are loaded.
     const bool named = !value && (k == SEARCH_JUMP || k == SEARCH_REF32) && HexProblem(*valueText)[0] != 'm';
     if (!value && !named)
@@ -51,17 +51,19 @@ static int Run(Args& args) {
         *value > 0xFFFF)
         throw UsageError{"It's a 16-Bit search, asshole. Don't enter anything higher than FFFF."};
     uint32_t mask = 0;
-    if (k == SEARCH_MASKED) {
-        if (!maskText) throw UsageError{"the masked kind needs --mask"};
-        mask = RequireHex("--mask", *maskText);
-    }
+    if (k == SEARCH_MASKED && !maskText) throw UsageError{"the masked kind needs --mask"};
+    if (maskText && k != SEARCH_MASKED && k != SEARCH_VALUE)
+        throw UsageError{"--mask is for the value32 and masked kinds"};
+    if (maskText) mask = RequireHex("--mask", *maskText);
+    // A 32-bit value under a mask is the masked search.
+    if (k == SEARCH_VALUE && maskText) k = SEARCH_MASKED;
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     if (named) {
         uint32_t at;
         std::string error;
-        if (!ReadTypedAddress(*valueText, at, error))
-            throw UsageError{ImageSymbols().empty() ? "Input value must be hex." : "--value: " + error};
+        if (!ReadTypedAddress(Image, *valueText, at, error))
+            throw UsageError{Image.Symbols.empty() ? "Input value must be hex." : "--value: " + error};
         value = at;
     }
     uint32_t v = *value;
@@ -81,10 +83,13 @@ const Verb kVerbSearch = {
     "vorpane-cli search --mode MODE [overrides] --kind KIND --value HEX [--mask HEX] [--symbols FILE]... "
     "[-o OUT] IMAGE\n"
     "  KIND: ref32 li16 slti16 addor16 and16 jump value32 masked, or the kind's code (01 ... 80).\n"
-    "  16-bit kinds take values up to FFFF; jump takes the target address; masked needs --mask.\n"
+    "  16-bit kinds take values up to FFFF; jump takes the target address; masked needs --mask,\n"
+    "  and value32 with --mask is the masked search (--mask is refused for the other kinds).\n"
     "  Hits are written as \"Save Results\" writes them, to OUT or standard output (-o -); the\n"
     "  count of the hits written ('1 hit', 'N hits') goes to standard error. Words no code section\n"
     "  holds (ELF headers) are neither written nor counted.\n"
     "  For jump and ref32 the value may be a name or an expression (main+10), from the ELF's own\n"
-    "  names in an ELF mode and each --symbols file.\n",
+    "  names in an ELF mode and each --symbols file.\n"
+    "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
+    "  RAM (gdb needs --mode).\n",
     Run};

@@ -5,8 +5,10 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
+#include "core/SymbolForms.h"
 #include "core/Messages.h"
 #include "core/Misc.h"
+#include "core/SaveStates.h"
 #include "core/TextWriter.h"
 
 #include <cctype>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +63,50 @@ Args::Args(int argc, char** argv, int first) {
 
 std::string Args::value(const std::string& option) {
     if (empty()) throw UsageError{option + " needs a value"};
+    static const char* const kRepeatable[] = {"--set",   "--asm",         "--script", "--paste",
+                                              "--at",    "--apply-codes", "--symbols"};
+    bool repeatable = false;
+    for (const char* r : kRepeatable)
+        repeatable = repeatable || option == r;
+    if (!repeatable) {
+        for (const std::string& s : seen_)
+            if (s == option) throw UsageError{option + " may be given once"};
+        seen_.push_back(option);
+    }
     return take();
+}
+
+std::string InputName(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
+std::string ReadTextInput(const std::string& path, const std::string& what) {
+    std::string text;
+    std::FILE* f = stdin;
+    if (path != "-") {
+        const std::string fail = "Unable to open " + what + " " + path + "\n  " + path + ": ";
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) throw Failure{fail + std::strerror(errno)};
+        if (S_ISDIR(st.st_mode)) throw Failure{fail + "is a directory"};
+        if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISBLK(st.st_mode))
+            throw Failure{fail + "not a regular file or a pipe"};
+        f = std::fopen(path.c_str(), "rb"); // a FIFO waits here for its writer, as a pipe would
+        if (!f) throw Failure{fail + std::strerror(errno)};
+    }
+    char buf[1 << 16];
+    size_t got;
+    bool ok = true;
+    try {
+        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, got);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ok = ok && !std::ferror(f);
+    if (f != stdin) std::fclose(f);
+    if (!ok) throw Failure{"Unable to read " + what + " " + InputName(path)};
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return text;
 }
 
 bool Args::wantsHelp() const {
@@ -80,7 +126,9 @@ static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
         const char* name;
         uint32_t cmd;
     } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},  {"n64-rom", 770}, {"n64-ram-le", 771},
-                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775}};
+                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775},
+                  {"p2s", 0x300 | MODE_P2S}, {"duckstation", 0x300 | MODE_DUCKSTATION},
+                  {"pj64", 0x300 | MODE_PJ64}, {"m64p", 0x300 | MODE_M64P}};
     for (const auto& m : kModes)
         if (name == m.name) {
             cmd = m.cmd;
@@ -152,7 +200,8 @@ bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
     return true;
 }
 
-// The mode a file's first bytes call for: ELF magic, or an N64 ROM in any of its layouts.
+// The mode a file's first bytes call for: ELF magic, an N64 ROM in any of its layouts, or a save
+// state by its signature.
 static uint32_t ModeOfFile(const std::string& path) {
     uint8_t b[4] = {};
     std::FILE* f = OpenForReading(path.c_str());
@@ -163,6 +212,7 @@ static uint32_t ModeOfFile(const std::string& path) {
     if (n == 4)
         for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
             if (LoadWord(b, 0, o) == kN64RomMagic) return 770;
+    if (uint32_t kind = StateKindOfFile(path)) return 0x300 | StateModeId(kind);
     throw UsageError{"cannot tell the mode of " + path + "; give --mode"};
 }
 
@@ -172,6 +222,7 @@ void ModeChoice::ApplyOverrides() const {
 }
 
 void ModeChoice::Apply(const std::string& image) const {
+    if (!live.empty() && !haveMode) return; // the target's mode, put in force when it is attached
     if (autoMode)
         SelectBuiltinMode(ModeOfFile(image));
     else if (haveMode)
@@ -192,7 +243,7 @@ std::string OpenProblem(const std::string& path) {
     if (fstat(fd, &st) != 0)
         why = std::strerror(errno);
     else if (S_ISDIR(st.st_mode))
-        why = std::strerror(EISDIR);
+        why = "is a directory";
     else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
         why = "not a regular file";
     close(fd);
@@ -203,7 +254,8 @@ std::string CreateFailure(const char* what, const std::string& path) {
     int e = errno;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
-    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " + std::strerror(e);
+    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " +
+           (e == EISDIR ? "is a directory" : std::strerror(e));
 }
 
 void RequireNotInput(const std::string& out, const std::vector<std::string>& inputs) {
@@ -215,7 +267,8 @@ void RequireNotInput(const std::string& out, const std::vector<std::string>& inp
             throw UsageError{"the output " + out + " is the input file " + in};
 }
 
-void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
+void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool needRomHeader) {
+    if (!choice.live.empty()) return AttachLiveOrFail(choice);
     std::string first;
     SetMessageSink([&](const std::string& text, const std::string&) {
         if (first.empty()) first = text;
@@ -230,26 +283,38 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice) {
     // The ROM's own layout replaced the byte order; one given on the command line wins.
     if (choice.byteOrderGiven) choice.ApplyOverrides();
     if (first.empty()) return;
-    if (Settings.CurrentMode.FileType == FT_N64ROM && first.rfind("Couldn't read N64 header", 0) == 0 &&
-        !choice.byteOrderGiven)
-        throw Failure{first + "\n  " + path + ": give --byte-order le|v64|be to read it anyway"};
+    if (Settings.CurrentMode.FileType == FT_N64ROM && first.rfind("Couldn't read N64 header", 0) == 0) {
+        if (needRomHeader) throw Failure{first + "\n  " + path + ": the first word is no N64 ROM's"};
+        if (!choice.byteOrderGiven)
+            throw Failure{first + "\n  " + path + ": give --byte-order le|v64|be to read it anyway"};
+    }
     std::fprintf(stderr, "%s\n", first.c_str());
 }
 
-void LoadSymbolsOrFail(const std::vector<std::string>& files) {
+void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format) {
     ReadImageSymbols(Image);
     for (const std::string& f : files) {
         SymbolFileReport report;
         std::string error;
-        if (!AddSymbolFile(f, report, error)) {
+        struct stat st;
+        if (f == "-" || (stat(f.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))) {
+            // A pipe cannot be read again: its text is read here, once.
+            const std::string text = ReadTextInput(f, "symbols");
+            report = ReadSymbolText(text, Image.Symbols, format);
+        } else if (!AddSymbolFile(Image, f, report, error, format)) {
             std::string why = OpenProblem(f);
             throw Failure{why.empty() ? error : error + "\n" + why};
         }
         for (const SymbolLineError& e : report.errors)
-            std::fprintf(stderr, "%s: %s\n", f.c_str(), e.Describe().c_str());
+            std::fprintf(stderr, "%s: %s\n", InputName(f).c_str(), e.Describe().c_str());
         if (report.badLines > report.errors.size())
-            std::fprintf(stderr, "%s: %zu more bad lines\n", f.c_str(),
+            std::fprintf(stderr, "%s: %zu more bad lines\n", InputName(f).c_str(),
                          report.badLines - report.errors.size());
+        for (const SymbolLineError& e : report.clashes)
+            std::fprintf(stderr, "%s: %s\n", InputName(f).c_str(), e.Describe().c_str());
+        if (report.clashCount > report.clashes.size())
+            std::fprintf(stderr, "%s: %zu more names given two addresses\n", InputName(f).c_str(),
+                         report.clashCount - report.clashes.size());
     }
 }
 
@@ -257,8 +322,8 @@ uint32_t ResolveAddress(const std::string& what, const std::string& text) {
     if (auto v = ParseHex(text)) return *v;
     uint32_t a;
     std::string error;
-    if (ReadTypedAddress(text, a, error)) return a;
-    if (ImageSymbols().empty()) return RequireHex(what, text); // says what is wrong with the number
+    if (ReadTypedAddress(Image, text, a, error)) return a;
+    if (Image.Symbols.empty()) return RequireHex(what, text); // says what is wrong with the number
     throw UsageError{what + ": " + error};
 }
 
@@ -283,13 +348,20 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
     bool haveImage = false;
     while (!args.empty()) {
         std::string a = args.take();
-        if (extra(a, args) || TakeModeOption(a, args, r.mode)) continue;
+        if (extra(a, args) || TakeModeOption(a, args, r.mode) || TakeLiveOption(a, args, r.mode)) continue;
         if (a == "-o") {
             r.out = args.value(a);
             if (r.out.empty()) throw UsageError{"-o needs a file name"};
         } else if (a == "--symbols") {
             r.symbols.push_back(args.value(a));
             if (r.symbols.back().empty()) throw UsageError{"--symbols needs a file name"};
+        } else if (a == "--symbols-format") {
+            if (r.symbolsFormatGiven) throw UsageError{"--symbols-format given twice"};
+            const std::string f = args.value(a);
+            if (!ParseSymbolFormat(f, r.symbolsFormat))
+                throw UsageError{"unknown symbol file form '" + f +
+                                 "' (auto, text, linker, splat, pcsx2, armips, armips2, ghidra or pj64)"};
+            r.symbolsFormatGiven = true;
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option '" + a + "'"};
         } else if (haveImage) {
@@ -299,8 +371,9 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
             haveImage = true;
         }
     }
-    if (!r.mode.haveMode) throw UsageError{"--mode is required"};
-    if (!haveImage || r.image.empty()) throw UsageError{"no IMAGE given"};
+    CheckLiveChoice(r.mode, haveImage);
+    if (!r.mode.haveMode && r.mode.live.empty()) throw UsageError{"--mode is required"};
+    if (r.mode.live.empty() && (!haveImage || r.image.empty())) throw UsageError{"no IMAGE given"};
     std::vector<std::string> inputs = r.symbols;
     inputs.push_back(r.image);
     RequireNotInput(r.out, inputs);

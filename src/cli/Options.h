@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Settings.h"
+#include "core/Symbols.h"
 
 // Wrong usage: main prints the reason and the verb's usage, and exits with 2.
 struct UsageError {
@@ -32,19 +33,33 @@ class Args {
     bool empty() const { return pos_ >= items_.size(); }
     const std::string& peek() const { return items_[pos_]; }
     std::string take() { return items_[pos_++]; }
-    std::string value(const std::string& option); // the argument after an option, or UsageError
+    // The argument after an option, or UsageError; also when an option that takes one value was
+    // given before.
+    std::string value(const std::string& option);
     bool wantsHelp() const;
 
   private:
     std::vector<std::string> items_;
+    std::vector<std::string> seen_; // options given so far that take one value
     size_t pos_ = 0;
 };
+
+// The whole of a text input (script, paste, code list, symbol file): standard input for "-", a
+// regular file, or a pipe or FIFO read to its end; a leading UTF-8 byte-order mark left out.
+// Failure "Unable to open WHAT PATH" with the reason on a second line otherwise (a directory:
+// "PATH: is a directory").
+std::string ReadTextInput(const std::string& path, const std::string& what);
+// "standard input" for "-", else the path.
+std::string InputName(const std::string& path);
 
 // Mode selection and per-field overrides as given on the command line. The mode goes first and the
 // overrides after it in their order, wherever each stood among the arguments.
 struct ModeChoice {
     bool haveMode = false, autoMode = false, byteOrderGiven = false;
     uint32_t modeCmd = 0;
+    // --live SPEC: a running game in place of IMAGE; it gives the mode, but for a GDB target.
+    std::string live;
+    int liveTimeoutMs = 1000;
     std::vector<std::function<void()>> overrides;
     // Puts the mode (for auto, the one IMAGE's first bytes call for) and the overrides in force.
     void Apply(const std::string& image = "") const;
@@ -52,6 +67,12 @@ struct ModeChoice {
 };
 // Returns true when `opt` was a mode option (taking its value from `args`).
 bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice);
+// --live SPEC and --timeout MS (cli/Live.cpp).
+bool TakeLiveOption(const std::string& opt, Args& args, ModeChoice& choice);
+// Wrong usage of --live with the other arguments: an IMAGE beside it, a mode where the target gives it.
+void CheckLiveChoice(const ModeChoice& choice, bool haveImage);
+// Attaches the image to the running game and reads its whole RAM; Failure when nothing answers.
+void AttachLiveOrFail(const ModeChoice& choice);
 
 // Default settings (as a first start) without reading or writing any settings file.
 void PrepareCliSettings();
@@ -60,12 +81,13 @@ void PrepareCliSettings();
 uint32_t AddressToPosition(uint32_t address);
 
 // Loads IMAGE under the mode in force as the editor's Open does; Failure when nothing was loaded, or
-// when an N64 ROM of no known layout was read without an explicit byte order.
-void LoadImageOrFail(const std::string& path, const ModeChoice& choice);
+// when an N64 ROM of no known layout was read without an explicit byte order (with
+// `needRomHeader`, whatever the byte order).
+void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool needRomHeader = false);
 
 // After LoadImageOrFail: the image's own names (ELF modes), then each symbol file; bad lines are
 // reported on standard error and skipped. Failure when a file cannot be read.
-void LoadSymbolsOrFail(const std::vector<std::string>& files);
+void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format = SymbolFormat::Auto);
 
 // An address argument once the image and its names are loaded: hex, a name, or an expression
 // (NAME+HEX, HEX-HEX). UsageError naming `what` otherwise.
@@ -91,6 +113,8 @@ struct ImageArgs {
     std::string image, out; // out "-" or empty: standard output
     ModeChoice mode;
     std::vector<std::string> symbols; // --symbols FILE, in order
+    SymbolFormat symbolsFormat = SymbolFormat::Auto; // --symbols-format FORM
+    bool symbolsFormatGiven = false;
     bool toStdout() const { return out.empty() || out == "-"; }
 };
 ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra);

@@ -111,14 +111,8 @@ struct Hits {
     size_t bytes;
     uint32_t ws;
     int shift;                        // log2 of ws when it is a power of two (the built-in modes), else -1
-    const std::vector<WordRun>* runs; // what a results listing writes, in offset order
-    uint32_t count = 0, listed = 0;
-    void Count(uint32_t offset) {
-        ++count;
-        auto r = std::upper_bound(runs->begin(), runs->end(), offset,
-                                  [](uint32_t o, const WordRun& w) { return o < w.end; });
-        if (r != runs->end() && offset >= r->begin) ++listed;
-    }
+    uint32_t count = 0;
+    void Count(uint32_t) { ++count; }
     void Set(uint32_t offset) {
         uint32_t i = shift >= 0 ? offset >> shift : offset / ws;
         if ((i >> 3) < bytes) bits[i >> 3] |= uint8_t(1u << (i & 7));
@@ -224,8 +218,7 @@ int SearchMIPS(ImageState& img, uint32_t SearchType, uint32_t value, uint32_t ma
     const uint32_t limit = img.WordEnd();
     const uint32_t ws = EffectiveWordSize(img.mode());
     const std::vector<WordRun> runs = ListedRuns(img);
-    Hits hits{img.Results.data(), img.Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1,
-              &runs};
+    Hits hits{img.Results.data(), img.Results.size(), ws, std::has_single_bit(ws) ? std::countr_zero(ws) : -1};
     const Scan s = PlanScan(SearchType, value, mask, mode.Language);
     const uint8_t* d = img.ELFData.data();
     switch (mode.ByteOrder) {
@@ -243,7 +236,11 @@ int SearchMIPS(ImageState& img, uint32_t SearchType, uint32_t value, uint32_t ma
         break; // every word reads as all ones
     }
     img.rescount = hits.count;
-    img.reslisted = hits.listed;
+    // The lines a listing writes: a pair's words are two lines, and a LUI with two partners one.
+    uint32_t listed = 0;
+    for (const WordRun& r : runs)
+        ForEachResult(img, (r.begin + 3) & ~3u, r.end, [&](uint32_t) { ++listed; });
+    img.reslisted = listed;
     return 0;
 }
 

@@ -28,8 +28,8 @@ class TextWriter;
 // The same lines into a writer the caller commits.
 void WriteResults(const ImageState& img, TextWriter& out);
 
-// Hits of the last search that a results listing writes (those a code section holds in an ELF
-// mode); for kind 0x01 one per pair whose LUI is written.
+// The lines a results listing of the last search writes: one per word whose bit is set and that
+// the listing shows (a code section holds it in an ELF mode), so a LUI pair is two.
 uint32_t ListedResultCount(const ImageState& img);
 
 // 64 result bits from bit `first` (a multiple of 64); bits beyond the array read as clear.

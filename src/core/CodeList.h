@@ -24,18 +24,34 @@ struct CodeWrite {
 struct CodeNote {
     uint32_t line;
     std::string text;
+    uint32_t lines = 1; // a code with its parameter lines is one note
+};
+
+// Where a line of the text read stands in the file it came from, when that is not the text's own
+// numbering (a cheat database holds several codes on one line): `code` counts from 1 in its file
+// line, 0 when the code is alone there.
+struct CodeOrigin {
+    uint32_t fileLine, code;
 };
 
 struct CodeList {
     std::vector<CodeWrite> writes;
-    std::vector<CodeNote> skipped; // in line order
+    std::vector<CodeNote> skipped;   // in line order
+    std::vector<CodeOrigin> origins; // empty: lines are the file's own
+    std::string Name(uint32_t line) const;                // "line 12", or "line 12 (code 2)"
+    std::string Span(uint32_t first, uint32_t last) const; // Name, or "lines 12-14"
 };
 
 // Reads every line of `text`. `language` (the mode's processor code) decides how 8-digit codes
 // with 4-digit values read: as PS1 codes for the R3000, as N64 codes for the R4300i; the other
-// forms read the same in every mode. Comments, blank lines and pnach header lines are skipped
-// without a note.
-CodeList ReadCodeList(const char* text, size_t size, uint32_t language);
+// forms read the same in every mode but for the PS1 emulators' 32-bit write (90) in the R3000
+// modes, and pnach lines, which are PS2 lines. Comments, blank lines and pnach header lines are
+// skipped without a note. A code that takes parameter lines (a repeater, a copy, a pointer
+// write) is skipped with them, in one note; a condition governs the code lines after it (the next
+// one, a count of them, or the rest of the cheat, which a title or group line ends), and a
+// write under it is skipped.
+CodeList ReadCodeList(const char* text, size_t size, uint32_t language,
+                      const std::vector<CodeOrigin>* origins = nullptr);
 
 // The whole text of a code list file; false when it cannot be opened or read (or does not fit in
 // memory), `text` then as it was.
@@ -51,6 +67,7 @@ struct ApplyResult {
     std::vector<WordChange> changed; // by position, one entry per word
     std::vector<std::string> notes;  // the list's skipped lines and the writes that found no image
     uint32_t applied = 0;
+    uint32_t skippedLines = 0;
     // "N writes applied, M lines skipped" after the notes, one per line ('\n' between them).
     std::string Report() const;
 };

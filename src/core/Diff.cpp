@@ -1,9 +1,12 @@
 #include "core/Diff.h"
 
+#include "core/Elf.h"
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Messages.h"
 #include "core/Misc.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 
@@ -156,7 +159,9 @@ void PutDiffLines(const ImageState& img, TextWriter& out, const std::vector<Word
         while (k + 1 < runs.size() && o >= runs[k].end)
             ++k;
         const uint32_t a = (o + runs[k].delta) | runs[k].orMask;
-        PutExportLine(img, out, CodeFormat, a, LoadWord(img.ELFData.data(), o, order), a);
+        uint32_t ram, code = a;
+        if (CodesNeedRam(img, CodeFormat) && RomWordToRam(img, o, ram)) code = ram;
+        PutExportLine(img, out, CodeFormat, code, LoadWord(img.ELFData.data(), o, order), a);
     }
 }
 
@@ -209,8 +214,20 @@ uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::v
     // In an ELF mode the words compared are those at the same file offsets anyway.
     ModeRecord mode = m;
     ImageState scratch(mode);
+    // An ELF mode compares with an ELF only: a dump or a cut file would differ everywhere or nowhere.
+    if (m.FileType == FT_ELF) {
+        std::FILE* f = OpenForReading(path.c_str());
+        if (!f) {
+            ShowMessage("Unable to open file (LoadFile,1).");
+            return 0;
+        }
+        if (ReadELF32Headers(scratch, f) != 0) return 0; // closed the file and showed why
+        std::fclose(f);
+    }
     std::vector<uint8_t> header;
-    uint32_t size = LoadFile(scratch, image, header, path.c_str(), m.HeaderSize, FT_RAW);
+    // A save state compares by its RAM.
+    const uint32_t type = IsStateFileType(m.FileType) ? m.FileType : FT_RAW;
+    uint32_t size = LoadFile(scratch, image, header, path.c_str(), m.HeaderSize, type);
     if (size == 0 || m.FileType != FT_N64ROM) return size;
     const uint8_t* first = header.size() >= 4 ? header.data() : image.data();
     uint32_t order = 0;
@@ -254,8 +271,12 @@ bool ReadWhole(const char* path, uint32_t HeaderSize, ComparedFile& out) {
 
 ComparedFile ReadComparedFile(const ImageState& img, const std::string& path) {
     ComparedFile c;
-    // An N64 ROM may come in another layout; anything unusual goes the loader's way, for its messages.
-    if (img.mode().FileType != FT_N64ROM && ReadWhole(path.c_str(), img.mode().HeaderSize, c)) return c;
+    // An N64 ROM may come in another layout and an ELF's headers are checked; anything unusual goes
+    // the loader's way, for its messages. A save state is read by its RAM.
+    const uint32_t type = img.mode().FileType;
+    if (type != FT_N64ROM && type != FT_ELF && !IsStateFileType(type) &&
+        ReadWhole(path.c_str(), img.mode().HeaderSize, c))
+        return c;
     c.raw.reset();
     c.size = LoadComparedFile(img, path, c.loaded);
     return c;

@@ -3,6 +3,7 @@
 #include "asm/ASMlib.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 #include "core/Misc.h"
 #include "core/Settings.h"
 
@@ -34,7 +35,7 @@ bool AssembleAtPosition(const ImageState& img, uint32_t p, const std::string& te
     std::memcpy(line, text.data(), n);
     line[n] = 0;
     const ModeRecord& m = img.mode();
-    if (Assemble(p + m.VirtualOffset, line, m.Language & 0xFF, CurrentAsmOptions(img.mode())) != 1) {
+    if (Assemble(p + m.VirtualOffset, line, m.Language & 0xFF, ImageAsmOptions(img)) != 1) {
         error = ASMerror;
         return false;
     }

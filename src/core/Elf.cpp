@@ -5,7 +5,9 @@
 #include "core/Misc.h"
 #include "core/Settings.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,22 +70,50 @@ int getElf32_Shdr(std::FILE* f, Elf32_Shdr& dest, uint32_t offset, uint32_t ents
     return 1;
 }
 
+namespace {
+std::string Hex(uint64_t v) {
+    char t[24];
+    std::snprintf(t, sizeof t, "0x%llX", static_cast<unsigned long long>(v));
+    return t;
+}
+
+int Refuse(std::FILE* f, const char* message, const std::string& reason) {
+    ShowMessage(reason.empty() ? std::string(message) : std::string(message) + "\n  " + reason);
+    std::fclose(f);
+    return 1;
+}
+
+// Why the header tables of a file of `size` bytes cannot all be read; "" when they can.
+std::string TableEnd(uint64_t size, const char* what, uint32_t offset, uint32_t count, uint32_t entsize) {
+    const uint64_t need = uint64_t(offset) + uint64_t(count) * entsize;
+    if (count == 0 || need <= size) return "";
+    return "file ends at " + Hex(size) + ", " + what + " need " + Hex(need);
+}
+} // namespace
+
 int ReadELF32Headers(ImageState& img, std::FILE* f) {
     uint8_t hb[52];
     std::memset(hb, 0xFF, sizeof hb);
+    std::fseek(f, 0, SEEK_END);
+    const long end = std::ftell(f);
+    const uint64_t size = end < 0 ? 0 : uint64_t(end);
     std::fseek(f, 0, SEEK_SET);
     std::fread(hb, 1, sizeof hb, f);
-    if (hb[1] != 'E' || hb[2] != 'L' || hb[3] != 'F') {
-        ShowMessage("Couldn't find ELF header (LoadELF32,1).");
-        std::fclose(f);
-        return 1;
-    }
+    if (hb[1] != 'E' || hb[2] != 'L' || hb[3] != 'F') return Refuse(f, "Couldn't find ELF header (LoadELF32,1).", "");
+    // A cut file would show its missing fields as zeros and all ones.
+    if (size < sizeof hb)
+        return Refuse(f, "Couldn't find ELF header (LoadELF32,1).",
+                      "file ends at " + Hex(size) + ", the ELF header needs " + Hex(sizeof hb));
     Elf32_Ehdr eh = DecodeEhdr(hb);
-    if (!SeekTo(f, eh.e_phoff)) {
-        ShowMessage("Couldn't find program header (LoadELF32,1).");
-        std::fclose(f);
-        return 1;
-    }
+    // Class 1, data 1, machine 8 (MIPS) or 10 (MIPS little-endian, an older number).
+    if (eh.e_ident[4] != 1 || eh.e_ident[5] != 1 || (eh.e_machine != 8 && eh.e_machine != 10))
+        return Refuse(f, "Couldn't find ELF header (LoadELF32,1).", "not a 32-bit little-endian MIPS ELF");
+    if (!SeekTo(f, eh.e_phoff)) return Refuse(f, "Couldn't find program header (LoadELF32,1).", "");
+    if (std::string why = TableEnd(size, "program headers", eh.e_phoff, eh.e_phnum, eh.e_phentsize); !why.empty())
+        return Refuse(f, "Couldn't find program header (LoadELF32,1).", why);
+    if (std::string why = TableEnd(size, "section headers", eh.e_shoff, eh.e_shnum, eh.e_shentsize); !why.empty())
+        return Refuse(f, "Couldn't find section headers (LoadELF32,1).", why);
+    SeekTo(f, eh.e_phoff);
     uint8_t pb[32] = {};
     std::fread(pb, 1, eh.e_phentsize < 32 ? eh.e_phentsize : 32, f);
     Elf32_Phdr ph = DecodePhdr(pb);
@@ -164,6 +194,24 @@ uint32_t GetELF32sh_offset(const ImageState& img, uint32_t a) {
 bool MapELF32Address(const ImageState& img, uint32_t a, uint32_t& offset) {
     const Elf32_Shdr* s = SectionOfAddress(img, a);
     return s && WordOffset(img, *s, a, offset);
+}
+
+bool IsLoadedDataSection(const Elf32_Shdr& s) {
+    return s.sh_type == 1 && (s.sh_flags & 0x2) && !IsCodeSection(s);
+}
+
+bool GetELF32DataWord(const ImageState& img, uint32_t a, uint32_t& word) {
+    if (SectionOfAddress(img, a)) return false;
+    for (int i = 0; i < img.segmentCount; ++i) {
+        const Elf32_Shdr& s = img.segmentHeader[i];
+        uint32_t o;
+        if (IsLoadedDataSection(s) && a >= s.sh_addr && uint64_t(a) + 4 <= uint64_t(s.sh_addr) + s.sh_size &&
+            WordOffset(img, s, a, o)) {
+            word = LoadWord(img.ELFData.data(), o, img.mode().ByteOrder);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ResetElfState(ImageState& img) {

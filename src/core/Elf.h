@@ -43,4 +43,11 @@ bool MapELF32Offset(const ImageState& img, uint32_t offset, uint32_t& address);
 // true when a code section holds `address`, with its image offset (which may be 0).
 bool MapELF32Address(const ImageState& img, uint32_t address, uint32_t& offset);
 
+// Loaded sections with bytes in the file that are no code section (.data, .rodata): the list shows
+// their words greyed, and references search them for pointers.
+bool IsLoadedDataSection(const Elf32_Shdr& s);
+// The word such a section holds at `address` (code sections win where they overlap); false when
+// none holds a whole word there.
+bool GetELF32DataWord(const ImageState& img, uint32_t address, uint32_t& word);
+
 void ResetElfState(ImageState& img);

@@ -1,5 +1,6 @@
 #include "core/ImageRefs.h"
 
+#include "core/Elf.h"
 #include "core/Export.h"
 #include "core/ImageState.h"
 #include "core/Misc.h"
@@ -9,11 +10,35 @@
 #include <cstring>
 
 namespace {
+// In an ELF mode the loaded data sections, for pointers; offsets a code section lists stay out.
+std::vector<WordRun> DataRuns(const ImageState& img, const std::vector<WordRun>& code) {
+    std::vector<WordRun> runs;
+    if (img.mode().FileType != FT_ELF) return runs;
+    for (int i = 0; i < img.segmentCount; ++i) {
+        const Elf32_Shdr& s = img.segmentHeader[size_t(i)];
+        if (!IsLoadedDataSection(s) || s.sh_offset >= img.WordEnd()) continue;
+        const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(s.sh_offset) + s.sh_size, img.WordEnd()));
+        const uint32_t delta = s.sh_addr - s.sh_offset;
+        uint32_t from = s.sh_offset;
+        for (const WordRun& c : code) {
+            if (c.end <= from || c.begin >= end) continue;
+            if (c.begin > from) runs.push_back({from, c.begin, delta, 0});
+            from = std::max(from, c.end);
+        }
+        if (from < end) runs.push_back({from, end, delta, 0});
+    }
+    return runs;
+}
+
 template <typename F> auto WithImage(const ImageState& img, F f) {
-    const std::vector<WordRun> runs = ListedRuns(img);
+    const std::vector<WordRun> runs = ListedRuns(img), data = DataRuns(img, runs);
     const ModeRecord& m = img.mode();
-    RefImage r{img.ELFData.data(), std::min<size_t>(img.ELFSize, img.ELFData.size()), runs, m.ByteOrder,
-               m.Language};
+    RefImage r{img.ELFData.data(),
+               std::min<size_t>(img.ELFSize, img.ELFData.size()),
+               runs,
+               m.ByteOrder,
+               m.Language,
+               data};
     return f(r);
 }
 } // namespace

@@ -12,8 +12,11 @@ int FreeShit(ImageState& img) {
     img.ModData.shrink_to_fit();
     img.Results.clear();
     img.Results.shrink_to_fit();
+    img.crcBytes.clear();
+    img.crcBytes.shrink_to_fit();
     img.ELFSize = 0;
     img.eModified = 0;
+    img.State.reset();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/Settings.h"
+#include "core/Symbols.h"
+
+struct SaveState;
 
 struct ImageState {
     ImageState() = default;
@@ -23,7 +27,7 @@ struct ImageState {
     std::vector<uint8_t> ModData; // edit marks
     std::vector<uint8_t> Results; // last search's hits
     uint32_t rescount = 0;
-    uint32_t reslisted = 0; // hits of the last search a results listing writes
+    uint32_t reslisted = 0; // lines a results listing of the last search writes
     uint8_t eModified = 0;
     uint32_t eReadOnly = 0;
     std::string eFileName;
@@ -31,12 +35,21 @@ struct ImageState {
     // The PCSX2 CRC of the file as it was opened in an ELF mode (XOR of its little-endian words),
     // kept while it is patched and saved; none for a file opened in another mode or a new image.
     std::optional<uint32_t> eFileCRC;
+    // The image bytes that CRC was taken of: a pnach holds every word that differs from them.
+    std::vector<uint8_t> crcBytes;
+    // The save state the image is the RAM of: saving writes it back around the image. None for
+    // any other file.
+    std::shared_ptr<const SaveState> State;
 
     Elf32_Ehdr elfHeader;
     Elf32_Phdr programHeader;
     std::array<Elf32_Shdr, kMaxSections> segmentHeader{};
     int segmentCount = 0; // stored section headers the lookups walk (at most 255)
     N64RomHeader N64Header;
+
+    // The image's names: its own (an ELF's .symtab) and those of the symbol files loaded, in order.
+    SymbolTable Symbols;
+    std::vector<std::string> SymbolFiles;
 
     // The mode the image is read and written in. The loaders set its ByteOrder, so it is not const;
     // the editor's image reads the settings' CurrentMode.

@@ -8,20 +8,10 @@
 
 #include <cstring>
 
-SymbolTable& ImageSymbols() {
-    static SymbolTable table;
-    return table;
-}
-
-std::vector<std::string>& ImageSymbolFiles() {
-    static std::vector<std::string> files;
-    return files;
-}
-
-void ReadImageSymbols(const ImageState& img) {
-    SymbolTable& t = ImageSymbols();
+void ReadImageSymbols(ImageState& img) {
+    SymbolTable& t = img.Symbols;
     t.Clear();
-    ImageSymbolFiles().clear();
+    img.SymbolFiles.clear();
     if (img.mode().FileType != FT_ELF || img.ELFSize == 0) return;
     const size_t size = std::min<size_t>(img.ELFSize, img.ELFData.size());
     if (img.hData.empty()) {
@@ -35,11 +25,11 @@ void ReadImageSymbols(const ImageState& img) {
     t.Finish();
 }
 
-bool AddSymbolFile(const std::string& path, SymbolFileReport& report, std::string& error) {
-    SymbolTable& t = ImageSymbols();
-    bool ok = LoadSymbolFile(path, t, report, error);
-    t.Finish();
-    if (ok) ImageSymbolFiles().push_back(path);
+bool AddSymbolFile(ImageState& img, const std::string& path, SymbolFileReport& report, std::string& error,
+                   SymbolFormat format) {
+    SymbolTable& t = img.Symbols;
+    bool ok = LoadSymbolFile(path, t, report, error, format);
+    if (ok) img.SymbolFiles.push_back(path);
     return ok;
 }
 
@@ -91,7 +81,11 @@ AsmOptions WithTargetNames(AsmOptions options, const SymbolTable* table) {
     return options;
 }
 
-bool ReadTypedAddress(const std::string& text, uint32_t& address, std::string& error) {
-    const SymbolTable& t = ImageSymbols();
+AsmOptions ImageAsmOptions(const ImageState& img) {
+    return WithTargetNames(CurrentAsmOptions(img.mode()), &img.Symbols); // names assemble once loaded
+}
+
+bool ReadTypedAddress(const ImageState& img, const std::string& text, uint32_t& address, std::string& error) {
+    const SymbolTable& t = img.Symbols;
     return ParseAddressExpr(text, t.empty() ? nullptr : &t, address, error);
 }

@@ -1,6 +1,7 @@
 // Parsing a pasted block: listing lines, addressed instructions, bare instructions and words.
 #include "core/Paste.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 
 #include "asm/ASMlib.h"
 #include "core/Edit.h"
@@ -33,7 +34,7 @@ struct RowMode {
 };
 RowMode RowModeOf(const ImageState& img) {
     const ModeRecord& m = img.mode();
-    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF, CurrentAsmOptions(img.mode())};
+    return {m.VirtualOffset, m.Language & 0xFF, m.FileType == FT_ELF, ImageAsmOptions(img)};
 }
 
 // 8 hex digits, blanks, 8 hex digits, then the end or a blank.
@@ -67,13 +68,15 @@ PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t s
         std::string_view line = Trim(block.substr(0, eol));
         block.remove_prefix(eol == std::string_view::npos ? block.size() : eol + 1);
         ++lineNo;
+        if (lineNo == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line = Trim(line.substr(3));
         if (line.empty() || line[0] == '#' || line.substr(0, 2) == "//") continue;
+        if (line.back() == ':') continue; // a label line of a listing with names: no instruction ends so
 
         uint64_t pos = next;
         std::string_view rest = line; // the instruction or word to store
         uint32_t a = 0, w = 0;
         size_t n = HexRun(line, a);
-        bool word = false;
+        bool word = false, addressed = true;
         if (IsListingLine(line, a, w)) {
             pos = TypedAddressToPosition(img, a); // a listing line: the rest is its disassembly
             word = true;
@@ -83,7 +86,10 @@ PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t s
             word = IsWord(rest, w);
         } else {
             word = IsWord(line, w);
+            addressed = false;
         }
+        // Four bytes stored at an odd address would straddle two words.
+        if (addressed && ((a & 3) || (pos & 3))) return refuse("Address " + Hex8(a) + " is not word-aligned.");
         if (pos > 0xFFFFFFFFu) return refuse("past the image end");
         uint32_t p = uint32_t(pos);
         if (!image.Holds(p))
@@ -93,8 +99,12 @@ PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t s
             size_t len = rest.size() < 255 ? rest.size() : 255; // the instruction cell's limit
             std::memcpy(text, rest.data(), len);
             text[len] = 0;
-            if (Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions) != 1)
+            if (Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions) != 1) {
+                uint32_t v;
+                if (rest.size() < 8 && HexRun(rest, v) == rest.size())
+                    return refuse(std::string(rest) + " is taken as a word only with 8 hex digits (" + Hex8(v) + ")");
                 return refuse(ASMerror);
+            }
             w = AssembledOP;
         }
         r.writes.push_back({p, w, true});

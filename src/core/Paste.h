@@ -14,8 +14,8 @@
 //   instruction               assembled at the row it goes to
 //   WORD                      8 hex digits
 // A line without an address goes to the row after the previous line's row, the first to the start
-// row. Blank lines and lines starting with # or // are skipped. Addresses are typed addresses, as
-// the address cell reads them.
+// row. Blank lines, lines starting with # or // and label lines ending in ':' are skipped.
+// Addresses are typed addresses, as the address cell reads them, and must be multiples of 4.
 struct PasteResult {
     bool ok = true;
     std::vector<WordWrite> writes; // in line order, each marking its word; empty when refused

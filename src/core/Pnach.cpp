@@ -63,10 +63,21 @@ bool PnachCRCOfFile(const std::string& path, uint32_t& crc) {
     return ok;
 }
 
-std::string PnachFileName(uint32_t crc) {
+std::string PnachFileName(uint32_t crc, const std::string& elfPath) {
     char name[8];
     PutHex8(name, crc);
-    return std::string(name, 8) + ".pnach";
+    const std::string file = PnachImageName(elfPath);
+    // Four letters, '_', three digits, '.', two digits, as on the disc.
+    auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    bool serial = file.size() == 11 && file[4] == '_' && file[8] == '.';
+    for (size_t i = 0; serial && i < 11; ++i)
+        serial = i < 4 ? letter(file[i]) : i == 4 || i == 8 ? true : digit(file[i]);
+    if (!serial) return std::string(name, 8) + ".pnach";
+    std::string id = file.substr(0, 4) + "-" + file.substr(5, 3) + file.substr(9, 2);
+    for (char& c : id)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return id + "_" + std::string(name, 8) + ".pnach";
 }
 
 std::string PnachImageName(const std::string& path) {

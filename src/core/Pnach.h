@@ -14,8 +14,9 @@ uint32_t PnachCRCOfParts(const uint8_t* header, size_t headerSize, const uint8_t
 // The CRC of a file read from disk; false when it cannot be read.
 bool PnachCRCOfFile(const std::string& path, uint32_t& crc);
 
-// "XXXXXXXX.pnach", the name the emulator looks for.
-std::string PnachFileName(uint32_t crc);
+// The name the emulator looks for: "SERIAL_XXXXXXXX.pnach" when the ELF's file name is a disc
+// serial ("SLUS_209.46" gives "SLUS-20946_XXXXXXXX.pnach"), else "XXXXXXXX.pnach".
+std::string PnachFileName(uint32_t crc, const std::string& elfPath = "");
 
 // The image's file name as the header lines show it: the path cut after its last '/', with
 // control characters (which would end a line early) turned into '_'.

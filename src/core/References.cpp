@@ -6,18 +6,20 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 // What a primary opcode does, as far as following a register goes.
 enum : uint8_t {
-    WRT = 1,  // writes rt
-    WRD = 2,  // writes rd (SPECIAL, MMI)
-    MEM = 4,  // load or store, base rs plus a signed offset
-    ADD = 8,  // ADDIU
-    ORI = 16, // ORI
-    COP = 32, // MFCz / CFCz write rt; BCz may branch
-    BAD = 64, // nothing of this processor: straight code ends
+    WRT = 1,   // writes rt
+    WRD = 2,   // writes rd (SPECIAL, MMI)
+    MEM = 4,   // load or store, base rs plus a signed offset
+    ADD = 8,   // ADDIU
+    ORI = 16,  // ORI
+    COP = 32,  // MFCz / CFCz write rt; BCz may branch
+    BAD = 64,  // nothing of this processor: the path ends
+    STO = 128, // with MEM: a store
 };
 
 enum Cpu { kR5900, kR4300, kR3000 };
@@ -45,30 +47,37 @@ constexpr CpuInfo MakeCpu(Cpu c) {
     t.op[28] = c == kR5900 ? WRD : BAD;
     t.op[29] = BAD;
     t.op[30] = c == kR5900 ? WRT | MEM : BAD; // LQ
-    t.op[31] = c == kR5900 ? MEM : BAD;       // SQ
+    t.op[31] = c == kR5900 ? MEM | STO : BAD; // SQ
     for (int i = 32; i <= 38; ++i)
         t.op[i] = WRT | MEM;
     t.op[39] = wide ? WRT | MEM : BAD;
     for (int i : {40, 41, 42, 43, 46})
-        t.op[i] = MEM;
-    t.op[44] = t.op[45] = wide ? MEM : BAD;
+        t.op[i] = MEM | STO;
+    t.op[44] = t.op[45] = wide ? MEM | STO : BAD;
     t.op[47] = wide ? 0 : BAD; // CACHE
     for (int i = 48; i <= 63; ++i)
         t.op[i] = BAD;
-    t.op[49] = t.op[57] = MEM; // LWC1, SWC1
+    t.op[49] = MEM;       // LWC1
+    t.op[57] = MEM | STO; // SWC1
     if (c == kR3000) {
-        for (int i : {48, 50, 51, 56, 58, 59})
-            t.op[i] = MEM; // LWCz, SWCz
+        for (int i : {48, 50, 51})
+            t.op[i] = MEM; // LWCz
+        for (int i : {56, 58, 59})
+            t.op[i] = MEM | STO; // SWCz
     } else if (c == kR4300) {
-        for (int i : {48, 52, 55, 56, 60})
-            t.op[i] = WRT | MEM; // LL, LLD, LD, SC, SCD
-        for (int i : {53, 61, 63})
-            t.op[i] = MEM; // LDC1, SDC1, SD
+        for (int i : {48, 52, 55})
+            t.op[i] = WRT | MEM; // LL, LLD, LD
+        for (int i : {56, 60})
+            t.op[i] = WRT | MEM | STO; // SC, SCD
+        t.op[53] = MEM;                // LDC1
+        for (int i : {61, 63})
+            t.op[i] = MEM | STO; // SDC1, SD
     } else {
         t.op[51] = 0;         // PREF
         t.op[55] = WRT | MEM; // LD
-        for (int i : {54, 62, 63})
-            t.op[i] = MEM; // LQC2, SQC2, SD
+        t.op[54] = MEM;       // LQC2
+        for (int i : {62, 63})
+            t.op[i] = MEM | STO; // SQC2, SD
     }
     t.likely = wide;
     t.bcMask = c == kR5900 ? 0x7 : c == kR4300 ? 0x2 : 0;
@@ -103,52 +112,70 @@ inline uint32_t Sext16(uint32_t w) {
     return uint32_t(int32_t(int16_t(w & 0xFFFF)));
 }
 
-enum Flow { kStraight, kBranch, kJump, kRegisterJump };
+// Where control goes after a word (and its delay slot).
+enum class Flow : uint8_t {
+    Straight,
+    Cond,       // a branch that may fall through
+    CondLikely, // the delay slot runs only when taken
+    Always,     // a branch or J that is always taken
+    Call,       // JAL, and-link branches: the callee may rewrite any register
+    Register,   // JR, JALR: nowhere known
+};
 
-// Jumps and branches by their fields; `target` set for the first two kinds.
-Flow Control(const CpuInfo& c, uint32_t w, uint32_t pc, uint32_t& target) {
-    const uint32_t op = w >> 26, rt = Rt(w);
-    bool branch = false;
+struct Control {
+    Flow flow = Flow::Straight;
+    bool jump = false; // J or JAL (a `jump` reference), otherwise a branch
+    uint32_t target = 0;
+};
+
+Control Decode(const CpuInfo& c, uint32_t w, uint32_t pc) {
+    const uint32_t op = w >> 26, rs = Rs(w), rt = Rt(w);
+    Control k;
+    auto branch = [&](Flow f) {
+        k.flow = f;
+        k.target = pc + 4 + (Sext16(w) << 2);
+        return k;
+    };
     switch (op) {
     case 0: {
-        uint32_t funct = w & 63;
-        return (funct == 8 || funct == 9) ? kRegisterJump : kStraight; // JR, JALR
+        const uint32_t funct = w & 63;
+        if (funct == 8 || funct == 9) k.flow = Flow::Register; // JR, JALR
+        return k;
     }
     case 1: // REGIMM: BLTZ, BGEZ, BLTZAL, BGEZAL and their likely forms
-        branch = rt == 0 || rt == 1 || rt == 16 || rt == 17 ||
-                 (c.likely && (rt == 2 || rt == 3 || rt == 18 || rt == 19));
-        break;
+        if (rt == 0 || rt == 1) return branch(rt == 1 && rs == 0 ? Flow::Always : Flow::Cond);
+        if (rt == 16 || rt == 17) return branch(Flow::Call);
+        if (c.likely && (rt == 2 || rt == 3)) return branch(Flow::CondLikely);
+        if (c.likely && (rt == 18 || rt == 19)) return branch(Flow::Call);
+        return k;
     case 2:
     case 3:
-        target = ((pc + 4) & 0xF0000000) | (w & 0x03FFFFFF) << 2;
-        return kJump;
+        k.flow = op == 2 ? Flow::Always : Flow::Call;
+        k.jump = true;
+        k.target = ((pc + 4) & 0xF0000000) | (w & 0x03FFFFFF) << 2;
+        return k;
     case 4:
+        return branch(rs == rt ? Flow::Always : Flow::Cond);
     case 5:
-        branch = true;
-        break;
+        return branch(Flow::Cond);
     case 6:
     case 7:
-        branch = rt == 0;
-        break;
+        return rt == 0 ? branch(Flow::Cond) : k;
     case 20:
     case 21:
-        branch = c.likely;
-        break;
+        return c.likely ? branch(Flow::CondLikely) : k;
     case 22:
     case 23:
-        branch = c.likely && rt == 0;
-        break;
+        return c.likely && rt == 0 ? branch(Flow::CondLikely) : k;
     case 16:
     case 17:
     case 18:
-        branch = Rs(w) == 8 && rt <= 3 && (c.bcMask >> (op - 16) & 1);
-        break;
+        if (rs == 8 && rt <= 3 && (c.bcMask >> (op - 16) & 1))
+            return branch(rt >= 2 ? Flow::CondLikely : Flow::Cond);
+        return k;
     default:
-        break;
+        return k;
     }
-    if (!branch) return kStraight;
-    target = pc + 4 + (Sext16(w) << 2);
-    return kBranch;
 }
 
 // The general register a word writes; 0 when none (r0 is never followed).
@@ -172,6 +199,17 @@ uint32_t Dest(const CpuInfo& c, uint32_t w) {
 
 inline bool IsLui(uint32_t w) {
     return (w >> 26) == 15 && Rs(w) == 0 && Rt(w) != 0;
+}
+
+// Whether `w` can complete a pair through its source or base register (not r0).
+inline bool PartnerShaped(const CpuInfo& c, uint32_t w) {
+    return Rs(w) != 0 && (c.op[w >> 26] & (ADD | ORI | MEM));
+}
+
+RefKind PartnerKind(const CpuInfo& c, uint32_t w) {
+    const uint32_t f = c.op[w >> 26];
+    if (!(f & MEM)) return RefKind::Addr;
+    return (f & STO) ? RefKind::Store : RefKind::Load;
 }
 
 // The address a partner word builds with the upper half `hi` in its base or source register `r`.
@@ -204,127 +242,114 @@ bool Clip(const WordRun& r, size_t size, Span& s) {
     return true;
 }
 
+// A LUI's register is followed along every path the CPU may take from it, for at most kPath words,
+// and into branch targets no further than kReach words from the LUI.
+constexpr uint32_t kPath = 64;
+constexpr uint32_t kReach = 256;
+
+struct Found {
+    uint32_t partner, lui;
+    RefKind kind;
+};
+
 template <uint32_t Order> struct Scanner {
     const uint8_t* d;
     const CpuInfo& c;
     const Span& s;
 
     uint32_t Pc(uint32_t o) const { return (o + s.delta) | s.orMask; }
+    uint32_t Word(uint32_t o) const { return Load<Order>(d + o); }
 
-    bool InDelaySlot(uint32_t o) const {
-        if (o < s.begin + 4) return false;
-        uint32_t t;
-        return Control(c, Load<Order>(d + o - 4), Pc(o - 4), t) != kStraight;
+    // The window of offsets a follow from the LUI at `q` may visit: [lo, hi).
+    uint32_t WindowLo(uint32_t q) const { return q - s.begin > 4 * kReach ? q - 4 * kReach : s.begin; }
+    uint32_t WindowHi(uint32_t q) const {
+        return uint32_t(std::min<uint64_t>(s.end, uint64_t(q) + 4 * (kReach + 1)));
     }
 
-    // Calls got(offset, address) for each partner of the LUI at `o`, in order.
-    template <class Got> void Follow(uint32_t o, Got&& got) const {
-        const uint32_t lui = Load<Order>(d + o), r = Rt(lui), hi = lui & 0xFFFF;
-        if (InDelaySlot(o)) return;
-        uint64_t stop = uint64_t(o) + 4 + 64 * 4; // one past the last word followed
-        for (uint64_t p = uint64_t(o) + 4; p < stop && p < s.end; p += 4) {
-            const uint32_t w = Load<Order>(d + p);
-            if (c.op[w >> 26] & BAD) return;
+    // Calls got(offset, built, kind) for each partner reached from the LUI at `q`, nearest first;
+    // got returning false ends the follow.
+    template <class Got> void Follow(uint32_t q, Got&& got) const {
+        const uint32_t lui = Word(q), r = Rt(lui), hi = lui & 0xFFFF;
+        const uint32_t lo = WindowLo(q), end = WindowHi(q);
+        constexpr uint32_t kNodes = 2 * kReach + 1;
+        // A position is reached either as an instruction of its own or as the delay slot of the
+        // branch before it; the two go on differently.
+        uint64_t seen[2][(kNodes + 63) / 64] = {};
+        struct Node {
+            uint32_t at, dist;
+            bool slot;
+        };
+        Node queue[2 * kNodes + 2];
+        uint32_t head = 0, tail = 0;
+        auto push = [&](int64_t at, uint32_t dist, bool slot) {
+            if (dist > kPath || at < int64_t(lo) || at >= int64_t(end)) return;
+            const uint32_t i = uint32_t(at - lo) / 4;
+            uint64_t& bits = seen[slot][i / 64];
+            if (bits >> (i % 64) & 1) return;
+            bits |= uint64_t(1) << (i % 64);
+            queue[tail++] = {uint32_t(at), dist, slot};
+        };
+        // Where control goes once the delay slot of the branch at `b` has run.
+        auto afterSlot = [&](uint32_t b, uint32_t dist) {
+            const Control k = Decode(c, Word(b), Pc(b));
+            if (k.flow == Flow::Cond) push(int64_t(b) + 8, dist, false);
+            if (k.flow == Flow::Cond || k.flow == Flow::CondLikely || k.flow == Flow::Always)
+                push(int64_t(b) + int32_t(k.target - Pc(b)), dist, false);
+        };
+        // A LUI in a delay slot runs before its branch goes on.
+        if (q >= s.begin + 4 && Decode(c, Word(q - 4), Pc(q - 4)).flow != Flow::Straight)
+            afterSlot(q - 4, 1);
+        else
+            push(int64_t(q) + 4, 1, false);
+        while (head < tail) {
+            const Node n = queue[head++];
+            const uint32_t w = Word(n.at);
+            if (c.op[w >> 26] & BAD) continue;
             uint32_t built;
-            if (Partner(c, w, r, hi, built) && !got(uint32_t(p), built)) return;
-            if (Dest(c, w) == r) return;
-            uint32_t t;
-            if (Control(c, w, Pc(uint32_t(p)), t) != kStraight)
-                stop = std::min(stop, p + 8); // its delay slot, then stop
-        }
-    }
-
-    // What the words before a candidate leave behind, folded in as the scan moves forward, so each
-    // partner finds its LUI without walking back. Positions are kept as offset + 4; 0 is none.
-    struct Trail {
-        uint32_t next = 0;       // the first word not folded in yet
-        uint32_t bad = 0;        // the last word of no instruction of this processor
-        uint32_t jump = 0;       // the last jump or branch
-        uint32_t jumpPrev = 0;   // the one before it
-        uint32_t write[32] = {}; // the last word writing each register
-    };
-
-    // Folds in the words before `o` that can matter to a partner at `o`: the 64 before it.
-    void Reach(Trail& t, uint32_t o) const {
-        uint32_t p = std::max(t.next, o - s.begin > 4 * 64 ? o - 4 * 64 : s.begin);
-        for (; p < o; p += 4) {
-            const uint32_t w = Load<Order>(d + p), f = c.op[w >> 26];
-            // Most words write rt or are stores: neither can be a jump or branch.
-            if (f & WRT) {
-                t.write[Rt(w)] = p + 4;
+            if (Partner(c, w, r, hi, built) && !got(n.at, built, PartnerKind(c, w))) return;
+            if (Dest(c, w) == r) continue;
+            const Control k = Decode(c, w, Pc(n.at));
+            if (n.slot) {
+                if (k.flow == Flow::Straight) afterSlot(n.at - 4, n.dist + 1);
                 continue;
             }
-            if (f & MEM) continue;
-            if (w >> 26 == 0) { // SPECIAL: as Dest and Control decode it
-                const uint32_t funct = w & 63;
-                if (funct == 8 || funct == 9) t.jumpPrev = t.jump, t.jump = p + 4;
-                if (!(funct == 8 || funct == 12 || funct == 13 || funct == 15 ||
-                      (funct >= 48 && funct <= 55)))
-                    t.write[Rd(w)] = p + 4;
+            if (k.flow == Flow::Straight) {
+                push(int64_t(n.at) + 4, n.dist + 1, false);
                 continue;
             }
-            if (f & BAD) t.bad = p + 4;
-            uint32_t unused;
-            if (Control(c, w, Pc(p), unused) != kStraight) t.jumpPrev = t.jump, t.jump = p + 4;
-            if (uint32_t r = Dest(c, w)) t.write[r] = p + 4;
+            push(int64_t(n.at) + 4, n.dist + 1, true);
+            if (k.flow == Flow::CondLikely) push(int64_t(n.at) + 8, n.dist + 2, false);
         }
-        t.next = o;
     }
 
-    // PairOfPartner from the trail: the nearest earlier word writing r must be a LUI not in a delay
-    // slot, at most 64 words back, with no word of another processor and no jump or branch between
-    // them other than the one whose delay slot the partner fills.
-    bool PairFromTrail(Trail& t, uint32_t o, uint32_t w, uint32_t& lui, uint32_t& built) const {
-        uint32_t unused;
-        const uint32_t r = Rs(w);
-        if (r == 0 || !Partner(c, w, r, 0, unused)) return false;
-        // Most partners meet their LUI or what ends the pair a few words back; past those, the
-        // trail answers in time that does not grow with the distance.
-        constexpr uint32_t kShortWalk = 8;
-        if (o - t.next > 4 * kShortWalk) {
-            Walked walked = WalkBack(o, r, kShortWalk, lui, built);
-            if (walked != kUndecided) return walked == kPaired;
-        }
-        Reach(t, o);
-        if (t.write[r] == 0) return false;
-        const uint32_t q = t.write[r] - 4, v = Load<Order>(d + q);
-        const uint32_t jump = t.jump == o ? t.jumpPrev : t.jump; // o - 4 may hold o's own branch
-        if (o - q > 4 * 64 || !IsLui(v) || t.bad > q + 4 || jump > q + 4 || InDelaySlot(q)) return false;
-        lui = q;
-        return Partner(c, w, r, v & 0xFFFF, built);
+    void FollowFor(uint32_t q, uint32_t target, std::vector<Found>& out) const {
+        Follow(q, [&](uint32_t p, uint32_t built, RefKind kind) {
+            if (built == target) out.push_back({p, q, kind});
+            return true;
+        });
     }
 
-    // The full decode of a word the filter let through; words come in rising order.
-    template <bool Walk>
-    void Check(uint32_t o, uint32_t w, uint32_t target, Trail& trail, std::vector<Reference>& out) const {
-        // In the order of the kinds, so that one run's references come out sorted.
-        uint32_t t;
-        Flow f = Control(c, w, Pc(o), t);
-        if ((f == kJump || f == kBranch) && t == target && (target & 3) == 0)
-            out.push_back({o, Pc(o), f == kJump ? RefKind::Jump : RefKind::Branch, o});
-        // Every partner of a pair building the target carries its low half.
-        uint32_t lui, built;
-        if ((w & 0xFFFF) == (target & 0xFFFF) &&
-            (Walk ? PairOfPartner(o, w, lui, built) : PairFromTrail(trail, o, w, lui, built)) &&
-            built == target)
-            out.push_back({o, Pc(o), RefKind::HiLo, lui});
+    // Jumps, branches and pointers of the word at `o`.
+    void Direct(uint32_t o, uint32_t w, uint32_t target, std::vector<Reference>& out) const {
+        const Control k = Decode(c, w, Pc(o));
+        if (k.flow != Flow::Straight && k.flow != Flow::Register && k.target == target && (target & 3) == 0)
+            out.push_back({o, Pc(o), k.jump ? RefKind::Jump : RefKind::Branch, o});
         if (w == target) out.push_back({o, Pc(o), RefKind::Pointer, o});
     }
 
     // A branch-free filter over a block of words (so the compiler can vectorise it) picks the
-    // few that may refer to the target; only those are decoded.
-    template <bool Walk> void Scan(uint32_t target, std::vector<Reference>& out) const {
-        Trail trail;
+    // few that may refer to the target: words carrying its low half, jumps, branches and pointers
+    // to it. Only around the words carrying the low half are LUIs of its upper half looked for.
+    void Scan(uint32_t target, std::vector<Reference>& out, std::vector<Found>& pairs) const {
         const uint32_t jalWord = 0x0C000000 | ((target >> 2) & 0x03FFFFFF), lo = target & 0xFFFF;
         constexpr uint32_t kBlock = 256;
         // The filter reads each word as the host loads it. Big-endian images compare swapped
         // fields with swapped constants, so no per-word byte swap is needed.
         constexpr bool kSwapped = Order == BO_BE32 && std::endian::native == std::endian::little;
         auto swap16 = [](uint32_t v) { return ((v & 0xFF) << 8) | (v >> 8 & 0xFF); };
-        const uint32_t tgtRaw = kSwapped ? __builtin_bswap32(target) : target;
-        const uint32_t jalRaw = kSwapped ? __builtin_bswap32(jalWord) : jalWord;
-        const uint32_t bit26 = kSwapped ? 0x00000004 : 0x04000000, opMask = kSwapped ? 0xA0 : 0xA0000000;
-        const uint32_t loRaw = kSwapped ? swap16(lo) : lo;
+        auto raw = [&](uint32_t v) { return kSwapped ? __builtin_bswap32(v) : v; };
+        const uint32_t tgtRaw = raw(target), jalRaw = raw(jalWord), bit26 = raw(0x04000000);
+        const uint32_t opMask = raw(0xA0000000), loRaw = kSwapped ? swap16(lo) : lo;
         auto want = [&](uint32_t o, const uint8_t* p) {
             uint32_t x;
             if constexpr (kSwapped)
@@ -334,10 +359,14 @@ template <uint32_t Order> struct Scanner {
             const uint32_t imm = kSwapped ? x >> 16 : x & 0xFFFF;
             uint32_t disp = ((target - Pc(o) - 4) >> 2) & 0xFFFF;
             if constexpr (kSwapped) disp = swap16(disp);
-            // Ops 0-7 and 16-23 hold every branch (and J, JAL, which differ in bit 26 only); hi/lo
-            // partners carry the target's low half.
+            // Ops 0-7 and 16-23 hold every branch (and J, JAL, which differ in bit 26 only).
             return uint32_t((x == tgtRaw) | ((x | bit26) == jalRaw) | (imm == loRaw) |
                             (((x & opMask) == 0) & (imm == disp)));
+        };
+        std::vector<uint32_t> lows;
+        auto check = [&](uint32_t o, uint32_t w) {
+            Direct(o, w, target, out);
+            if ((w & 0xFFFF) == lo && PartnerShaped(c, w)) lows.push_back(o);
         };
         uint32_t first = s.begin;
         // Whole blocks: a fixed trip count and a plain reduction let the compiler vectorise the
@@ -349,77 +378,128 @@ template <uint32_t Order> struct Scanner {
                 any |= hit[i] = want(first + 4 * i, p + 4 * i);
             if (!any) continue;
             for (uint32_t i = 0; i < kBlock; ++i)
-                if (hit[i]) Check<Walk>(first + 4 * i, Load<Order>(p + 4 * i), target, trail, out);
+                if (hit[i]) check(first + 4 * i, Load<Order>(p + 4 * i));
         }
         for (uint32_t o = first; o < s.end; o += 4)
-            if (want(o, d + o)) Check<Walk>(o, Load<Order>(d + o), target, trail, out);
-    }
+            if (want(o, d + o)) check(o, Load<Order>(d + o));
 
-    // For a partner word at `o`: the LUI it pairs with and the address they build.
-    bool PairOfPartner(uint32_t o, uint32_t w, uint32_t& lui, uint32_t& built) const {
-        uint32_t unused;
-        const uint32_t r = Rs(w);
-        if (r == 0 || !Partner(c, w, r, 0, unused)) return false;
-        return WalkBack(o, r, 64, lui, built) == kPaired;
-    }
-
-    enum Walked { kUnpaired, kPaired, kUndecided };
-
-    // The nearest earlier word writing r must be a LUI whose straight run reaches the partner at
-    // `o`; looks at most `limit` words back (kUndecided when that was too few to tell).
-    Walked WalkBack(uint32_t o, uint32_t r, uint32_t limit, uint32_t& lui, uint32_t& built) const {
-        for (uint32_t k = 1; k <= 64 && o >= s.begin + 4 * k; ++k) {
-            if (k > limit) return kUndecided;
-            const uint32_t q = o - 4 * k, v = Load<Order>(d + q);
-            if (IsLui(v) && Rt(v) == r) {
-                bool reached = false;
-                Follow(q, [&](uint32_t p, uint32_t b) {
-                    if (p == o) reached = true, built = b;
-                    return p < o;
-                });
-                lui = q;
-                return reached ? kPaired : kUnpaired;
+        // A LUI at q reaches [WindowLo(q), WindowHi(q)), so the LUIs that may reach p lie in the
+        // same window around p. Overlapping windows are looked through once.
+        const uint32_t hiOri = target >> 16, hiAdd = (target - Sext16(target)) >> 16;
+        const uint32_t luiOri = 0x3C000000 | hiOri, luiAdd = 0x3C000000 | hiAdd;
+        uint32_t looked = s.begin;
+        for (uint32_t p : lows) {
+            for (uint32_t q = std::max(looked, WindowLo(p)), end = WindowHi(p); q < end; q += 4) {
+                const uint32_t w = Word(q), key = w & 0xFFE0FFFF; // rt aside
+                if ((key == luiOri || key == luiAdd) && IsLui(w)) FollowFor(q, target, pairs);
             }
-            uint32_t t;
-            if ((c.op[v >> 26] & BAD) || Dest(c, v) == r) return kUnpaired;
-            if (k > 1 && Control(c, v, Pc(q), t) != kStraight) return kUnpaired;
+            looked = std::max(looked, WindowHi(p));
         }
-        return kUnpaired;
+    }
+
+    // The same answer without the filter: every word decoded, every LUI followed.
+    void ScanPlainly(uint32_t target, std::vector<Reference>& out, std::vector<Found>& pairs) const {
+        for (uint32_t o = s.begin; o < s.end; o += 4) {
+            const uint32_t w = Word(o);
+            Direct(o, w, target, out);
+            if (IsLui(w)) FollowFor(o, target, pairs);
+        }
     }
 
     std::optional<uint32_t> PairAt(uint32_t o) const {
-        const uint32_t w = Load<Order>(d + o);
+        const uint32_t w = Word(o);
         std::optional<uint32_t> result;
         if (IsLui(w)) {
-            Follow(o, [&](uint32_t, uint32_t built) {
+            Follow(o, [&](uint32_t, uint32_t built, RefKind) {
                 result = built;
                 return false;
             });
             return result;
         }
-        uint32_t lui, built;
-        if (PairOfPartner(o, w, lui, built)) result = built;
+        if (!PartnerShaped(c, w)) return result;
+        // The LUIs of its register that reach it: the nearest before it, else the nearest after.
+        auto reaches = [&](uint32_t q) {
+            const uint32_t v = Word(q);
+            if (!IsLui(v) || Rt(v) != Rs(w)) return false;
+            Follow(q, [&](uint32_t p, uint32_t built, RefKind) {
+                if (p == o) result = built;
+                return p != o;
+            });
+            return result.has_value();
+        };
+        const uint32_t lo = o - s.begin > 4 * kReach ? o - 4 * kReach : s.begin;
+        for (uint32_t q = o; q > lo;)
+            if (reaches(q -= 4)) return result;
+        const uint32_t hi = uint32_t(std::min<uint64_t>(s.end, uint64_t(o) + 4 * (kReach + 1)));
+        for (uint32_t q = o + 4; q < hi; q += 4)
+            if (reaches(q)) return result;
         return result;
     }
 };
 
-template <uint32_t Order, bool Walk>
+// The pairs' rows: each partner once per kind (with the first LUI reaching it), each LUI once.
+void AddPairs(std::vector<Found>& pairs, const Span& s, std::vector<Reference>& out) {
+    auto pc = [&](uint32_t o) { return (o + s.delta) | s.orMask; };
+    std::sort(pairs.begin(), pairs.end(), [](const Found& a, const Found& b) {
+        return a.partner != b.partner ? a.partner < b.partner
+               : a.kind != b.kind     ? a.kind < b.kind
+                                      : a.lui < b.lui;
+    });
+    std::vector<uint32_t> luis;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Found& f = pairs[i];
+        if (i > 0 && pairs[i - 1].partner == f.partner && pairs[i - 1].kind == f.kind) continue;
+        out.push_back({f.partner, pc(f.partner), f.kind, f.lui});
+        luis.push_back(f.lui);
+    }
+    std::sort(luis.begin(), luis.end());
+    luis.erase(std::unique(luis.begin(), luis.end()), luis.end());
+    for (uint32_t q : luis)
+        out.push_back({q, pc(q), RefKind::Hi, q});
+    std::stable_sort(out.begin(), out.end(), [](const Reference& a, const Reference& b) {
+        return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;
+    });
+    pairs.clear();
+}
+
+bool before(const Reference& a, const Reference& b) {
+    return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;
+}
+
+template <uint32_t Order, bool Plain>
 std::vector<Reference> ScanAll(const RefImage& img, const CpuInfo* c, uint32_t target) {
     std::vector<Reference> out;
+    std::vector<Found> pairs;
+    auto pointers = [&](const Span& s) {
+        for (uint32_t o = s.begin; o < s.end; o += 4)
+            if (Load<Order>(img.data + o) == target)
+                out.push_back({o, (o + s.delta) | s.orMask, RefKind::Pointer, o});
+    };
     for (const WordRun& r : img.runs) {
         Span s;
         if (!Clip(r, img.size, s)) continue;
-        if (c) {
-            Scanner<Order>{img.data, *c, s}.template Scan<Walk>(target, out);
-        } else {
-            for (uint32_t o = s.begin; o < s.end; o += 4)
-                if (Load<Order>(img.data + o) == target)
-                    out.push_back({o, (o + s.delta) | s.orMask, RefKind::Pointer, o});
+        if (!c) {
+            pointers(s);
+            continue;
         }
+        Scanner<Order> scan{img.data, *c, s};
+        const size_t from = out.size();
+        if constexpr (Plain)
+            scan.ScanPlainly(target, out, pairs);
+        else
+            scan.Scan(target, out, pairs);
+        if (pairs.empty()) continue;
+        std::vector<Reference> paired;
+        AddPairs(pairs, s, paired);
+        std::vector<Reference> direct(out.begin() + ptrdiff_t(from), out.end());
+        out.resize(from);
+        std::merge(direct.begin(), direct.end(), paired.begin(), paired.end(), std::back_inserter(out),
+                   before);
     }
-    auto before = [](const Reference& a, const Reference& b) {
-        return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;
-    };
+    for (const WordRun& r : img.dataRuns) {
+        Span s;
+        if (Clip(r, img.size, s)) pointers(s);
+    }
     // Runs in rising order leave nothing to sort.
     if (!std::is_sorted(out.begin(), out.end(), before)) std::stable_sort(out.begin(), out.end(), before);
     return out;
@@ -439,11 +519,10 @@ std::optional<uint32_t> PairIn(const RefImage& img, const CpuInfo& c, uint32_t o
 
 std::optional<uint32_t> ControlTarget(uint32_t processor, uint32_t word, uint32_t pc) {
     const CpuInfo* c = CpuOf(processor);
-    uint32_t target = 0;
     if (!c) return std::nullopt;
-    Flow f = Control(*c, word, pc, target);
-    if (f != kJump && f != kBranch) return std::nullopt;
-    return target;
+    const Control k = Decode(*c, word, pc);
+    if (k.flow == Flow::Straight || k.flow == Flow::Register) return std::nullopt;
+    return k.target;
 }
 
 const char* RefKindName(RefKind kind) {
@@ -452,8 +531,14 @@ const char* RefKindName(RefKind kind) {
         return "jump";
     case RefKind::Branch:
         return "branch";
-    case RefKind::HiLo:
-        return "hi/lo";
+    case RefKind::Hi:
+        return "hi";
+    case RefKind::Load:
+        return "load";
+    case RefKind::Store:
+        return "store";
+    case RefKind::Addr:
+        return "addr";
     case RefKind::Pointer:
         return "pointer";
     }
@@ -461,16 +546,16 @@ const char* RefKindName(RefKind kind) {
 }
 
 namespace {
-template <bool Walk> std::vector<Reference> FindIn(const RefImage& img, uint32_t target) {
+template <bool Plain> std::vector<Reference> FindIn(const RefImage& img, uint32_t target) {
     if (!img.data) return {};
     const CpuInfo* c = CpuOf(img.processor);
     switch (img.byteOrder) {
     case BO_LE32:
-        return ScanAll<BO_LE32, Walk>(img, c, target);
+        return ScanAll<BO_LE32, Plain>(img, c, target);
     case BO_V64:
-        return ScanAll<BO_V64, Walk>(img, c, target);
+        return ScanAll<BO_V64, Plain>(img, c, target);
     case BO_BE32:
-        return ScanAll<BO_BE32, Walk>(img, c, target);
+        return ScanAll<BO_BE32, Plain>(img, c, target);
     default:
         return {};
     }
@@ -481,7 +566,7 @@ std::vector<Reference> FindReferences(const RefImage& img, uint32_t target) {
     return FindIn<false>(img, target);
 }
 
-std::vector<Reference> FindReferencesByWalking(const RefImage& img, uint32_t target) {
+std::vector<Reference> FindReferencesPlainly(const RefImage& img, uint32_t target) {
     return FindIn<true>(img, target);
 }
 

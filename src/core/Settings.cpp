@@ -5,7 +5,7 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/ImageSymbols.h"
+#include "core/SaveStates.h"
 #include "core/TextWriter.h"
 
 #include <cstdio>
@@ -248,6 +248,10 @@ int SaveSettings() {
 
 void SelectBuiltinMode(uint32_t cmd, ModeRecord& into) {
     uint32_t id = cmd & 0xFF;
+    if (const ModeRecord* state = StateModeRecord(id)) {
+        into = *state;
+        return;
+    }
     if (id >= SysVars.size() || id == 6) return;
     into = SysVars[id];
 }
@@ -259,8 +263,6 @@ uint32_t EffectiveWordSize(const ModeRecord& m) {
 
 void ResetState() {
     Image = ImageState(Settings.CurrentMode);
-    ImageSymbols().Clear();
-    ImageSymbolFiles().clear();
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
     SysVars = {};
@@ -281,5 +283,5 @@ DisOptions CurrentDisOptions(const ModeRecord& m) {
 AsmOptions CurrentAsmOptions(const ModeRecord& m) {
     AsmOptions o{ShownMask(m)};
     o.FullCop2 = Decoding.fullCop2;
-    return WithTargetNames(o, &ImageSymbols()); // names assemble once loaded
+    return o;
 }

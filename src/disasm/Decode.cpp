@@ -100,7 +100,7 @@ const Decoder kDecoders[6] = {Builder(CPU_R5900).Take(),           Builder(CPU_R
 
 } // namespace
 
-int FindRow(uint8_t cpu, bool fullCop2, uint32_t word) {
+int FindRow(uint8_t cpu, uint32_t word, bool fullCop2) {
     static_assert(CPU_R5900 >> 1 == 0 && CPU_R3000 >> 1 == 1 && CPU_R4300 >> 1 == 2);
     return FindRowIn(cpu >> 1, fullCop2, word);
 }

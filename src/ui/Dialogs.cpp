@@ -6,8 +6,8 @@
 #include "ui/NewFileDialog.h"
 #include "ui/UserModeDialog.h"
 
-int HeaderDlg(QWidget* owner) {
-    HeaderDialog d(owner);
+int HeaderDlg(QWidget* owner, const ImageState& img) {
+    HeaderDialog d(img, owner);
     d.exec();
     return 0;
 }

@@ -5,7 +5,9 @@
 
 class QWidget;
 
-int HeaderDlg(QWidget* owner);   // modal; 0 when closed
+struct ImageState;
+
+int HeaderDlg(QWidget* owner, const ImageState& img); // modal; 0 when closed
 int UserModeDlg(QWidget* owner); // modal; edits Settings.CurrentMode; non-zero after "Set"
 // Modal; 0 when closed, else the chosen mode's command id with the chosen size in `size`.
 int NewFileDlg(QWidget* owner, uint32_t& size);

@@ -1,5 +1,6 @@
 #include "ui/EditBox.h"
 
+#include "app/Editor.h"
 #include "app/InPlaceEdit.h"
 #include "ui/TypedKey.h"
 
@@ -10,10 +11,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+EditBox::EditBox(Editor& ed, QWidget* parent) : QLineEdit(parent), ed_(ed) {
     setFrame(false);
     setAcceptDrops(false); // a drop could bring in anything
-    connect(this, &QLineEdit::textChanged, this, [](const QString& t) { EditBoxText = t.toStdString(); });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& t) { ed_.EditBoxText = t.toStdString(); });
 }
 
 void EditBox::setCellLimit(int limit) {
@@ -23,7 +25,7 @@ void EditBox::setCellLimit(int limit) {
 }
 
 void EditBox::checkPaste(const QString& before) {
-    std::string kept = EditBoxPaste(before.toStdString(), text().toStdString());
+    std::string kept = EditBoxPaste(ed_, before.toStdString(), text().toStdString());
     QString k = QString::fromStdString(kept);
     if (k != text()) setText(k);
 }
@@ -44,13 +46,13 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        EditBoxKey(EditKey::Enter);
+        EditBoxKey(ed_, EditKey::Enter);
         return;
     case Qt::Key_Escape:
-        EditBoxKey(EditKey::Escape);
+        EditBoxKey(ed_, EditKey::Escape);
         return;
     case Qt::Key_F3:
-        EditBoxKey(EditKey::F3);
+        EditBoxKey(ed_, EditKey::F3);
         return;
     default:
         break;
@@ -61,7 +63,7 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
     }
     char16_t u = TypedCharacter(e);
     if (u && maxLength() == 8) {
-        char c = u < 0x80 ? EditBoxChar(char(u)) : 0;
+        char c = u < 0x80 ? EditBoxChar(ed_, char(u)) : 0;
         if (c) insert(QString(QChar(c)));
         return;
     }
@@ -72,7 +74,7 @@ void EditBox::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     // Opening a menu keeps the edit, as menus do not take the focus from it.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason) return;
-    if (lvEditedItem.active) EditBoxFocusLost();
+    if (ed_.lvEditedItem.active) EditBoxFocusLost(ed_);
 }
 
 void EditBox::contextMenuEvent(QContextMenuEvent* e) {

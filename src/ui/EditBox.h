@@ -4,10 +4,12 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+struct Editor;
+
 class EditBox : public QLineEdit {
     Q_OBJECT
   public:
-    explicit EditBox(QWidget* parent = nullptr);
+    EditBox(Editor& ed, QWidget* parent);
     // The box's text limit tells the kind of cell: 8 for hex cells, 255 for the instruction cell.
     void setCellLimit(int limit);
     void pasteChecked(QClipboard::Mode mode = QClipboard::Clipboard);
@@ -21,5 +23,6 @@ class EditBox : public QLineEdit {
     void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
+    Editor& ed_;
     void checkPaste(const QString& before);
 };

@@ -37,7 +37,7 @@ class HeaderRowsModel : public QAbstractTableModel {
     const std::vector<HeaderRow>& rows_;
 };
 
-HeaderDialog::HeaderDialog(QWidget* owner) : ModalDialog(owner) {
+HeaderDialog::HeaderDialog(const ImageState& img, QWidget* owner) : ModalDialog(owner), image_(img) {
     setWindowTitle("ELF Headers");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -76,13 +76,13 @@ HeaderDialog::HeaderDialog(QWidget* owner) : ModalDialog(owner) {
     layout->addWidget(list_, 1);
     resize(388 * baseX / 4, 294 * baseY / 8);
 
-    OpenHeaderView(view_);
+    OpenHeaderView(image_, view_);
     for (const std::string& c : view_.choices)
         choices_->addItem(QString::fromStdString(c));
     choices_->setCurrentIndex(view_.choice);
     model_->reload();
     connect(choices_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        ChooseHeader(view_, i);
+        ChooseHeader(image_, view_, i);
         model_->reload();
     });
 }

@@ -11,13 +11,14 @@ class HeaderRowsModel;
 class HeaderDialog : public ModalDialog {
     Q_OBJECT
   public:
-    explicit HeaderDialog(QWidget* owner);
+    HeaderDialog(const ImageState& img, QWidget* owner);
 
     QComboBox* choiceList() const { return choices_; }
     QTableView* rowList() const { return list_; }
     const HeaderView& view() const { return view_; }
 
   private:
+    const ImageState& image_;
     HeaderView view_;
     QComboBox* choices_ = nullptr;
     QTableView* list_ = nullptr;

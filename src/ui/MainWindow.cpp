@@ -1,4 +1,5 @@
 #include "ui/MainWindow.h"
+#include "app/Editor.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
@@ -41,7 +42,7 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     setWindowTitle(QString::fromLatin1(kMainCaption));
 
     list_ = new PageList(this);
-    model_ = new PageModel(list_);
+    model_ = new PageModel(editor_, list_);
     list_->setModel(model_);
     list_->setColumnWidth(0, 112);
     list_->setColumnWidth(1, 112);
@@ -57,7 +58,7 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     scroll_ = new QScrollBar(Qt::Vertical, central);
     row->addWidget(scroll_);
     setCentralWidget(central);
-    connect(scroll_, &QScrollBar::valueChanged, this, [](int v) { ScrollListTo(v); });
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) { ScrollListTo(editor_, v); });
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { context_->popup(list_->viewport()->mapToGlobal(at)); });
@@ -68,10 +69,10 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (syncingSelection_) return;
         QModelIndexList rows = list_->selectionModel()->selectedRows();
-        SelectListRow(rows.isEmpty() ? -1 : rows.first().row());
+        SelectListRow(editor_, rows.isEmpty() ? -1 : rows.first().row());
     });
 
-    edit_ = new EditBox(list_->viewport());
+    edit_ = new EditBox(editor_, list_->viewport());
     edit_->hide();
 
     for (QLabel*& l : status_)
@@ -84,15 +85,26 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
 
     BuildMenus();
     BuildContextMenu();
-    AttachEditor(host_, this);
-    ResetEditor();
-    InitMainWindow();
+    AttachEditor(editor_, host_, this);
+    ResetEditor(editor_);
+    // The first window reads the second settings file; the others share what it read.
+    if (OpenWindows().empty())
+        InitMainWindow(editor_);
+    else
+        InitNewWindow(editor_);
+    OpenWindows().push_back(this);
     ApplyFont();
-    Changed(VIEW_TITLE | VIEW_MENUS | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
+    Changed(editor_, VIEW_TITLE | VIEW_MENUS | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
+}
+
+std::vector<MainWindow*>& MainWindow::OpenWindows() {
+    static std::vector<MainWindow*> open;
+    return open;
 }
 
 MainWindow::~MainWindow() {
-    DetachEditor(this);
+    std::erase(OpenWindows(), this);
+    AttachEditor(editor_, nullptr, nullptr);
 }
 
 QAction* MainWindow::action(uint32_t id) const {
@@ -116,7 +128,7 @@ void MainWindow::BuildMenus() {
         a->setCheckable(MenuCheckable(d.id));
         uint32_t id = d.id;
         connect(a, &QAction::triggered, this, [this, id] {
-            MainCommand(id);
+            MainCommand(editor_, id);
             SyncMenus(); // a checkable item toggles itself; the editor's state decides
         });
         actions_[d.id] = a;
@@ -127,7 +139,9 @@ void MainWindow::BuildMenus() {
     for (auto& [id, list] : keys) {
         QAction* a = action(id);
         a->setShortcuts(list);
-        a->setShortcutContext(Qt::ApplicationShortcut); // from every window of the program
+        // From this window and its search window (QtHost adds them there); with several main
+        // windows an application-wide key would be ambiguous.
+        a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
 }
@@ -155,9 +169,8 @@ void MainWindow::SyncMenus() {
         QString text = QString::fromStdString(MenuItemText(id));
         if (a->text() != text) a->setText(text);
         a->setVisible(!text.isEmpty());
-        uint32_t s = GetMenuState(id);
-        a->setEnabled((s & 3) == 0);
-        if (a->isCheckable()) a->setChecked(s & 8);
+        a->setEnabled(MenuEnabled(editor_, id));
+        if (a->isCheckable()) a->setChecked(MenuChecked(editor_, id));
     }
 }
 
@@ -180,15 +193,15 @@ ListMetrics MainWindow::Metrics() {
     return m;
 }
 
-void MainWindow::Changed(unsigned what) {
-    if (what & VIEW_TITLE) setWindowTitle(QString::fromStdString(MainTitle));
+void MainWindow::Changed(Editor&, unsigned what) {
+    if (what & VIEW_TITLE) setWindowTitle(QString::fromStdString(editor_.MainTitle));
     if (what & VIEW_MENUS) SyncMenus();
     if (what & VIEW_STATUS) {
         for (int i = 0; i < 2; ++i)
-            status_[i]->setText(QString::fromStdString(StatusText[size_t(i)]));
+            status_[i]->setText(QString::fromStdString(editor_.StatusText[size_t(i)]));
     }
     if (what & (VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION))
-        target_->setText(QString::fromStdString(TargetText));
+        target_->setText(QString::fromStdString(editor_.TargetText));
     if (what & VIEW_PAGE) SyncScroll();
     if (what & VIEW_FONT) ApplyFont();
     if (what & VIEW_PAGE) {
@@ -204,7 +217,7 @@ void MainWindow::Changed(unsigned what) {
 void MainWindow::ShowLabelColumn() {
     QHeaderView* h = list_->horizontalHeader();
     if (h->visualIndex(kLabelColumn) != 1) h->moveSection(h->visualIndex(kLabelColumn), 1);
-    list_->setColumnHidden(kLabelColumn, !LabelColumnShown());
+    list_->setColumnHidden(kLabelColumn, !LabelColumnShown(editor_));
 }
 
 void MainWindow::SyncSelection() {
@@ -213,16 +226,17 @@ void MainWindow::SyncSelection() {
     // Every row of the page that the range covers, in runs.
     QItemSelection rows;
     for (int r = 0, n = model_->rowCount(); r < n; ++r) {
-        if (!RowSelected(r)) continue;
+        if (!RowSelected(editor_, r)) continue;
         int e = r;
-        while (e + 1 < n && RowSelected(e + 1))
+        while (e + 1 < n && RowSelected(editor_, e + 1))
             ++e;
         rows.select(model_->index(r, 0), model_->index(e, kLabelColumn)); // whole rows, the label too
         r = e;
     }
-    if (ListSelection >= 0 && ListSelection < model_->rowCount()) {
-        rows.select(model_->index(ListSelection, 0), model_->index(ListSelection, kLabelColumn));
-        sel->setCurrentIndex(model_->index(ListSelection, 0), QItemSelectionModel::NoUpdate);
+    if (editor_.ListSelection >= 0 && editor_.ListSelection < model_->rowCount()) {
+        rows.select(model_->index(editor_.ListSelection, 0),
+                    model_->index(editor_.ListSelection, kLabelColumn));
+        sel->setCurrentIndex(model_->index(editor_.ListSelection, 0), QItemSelectionModel::NoUpdate);
     } else {
         sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
@@ -231,7 +245,7 @@ void MainWindow::SyncSelection() {
 }
 
 void MainWindow::SyncScroll() {
-    ScrollInfo s = ListScroll();
+    ScrollInfo s = ListScroll(editor_);
     QSignalBlocker quiet(scroll_);
     scroll_->setEnabled(s.enabled);
     scroll_->setRange(0, s.maximum);
@@ -244,16 +258,16 @@ void MainWindow::SyncEdit() {
     // Hiding the box moves the focus, which reports a focus loss from inside this call.
     if (syncingEdit_) return;
     syncingEdit_ = true;
-    if (lvEditedItem.active) {
+    if (editor_.lvEditedItem.active) {
         // The limit cuts the text the box still holds from the last cell and reports the cut
         // text as typed; the cell's own text is taken first.
-        QString text = QString::fromStdString(EditBoxText);
+        QString text = QString::fromStdString(editor_.EditBoxText);
         {
             QSignalBlocker quiet(edit_);
-            edit_->setCellLimit(EditBoxLimit);
+            edit_->setCellLimit(editor_.EditBoxLimit);
         }
         edit_->setText(text);
-        edit_->setGeometry(list_->cellRect(int(lvEditedItem.row), int(lvEditedItem.column)));
+        edit_->setGeometry(list_->cellRect(int(editor_.lvEditedItem.row), int(editor_.lvEditedItem.column)));
         edit_->show();
         edit_->raise();
         // Go To can come from another window's shortcut: focusing the box brings this one forward.
@@ -290,6 +304,18 @@ void MainWindow::ShowAtSavedPlace() {
     StoreSize();
 }
 
+void MainWindow::ShowBeside(QWidget* other) {
+    QRect g = other ? other->geometry() : QRect();
+    if (g.isEmpty()) {
+        ShowAtSavedPlace();
+        return;
+    }
+    resize(g.size());
+    move(g.topLeft() + QPoint(30, 30)); // the other window's title stays in view
+    show();
+    placed_ = true;
+}
+
 void MainWindow::StoreSize() {
     if (!placed_) return;
     uint32_t type = isMinimized() ? 1 : isMaximized() ? 2 : 0;
@@ -314,25 +340,32 @@ void MainWindow::moveEvent(QMoveEvent* e) {
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) StoreSize();
+    // Another window may have changed what the menus show (the recent files, the preferences).
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) SyncMenus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    if (MainClose())
-        e->accept();
-    else
+    std::vector<MainWindow*>& open = OpenWindows();
+    const bool last = open.size() == 1 && open[0] == this;
+    if (!MainClose(editor_, last)) {
         e->ignore();
+        return;
+    }
+    std::erase(open, this);
+    e->accept();
 }
 
 void MainWindow::Wheel(QWheelEvent* e, bool overList) {
     int d = WheelNotch(wheelAccumulated_, e->angleDelta().y());
     if (d != 0)
-        MainWheel(d, e->modifiers() & Qt::ControlModifier, overList, QApplication::wheelScrollLines());
+        MainWheel(editor_, d, e->modifiers() & Qt::ControlModifier, overList,
+                  QApplication::wheelScrollLines());
     e->accept();
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton) {
-        MainCommand(e->button() == Qt::BackButton ? MNU_BACK : MNU_FORWARD);
+        MainCommand(editor_, e->button() == Qt::BackButton ? MNU_BACK : MNU_FORWARD);
         e->accept();
         return;
     }
@@ -349,34 +382,34 @@ bool MainWindow::ListKeyPress(QKeyEvent* k) {
     bool alt = k->modifiers() & Qt::AltModifier;
     switch (k->key()) {
     case Qt::Key_Up:
-        ListKeyDown(ListKey::Up, ctrl, shift);
+        ListKeyDown(editor_, ListKey::Up, ctrl, shift);
         return true;
     case Qt::Key_Down:
-        ListKeyDown(ListKey::Down, ctrl, shift);
+        ListKeyDown(editor_, ListKey::Down, ctrl, shift);
         return true;
     case Qt::Key_PageUp:
-        ListKeyDown(ListKey::PageUp, ctrl, shift);
+        ListKeyDown(editor_, ListKey::PageUp, ctrl, shift);
         return true;
     case Qt::Key_PageDown:
-        ListKeyDown(ListKey::PageDown, ctrl, shift);
+        ListKeyDown(editor_, ListKey::PageDown, ctrl, shift);
         return true;
     case Qt::Key_Home:
-        ListKeyDown(ListKey::Home, ctrl, shift);
+        ListKeyDown(editor_, ListKey::Home, ctrl, shift);
         return true;
     case Qt::Key_End:
-        ListKeyDown(ListKey::End, ctrl, shift);
+        ListKeyDown(editor_, ListKey::End, ctrl, shift);
         return true;
     case Qt::Key_Right:
-        if (!alt) MainCommand(MNU_FOLLOW); // Alt+Right is Forward's own shortcut
+        if (!alt) MainCommand(editor_, MNU_FOLLOW); // Alt+Right is Forward's own shortcut
         return true;
     case Qt::Key_Left:
-        if (!alt) MainCommand(MNU_BACK);
+        if (!alt) MainCommand(editor_, MNU_BACK);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
         // The keyboard's double-click: the selected row's instruction.
-        if (!lvEditedItem.active) ListDoubleClick(2);
+        if (!editor_.lvEditedItem.active) ListDoubleClick(editor_, 2);
         return true;
     default:
         return false;
@@ -387,19 +420,19 @@ bool MainWindow::ListMousePress(QMouseEvent* m) {
     int row = list_->rowAt(int(m->position().y()));
     switch (m->button()) {
     case Qt::BackButton:
-        MainCommand(MNU_BACK);
+        MainCommand(editor_, MNU_BACK);
         return true;
     case Qt::ForwardButton:
-        MainCommand(MNU_FORWARD);
+        MainCommand(editor_, MNU_FORWARD);
         return true;
     case Qt::LeftButton:
         if (!(m->modifiers() & Qt::ShiftModifier) || row < 0) return false;
-        ExtendListSelection(row);
+        ExtendListSelection(editor_, row);
         list_->setFocus(Qt::MouseFocusReason);
         return true;
     case Qt::RightButton:
         // A right-click inside the range keeps it for the menu's commands.
-        return row >= 0 && RowSelected(row);
+        return row >= 0 && RowSelected(editor_, row);
     default:
         return false;
     }
@@ -418,7 +451,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::MouseButtonDblClick: {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() != Qt::LeftButton) return false;
-            ListDoubleClick(list_->columnAt(m->position().toPoint().x()));
+            ListDoubleClick(editor_, list_->columnAt(m->position().toPoint().x()));
             return true;
         }
         case QEvent::Wheel:
@@ -426,9 +459,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             return true;
         case QEvent::Resize:
             // The page holds what fits: a new height is a new page.
-            if (Image.ELFSize != 0) ShowPage();
-            if (lvEditedItem.active)
-                edit_->setGeometry(list_->cellRect(int(lvEditedItem.row), int(lvEditedItem.column)));
+            if (editor_.Image.ELFSize != 0) ShowPage(editor_);
+            if (editor_.lvEditedItem.active)
+                edit_->setGeometry(
+                    list_->cellRect(int(editor_.lvEditedItem.row), int(editor_.lvEditedItem.column)));
             return false;
         default:
             return false;

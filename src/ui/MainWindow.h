@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "app/Editor.h"
 #include "app/Host.h"
 #include "app/View.h"
 
@@ -28,10 +30,15 @@ class MainWindow : public QMainWindow, public View {
 
     // Shows the window at its saved place and size, or at the built-in size centred.
     void ShowAtSavedPlace();
+    // A further window: the size of `other`, a little below and right of it.
+    void ShowBeside(QWidget* other);
+    // The main windows not closed yet, first opened first.
+    static std::vector<MainWindow*>& OpenWindows();
 
-    void Changed(unsigned what) override;
+    void Changed(Editor& ed, unsigned what) override;
     ListMetrics Metrics() override;
 
+    Editor& editor() { return editor_; }
     PageList* list() const { return list_; }
     EditBox* editBox() const { return edit_; }
     QLabel* statusPart(int i) const { return status_[i]; }
@@ -66,6 +73,7 @@ class MainWindow : public QMainWindow, public View {
     bool ListKeyPress(QKeyEvent* k);
     bool ListMousePress(QMouseEvent* m);
 
+    Editor editor_; // first in, last out: the host and the views refer to it
     std::unique_ptr<QtHost> ownHost_;
     Host* host_;
     PageList* list_;

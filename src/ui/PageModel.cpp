@@ -1,5 +1,6 @@
 #include "ui/PageModel.h"
 
+#include "app/Editor.h"
 #include "app/Page.h"
 #include "ui/QtConvert.h"
 
@@ -13,17 +14,18 @@ int PageModel::columnCount(const QModelIndex& parent) const {
 
 QVariant PageModel::data(const QModelIndex& index, int role) const {
     int r = index.row(), c = index.column();
-    if (!index.isValid() || r < 0 || r >= rows_ || size_t(r) >= ListRows.size() || c < 0 || c > 3) return {};
+    if (!index.isValid() || r < 0 || r >= rows_ || size_t(r) >= ed_.ListRows.size() || c < 0 || c > 3)
+        return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const ListRow& row = ListRows[size_t(r)];
+        const ListRow& row = ed_.ListRows[size_t(r)];
         return QString::fromLatin1(c == kLabelColumn ? row.label.c_str() : row.text[size_t(c)].c_str());
     }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         // Chosen per drawn row from the mark array, as nothing is stored per row.
         uint32_t text, back;
-        RowColors(r, text, back);
+        RowColors(ed_, r, text, back);
         return ColorRefToQColor(role == Qt::ForegroundRole ? text : back);
     }
     default:
@@ -40,7 +42,7 @@ QVariant PageModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void PageModel::Reload() {
     beginResetModel();
-    rows_ = int(ListRows.size());
+    rows_ = int(ed_.ListRows.size());
     endResetModel();
 }
 

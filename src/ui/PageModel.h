@@ -5,10 +5,12 @@
 // The model's columns are the editor's three cells, then the label.
 constexpr int kLabelColumn = 3;
 
+struct Editor;
+
 class PageModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    using QAbstractTableModel::QAbstractTableModel;
+    PageModel(Editor& ed, QObject* parent) : QAbstractTableModel(parent), ed_(ed) {}
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -19,5 +21,6 @@ class PageModel : public QAbstractTableModel {
     void Recolour();
 
   private:
+    Editor& ed_;
     int rows_ = 0;
 };

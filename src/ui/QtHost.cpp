@@ -1,7 +1,9 @@
 #include "ui/QtHost.h"
 
+#include "app/MainCommands.h"
 #include "ui/Dialogs.h"
 #include "ui/FontChooser.h"
+#include "ui/MainWindow.h"
 #include "ui/QtConvert.h"
 #include "ui/SearchWindow.h"
 
@@ -140,8 +142,8 @@ int QtHost::RunNewFileDialog(uint32_t& size) {
 int QtHost::RunUserModeDialog() {
     return UserModeDlg(owner_);
 }
-void QtHost::RunHeaderDialog() {
-    HeaderDlg(owner_);
+void QtHost::RunHeaderDialog(const ImageState& img) {
+    HeaderDlg(owner_, img);
 }
 void QtHost::RunAboutDialog() {
     AboutDlg(owner_);
@@ -156,9 +158,10 @@ SearchWindow* QtHost::searchWindow() const {
 }
 
 // One search window at a time; `jumpTo` moves the main list to a position (a CurrAddy value).
-void QtHost::OpenSearchWindow(std::function<void(uint32_t)> jumpTo) {
+void QtHost::OpenSearchWindow(ImageState& img, std::function<void(uint32_t)> jumpTo) {
     if (searchWindow()) return;
-    search_ = new SearchWindow(main_, std::move(jumpTo));
+    search_ = new SearchWindow(img, main_, std::move(jumpTo));
+    if (main_) search_->addActions(main_->actions()); // the main window's keys work from here too
     search_->show();
 }
 
@@ -182,6 +185,13 @@ void QtHost::CloseSearchWindow() {
     }
 }
 
+void QtHost::OpenInNewWindow(const std::string& path, uint32_t readOnly) {
+    auto* w = new MainWindow();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->ShowBeside(main_ ? main_->window() : nullptr);
+    OpenPath(w->editor(), path, readOnly); // a failure says why; the window stays, empty
+}
+
 bool QtHost::PromptText(const std::string& title, const std::string& label, std::string& text) {
     bool ok = false;
     QString t = QInputDialog::getText(owner_, QString::fromStdString(title), QString::fromStdString(label),
@@ -190,8 +200,9 @@ bool QtHost::PromptText(const std::string& title, const std::string& label, std:
     return ok;
 }
 
-void QtHost::ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) {
-    OpenSearchWindow(std::move(jumpTo));
+void QtHost::ShowReferences(ImageState& img, const std::vector<Reference>& refs,
+                            std::function<void(uint32_t)> jumpTo) {
+    OpenSearchWindow(img, std::move(jumpTo));
     if (SearchWindow* w = searchWindow()) {
         w->showReferences(refs);
         RaiseSearchWindow();

@@ -25,16 +25,18 @@ class QtHost : public Host {
     bool ChooseColor(uint32_t& color, std::array<uint32_t, 16>& customColors) override;
     int RunNewFileDialog(uint32_t& size) override;
     int RunUserModeDialog() override;
-    void RunHeaderDialog() override;
+    void RunHeaderDialog(const ImageState& img) override;
     void RunAboutDialog() override;
-    void OpenSearchWindow(std::function<void(uint32_t)> jumpTo) override;
+    void OpenSearchWindow(ImageState& img, std::function<void(uint32_t)> jumpTo) override;
     bool SearchWindowOpen() override;
     void RaiseSearchWindow() override;
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
     void CloseSearchWindow() override;
+    void OpenInNewWindow(const std::string& path, uint32_t readOnly) override;
     bool PromptText(const std::string& title, const std::string& label, std::string& text) override;
-    void ShowReferences(const std::vector<Reference>& refs, std::function<void(uint32_t)> jumpTo) override;
+    void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
+                        std::function<void(uint32_t)> jumpTo) override;
 
     // The open search window (hwndSearch), or null.
     SearchWindow* searchWindow() const;

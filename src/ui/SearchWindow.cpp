@@ -23,14 +23,15 @@
 // Rows are formatted only when the view asks for them, so any number of hits fills at once.
 class ResultsModel : public QAbstractTableModel {
   public:
-    explicit ResultsModel(const SearchWindowState& s, QObject* parent) : QAbstractTableModel(parent), s_(s) {}
+    ResultsModel(const ImageState& img, const SearchWindowState& s, QObject* parent)
+        : QAbstractTableModel(parent), img_(img), s_(s) {}
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(std::min<size_t>(s_.rows.size(), INT32_MAX));
     }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QString::fromStdString(ResultCellText(s_, size_t(index.row()), index.column()));
+        return QString::fromStdString(ResultCellText(img_, s_, size_t(index.row()), index.column()));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         static const char* const names[] = {"Address", "Value", "Instruction", "Kind"};
@@ -43,6 +44,7 @@ class ResultsModel : public QAbstractTableModel {
     }
 
   private:
+    const ImageState& img_;
     const SearchWindowState& s_;
 };
 
@@ -65,8 +67,8 @@ void ErrorBox(QWidget* owner, const std::string& text, const std::string& captio
 
 } // namespace
 
-SearchWindow::SearchWindow(QWidget* mainWindow, std::function<void(uint32_t)> jumpTo)
-    : QWidget(nullptr), jumpTo_(std::move(jumpTo)), main_(mainWindow) {
+SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<void(uint32_t)> jumpTo)
+    : QWidget(nullptr), image_(img), jumpTo_(std::move(jumpTo)), main_(mainWindow) {
     setWindowTitle("ASM Search");
     setAttribute(Qt::WA_QuitOnClose, false); // never keeps the program running on its own
     // The program's own save prompt (every file listed, asks before replacing), owned by this window.
@@ -98,7 +100,7 @@ SearchWindow::SearchWindow(QWidget* mainWindow, std::function<void(uint32_t)> ju
 
     QFont listFont = LogFontToQFont(Settings.ListFont);
     results_->setFont(listFont);
-    model_ = new ResultsModel(state_, this);
+    model_ = new ResultsModel(image_, state_, this);
     results_->setModel(model_);
     results_->setShowGrid(true);
     results_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -119,7 +121,7 @@ SearchWindow::SearchWindow(QWidget* mainWindow, std::function<void(uint32_t)> ju
     connect(results_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { jumpToRow(i.row()); });
 
-    CreateSearchWindow(state_);
+    CreateSearchWindow(image_, state_);
     for (uint32_t t : state_.kinds)
         kinds_->addItem(SearchKindText(t), QVariant::fromValue(t));
     kinds_->setCurrentIndex(state_.kind);
@@ -252,7 +254,8 @@ void SearchWindow::kindChanged(int index) {
 
 void SearchWindow::runSearch() {
     MessageSink message = [this](const std::string& t, const std::string& c) { ErrorBox(this, t, c); };
-    if (SearchPressed(state_, value_->text().toStdString(), mask_->text().toStdString(), message) == 1) {
+    if (SearchPressed(image_, state_, value_->text().toStdString(), mask_->text().toStdString(), message) ==
+        1) {
         model_->reload();
         hits_->setText(QString::fromStdString(state_.hitsText));
         results_->setColumnHidden(kKindColumn, state_.refs.empty());
@@ -261,7 +264,7 @@ void SearchWindow::runSearch() {
 }
 
 void SearchWindow::showReferences(const std::vector<Reference>& refs) {
-    ShowReferenceResults(state_, refs);
+    ShowReferenceResults(image_, state_, refs);
     model_->reload();
     results_->setColumnHidden(kKindColumn, false);
     hits_->setText(QString::fromStdString(state_.hitsText));
@@ -269,12 +272,12 @@ void SearchWindow::showReferences(const std::vector<Reference>& refs) {
 }
 
 void SearchWindow::saveResults() {
-    SaveResults(state_, savePrompt_);
+    SaveResults(image_, state_, savePrompt_);
 }
 
 void SearchWindow::jumpToRow(int row) {
     if (row < 0 || size_t(row) >= state_.rows.size()) return;
-    uint32_t position = ResultJumpPosition(state_, size_t(row));
+    uint32_t position = ResultJumpPosition(image_, state_, size_t(row));
     if (QWidget* m = main_) {
         m->show();
         m->raise();

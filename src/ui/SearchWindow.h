@@ -19,8 +19,8 @@ class ResultsModel;
 class SearchWindow : public QWidget {
     Q_OBJECT
   public:
-    // `mainWindow` (may be null) is placed beside, shown again on close and raised by a jump.
-    SearchWindow(QWidget* mainWindow, std::function<void(uint32_t)> jumpTo);
+    // Over `img`; `mainWindow` (may be null) is placed beside, shown again on close and raised by a jump.
+    SearchWindow(ImageState& img, QWidget* mainWindow, std::function<void(uint32_t)> jumpTo);
 
     // False from the moment it is closed (it is deleted later).
     bool isOpen() const { return !closed_; }
@@ -58,6 +58,7 @@ class SearchWindow : public QWidget {
     void recordPlacement();
     void restorePlacement();
 
+    ImageState& image_;
     SearchWindowState state_;
     std::function<void(uint32_t)> jumpTo_;
     PromptSaveFn savePrompt_;

@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
     LoadSettings();
     MainWindow w;
     w.ShowAtSavedPlace();
-    if (args.size() > 1) OpenPath(args[1].toStdString(), 0);
+    if (args.size() > 1) OpenPath(w.editor(), args[1].toStdString(), 0);
     return app.exec();
 }

@@ -26,22 +26,22 @@ class CodeCommands : public EditorTest {
     void EditValue(int row, const std::string& hex) {
         Edit(row, 1);
         Type(hex);
-        EditBoxKey(EditKey::Enter);
-        EditBoxKey(EditKey::Escape);
+        EditBoxKey(ed, EditKey::Enter);
+        EditBoxKey(ed, EditKey::Escape);
     }
     std::string Codes(const std::string& text) {
         return tmp.write("codes.txt", Bytes(text.begin(), text.end()));
     }
     void Apply(const std::string& path) {
         host.opens.push_back(std::make_pair(path, 0u));
-        MainCommand(MNU_APPLYCODES);
+        MainCommand(ed, MNU_APPLYCODES);
     }
     void Compare(const std::string& path) {
         host.opens.push_back(std::make_pair(path, 0u));
-        MainCommand(MNU_COMPARE);
+        MainCommand(ed, MNU_COMPARE);
     }
     uint32_t Word(uint32_t offset) const {
-        return LoadWord(Image.ELFData.data(), offset, Settings.CurrentMode.ByteOrder);
+        return LoadWord(ed.Image.ELFData.data(), offset, Settings.CurrentMode.ByteOrder);
     }
 };
 
@@ -49,25 +49,25 @@ class CodeCommands : public EditorTest {
 
 TEST_F(CodeCommands, ItemsNeedAnImageAndPnachAPs2Processor) {
     for (uint32_t id : {MNU_APPLYCODES, MNU_COMPARE, MNU_CODES_PNACH})
-        EXPECT_EQ(GetMenuState(id), MS_GREYED) << id;
+        EXPECT_EQ(GetMenuState(ed, id), MS_GREYED) << id;
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(16));
-    EXPECT_EQ(GetMenuState(MNU_APPLYCODES), MS_ENABLED);
-    EXPECT_EQ(GetMenuState(MNU_COMPARE), MS_ENABLED);
-    EXPECT_EQ(GetMenuState(MNU_CODES_PNACH), MS_GREYED); // nothing changed yet
+    EXPECT_EQ(GetMenuState(ed, MNU_APPLYCODES), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(ed, MNU_COMPARE), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(ed, MNU_CODES_PNACH), MS_GREYED); // nothing changed yet
     EditValue(0, "1");
-    EXPECT_EQ(GetMenuState(MNU_CODES_PNACH), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(ed, MNU_CODES_PNACH), MS_ENABLED);
     for (uint32_t mode : {MNU_PS1_RAM, MNU_N64_RAM_BE, MNU_N64_ROM}) {
         Mode(mode);
-        EXPECT_EQ(GetMenuState(MNU_CODES_PNACH), MS_GREYED) << mode;
-        EXPECT_EQ(GetMenuState(MNU_CODES_PS2), MS_ENABLED) << mode;
+        EXPECT_EQ(GetMenuState(ed, MNU_CODES_PNACH), MS_GREYED) << mode;
+        EXPECT_EQ(GetMenuState(ed, MNU_CODES_PS2), MS_ENABLED) << mode;
     }
     // A greyed item reached anyway writes nothing.
     host.saves.push_back(tmp.path("x.pnach").string());
-    MainCommand(MNU_CODES_PNACH);
+    MainCommand(ed, MNU_CODES_PNACH);
     EXPECT_EQ(host.saveprompts, 0);
     Mode(MNU_PS2_ELF);
-    EXPECT_EQ(GetMenuState(MNU_CODES_PNACH), MS_ENABLED);
+    EXPECT_EQ(GetMenuState(ed, MNU_CODES_PNACH), MS_ENABLED);
 }
 
 TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
@@ -77,26 +77,26 @@ TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
     EditValue(1, "24020001");
     std::string out = tmp.path("out.pnach").string();
     host.saves.push_back(out);
-    MainCommand(MNU_CODES_PNACH);
-    ASSERT_EQ(host.suggestedNames, std::vector<std::string>{PnachFileName(crc)});
+    MainCommand(ed, MNU_CODES_PNACH);
     char crcText[9];
     std::snprintf(crcText, sizeof crcText, "%08X", crc);
+    ASSERT_EQ(host.suggestedNames, std::vector<std::string>{"SLUS-20946_" + std::string(crcText) + ".pnach"});
     EXPECT_EQ(fixtures::ReadText(out), "// SLUS_209.46: 1 word\r\ngametitle=SLUS_209.46\r\n// CRC " +
                                            std::string(crcText) +
                                            "\r\n[SLUS_209.46]\r\npatch=1,EE,00100004,word,24020001\r\n");
     // Saved, then changed again: the CRC stays the one of the game as opened.
-    MainCommand(MNU_SAVE);
+    MainCommand(ed, MNU_SAVE);
     EditValue(2, "0");
     host.saves.push_back(std::nullopt); // cancelled: nothing written
-    MainCommand(MNU_CODES_PNACH);
-    EXPECT_EQ(host.suggestedNames.back(), PnachFileName(crc));
+    MainCommand(ed, MNU_CODES_PNACH);
+    EXPECT_EQ(host.suggestedNames.back(), "SLUS-20946_" + std::string(crcText) + ".pnach");
 
     // A RAM dump has no CRC to name the file by.
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(16));
     EditValue(0, "1");
     host.saves.push_back(out);
-    MainCommand(MNU_CODES_PNACH);
+    MainCommand(ed, MNU_CODES_PNACH);
     EXPECT_EQ(host.suggestedNames.back(), "");
     EXPECT_EQ(fixtures::ReadText(out),
               "// dump.bin: 1 word\r\n[dump.bin]\r\npatch=1,EE,00000000,word,00000001\r\n");
@@ -105,7 +105,7 @@ TEST_F(CodeCommands, PnachExportSuggestsTheCrcNameInAnElfMode) {
 TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(16));
-    const Bytes original = Image.ELFData;
+    const Bytes original = ed.Image.ELFData;
     Apply(Codes("// from a friend\r\n"
                 "gametitle=Game\r\n"
                 "[Infinite]\r\n"
@@ -116,23 +116,25 @@ TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
                 "2000F000 00000000\r\n"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].second, "Apply Codes");
+    // The write the skipped condition governs is skipped with it.
     EXPECT_EQ(host.messages[0].first, "line 6: code type D is a condition; not applied\n"
+                                      "line 7: under the condition on line 6; not applied\n"
                                       "line 8: address 0000F000 is outside the image; not applied\n"
-                                      "3 writes applied, 2 lines skipped");
+                                      "2 writes applied, 3 lines skipped");
     EXPECT_EQ(Word(4), 0xDEADBEEFu);
     EXPECT_EQ(Word(8), 0x0000BEEFu);
-    EXPECT_EQ(Word(0xC), 0x0000AA03u);
+    EXPECT_EQ(Word(0xC), 0x00001003u);
     for (uint32_t o = 0; o < 0x40; o += 4)
-        EXPECT_EQ(IsMarked(Image, o), o == 4 || o == 8 || o == 0xC) << o;
-    EXPECT_EQ(Image.eModified, 1u);
-    EXPECT_EQ(StatusText[0], "Modified");
-    EXPECT_EQ(GetMenuState(MNU_CODES_PS2), MS_ENABLED);
-    EXPECT_EQ(ListRows[1].text[1], "DEADBEEF"); // the page shows them
-    ASSERT_EQ(EditHistory().StepCount(), 1u);
-    ASSERT_TRUE(EditHistory().Undo());
-    EXPECT_EQ(Image.ELFData, original);
+        EXPECT_EQ(IsMarked(ed.Image, o), o == 4 || o == 8) << o;
+    EXPECT_EQ(ed.Image.eModified, 1u);
+    EXPECT_EQ(ed.StatusText[0], "Modified");
+    EXPECT_EQ(GetMenuState(ed, MNU_CODES_PS2), MS_ENABLED);
+    EXPECT_EQ(ed.ListRows[1].text[1], "DEADBEEF"); // the page shows them
+    ASSERT_EQ(ed.EditHistory.StepCount(), 1u);
+    ASSERT_TRUE(ed.EditHistory.Undo());
+    EXPECT_EQ(ed.Image.ELFData, original);
     for (uint32_t o = 0; o < 0x40; o += 4)
-        EXPECT_FALSE(IsMarked(Image, o)) << o;
+        EXPECT_FALSE(IsMarked(ed.Image, o)) << o;
 
     // A file that is no code list: the first notes and the counts.
     host.messages.clear();
@@ -146,17 +148,17 @@ TEST_F(CodeCommands, ApplyCodesStoresTheWritesAsOneMarkedUndoStep) {
     EXPECT_NE(report.find("line 30: "), std::string::npos);
     EXPECT_EQ(report.find("line 31: "), std::string::npos);
     EXPECT_NE(report.find("(10 more)\n0 writes applied, 40 lines skipped"), std::string::npos) << report;
-    EXPECT_EQ(EditHistory().StepCount(), 1u);
+    EXPECT_EQ(ed.EditHistory.StepCount(), 1u);
 
     // Cancelled or unreadable: nothing changes.
     host.messages.clear();
     host.opens.push_back(std::nullopt);
-    MainCommand(MNU_APPLYCODES);
+    MainCommand(ed, MNU_APPLYCODES);
     Apply(tmp.dir().string());
     EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, std::string>>{
                                  {"Unable to open file (ApplyCodes,1).", "Error"}}));
-    EXPECT_EQ(Image.ELFData, original);
-    EXPECT_EQ(EditHistory().StepCount(), 1u);
+    EXPECT_EQ(ed.Image.ELFData, original);
+    EXPECT_EQ(ed.EditHistory.StepCount(), 1u);
 }
 
 TEST_F(CodeCommands, CompareMarksEveryDifferingWordInEveryModeKind) {
@@ -194,20 +196,20 @@ TEST_F(CodeCommands, CompareMarksEveryDifferingWordInEveryModeKind) {
         SCOPED_TRACE(c.mode);
         Mode(c.mode);
         Open("new", c.open);
-        const Bytes before = Image.ELFData;
-        const size_t steps = EditHistory().StepCount();
+        const Bytes before = ed.Image.ELFData;
+        const size_t steps = ed.EditHistory.StepCount();
         Compare(tmp.write("old", c.other));
-        EXPECT_EQ(Image.ELFData, before); // only marked
-        for (uint32_t o = 0; o + 4 <= Image.ELFSize; o += 4) {
+        EXPECT_EQ(ed.Image.ELFData, before); // only marked
+        for (uint32_t o = 0; o + 4 <= ed.Image.ELFSize; o += 4) {
             bool want = std::find(c.marked.begin(), c.marked.end(), o) != c.marked.end();
-            EXPECT_EQ(IsMarked(Image, o), want) << o;
+            EXPECT_EQ(IsMarked(ed.Image, o), want) << o;
         }
-        EXPECT_EQ(StatusText[1], std::to_string(c.marked.size()) + " words differ");
-        EXPECT_EQ(EditHistory().StepCount(), steps + 1);
-        EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_ENABLED);
-        ASSERT_TRUE(EditHistory().Undo());
-        for (uint32_t o = 0; o + 4 <= Image.ELFSize; o += 4)
-            EXPECT_FALSE(IsMarked(Image, o)) << o;
+        EXPECT_EQ(ed.StatusText[1], std::to_string(c.marked.size()) + " words differ");
+        EXPECT_EQ(ed.EditHistory.StepCount(), steps + 1);
+        EXPECT_EQ(GetMenuState(ed, MNU_SAVECHANGES), MS_ENABLED);
+        ASSERT_TRUE(ed.EditHistory.Undo());
+        for (uint32_t o = 0; o + 4 <= ed.Image.ELFSize; o += 4)
+            EXPECT_FALSE(IsMarked(ed.Image, o)) << o;
         EXPECT_TRUE(host.messages.empty());
     }
 }
@@ -218,21 +220,21 @@ TEST_F(CodeCommands, CompareReportsASizeDifferenceAndExportsTheDifference) {
     std::vector<uint32_t> old = Counting(6);
     old[1] = 0;
     Compare(tmp.write("old", fixtures::WordsToBytes(old, 1)));
-    EXPECT_EQ(StatusText[1], "1 word differs");
+    EXPECT_EQ(ed.StatusText[1], "1 word differs");
     EXPECT_EQ(host.messages,
               (std::vector<std::pair<std::string, std::string>>{
                   {"Sizes differ (00000018 and 00000010 bytes); the first 00000010 bytes compared.",
                    "Compare With File"}}));
     std::string out = tmp.path("diff.txt").string();
     host.saves.push_back(out);
-    MainCommand(MNU_CODES_PS2);
+    MainCommand(ed, MNU_CODES_PS2);
     EXPECT_EQ(fixtures::ReadText(out), "20000004 00001001\r\n");
     // Equal files: no step, nothing marked.
     host.messages.clear();
-    const size_t steps = EditHistory().StepCount();
+    const size_t steps = ed.EditHistory.StepCount();
     Compare(tmp.write("same", fixtures::WordsToBytes(Counting(4), 1)));
-    EXPECT_EQ(StatusText[1], "0 words differ");
-    EXPECT_EQ(EditHistory().StepCount(), steps);
+    EXPECT_EQ(ed.StatusText[1], "0 words differ");
+    EXPECT_EQ(ed.EditHistory.StepCount(), steps);
     // An unreadable file: the loader's message, nothing marked.
     Compare(tmp.path("missing").string());
     ASSERT_EQ(host.messages.size(), 1u);
@@ -256,26 +258,75 @@ TEST_F(CodeCommands, EveryCodeExportAppliesBackToTheSameEdits) {
             Mode(c.mode);
             image = Open("dump.bin", Counting(16));
         }
-        const Bytes original = Image.ELFData;
+        const Bytes original = ed.Image.ELFData;
         EditValue(0, "27BDFFF0");
         EditValue(3, "0");
         EditValue(4, "FFFFFFFF");
-        const Bytes edited = Image.ELFData;
-        const std::vector<uint8_t> marks = Image.ModData;
+        const Bytes edited = ed.Image.ELFData;
+        const std::vector<uint8_t> marks = ed.Image.ModData;
         std::string codes = tmp.path("codes.txt").string();
         host.saves.push_back(codes);
-        MainCommand(c.exportCmd);
+        MainCommand(ed, c.exportCmd);
 
         host.opens.push_back(std::make_pair(image, 0u)); // the changes dropped at "Save before exit?"
-        MainCommand(MNU_OPEN);
-        ASSERT_EQ(Image.ELFData, original);
+        MainCommand(ed, MNU_OPEN);
+        ASSERT_EQ(ed.Image.ELFData, original);
         host.messages.clear();
         Apply(codes);
         uint32_t lines = c.exportCmd == MNU_CODES_PS1 || c.exportCmd == MNU_CODES_N64 ? 6 : 3;
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].first, std::to_string(lines) + " writes applied, 0 lines skipped");
-        EXPECT_EQ(Image.ELFData, edited);
-        EXPECT_EQ(Image.ModData, marks);
-        EXPECT_EQ(EditHistory().StepCount(), 1u);
+        EXPECT_EQ(ed.Image.ELFData, edited);
+        EXPECT_EQ(ed.Image.ModData, marks);
+        EXPECT_EQ(ed.EditHistory.StepCount(), 1u);
     }
+}
+
+// In the N64 ROM mode codes address RAM: the boot segment (ROM 00001000 on, 1 MiB) is loaded at
+// the header's entry point, 80000400 here. Words outside it have no code.
+TEST_F(CodeCommands, RomCodesAddressTheBootSegmentInRam) {
+    Mode(MNU_N64_ROM);
+    std::vector<uint32_t> words(0x400, 0); // ROM 0x40 to 0x1040
+    words[(0x1000 - 0x40) / 4] = 0x3C048000;
+    Open("game.z64", fixtures::MakeN64Rom("ROMCODES", words, 4));
+    ed.Image.CurrAddy = 0x1000 - 0x40;
+    ShowPage(ed);
+    SelectListRow(ed, 0);
+    MainCommand(ed, MNU_COPY_N64);
+    EXPECT_EQ(host.clipboard, "81000400 3C04\r\n81000402 8000\r\n");
+
+    // A row before the boot segment: nothing copied, the status says why.
+    host.clipboard = "kept";
+    ed.Image.CurrAddy = 0;
+    ShowPage(ed);
+    SelectListRow(ed, 1);
+    MainCommand(ed, MNU_COPY_N64);
+    EXPECT_EQ(host.clipboard, "kept");
+    EXPECT_EQ(ed.StatusText[1].rfind("Address 00000044 is outside the ROM's boot segment", 0), 0u)
+        << ed.StatusText[1];
+
+    // Apply Codes writes the boot code at its ROM offset, not at file offset 0x400.
+    const Bytes before = ed.Image.ELFData;
+    Apply(Codes("81000400 2400\n81000000 1111\n"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first,
+              "line 2: address 00000000 is outside the ROM's boot segment; not applied\n"
+              "1 write applied, 1 line skipped");
+    EXPECT_EQ(Word(0x1000 - 0x40), 0x24008000u);
+    EXPECT_EQ(Word(0x400 - 0x40), 0u);
+    EXPECT_TRUE(IsMarked(ed.Image, 0x1000 - 0x40));
+
+    // Saving the changes as codes gives them at their RAM addresses; a changed word outside the
+    // segment refuses the export rather than write a code that means something else.
+    std::string out = tmp.path("codes.txt").string();
+    host.saves.push_back(out);
+    MainCommand(ed, MNU_CODES_N64);
+    EXPECT_EQ(fixtures::ReadText(out), "81000400 2400\r\n81000402 8000\r\n");
+    EditValue(1, "1");
+    host.messages.clear();
+    host.saves.push_back(out);
+    MainCommand(ed, MNU_CODES_N64);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first.rfind("Address 00000044 is outside the ROM's boot segment", 0), 0u);
+    EXPECT_EQ(fixtures::ReadText(out), "81000400 2400\r\n81000402 8000\r\n");
 }

@@ -139,13 +139,13 @@ class DamagedSettings : public EditorTest {
     }
     // A start on `file` as the editor makes it.
     void StartOn(const Bytes& file) {
-        AttachEditor(nullptr, nullptr);
+        AttachEditor(ed, nullptr, nullptr);
         ResetState();
         INIFile = tmp.write("ELFVorpane.cfg", file);
         LoadSettings();
-        ResetEditor();
-        AttachEditor(&host, &view);
-        InitMainWindow();
+        ResetEditor(ed);
+        AttachEditor(ed, &host, &view);
+        InitMainWindow(ed);
     }
     SettingsBytes WrittenBack() {
         Bytes b = fixtures::ReadFile(INIFile);
@@ -154,52 +154,52 @@ class DamagedSettings : public EditorTest {
         std::memcpy(s.data(), b.data(), std::min(b.size(), s.size()));
         return s;
     }
-    static int Checked(std::initializer_list<uint32_t> ids) {
+    int Checked(std::initializer_list<uint32_t> ids) {
         int n = 0;
         for (uint32_t id : ids)
-            n += MenuChecked(id);
+            n += MenuChecked(ed, id);
         return n;
     }
     // Everything the editor does without changing a setting.
     void Work() {
         Open("game.elf", GameElf());
-        if (Image.ELFSize == 0) return; // refused, its reason shown; the editor goes on
-        EXPECT_LE(ListRows.size(), size_t(view.rows));
-        for (const ListRow& r : ListRows)
+        if (ed.Image.ELFSize == 0) return; // refused, its reason shown; the editor goes on
+        EXPECT_LE(ed.ListRows.size(), size_t(view.rows));
+        for (const ListRow& r : ed.ListRows)
             EXPECT_FALSE(r.text[2].empty());
         Edit(0, 1);
         Type("27BDFFF0");
-        EditBoxKey(EditKey::Enter);
-        EditBoxKey(EditKey::F3);
+        EditBoxKey(ed, EditKey::Enter);
+        EditBoxKey(ed, EditKey::F3);
         Type("nop");
-        EditBoxKey(EditKey::Enter);
-        EditBoxKey(EditKey::Escape);
-        ListKeyDown(ListKey::PageDown, false);
-        MainWheel(-120, false, true, 3);
-        for (int r = 0; r < int(ListRows.size()); ++r) {
+        EditBoxKey(ed, EditKey::Enter);
+        EditBoxKey(ed, EditKey::Escape);
+        ListKeyDown(ed, ListKey::PageDown, false);
+        MainWheel(ed, -120, false, true, 3);
+        for (int r = 0; r < int(ed.ListRows.size()); ++r) {
             uint32_t text, back;
-            RowColors(r, text, back);
+            RowColors(ed, r, text, back);
         }
         SearchWindowState search;
-        CreateSearchWindow(search);
+        CreateSearchWindow(ed.Image, search);
         for (int k = 0; k < int(search.kinds.size()); ++k) {
             SelectSearchKind(search, k);
-            SearchPressed(search, "2402", "FFFF", [](const std::string&, const std::string&) {});
+            SearchPressed(ed.Image, search, "2402", "FFFF", [](const std::string&, const std::string&) {});
             for (size_t r = 0; r < search.rows.size(); ++r)
-                ResultCellText(search, r, 2);
+                ResultCellText(ed.Image, search, r, 2);
         }
         HeaderView headers;
-        OpenHeaderView(headers);
-        ChooseHeader(headers, 2);
+        OpenHeaderView(ed.Image, headers);
+        ChooseHeader(ed.Image, headers, 2);
         for (const ModeRecord& m : Settings.CustomModes) {
             UserModeForm form = OpenUserMode(m);
             for (int pos : {form.fileType, form.language, form.byteOrder})
                 EXPECT_TRUE(pos >= -1 && pos <= 2);
         }
         host.saves.push_back(tmp.path("codes.txt").string());
-        MainCommand(MNU_CODES_PS2);
+        MainCommand(ed, MNU_CODES_PS2);
         host.saves.push_back(tmp.path("page.txt").string());
-        MainCommand(MNU_SAVEPAGE);
+        MainCommand(ed, MNU_SAVEPAGE);
     }
 };
 
@@ -216,7 +216,7 @@ TEST_F(DamagedSettings, EveryFieldAtItsWorstStartsUsableAndIsKept) {
         StartOn(file);
         EXPECT_EQ(EncodeSettings(Settings), AsRead(file));
 
-        EXPECT_TRUE(MenuEnabled(MNU_OPEN) && MenuEnabled(MNU_NEW));
+        EXPECT_TRUE(MenuEnabled(ed, MNU_OPEN) && MenuEnabled(ed, MNU_NEW));
         EXPECT_LE(Checked({MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE,
                            MNU_N64_PJ64, MNU_PS1_ELF, MNU_PS1_RAM, MNU_CUSTOM1, MNU_CUSTOM2}),
                   1);
@@ -231,7 +231,7 @@ TEST_F(DamagedSettings, EveryFieldAtItsWorstStartsUsableAndIsKept) {
             << search.rect.x << "," << search.rect.y << " " << search.rect.w << "x" << search.rect.h;
 
         Work();
-        ASSERT_TRUE(MainClose());
+        ASSERT_TRUE(MainClose(ed, true));
         EXPECT_EQ(WrittenBack(), AsRead(file));
     }
 }
@@ -245,24 +245,24 @@ TEST_F(DamagedSettings, RowsFollowWhatTheMenusShow) {
         StartOn(Damaged(d));
         Mode(MNU_PS2_RAM);
         Open("dump.bin", words);
-        return ListRows.at(0).text[2];
+        return ed.ListRows.at(0).text[2];
     };
     const std::string plain = firstRow([](Bytes&) {});
     for (uint32_t style : {0u, 516u, 521u, 0xFFFFFFFFu}) {
         EXPECT_EQ(firstRow([style](Bytes& b) { Put32(b, kStyle, style); }), plain) << style;
-        EXPECT_TRUE(MenuChecked(MNU_REGS_DOLLAR_LOWER));
+        EXPECT_TRUE(MenuChecked(ed, MNU_REGS_DOLLAR_LOWER));
     }
     const std::string unaligned = firstRow([](Bytes& b) { Put32(b, kAlign, 0); });
     EXPECT_NE(unaligned, plain);
     for (uint32_t align : {5u, 3u, 0x80000000u}) {
         EXPECT_EQ(firstRow([align](Bytes& b) { Put32(b, kAlign, align); }), unaligned) << align;
-        EXPECT_FALSE(MenuChecked(MNU_ALIGN));
-        MainCommand(MNU_ALIGN); // one press aligns, as the mark it gains says
-        ShowPage();
-        EXPECT_EQ(ListRows.at(0).text[2], plain);
+        EXPECT_FALSE(MenuChecked(ed, MNU_ALIGN));
+        MainCommand(ed, MNU_ALIGN); // one press aligns, as the mark it gains says
+        ShowPage(ed);
+        EXPECT_EQ(ed.ListRows.at(0).text[2], plain);
     }
     EXPECT_EQ(firstRow([](Bytes& b) { Put32(b, kAlign, 0xFFFFFFFF); }), plain);
-    EXPECT_TRUE(MenuChecked(MNU_ALIGN));
+    EXPECT_TRUE(MenuChecked(ed, MNU_ALIGN));
 }
 
 // Damaged modes in force: marks, edits and searches stay inside their arrays, and a mode chosen
@@ -272,7 +272,7 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     StartOn(file);
     EXPECT_EQ(Settings.CurrentMode.HeaderSize, 0xFFFFFFFFu);
     Open("game.elf", GameElf());
-    EXPECT_EQ(Image.ELFSize, 0u);
+    EXPECT_EQ(ed.Image.ELFSize, 0u);
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().first, "Header length greater than file size. WTF? (LoadFile,1)");
 
@@ -281,42 +281,42 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     AllModes(readable, kHeaderSize, 0);
     StartOn(readable);
     Open("game.elf", GameElf());
-    ASSERT_GT(Image.ELFSize, 0x200u);
-    ASSERT_FALSE(ListRows.empty());
-    EXPECT_EQ(ListRows[0].text[1], "FFFFFFFF");
-    EXPECT_EQ(ListRows[0].text[2], kUnknownInstruction);
-    EXPECT_EQ(GetMenuState(MNU_HEADERS), MS_GREYED);
-    Bytes before = Image.ELFData;
+    ASSERT_GT(ed.Image.ELFSize, 0x200u);
+    ASSERT_FALSE(ed.ListRows.empty());
+    EXPECT_EQ(ed.ListRows[0].text[1], "FFFFFFFF");
+    EXPECT_EQ(ed.ListRows[0].text[2], kUnknownInstruction);
+    EXPECT_EQ(GetMenuState(ed, MNU_HEADERS), MS_GREYED);
+    Bytes before = ed.Image.ELFData;
     Edit(3, 1);
     Type("12345678");
-    EditBoxKey(EditKey::Enter);
-    EditBoxKey(EditKey::Escape);
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
     Edit(3, 2);
     Type("nop"); // no processor to assemble for
-    EditBoxKey(EditKey::Enter);
-    EditBoxKey(EditKey::Escape);
-    EXPECT_EQ(Image.ELFData, before); // nor a known order to store a word in
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    EXPECT_EQ(ed.Image.ELFData, before); // nor a known order to store a word in
     SearchWindowState search;
-    CreateSearchWindow(search);
+    CreateSearchWindow(ed.Image, search);
     EXPECT_TRUE(search.kinds.empty());
-    ASSERT_TRUE(MainClose());
+    ASSERT_TRUE(MainClose(ed, true));
     EXPECT_EQ(WrittenBack(), AsRead(readable));
 
     // Choosing a mode: the list, edits, marks and Save work again.
     StartOn(file);
     Mode(MNU_PS2_RAM);
     std::string path = Open("dump.bin", Counting(16));
-    ASSERT_EQ(Image.ELFSize, 64u);
-    EXPECT_EQ(ListRows.at(2).text[1], "00001002");
+    ASSERT_EQ(ed.Image.ELFSize, 64u);
+    EXPECT_EQ(ed.ListRows.at(2).text[1], "00001002");
     Edit(2, 1);
     Type("0000ABCD");
-    EditBoxKey(EditKey::Enter);
-    EditBoxKey(EditKey::Escape);
-    EXPECT_TRUE(IsMarked(Image, 8));
-    EXPECT_FALSE(IsMarked(Image, 4));
-    MainCommand(MNU_SAVE);
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    EXPECT_TRUE(IsMarked(ed.Image, 8));
+    EXPECT_FALSE(IsMarked(ed.Image, 4));
+    MainCommand(ed, MNU_SAVE);
     EXPECT_EQ(fixtures::ReadFile(path)[8], 0xCD);
-    ASSERT_TRUE(MainClose());
+    ASSERT_TRUE(MainClose(ed, true));
     SettingsBytes expected = AsRead(file);
     SettingsBytes mode = EncodeSettings(Settings);
     std::copy(mode.begin() + kMode, mode.begin() + kCustom1, expected.begin() + kMode);
@@ -334,23 +334,23 @@ TEST_F(DamagedSettings, WordSizeChangedAfterOpenKeepsMarksInRange) {
     StartOn(file);
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
-    ASSERT_EQ(Image.ModData.size(), 8u);
-    MainCommand(MNU_CUSTOM1); // closed without "Set": Custom 1 in force, one mark bit per byte
+    ASSERT_EQ(ed.Image.ModData.size(), 8u);
+    MainCommand(ed, MNU_CUSTOM1); // closed without "Set": Custom 1 in force, one mark bit per byte
     ASSERT_EQ(Settings.CurrentMode.WordSize, 1u);
-    JumpTo(0xF0);
+    JumpTo(ed, 0xF0);
     Edit(2, 1); // offset 0xF8: mark bit 0xF8, past the 64 bits there are
     Type("11111111");
-    EditBoxKey(EditKey::Enter);
-    EditBoxKey(EditKey::Escape);
-    EXPECT_EQ(Image.ModData, Bytes(8, 0));
-    JumpTo(0);
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    EXPECT_EQ(ed.Image.ModData, Bytes(8, 0));
+    JumpTo(ed, 0);
     Edit(1, 1); // offset 4: bit 4, inside
     Type("22222222");
-    EditBoxKey(EditKey::Enter);
-    EditBoxKey(EditKey::Escape);
-    EXPECT_TRUE(IsMarked(Image, 4));
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    EXPECT_TRUE(IsMarked(ed.Image, 4));
     host.saves.push_back(tmp.path("changes.txt").string());
-    MainCommand(MNU_SAVECHANGES);
+    MainCommand(ed, MNU_SAVECHANGES);
     EXPECT_EQ(fixtures::ReadText(tmp.path("changes.txt")).substr(0, 17), "00000004 22222222");
 }
 
@@ -382,12 +382,12 @@ TEST_F(DamagedSettings, RowsStayReadableWhateverTheColours) {
         StartOn(Damaged(c.damage));
         Mode(MNU_PS2_RAM);
         Open("dump.bin", Counting(16));
-        SetMark(Image, 4);
+        SetMark(ed.Image, 4);
         uint32_t text, back;
-        RowColors(0, text, back);
+        RowColors(ed, 0, text, back);
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(back, Settings.BackColor);
-        RowColors(1, text, back);
+        RowColors(ed, 1, text, back);
         EXPECT_EQ(text, c.edited);
         EXPECT_EQ(back, Settings.EditedBackColor);
     }

@@ -30,7 +30,7 @@ class HeaderViewTest : public ::testing::Test {
 TEST_F(HeaderViewTest, ElfChoicesAndSectionBlocks) {
     OpenElf({{1, 6, 0x100100, 0x100, 0x80}, {1, 3, 0x100180, 0x180, 0x40}, {8, 3, 0x1001C0, 0x1C0, 0x40}});
     HeaderView v;
-    OpenHeaderView(v);
+    OpenHeaderView(Image, v);
     EXPECT_EQ(v.choices, (std::vector<std::string>{"ELF Header", "Program Header", "Segment Headers"}));
     EXPECT_EQ(v.choice, 0);
     ASSERT_EQ(v.rows.size(), 14u);
@@ -38,11 +38,11 @@ TEST_F(HeaderViewTest, ElfChoicesAndSectionBlocks) {
     EXPECT_EQ(v.rows[0].value, "464C457F");
     EXPECT_EQ(v.rows[4].value, "00100100");
 
-    ChooseHeader(v, 1);
+    ChooseHeader(Image, v, 1);
     ASSERT_EQ(v.rows.size(), 8u);
     EXPECT_EQ(v.rows[0].name, "p_type");
 
-    ChooseHeader(v, 2);
+    ChooseHeader(Image, v, 2);
     ASSERT_EQ(v.rows.size(), 36u);
     for (int i = 0; i < 3; ++i) {
         const HeaderRow* block = &v.rows[size_t(12 * i)];
@@ -55,25 +55,25 @@ TEST_F(HeaderViewTest, ElfChoicesAndSectionBlocks) {
     EXPECT_EQ(v.rows[12 + 4].value, "00100180"); // sh_addr of section 1
 
     // A position with no header keeps what is shown.
-    PrintHeaders(v.rows, 3);
+    PrintHeaders(Image, v.rows, 3);
     EXPECT_EQ(v.rows.size(), 36u);
 }
 
 TEST_F(HeaderViewTest, ElfWithoutSectionsAndRawMode) {
     OpenElf({});
     HeaderView v;
-    OpenHeaderView(v);
-    ChooseHeader(v, 2);
+    OpenHeaderView(Image, v);
+    ChooseHeader(Image, v, 2);
     EXPECT_TRUE(v.rows.empty());
 
     // A RAW mode offers nothing and shows the last ELF header read.
     SelectBuiltinMode(0x301);
-    OpenHeaderView(v);
+    OpenHeaderView(Image, v);
     EXPECT_TRUE(v.choices.empty());
     EXPECT_EQ(v.choice, -1);
     ASSERT_EQ(v.rows.size(), 14u);
     EXPECT_EQ(v.rows[4].value, "00100100");
-    ChooseHeader(v, 2); // no such item
+    ChooseHeader(Image, v, 2); // no such item
     EXPECT_EQ(v.rows.size(), 14u);
 }
 
@@ -90,7 +90,7 @@ TEST_F(HeaderViewTest, N64HeaderNameAndUnknownField) {
         rom[0x34] = 'X'; // right after the name: must not show
         ASSERT_TRUE(OpenImage(Image, dir.write("r.z64", rom), 0));
         HeaderView v;
-        OpenHeaderView(v);
+        OpenHeaderView(Image, v);
         EXPECT_EQ(v.choices, std::vector<std::string>{"N64 ROM Header"});
         ASSERT_EQ(v.rows.size(), 12u);
         EXPECT_EQ(v.rows[6].name, "Unknown");
@@ -104,7 +104,7 @@ TEST_F(HeaderViewTest, N64HeaderNameAndUnknownField) {
     rom[0x25] = 0;
     ASSERT_TRUE(OpenImage(Image, dir.write("s.z64", rom), 0));
     std::vector<HeaderRow> rows;
-    PrintHeaders(rows, 7); // any position shows the ROM header
+    PrintHeaders(Image, rows, 7); // any position shows the ROM header
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows[7].value, "MARIO");
 }

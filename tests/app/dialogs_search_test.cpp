@@ -53,7 +53,7 @@ class SearchWindowTest : public ::testing::Test {
 
 TEST_F(SearchWindowTest, KindsLimitsAndMask) {
     SearchWindowState s;
-    CreateSearchWindow(s);
+    CreateSearchWindow(Image, s);
     ASSERT_EQ(s.kinds, (std::vector<uint32_t>{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}));
     EXPECT_EQ(s.kind, 0);
     EXPECT_STREQ(SearchKindText(0x01), "References to a 32-Bit Value");
@@ -73,16 +73,16 @@ TEST_F(SearchWindowTest, KindsLimitsAndMask) {
 
     // A mode with no known processor offers no kinds, and "Search" does nothing.
     Settings.CurrentMode.Language = 8;
-    CreateSearchWindow(s);
+    CreateSearchWindow(Image, s);
     EXPECT_TRUE(s.kinds.empty());
-    EXPECT_EQ(SearchPressed(s, "0", "0", record()), 0);
+    EXPECT_EQ(SearchPressed(Image, s, "0", "0", record()), 0);
     EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(SearchWindowTest, RefusalsRunNoSearch) {
     N64Ram();
     SearchWindowState s;
-    CreateSearchWindow(s);
+    CreateSearchWindow(Image, s);
     struct Case {
         uint32_t type;
         const char* value;
@@ -96,7 +96,7 @@ TEST_F(SearchWindowTest, RefusalsRunNoSearch) {
     for (const Case& c : cases) {
         seen.clear();
         Kind(s, c.type);
-        EXPECT_EQ(SearchPressed(s, c.value, "0", record()), 0) << c.value;
+        EXPECT_EQ(SearchPressed(Image, s, c.value, "0", record()), 0) << c.value;
         ASSERT_EQ(seen.size(), 1u) << c.value;
         EXPECT_EQ(seen[0].first, c.msg);
         EXPECT_EQ(seen[0].second, "Error");
@@ -104,59 +104,59 @@ TEST_F(SearchWindowTest, RefusalsRunNoSearch) {
     EXPECT_EQ(Image.rescount, 77u); // the engine never ran
     seen.clear();
     Kind(s, 0x02);
-    EXPECT_EQ(SearchPressed(s, "FFFF", "0", record()), 1);
+    EXPECT_EQ(SearchPressed(Image, s, "FFFF", "0", record()), 1);
     EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(SearchWindowTest, JumpSearchRowsJumpAndSecondEmptySearch) {
     N64Ram();
     SearchWindowState s;
-    CreateSearchWindow(s);
+    CreateSearchWindow(Image, s);
     Kind(s, 0x20);
-    ASSERT_EQ(SearchPressed(s, "80012340", "", record()), 1);
+    ASSERT_EQ(SearchPressed(Image, s, "80012340", "", record()), 1);
     EXPECT_EQ(Image.rescount, 2u);
     EXPECT_EQ(s.hitsText, "2 hits");
     EXPECT_TRUE(s.saveEnabled);
     ASSERT_EQ(s.rows.size(), 2u);
-    EXPECT_EQ(ResultCellText(s, 0, 0), "80001000");
-    EXPECT_EQ(ResultCellText(s, 0, 1), "080048D0");
-    EXPECT_FALSE(ResultCellText(s, 0, 2).empty());
-    EXPECT_EQ(ResultCellText(s, 1, 0), "80002000");
-    EXPECT_EQ(ResultCellText(s, 1, 1), "0C0048D0");
-    EXPECT_EQ(ResultCellText(s, 5, 0), ""); // past the rows
-    EXPECT_EQ(ResultJumpPosition(s, 0), 0x1000u);
-    EXPECT_EQ(ResultJumpPosition(s, 1), 0x2000u);
+    EXPECT_EQ(ResultCellText(Image, s, 0, 0), "80001000");
+    EXPECT_EQ(ResultCellText(Image, s, 0, 1), "080048D0");
+    EXPECT_FALSE(ResultCellText(Image, s, 0, 2).empty());
+    EXPECT_EQ(ResultCellText(Image, s, 1, 0), "80002000");
+    EXPECT_EQ(ResultCellText(Image, s, 1, 1), "0C0048D0");
+    EXPECT_EQ(ResultCellText(Image, s, 5, 0), ""); // past the rows
+    EXPECT_EQ(ResultJumpPosition(Image, s, 0), 0x1000u);
+    EXPECT_EQ(ResultJumpPosition(Image, s, 1), 0x2000u);
 
     std::string out = dir.path("hits.txt").string();
-    EXPECT_EQ(SaveResults([&](std::string& p) { return p = out, true; }), 1);
+    EXPECT_EQ(SaveResults(Image, [&](std::string& p) { return p = out, true; }), 1);
     EXPECT_EQ(fixtures::ReadText(out).substr(0, 17), "80001000 080048D0");
 
     // Nothing found: the list empties, and saving asks for a name but writes nothing.
     Kind(s, 0x40);
-    ASSERT_EQ(SearchPressed(s, "12345678", "", record()), 1);
+    ASSERT_EQ(SearchPressed(Image, s, "12345678", "", record()), 1);
     EXPECT_EQ(Image.rescount, 0u);
     EXPECT_TRUE(s.rows.empty());
     EXPECT_EQ(s.hitsText, "0 hits");
     std::filesystem::remove(out);
     bool asked = false;
-    EXPECT_EQ(SaveResults([&](std::string& p) { return asked = true, p = out, true; }), 0);
+    EXPECT_EQ(SaveResults(Image, [&](std::string& p) { return asked = true, p = out, true; }), 0);
     EXPECT_TRUE(asked);
     EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_EQ(SaveResults([](std::string&) { return false; }), 0);
+    EXPECT_EQ(SaveResults(Image, [](std::string&) { return false; }), 0);
 }
 
 TEST_F(SearchWindowTest, MaskedKindAndUnreadableMask) {
     N64Ram();
     SearchWindowState s;
-    CreateSearchWindow(s);
+    CreateSearchWindow(Image, s);
     Kind(s, 0x80);
-    ASSERT_EQ(SearchPressed(s, "0C000000", "FC000000", record()), 1);
+    ASSERT_EQ(SearchPressed(Image, s, "0C000000", "FC000000", record()), 1);
     ASSERT_EQ(s.rows.size(), 2u); // both JALs
-    EXPECT_EQ(ResultCellText(s, 1, 0), "80002004");
+    EXPECT_EQ(ResultCellText(Image, s, 1, 0), "80002004");
     // A mask box that is not hex counts as mask 0: only a value of 0 can match then.
-    ASSERT_EQ(SearchPressed(s, "0C000000", "zz", record()), 1);
+    ASSERT_EQ(SearchPressed(Image, s, "0C000000", "zz", record()), 1);
     EXPECT_EQ(Image.rescount, 0u);
-    ASSERT_EQ(SearchPressed(s, "0", "", record()), 1);
+    ASSERT_EQ(SearchPressed(Image, s, "0", "", record()), 1);
     EXPECT_EQ(Image.rescount, 0x1000u);
     EXPECT_EQ(s.rows.size(), 0x1000u);
     EXPECT_TRUE(seen.empty());
@@ -169,13 +169,13 @@ TEST_F(SearchWindowTest, ElfHitsOutsideCodeAreCountedNotListed) {
     std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, {{1, 6, 0x100100, 0x100, 0x80}}, data));
     ASSERT_TRUE(OpenImage(Image, path, 0));
     SearchWindowState s;
-    CreateSearchWindow(s);
+    CreateSearchWindow(Image, s);
     Kind(s, 0x40);
-    ASSERT_EQ(SearchPressed(s, "464C457F", "", record()), 1);
+    ASSERT_EQ(SearchPressed(Image, s, "464C457F", "", record()), 1);
     EXPECT_EQ(Image.rescount, 2u);
     ASSERT_EQ(s.rows.size(), 1u);
-    EXPECT_EQ(ResultCellText(s, 0, 0), "00100120");
-    EXPECT_EQ(ResultJumpPosition(s, 0), 0x100120u); // ELF rows are virtual addresses
+    EXPECT_EQ(ResultCellText(Image, s, 0, 0), "00100120");
+    EXPECT_EQ(ResultJumpPosition(Image, s, 0), 0x100120u); // ELF rows are virtual addresses
 }
 
 TEST(SearchWindowGeometry, ResultsListRepeatsItsLeftMargin) {
@@ -238,13 +238,28 @@ TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
     ASSERT_TRUE(
         OpenImage(Image, dir.write("zero.elf", fixtures::MakeElf(0, {{1, 6, 0, 0x100, 0x100}}, data)), 0));
     SearchWindowState s;
-    CreateSearchWindow(s);
+    CreateSearchWindow(Image, s);
     Kind(s, 0x01);
-    SearchPressed(s, "80123456", "0", record());
+    SearchPressed(Image, s, "80123456", "0", record());
     ASSERT_EQ(s.rows.size(), 2u);
-    EXPECT_EQ(ResultCellText(s, 0, 0), "00000000");
-    EXPECT_EQ(ResultCellText(s, 1, 0), "00000004");
+    EXPECT_EQ(ResultCellText(Image, s, 0, 0), "00000000");
+    EXPECT_EQ(ResultCellText(Image, s, 1, 0), "00000004");
     std::string out = dir.path("hits.txt").string();
-    EXPECT_EQ(SaveResults([&](std::string& p) { return p = out, true; }), 1);
+    EXPECT_EQ(SaveResults(Image, [&](std::string& p) { return p = out, true; }), 1);
     EXPECT_EQ(fixtures::ReadText(out).substr(0, 19), "00000000 3C088012  ");
+}
+
+// "N hits" counts the rows listed: two LUI pairs whose look-ahead reaches both partners are four
+// rows, not the three pairs the engine counts.
+TEST_F(SearchWindowTest, HitsAreTheRowsListed) {
+    SelectBuiltinMode(0x301);
+    const std::vector<uint32_t> words = {0x3C048012, 0x34843456, 0x3C048012, 0x34843456};
+    ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
+    SearchWindowState s;
+    CreateSearchWindow(Image, s);
+    Kind(s, 0x01);
+    ASSERT_EQ(SearchPressed(Image, s, "80123456", "", record()), 1);
+    EXPECT_EQ(Image.rescount, 3u);
+    EXPECT_EQ(s.rows.size(), 4u);
+    EXPECT_EQ(s.hitsText, "4 hits");
 }

@@ -91,19 +91,19 @@ class FailedWrites : public EditorTest {
         Mode(MNU_PS2_RAM);
         original = fixtures::WordsToBytes(Counting(0x4000), 1); // 64 KiB
         image = Open("dump.bin", original);
-        ASSERT_EQ(Image.ELFSize, 0x10000u);
+        ASSERT_EQ(ed.Image.ELFSize, 0x10000u);
         for (uint32_t at : {0u, 0x100u}) {
-            JumpTo(at);
+            JumpTo(ed, at);
             Edit(2, 1);
             Type("27BDFFF0");
-            EditBoxKey(EditKey::Enter);
-            EditBoxKey(EditKey::Escape);
+            EditBoxKey(ed, EditKey::Enter);
+            EditBoxKey(ed, EditKey::Escape);
         }
-        JumpTo(0);
-        CreateSearchWindow(search);
+        JumpTo(ed, 0);
+        CreateSearchWindow(ed.Image, search);
         SelectSearchKind(search, 6); // 32-Bit Value
-        SearchPressed(search, "27BDFFF0", "", [](const std::string&, const std::string&) {});
-        ASSERT_EQ(Image.rescount, 2u);
+        SearchPressed(ed.Image, search, "27BDFFF0", "", [](const std::string&, const std::string&) {});
+        ASSERT_EQ(ed.Image.rescount, 2u);
         host.messages.clear();
     }
 
@@ -112,10 +112,10 @@ class FailedWrites : public EditorTest {
         std::string r;
         for (const auto& [text, caption] : host.messages)
             r += caption + ": " + text + "\n";
-        r += "modified " + std::to_string(Image.eModified);
-        r += IsMarked(Image, 8) && IsMarked(Image, 0x108) ? " marked" : " unmarked";
-        r += Image.ELFData == imageBefore ? " same image" : " changed image";
-        r += " status " + StatusText[0] + "; " + MainTitle;
+        r += "modified " + std::to_string(ed.Image.eModified);
+        r += IsMarked(ed.Image, 8) && IsMarked(ed.Image, 0x108) ? " marked" : " unmarked";
+        r += ed.Image.ELFData == imageBefore ? " same image" : " changed image";
+        r += " status " + ed.StatusText[0] + "; " + ed.MainTitle;
         return r;
     }
 };
@@ -144,14 +144,14 @@ TEST_F(FailedWrites, EverySaveAndExportKeepsTheOldFileAndTheImage) {
         {"/dev/full", 2, [] {}, false, none},
         {"folder that is a file", 1, [] {}, false, none},
     };
-    auto prompted = [](uint32_t id) {
-        return [id](ScriptedHost& h, const std::string& target) {
+    auto prompted = [this](uint32_t id) {
+        return [this, id](ScriptedHost& h, const std::string& target) {
             h.saves.push_back(target);
-            MainCommand(id);
+            MainCommand(ed, id);
         };
     };
     const Command commands[] = {
-        {"SaveFile", [](ScriptedHost&, const std::string&) { MainCommand(MNU_SAVE); }},
+        {"SaveFile", [this](ScriptedHost&, const std::string&) { MainCommand(ed, MNU_SAVE); }},
         {"SaveFile", prompted(MNU_SAVEAS)},
         {"PrintDisFile", prompted(MNU_SAVETEXT)},
         {"PrintDisFile", prompted(MNU_SAVECHANGES)},
@@ -160,15 +160,15 @@ TEST_F(FailedWrites, EverySaveAndExportKeepsTheOldFileAndTheImage) {
         {"PrintDisFile", prompted(MNU_CODES_N64)},
         {"PrintDisPage", prompted(MNU_SAVEPAGE)},
         {"PrintResults",
-         [](ScriptedHost&, const std::string& target) {
-             SaveResults([&](std::string& p) {
+         [this](ScriptedHost&, const std::string& target) {
+             SaveResults(ed.Image, [&](std::string& p) {
                  p = target;
                  return true;
              });
          }},
     };
     const std::vector<std::string> files = fixtures::ListDir(tmp.dir());
-    const std::string title = MainTitle;
+    const std::string title = ed.MainTitle;
     int cannotDropRoot = 0;
     for (const Method& m : methods) {
         for (size_t c = 0; c < std::size(commands); ++c) {
@@ -181,7 +181,7 @@ TEST_F(FailedWrites, EverySaveAndExportKeepsTheOldFileAndTheImage) {
             if (std::string(m.name) == "folder that is a file") target = plain + "/out.txt";
             m.permissions(target, true);
             Child r = InChild(m.setup, [&] {
-                Bytes before = Image.ELFData;
+                Bytes before = ed.Image.ELFData;
                 cmd.run(host, target);
                 return Report(before);
             });
@@ -205,10 +205,10 @@ TEST_F(FailedWrites, EverySaveAndExportKeepsTheOldFileAndTheImage) {
     }
     // Where the writes are taken, the same commands succeed.
     host.saves.push_back(tmp.path("codes.txt").string());
-    MainCommand(MNU_CODES_PS2);
+    MainCommand(ed, MNU_CODES_PS2);
     EXPECT_EQ(fixtures::ReadText(tmp.path("codes.txt")), "20000008 27BDFFF0\r\n20000108 27BDFFF0\r\n");
-    MainCommand(MNU_SAVE);
-    EXPECT_EQ(Image.eModified, 0);
+    MainCommand(ed, MNU_SAVE);
+    EXPECT_EQ(ed.Image.eModified, 0);
     EXPECT_EQ(fixtures::ReadFile(image).size(), original.size());
     EXPECT_TRUE(host.messages.empty());
     if (cannotDropRoot) GTEST_SKIP() << "permission bits untried: root cannot be given up here";
@@ -222,7 +222,8 @@ TEST_F(FailedWrites, SettingsAtCloseKeepTheOldFile) {
         INIFile = tmp.write("ELFVorpane.cfg", old);
         if (!limit) chmod(tmp.dir().c_str(), 0555);
         Child r = InChild(limit ? LimitFileSize : DropRoot, [&] {
-            return std::string(MainClose() ? "closed" : "open") + " " + std::to_string(host.messages.size());
+            return std::string(MainClose(ed, true) ? "closed" : "open") + " " +
+                   std::to_string(host.messages.size());
         });
         chmod(tmp.dir().c_str(), 0700);
         if (r.status == kCannotDropRoot) GTEST_SKIP() << "cannot give up root here";
@@ -243,11 +244,11 @@ TEST_F(FailedWrites, FoldersAndPipesAreRefusedWithoutWaiting) {
         SCOPED_TRACE(path);
         Child r = InChild([] {},
                           [&] {
-                              Bytes before = Image.ELFData;
+                              Bytes before = ed.Image.ELFData;
                               host.opens.push_back(std::make_pair(path, 0u));
-                              MainCommand(MNU_OPEN);
+                              MainCommand(ed, MNU_OPEN);
                               host.saves.push_back(path);
-                              MainCommand(MNU_SAVETEXT);
+                              MainCommand(ed, MNU_SAVETEXT);
                               return Report(before);
                           });
         ASSERT_EQ(r.status, 0) << "the command hung or crashed";
@@ -261,13 +262,13 @@ TEST_F(FailedWrites, FoldersAndPipesAreRefusedWithoutWaiting) {
         SCOPED_TRACE(path);
         Child r = InChild([] {},
                           [&] {
-                              AttachEditor(nullptr, nullptr);
+                              AttachEditor(ed, nullptr, nullptr);
                               ResetState();
                               INIFile = path;
                               LoadSettings();
                               bool defaults = EncodeSettings(Settings) == EncodeSettings(Defaults);
                               return std::string(defaults ? "defaults" : "read") +
-                                     (MainClose() ? " closed" : " open");
+                                     (MainClose(ed, true) ? " closed" : " open");
                           });
         ASSERT_EQ(r.status, 0) << "start or close hung or crashed";
         EXPECT_EQ(r.out, "defaults closed");
@@ -280,8 +281,8 @@ TEST_F(FailedWrites, FoldersAndPipesAreRefusedWithoutWaiting) {
 TEST_F(FailedWrites, ASavedFileKeepsItsOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
     ASSERT_EQ(chown(image.c_str(), 65534, 65534), 0);
-    MainCommand(MNU_SAVE);
-    ASSERT_EQ(Image.eModified, 0);
+    MainCommand(ed, MNU_SAVE);
+    ASSERT_EQ(ed.Image.eModified, 0);
     struct stat st;
     ASSERT_EQ(stat(image.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);

@@ -10,36 +10,36 @@ TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
     for (uint32_t mode : {MNU_PS2_RAM, MNU_N64_RAM_BE}) {
         Mode(mode);
         Open("dump.bin", Counting(64));
-        SelectListRow(2);
-        ListDoubleClick(1);
-        ASSERT_TRUE(lvEditedItem.active);
-        EXPECT_EQ(EditBoxLimit, 8);
-        EXPECT_EQ(EditBoxText, "00001002");
+        SelectListRow(ed, 2);
+        ListDoubleClick(ed, 1);
+        ASSERT_TRUE(ed.lvEditedItem.active);
+        EXPECT_EQ(ed.EditBoxLimit, 8);
+        EXPECT_EQ(ed.EditBoxText, "00001002");
         Type("1234");
-        EditBoxKey(EditKey::Enter);
-        EXPECT_EQ(ImageWord(Image, 8), 0x1234u);
+        EditBoxKey(ed, EditKey::Enter);
+        EXPECT_EQ(ImageWord(ed.Image, 8), 0x1234u);
         uint8_t first = mode == MNU_PS2_RAM ? 0x34 : 0x00;
-        EXPECT_EQ(Image.ELFData[8], first) << mode;
-        EXPECT_TRUE(IsMarked(Image, 8));
-        EXPECT_EQ(Image.eModified, 1u);
-        EXPECT_EQ(StatusText[0], "Modified");
-        EXPECT_EQ(ListRows[2].text[1], "00001234");
+        EXPECT_EQ(ed.Image.ELFData[8], first) << mode;
+        EXPECT_TRUE(IsMarked(ed.Image, 8));
+        EXPECT_EQ(ed.Image.eModified, 1u);
+        EXPECT_EQ(ed.StatusText[0], "Modified");
+        EXPECT_EQ(ed.ListRows[2].text[1], "00001234");
         // The value cell of the next row is open.
-        EXPECT_TRUE(lvEditedItem.active);
-        EXPECT_EQ(lvEditedItem.row, 3u);
-        EXPECT_EQ(lvEditedItem.column, 1u);
-        EXPECT_EQ(EditBoxText, "00001003");
+        EXPECT_TRUE(ed.lvEditedItem.active);
+        EXPECT_EQ(ed.lvEditedItem.row, 3u);
+        EXPECT_EQ(ed.lvEditedItem.column, 1u);
+        EXPECT_EQ(ed.EditBoxText, "00001003");
 
         // Enter on an unchanged cell marks the word; a non-hex text stores nothing but moves on.
-        EditBoxKey(EditKey::Enter);
-        EXPECT_TRUE(IsMarked(Image, 12));
+        EditBoxKey(ed, EditKey::Enter);
+        EXPECT_TRUE(IsMarked(ed.Image, 12));
         Type("");
-        EditBoxKey(EditKey::Enter);
-        EXPECT_FALSE(IsMarked(Image, 16));
-        EXPECT_EQ(lvEditedItem.row, 5u);
-        EditBoxKey(EditKey::Escape);
-        EXPECT_FALSE(lvEditedItem.active);
-        EXPECT_FALSE(IsMarked(Image, 20));
+        EditBoxKey(ed, EditKey::Enter);
+        EXPECT_FALSE(IsMarked(ed.Image, 16));
+        EXPECT_EQ(ed.lvEditedItem.row, 5u);
+        EditBoxKey(ed, EditKey::Escape);
+        EXPECT_FALSE(ed.lvEditedItem.active);
+        EXPECT_FALSE(IsMarked(ed.Image, 20));
         EXPECT_TRUE(view.changes & VIEW_EDIT);
     }
 }
@@ -48,21 +48,21 @@ TEST_F(EditorTest, InstructionCommitAndRefusal) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
     Edit(0, 2);
-    EXPECT_EQ(EditBoxLimit, 255);
+    EXPECT_EQ(ed.EditBoxLimit, 255);
     Type("addiu sp, sp, FFF0");
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(Image, 0), 0x27BDFFF0u);
-    EXPECT_TRUE(IsMarked(Image, 0));
-    EXPECT_EQ(lvEditedItem.row, 1u);
-    EXPECT_EQ(lvEditedItem.column, 2u);
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ImageWord(ed.Image, 0), 0x27BDFFF0u);
+    EXPECT_TRUE(IsMarked(ed.Image, 0));
+    EXPECT_EQ(ed.lvEditedItem.row, 1u);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
 
     Type("foo");
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(Image, 4), 0x1001u);
-    EXPECT_FALSE(IsMarked(Image, 4));
-    EXPECT_EQ(StatusText[1], std::string(ASMerror));
-    EXPECT_FALSE(StatusText[1].empty());
-    EXPECT_EQ(lvEditedItem.row, 2u); // a refusal moves on too
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ImageWord(ed.Image, 4), 0x1001u);
+    EXPECT_FALSE(IsMarked(ed.Image, 4));
+    EXPECT_EQ(ed.StatusText[1], std::string(ASMerror));
+    EXPECT_FALSE(ed.StatusText[1].empty());
+    EXPECT_EQ(ed.lvEditedItem.row, 2u); // a refusal moves on too
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -71,15 +71,15 @@ TEST_F(EditorTest, F3SwitchesToTheInstructionCell) {
     Open("dump.bin", Counting(64));
     Edit(4, 1);
     Type("FFFFFFFF");
-    EditBoxKey(EditKey::F3);
-    EXPECT_TRUE(lvEditedItem.active);
-    EXPECT_EQ(lvEditedItem.row, 4u);
-    EXPECT_EQ(lvEditedItem.column, 2u);
-    EXPECT_EQ(EditBoxText, ListRows[4].text[2]);
-    EXPECT_EQ(ImageWord(Image, 16), 0x1004u);
-    EditBoxKey(EditKey::F3); // only from the value cell
-    EXPECT_EQ(lvEditedItem.column, 2u);
-    EXPECT_EQ(Image.eModified, 0u);
+    EditBoxKey(ed, EditKey::F3);
+    EXPECT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.lvEditedItem.row, 4u);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+    EXPECT_EQ(ed.EditBoxText, ed.ListRows[4].text[2]);
+    EXPECT_EQ(ImageWord(ed.Image, 16), 0x1004u);
+    EditBoxKey(ed, EditKey::F3); // only from the value cell
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+    EXPECT_EQ(ed.Image.eModified, 0u);
 }
 
 TEST_F(EditorTest, LastRowCommitMovesThePage) {
@@ -87,24 +87,24 @@ TEST_F(EditorTest, LastRowCommitMovesThePage) {
     Open("dump.bin", Counting(64));
     Edit(9, 1);
     Type("AAAA");
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(Image, 36), 0xAAAAu);
-    EXPECT_EQ(Image.CurrAddy, 4u);
-    EXPECT_EQ(lvEditedItem.row, 9u);
-    EXPECT_EQ(EditBoxText, "0000100A");
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ImageWord(ed.Image, 36), 0xAAAAu);
+    EXPECT_EQ(ed.Image.CurrAddy, 4u);
+    EXPECT_EQ(ed.lvEditedItem.row, 9u);
+    EXPECT_EQ(ed.EditBoxText, "0000100A");
     Type("BBBB");
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(Image, 40), 0xBBBBu);
-    EXPECT_EQ(Image.CurrAddy, 8u);
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ImageWord(ed.Image, 40), 0xBBBBu);
+    EXPECT_EQ(ed.Image.CurrAddy, 8u);
 
     // At the image end the page is not full: the same row opens again.
-    EditBoxKey(EditKey::Escape);
-    Image.CurrAddy = 256 - 16;
-    ShowPage();
+    EditBoxKey(ed, EditKey::Escape);
+    ed.Image.CurrAddy = 256 - 16;
+    ShowPage(ed);
     Edit(3, 1);
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(Image.CurrAddy, 256u - 16);
-    EXPECT_EQ(lvEditedItem.row, 3u);
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ed.Image.CurrAddy, 256u - 16);
+    EXPECT_EQ(ed.lvEditedItem.row, 3u);
 }
 
 TEST_F(EditorTest, FocusLossDuringCommitStoresOnce) {
@@ -115,38 +115,38 @@ TEST_F(EditorTest, FocusLossDuringCommitStoresOnce) {
     view.onEditClosed = [&] {
         if (inside) return;
         inside = true;
-        EditBoxFocusLost();
+        EditBoxFocusLost(ed);
         inside = false;
     };
     Edit(0, 1);
     Type("5");
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(ImageWord(Image, 0), 5u);
-    EXPECT_TRUE(lvEditedItem.active);
-    EXPECT_EQ(lvEditedItem.row, 1u);
-    EXPECT_EQ(ImageWord(Image, 4), 0x1001u);
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ImageWord(ed.Image, 0), 5u);
+    EXPECT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.lvEditedItem.row, 1u);
+    EXPECT_EQ(ImageWord(ed.Image, 4), 0x1001u);
     view.onEditClosed = nullptr;
 
-    EditBoxFocusLost();
-    EXPECT_FALSE(lvEditedItem.active);
-    EXPECT_FALSE(IsMarked(Image, 4));
+    EditBoxFocusLost(ed);
+    EXPECT_FALSE(ed.lvEditedItem.active);
+    EXPECT_FALSE(IsMarked(ed.Image, 4));
 
     Edit(0, 1);
     Edit(1, 1);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].first, "Already editing. WTF? (LSV_BEGINEDIT)");
     EXPECT_EQ(host.messages[0].second, "Error");
-    EXPECT_EQ(lvEditedItem.row, 0u);
+    EXPECT_EQ(ed.lvEditedItem.row, 0u);
     // A double-click cancels the open edit before opening the new one.
-    SelectListRow(5);
-    ListDoubleClick(2);
-    EXPECT_EQ(lvEditedItem.row, 5u);
-    EXPECT_EQ(lvEditedItem.column, 2u);
+    SelectListRow(ed, 5);
+    ListDoubleClick(ed, 2);
+    EXPECT_EQ(ed.lvEditedItem.row, 5u);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
     EXPECT_EQ(host.messages.size(), 1u);
-    EditBoxKey(EditKey::Escape);
-    SelectListRow(-1);
-    ListDoubleClick(1); // nothing selected
-    EXPECT_FALSE(lvEditedItem.active);
+    EditBoxKey(ed, EditKey::Escape);
+    SelectListRow(ed, -1);
+    ListDoubleClick(ed, 1); // nothing selected
+    EXPECT_FALSE(ed.lvEditedItem.active);
 }
 
 TEST_F(EditorTest, GoToArithmetic) {
@@ -168,29 +168,29 @@ TEST_F(EditorTest, GoToArithmetic) {
             Open("rom.z64", fixtures::MakeN64Rom("GAME", std::vector<uint32_t>(0x800, 0), 1));
         else
             Open("dump.bin", std::vector<uint32_t>(0x800, 0));
-        Image.CurrAddy = 0x40;
-        ShowPage();
-        MainCommand(MNU_GOTO);
-        ASSERT_TRUE(lvEditedItem.active);
-        EXPECT_EQ(lvEditedItem.row, 0u);
-        EXPECT_EQ(lvEditedItem.column, 0u);
+        ed.Image.CurrAddy = 0x40;
+        ShowPage(ed);
+        MainCommand(ed, MNU_GOTO);
+        ASSERT_TRUE(ed.lvEditedItem.active);
+        EXPECT_EQ(ed.lvEditedItem.row, 0u);
+        EXPECT_EQ(ed.lvEditedItem.column, 0u);
         Type(c.typed);
-        MainCommand(MNU_GOTO); // open already: nothing
+        MainCommand(ed, MNU_GOTO); // open already: nothing
         EXPECT_TRUE(host.messages.empty());
-        EditBoxKey(EditKey::Enter);
-        EXPECT_EQ(Image.CurrAddy, c.position) << c.typed;
-        EXPECT_EQ(ListRows[0].text[0], c.firstAddress);
-        EXPECT_FALSE(lvEditedItem.active); // an address commit does not move on
-        EXPECT_EQ(Image.eModified, 0u);
+        EditBoxKey(ed, EditKey::Enter);
+        EXPECT_EQ(ed.Image.CurrAddy, c.position) << c.typed;
+        EXPECT_EQ(ed.ListRows[0].text[0], c.firstAddress);
+        EXPECT_FALSE(ed.lvEditedItem.active); // an address commit does not move on
+        EXPECT_EQ(ed.Image.eModified, 0u);
     }
 
     // An empty page: an empty box at the top.
-    Image.CurrAddy = 0x1FFFFFC;
-    ShowPage();
-    ASSERT_TRUE(ListRows.empty());
-    MainCommand(MNU_GOTO);
-    EXPECT_TRUE(lvEditedItem.active);
-    EXPECT_EQ(EditBoxText, "");
+    ed.Image.CurrAddy = 0x1FFFFFC;
+    ShowPage(ed);
+    ASSERT_TRUE(ed.ListRows.empty());
+    MainCommand(ed, MNU_GOTO);
+    EXPECT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.EditBoxText, "");
 }
 
 TEST_F(EditorTest, ElfStoresThroughTheSections) {
@@ -200,55 +200,55 @@ TEST_F(EditorTest, ElfStoresThroughTheSections) {
         Open("game.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x1000, 0x100}}, data));
     Edit(1, 1);
     Type("DEADBEEF");
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(LoadWord(Image.ELFData.data(), 0x1004, 1), 0xDEADBEEFu);
-    EXPECT_TRUE(IsMarked(Image, 0x1004));
-    EditBoxKey(EditKey::Escape);
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(LoadWord(ed.Image.ELFData.data(), 0x1004, 1), 0xDEADBEEFu);
+    EXPECT_TRUE(IsMarked(ed.Image, 0x1004));
+    EditBoxKey(ed, EditKey::Escape);
 
     // Outside every code section: nothing stored, marked or counted as a change, and the status
     // bar says why, for a value and for an instruction alike.
-    fixtures::Bytes before = Image.ELFData;
-    Image.CurrAddy = 0x00200000;
-    ShowPage();
-    Image.eModified = 0;
-    SetStatus(0, "Saved");
+    fixtures::Bytes before = ed.Image.ELFData;
+    ed.Image.CurrAddy = 0x00200000;
+    ShowPage(ed);
+    ed.Image.eModified = 0;
+    SetStatus(ed, 0, "Saved");
     for (auto [column, text] : {std::pair{1, "11111111"}, std::pair{2, "NOP"}}) {
-        SetStatus(1, "");
+        SetStatus(ed, 1, "");
         Edit(0, column);
         Type(text);
-        EditBoxKey(EditKey::Enter);
-        EXPECT_EQ(Image.ELFData, before);
-        EXPECT_EQ(Image.eModified, 0u);
-        EXPECT_EQ(StatusText[0], "Saved");
-        EXPECT_EQ(StatusText[1], "Address outside every code section: nothing stored");
-        EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_ENABLED); // from the first edit
-        EditBoxKey(EditKey::Escape);
+        EditBoxKey(ed, EditKey::Enter);
+        EXPECT_EQ(ed.Image.ELFData, before);
+        EXPECT_EQ(ed.Image.eModified, 0u);
+        EXPECT_EQ(ed.StatusText[0], "Saved");
+        EXPECT_EQ(ed.StatusText[1], "Address outside every code section: nothing stored");
+        EXPECT_EQ(GetMenuState(ed, MNU_SAVECHANGES), MS_ENABLED); // from the first edit
+        EditBoxKey(ed, EditKey::Escape);
     }
 }
 
 TEST_F(EditorTest, NoImageNoChange) {
     // ELF mode shows zero rows before any file; editing them changes nothing.
-    ListKeyDown(ListKey::PageDown, false);
-    ASSERT_EQ(ListRows.size(), 10u);
+    ListKeyDown(ed, ListKey::PageDown, false);
+    ASSERT_EQ(ed.ListRows.size(), 10u);
     Edit(0, 1);
     Type("1");
-    EditBoxKey(EditKey::Enter);
-    EXPECT_EQ(Image.eModified, 0u);
-    EXPECT_EQ(StatusText[0], "");
-    EXPECT_EQ(GetMenuState(MNU_SAVECHANGES), MS_GREYED);
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ed.Image.eModified, 0u);
+    EXPECT_EQ(ed.StatusText[0], "");
+    EXPECT_EQ(GetMenuState(ed, MNU_SAVECHANGES), MS_GREYED);
 }
 
 TEST_F(EditorTest, EditBoxTypingAndPaste) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
     Edit(0, 1);
-    EXPECT_EQ(EditBoxChar('c'), 'C');
-    EXPECT_EQ(EditBoxChar('7'), '7');
-    EXPECT_EQ(EditBoxChar('g'), 0);
-    EXPECT_EQ(EditBoxPaste("12", "12xyz"), "12");
-    EXPECT_EQ(EditBoxPaste("12", "12AB"), "12AB");
-    EXPECT_EQ(EditBoxPaste("12", ""), "12");
-    EditBoxKey(EditKey::F3);
-    EXPECT_EQ(EditBoxChar('g'), 'g');
-    EXPECT_EQ(EditBoxPaste("a", "a xyz"), "a xyz");
+    EXPECT_EQ(EditBoxChar(ed, 'c'), 'C');
+    EXPECT_EQ(EditBoxChar(ed, '7'), '7');
+    EXPECT_EQ(EditBoxChar(ed, 'g'), 0);
+    EXPECT_EQ(EditBoxPaste(ed, "12", "12xyz"), "12");
+    EXPECT_EQ(EditBoxPaste(ed, "12", "12AB"), "12AB");
+    EXPECT_EQ(EditBoxPaste(ed, "12", ""), "12");
+    EditBoxKey(ed, EditKey::F3);
+    EXPECT_EQ(EditBoxChar(ed, 'g'), 'g');
+    EXPECT_EQ(EditBoxPaste(ed, "a", "a xyz"), "a xyz");
 }

@@ -1,6 +1,7 @@
 // A scripted host and a fixed-size view for driving the editor without a toolkit.
 #pragma once
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
@@ -96,9 +97,9 @@ struct ScriptedHost : Host {
         if (onUserMode) onUserMode();
         return userModeResult;
     }
-    void RunHeaderDialog() override { ++headerDialogs; }
+    void RunHeaderDialog(const ImageState&) override { ++headerDialogs; }
     void RunAboutDialog() override { ++aboutDialogs; }
-    void OpenSearchWindow(std::function<void(uint32_t)> j) override {
+    void OpenSearchWindow(ImageState&, std::function<void(uint32_t)> j) override {
         searchOpen = true;
         jumpTo = std::move(j);
     }
@@ -106,6 +107,10 @@ struct ScriptedHost : Host {
     void RaiseSearchWindow() override { ++searchRaises; }
     void SetClipboardText(const std::string& text) override { clipboard = text; }
     std::string ClipboardText() override { return clipboard; }
+    std::vector<std::pair<std::string, uint32_t>> newWindows; // path, read-only
+    void OpenInNewWindow(const std::string& path, uint32_t readOnly) override {
+        newWindows.emplace_back(path, readOnly);
+    }
     void CloseSearchWindow() override {
         ++searchCloses;
         searchOpen = false;
@@ -118,10 +123,10 @@ struct FixedView : View {
     unsigned changes = 0;
     int notifications = 0;
     std::function<void()> onEditClosed; // what a real window's focus change triggers
-    void Changed(unsigned what) override {
+    void Changed(Editor& ed, unsigned what) override {
         changes |= what;
         ++notifications;
-        if ((what & VIEW_EDIT) && !lvEditedItem.active && onEditClosed) onEditClosed();
+        if ((what & VIEW_EDIT) && !ed.lvEditedItem.active && onEditClosed) onEditClosed();
     }
     ListMetrics Metrics() override { return {true, 20 + 16 * rows, 20, 16}; }
 };
@@ -130,6 +135,7 @@ struct FixedView : View {
 class EditorTest : public ::testing::Test {
   protected:
     fixtures::TempDir tmp;
+    Editor ed;
     ScriptedHost host;
     FixedView view;
 
@@ -137,18 +143,18 @@ class EditorTest : public ::testing::Test {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
         LoadSettings();
-        ResetEditor();
-        AttachEditor(&host, &view);
-        InitMainWindow();
+        ResetEditor(ed);
+        AttachEditor(ed, &host, &view);
+        InitMainWindow(ed);
     }
-    void TearDown() override { AttachEditor(nullptr, nullptr); }
+    void TearDown() override { AttachEditor(ed, nullptr, nullptr); }
 
-    void Mode(uint32_t cmd) { MainCommand(cmd); }
+    void Mode(uint32_t cmd) { MainCommand(ed, cmd); }
     // Writes `data` and opens it in the mode in force.
     std::string Open(const std::string& name, const fixtures::Bytes& data, uint32_t readOnly = 0) {
         std::string p = tmp.write(name, data);
         host.opens.push_back(std::make_pair(p, readOnly));
-        MainCommand(MNU_OPEN);
+        MainCommand(ed, MNU_OPEN);
         return p;
     }
     // Words in the byte order of the mode in force.
@@ -162,6 +168,6 @@ class EditorTest : public ::testing::Test {
             w[i] = 0x1000 + i;
         return w;
     }
-    void Edit(int row, int column) { MainCommand(LSV_BEGINEDIT, uint32_t(row) | uint32_t(column) << 16); }
-    void Type(const std::string& text) { EditBoxText = text; }
+    void Edit(int row, int column) { MainCommand(ed, LSV_BEGINEDIT, uint32_t(row) | uint32_t(column) << 16); }
+    void Type(const std::string& text) { ed.EditBoxText = text; }
 };

@@ -21,16 +21,16 @@ TEST_F(EditorTest, PageSizeFromTheListGeometry) {
         ListMetrics m;
         ListMetrics Metrics() override { return m; }
     } v;
-    AttachEditor(&host, &v);
+    AttachEditor(ed, &host, &v);
     for (const Case& c : cases) {
         v.m = c.m;
-        EXPECT_EQ(CalcPageSize(), c.rows) << c.m.listHeight << " " << c.m.rowHeight;
+        EXPECT_EQ(CalcPageSize(ed), c.rows) << c.m.listHeight << " " << c.m.rowHeight;
     }
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
     v.m = {true, 10, 20, 16};
-    ShowPage();
-    EXPECT_TRUE(ListRows.empty());
+    ShowPage(ed);
+    EXPECT_TRUE(ed.ListRows.empty());
 }
 
 TEST_F(EditorTest, ClampAndRowsAtTheImageEnd) {
@@ -46,19 +46,19 @@ TEST_F(EditorTest, ClampAndRowsAtTheImageEnd) {
         {256 - 6, 256 - 6, 2},      // an unaligned start reads from that offset; the last row is partial
     };
     for (const Case& c : cases) {
-        Image.CurrAddy = c.start;
-        ShowPage();
-        EXPECT_EQ(Image.CurrAddy, c.clamped);
-        EXPECT_EQ(ListRows.size(), c.rows) << std::hex << c.start;
+        ed.Image.CurrAddy = c.start;
+        ShowPage(ed);
+        EXPECT_EQ(ed.Image.CurrAddy, c.clamped);
+        EXPECT_EQ(ed.ListRows.size(), c.rows) << std::hex << c.start;
     }
-    EXPECT_EQ(ListRows[0].text[1], "103F0000"); // bytes 00 00 3F 10 from offset 250
+    EXPECT_EQ(ed.ListRows[0].text[1], "103F0000"); // bytes 00 00 3F 10 from offset 250
 
     // ELF mode rows do not stop at the image end: unmapped rows read 0.
     Mode(MNU_PS2_ELF);
-    Image.CurrAddy = 0x1000;
-    ShowPage();
-    ASSERT_EQ(ListRows.size(), 10u);
-    EXPECT_EQ(ListRows[9].text[1], "00000000");
+    ed.Image.CurrAddy = 0x1000;
+    ShowPage(ed);
+    ASSERT_EQ(ed.ListRows.size(), 10u);
+    EXPECT_EQ(ed.ListRows[9].text[1], "00000000");
 }
 
 TEST_F(EditorTest, AddressTextAndDisassemblyAddress) {
@@ -67,101 +67,101 @@ TEST_F(EditorTest, AddressTextAndDisassemblyAddress) {
     std::vector<uint32_t> words(0x1004 / 4 + 1, 0);
     words[0x1000 / 4] = 0x10000003; // beq zero, zero, +3
     Open("ram.bin", words);
-    Image.CurrAddy = 0x1000;
-    ShowPage();
-    EXPECT_EQ(ListRows[0].text[0], "80001000");
-    EXPECT_EQ(ListRows[0].text[2], "BEQZ      $zero,80001010");
+    ed.Image.CurrAddy = 0x1000;
+    ShowPage(ed);
+    EXPECT_EQ(ed.ListRows[0].text[0], "80001000");
+    EXPECT_EQ(ed.ListRows[0].text[2], "BEQZ      $zero,80001010");
     // Typed back as the list shows it, or without the mask bits, it is the same word.
     for (const char* line : {"BEQZ ZERO,80001010", "BEQ ZERO,ZERO,00001010", "beqz zero,80001010"}) {
         std::string error;
-        EXPECT_TRUE(CommitInstruction(Image, 0x1004, line, error)) << line << ": " << error;
-        EXPECT_EQ(WordAtPosition(Image, 0x1004), 0x10000002u) << line;
+        EXPECT_TRUE(CommitInstruction(ed.Image, 0x1004, line, error)) << line << ": " << error;
+        EXPECT_EQ(WordAtPosition(ed.Image, 0x1004), 0x10000002u) << line;
     }
     std::string error;
-    ASSERT_TRUE(CommitInstruction(Image, 0x1004, "JAL 80012340", error)) << error;
-    ShowPage();
-    EXPECT_EQ(ListRows[1].text[1], "0C0048D0");
-    EXPECT_EQ(ListRows[1].text[2], "JAL       80012340");
+    ASSERT_TRUE(CommitInstruction(ed.Image, 0x1004, "JAL 80012340", error)) << error;
+    ShowPage(ed);
+    EXPECT_EQ(ed.ListRows[1].text[1], "0C0048D0");
+    EXPECT_EQ(ed.ListRows[1].text[2], "JAL       80012340");
 
     // N64 ROM: image offset 0 is address 0x40.
     Mode(MNU_N64_ROM);
     Open("game.z64", fixtures::MakeN64Rom("GAME", {0x10000003, 0x11111111}, 4));
-    EXPECT_EQ(ListRows[0].text[0], "00000040");
-    EXPECT_EQ(ListRows[0].text[1], "10000003");
-    EXPECT_NE(ListRows[0].text[2].find("50"), std::string::npos) << ListRows[0].text[2];
+    EXPECT_EQ(ed.ListRows[0].text[0], "00000040");
+    EXPECT_EQ(ed.ListRows[0].text[1], "10000003");
+    EXPECT_NE(ed.ListRows[0].text[2].find("50"), std::string::npos) << ed.ListRows[0].text[2];
 }
 
 TEST_F(EditorTest, PagingKeys) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(256));
-    SelectListRow(3);
-    ListKeyDown(ListKey::PageDown, false);
-    EXPECT_EQ(Image.CurrAddy, 36u); // the last row becomes the first
-    EXPECT_EQ(ListSelection, 3);
-    ListKeyDown(ListKey::PageUp, false);
-    EXPECT_EQ(Image.CurrAddy, 0u);
-    EXPECT_EQ(ListSelection, 3);
-    ListKeyDown(ListKey::Down, true);
-    EXPECT_EQ(Image.CurrAddy, 36u);
-    ListKeyDown(ListKey::Up, true);
-    EXPECT_EQ(Image.CurrAddy, 0u);
+    SelectListRow(ed, 3);
+    ListKeyDown(ed, ListKey::PageDown, false);
+    EXPECT_EQ(ed.Image.CurrAddy, 36u); // the last row becomes the first
+    EXPECT_EQ(ed.ListSelection, 3);
+    ListKeyDown(ed, ListKey::PageUp, false);
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
+    EXPECT_EQ(ed.ListSelection, 3);
+    ListKeyDown(ed, ListKey::Down, true);
+    EXPECT_EQ(ed.Image.CurrAddy, 36u);
+    ListKeyDown(ed, ListKey::Up, true);
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
 
-    ListKeyDown(ListKey::Down, false); // a middle row: only the selection moves
-    EXPECT_EQ(Image.CurrAddy, 0u);
-    EXPECT_EQ(ListSelection, 4);
-    SelectListRow(9);
-    ListKeyDown(ListKey::Down, false); // the last row of a full page scrolls by a word
-    EXPECT_EQ(Image.CurrAddy, 4u);
-    EXPECT_EQ(ListSelection, 9);
-    EXPECT_EQ(ListRows[0].text[1], "00001001");
-    SelectListRow(0);
-    ListKeyDown(ListKey::Up, false);
-    ListKeyDown(ListKey::Up, false); // clamped at 0, the same page again
-    EXPECT_EQ(Image.CurrAddy, 0u);
-    EXPECT_EQ(ListSelection, 0);
-    SelectListRow(-1);
-    ListKeyDown(ListKey::Up, false);
-    EXPECT_EQ(ListSelection, 0);
+    ListKeyDown(ed, ListKey::Down, false); // a middle row: only the selection moves
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
+    EXPECT_EQ(ed.ListSelection, 4);
+    SelectListRow(ed, 9);
+    ListKeyDown(ed, ListKey::Down, false); // the last row of a full page scrolls by a word
+    EXPECT_EQ(ed.Image.CurrAddy, 4u);
+    EXPECT_EQ(ed.ListSelection, 9);
+    EXPECT_EQ(ed.ListRows[0].text[1], "00001001");
+    SelectListRow(ed, 0);
+    ListKeyDown(ed, ListKey::Up, false);
+    ListKeyDown(ed, ListKey::Up, false); // clamped at 0, the same page again
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
+    EXPECT_EQ(ed.ListSelection, 0);
+    SelectListRow(ed, -1);
+    ListKeyDown(ed, ListKey::Up, false);
+    EXPECT_EQ(ed.ListSelection, 0);
 
     // Near the end the page is no longer full and Down stops scrolling.
-    Image.CurrAddy = 1024 - 40;
-    ShowPage();
-    SelectListRow(9);
-    ListKeyDown(ListKey::Down, false);
-    EXPECT_EQ(Image.CurrAddy, 1024u - 36);
-    ASSERT_EQ(ListRows.size(), 9u);
-    SelectListRow(8);
-    ListKeyDown(ListKey::Down, false);
-    EXPECT_EQ(Image.CurrAddy, 1024u - 36);
-    EXPECT_EQ(ListSelection, 8);
-    ListKeyDown(ListKey::PageDown, false); // past the end: fewer rows, or none
-    EXPECT_EQ(ListRows.size(), 0u);
+    ed.Image.CurrAddy = 1024 - 40;
+    ShowPage(ed);
+    SelectListRow(ed, 9);
+    ListKeyDown(ed, ListKey::Down, false);
+    EXPECT_EQ(ed.Image.CurrAddy, 1024u - 36);
+    ASSERT_EQ(ed.ListRows.size(), 9u);
+    SelectListRow(ed, 8);
+    ListKeyDown(ed, ListKey::Down, false);
+    EXPECT_EQ(ed.Image.CurrAddy, 1024u - 36);
+    EXPECT_EQ(ed.ListSelection, 8);
+    ListKeyDown(ed, ListKey::PageDown, false); // past the end: fewer rows, or none
+    EXPECT_EQ(ed.ListRows.size(), 0u);
 }
 
 TEST_F(EditorTest, WheelSteps) {
     Mode(MNU_PS2_RAM);
-    MainWheel(-120, false, true, 3); // no image
-    EXPECT_EQ(Image.CurrAddy, 0u);
+    MainWheel(ed, -120, false, true, 3); // no image
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
     Open("dump.bin", Counting(256));
-    SelectListRow(2);
-    MainWheel(-120, false, true, 3);
-    EXPECT_EQ(Image.CurrAddy, 12u);
-    EXPECT_EQ(ListSelection, 2);
-    MainWheel(-480, false, true, 3); // one message, one step
-    EXPECT_EQ(Image.CurrAddy, 24u);
-    MainWheel(120, true, true, 3); // Ctrl: a whole page back, no overlap
-    EXPECT_EQ(Image.CurrAddy, 0u);
-    MainWheel(-120, true, true, 3);
-    EXPECT_EQ(Image.CurrAddy, 40u);
-    MainWheel(-120, false, false, 3); // pointer over the status bar
-    MainWheel(-120, false, true, 0);
-    MainWheel(0, false, true, 3);
-    EXPECT_EQ(Image.CurrAddy, 40u);
-    MainWheel(-120, false, true, -1); // "a page per notch" setting
-    EXPECT_EQ(Image.CurrAddy, 80u);
+    SelectListRow(ed, 2);
+    MainWheel(ed, -120, false, true, 3);
+    EXPECT_EQ(ed.Image.CurrAddy, 12u);
+    EXPECT_EQ(ed.ListSelection, -1); // row 2's address is above the page now
+    MainWheel(ed, -480, false, true, 3); // one message, one step
+    EXPECT_EQ(ed.Image.CurrAddy, 24u);
+    MainWheel(ed, 120, true, true, 3); // Ctrl: a whole page back, no overlap
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
+    MainWheel(ed, -120, true, true, 3);
+    EXPECT_EQ(ed.Image.CurrAddy, 40u);
+    MainWheel(ed, -120, false, false, 3); // pointer over the status bar
+    MainWheel(ed, -120, false, true, 0);
+    MainWheel(ed, 0, false, true, 3);
+    EXPECT_EQ(ed.Image.CurrAddy, 40u);
+    MainWheel(ed, -120, false, true, -1); // "a page per notch" setting
+    EXPECT_EQ(ed.Image.CurrAddy, 80u);
     Edit(0, 1);
-    MainWheel(-120, false, true, 3);
-    EXPECT_EQ(Image.CurrAddy, 80u);
+    MainWheel(ed, -120, false, true, 3);
+    EXPECT_EQ(ed.Image.CurrAddy, 80u);
 
     int acc = 0;
     EXPECT_EQ(WheelNotch(acc, 60), 0);
@@ -177,28 +177,28 @@ TEST_F(EditorTest, EditedRowsTakeTheEditedColours) {
     Settings.EditedBackColor = 4;
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
-    SetMark(Image, 8);
+    SetMark(ed.Image, 8);
     uint32_t t, b;
-    RowColors(2, t, b);
+    RowColors(ed, 2, t, b);
     EXPECT_EQ(t, 3u);
     EXPECT_EQ(b, 4u);
-    RowColors(1, t, b);
+    RowColors(ed, 1, t, b);
     EXPECT_EQ(t, 1u);
     EXPECT_EQ(b, 2u);
-    RowColors(1000, t, b); // past the marks
+    RowColors(ed, 1000, t, b); // past the marks
     EXPECT_EQ(t, 1u);
 
     // ELF: the mark of the row's file offset; unmapped rows never look edited.
     fixtures::Bytes data(0x1100, 0);
     Mode(MNU_PS2_ELF);
     Open("game.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x1000, 0x100}}, data));
-    SetMark(Image, 0x1004);
-    SetMark(Image, 0);
-    RowColors(1, t, b);
+    SetMark(ed.Image, 0x1004);
+    SetMark(ed.Image, 0);
+    RowColors(ed, 1, t, b);
     EXPECT_EQ(t, 3u);
-    RowColors(0, t, b);
+    RowColors(ed, 0, t, b);
     EXPECT_EQ(t, 1u);
-    Image.CurrAddy = 0x00200000; // outside every code section
-    RowColors(0, t, b);
+    ed.Image.CurrAddy = 0x00200000; // outside every code section
+    RowColors(ed, 0, t, b);
     EXPECT_EQ(t, 1u);
 }

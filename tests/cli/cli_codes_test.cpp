@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
 
 using fixtures::Bytes;
 using fixtures::RunCli;
@@ -110,13 +113,14 @@ TEST(CliCodes, DiffInEveryModeAndFormat) {
          Elf(0x3C048000),
          {{"text", "00100004 3C048000  LUI       $a0,8000\r\n"},
           {"ps2", "20100004 3C048000\r\n"},
-          {"pnach", "// new: 1 word\r\ngametitle=new\r\n// CRC " + Hex8(Crc(Elf(0x3C048000))) +
-                        "\r\n[new]\r\npatch=1,EE,00100004,word,3C048000\r\n"}}},
+          // The emulator picks the file by the unpatched game's CRC: OLD's.
+          {"pnach", "// old: 1 word\r\ngametitle=old\r\n// CRC " + Hex8(Crc(Elf(0x1000))) +
+                        "\r\n[old]\r\npatch=1,EE,00100004,word,3C048000\r\n"}}},
         {"ps2-ram",
          fixtures::WordsToBytes(oldWords, 1),
          fixtures::WordsToBytes(newWords, 1),
          {{"", "00000004 3C048000  LUI       $a0,8000\r\n0000001C 03E00008  JR        $ra\r\n"},
-          {"pnach", "// new: 2 words\r\n[new]\r\npatch=1,EE,00000004,word,3C048000\r\n"
+          {"pnach", "// old: 2 words\r\n[old]\r\npatch=1,EE,00000004,word,3C048000\r\n"
                     "patch=1,EE,0000001C,word,03E00008\r\n"}}},
         {"ps1-ram",
          fixtures::WordsToBytes(oldWords, 1),
@@ -125,7 +129,7 @@ TEST(CliCodes, DiffInEveryModeAndFormat) {
         {"n64-rom",
          fixtures::MakeN64Rom("DIFF", oldWords, 2), // another layout reads as the same ROM
          fixtures::MakeN64Rom("DIFF", newWords, 4),
-         {{"n64", "81000044 3C04\r\n81000046 8000\r\n8100005C 03E0\r\n8100005E 0008\r\n"}}},
+         {{"text", "00000044 3C048000  LUI       $a0,8000\r\n0000005C 03E00008  JR        $ra\r\n"}}},
         {"n64-ram-le",
          fixtures::WordsToBytes(oldWords, 1),
          fixtures::WordsToBytes(newWords, 1),
@@ -221,4 +225,82 @@ TEST(CliCodes, DiffCodesApplyBackToTheNewImage) {
         EXPECT_NE(r.err.find(", 0 lines skipped"), std::string::npos) << r.err;
         EXPECT_EQ(fixtures::ReadFile(out), newFile);
     }
+}
+
+// Lines as published lists hold them: a repeater's and a pointer write's parameter lines, a pnach
+// line in a PS1 mode; text inputs through a FIFO and with a byte-order mark.
+TEST(CliCodes, ParameterLinesPnachOutsidePs2AndTextInputs) {
+    TempDir dir;
+    const Bytes zeros(0x300, 0);
+    std::string image = dir.write("ram.bin", zeros), out = dir.path("out.bin").string();
+    struct Case {
+        const char* mode;
+        std::string codes, report;
+    } cases[] = {
+        {"ps2-ram", "40100100 00000001\r\n00000200 00000000\r\n",
+         "lines 1-2: code type 4 is a repeater; not applied\nL: 0 writes applied, 2 lines skipped\n"},
+        {"ps2-ram", "patch=1,EE,61D8AA68,extended,00000000\npatch=1,EE,00000001,extended,0000005F\n",
+         "lines 1-2: code type 6 is a pointer write; not applied\nL: 0 writes applied, 2 lines skipped\n"},
+        {"ps1-ram", "patch=1,EE,00000001,byte,5F\n",
+         "line 1: a pnach line applies to the PS2 processor; not applied\nL: 0 writes applied, 1 line skipped\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codes);
+        std::string list = dir.write("L", Bytes(c.codes.begin(), c.codes.end()));
+        auto r = RunCli({"patch", "--mode", c.mode, image, "--apply-codes", list, "-o", out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string want = c.report;
+        want.replace(want.find("L: "), 3, list + ": ");
+        EXPECT_EQ(r.err, list + ": " + want);
+        EXPECT_EQ(fixtures::ReadFile(out), zeros);
+    }
+
+    // A FIFO is read to its end, as a pipe is; the byte-order mark a Windows editor writes is skipped.
+    std::string fifo = dir.path("fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << "\xEF\xBB\xBF" "20000004 11223344\n"; });
+    std::string script = "\xEF\xBB\xBF" "8 55667788\n";
+    auto r = RunCli({"patch", "--mode", "ps2-ram", image, "--apply-codes", fifo, "--script",
+                     dir.write("s", Bytes(script.begin(), script.end())), "--codes", "ps2"});
+    writer.join();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "20000004 11223344\r\n20000008 55667788\r\n");
+}
+
+// An N64 emulator's cheat database: the titles listed without --cheat, one cheat applied with it;
+// in the N64 ROM mode the ROM's CRCs pick the game.
+TEST(CliCodes, CheatDatabasesApplyOneNamedCheat) {
+    TempDir dir;
+    const std::string text = "[635A2BFF-8B022326-C:45]\r\n"
+                             "Name=Super Mario 64 (U)\r\n"
+                             "Cheat0=\"Infinite Lives\",80000005 0064\r\n"
+                             "Cheat1=\"Have 120 Stars\",81000008 0078,D0000001 0020,80000009 0001\r\n"
+                             "[12345678-9ABCDEF0-C:45]\r\n"
+                             "Name=Other Game (E)\r\n"
+                             "Cheat0=\"Infinite Lives\",81000402 0001\r\n";
+    std::string db = dir.write("Project64.cht", Bytes(text.begin(), text.end()));
+    std::string ram = dir.write("ram.bin", Bytes(0x20, 0));
+    auto r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--codes", "n64"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, db + ": a cheat database; give --cheat with one of these titles:\n"
+                          "Infinite Lives (Super Mario 64 (U))\nHave 120 Stars (Super Mario 64 (U))\n"
+                          "Infinite Lives (Other Game (E))\nnothing applied\n");
+    r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--cheat", "Have 120 Stars", "--codes",
+                "n64"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "81000008 0078\r\n8100000A 0000\r\n");
+    EXPECT_EQ(r.err, db + ": line 4 (code 2): code type D0 is a condition; not applied\n" + db +
+                         ": line 4 (code 3): under the condition on line 4 (code 2); not applied\n" + db +
+                         ": 1 write applied, 2 lines skipped\n");
+    r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--cheat", "Infinite Lives"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is in 2 games"), std::string::npos) << r.err;
+
+    // MakeN64Rom's header holds CRCs 12345678 and 9ABCDEF0, and the entry point 80000400.
+    std::string rom = dir.write("game.z64", fixtures::MakeN64Rom("GAME", std::vector<uint32_t>(0x3F4, 0), 4));
+    r = RunCli({"patch", "--mode", "n64-rom", rom, "--apply-codes", db, "--cheat", "Infinite Lives", "--codes",
+                "n64"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "81000400 0000\r\n81000402 0001\r\n");
+    EXPECT_EQ(RunCli({"patch", "--mode", "n64-rom", rom, "--cheat", "x", "--codes", "n64"}).status, 2);
 }

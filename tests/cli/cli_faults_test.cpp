@@ -126,7 +126,7 @@ TEST(CliFaults, LinesWithANulByteAreRefused) {
     std::string out = dir.path("out").string();
     r = RunCli({"patch", "--mode", "ps2-ram", raw, "--script", path, "-o", out});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(":2: line 2: contains a NUL byte"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, path + ":2: contains a NUL byte\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -142,8 +142,12 @@ TEST(CliFaults, UnknownRomLayoutFailsUnlessTheByteOrderIsGiven) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("Couldn't read N64 header.", 0), 0u) << r.err;
+        // The words can be read in a given order, but there is no header to show.
         r = RunCli({verb, "--byte-order", "be", "--mode", "n64-rom", path});
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, std::string(verb) == "list" ? 0 : 1) << r.err;
+        if (std::string(verb) == "headers") {
+            EXPECT_EQ(r.out, "");
+        }
     }
     auto r = RunCli({"list", "--mode", "n64-rom", "--byte-order", "be", "--from", "40", "--rows", "1", path});
     EXPECT_EQ(r.out, "00000040 27BDFFF0  ADDIU     $sp,$sp,FFF0\r\n");
@@ -164,9 +168,22 @@ TEST(CliFaults, OptionsInAnyOrder) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out.substr(0, want.size()), want);
     }
-    // A later override of one field wins over an earlier one.
-    auto r = RunCli({"list", "--virtual-offset", "10", "--mode", "ps2-ram", "--virtual-offset", "20", raw});
-    EXPECT_EQ(r.out.substr(0, 8), "00000020");
+    // An option that takes one value, given twice, is wrong usage rather than "the last one wins".
+    std::string out = dir.path("out").string();
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"list", "--virtual-offset", "10", "--mode", "ps2-ram", "--virtual-offset", "20", raw},
+             {"list", "--mode", "ps2-ram", "--mode", "ps1-ram", raw},
+             {"patch", "--mode", "ps2-ram", raw, "-o", out, "-o", out + "2"},
+             {"patch", "--mode", "ps2-ram", raw, "--codes", "ps2", "--codes", "ps1"}}) {
+        auto r = RunCli(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(" may be given once"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fixtures::ListDir(dir.dir()) == std::vector<std::string>{"ram"});
+    // Edits made but nowhere to go: said, not silent.
+    auto r = RunCli({"patch", "--mode", "ps2-ram", raw, "--set", "0=0"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "no -o or --codes given: nothing written\n");
 }
 
 TEST(CliFaults, AnOutputThatIsTheInputIsRefused) {
@@ -214,10 +231,26 @@ TEST(CliFaults, MessagesSayWhatIsWrong) {
              ": No such file or directory\n"},
         {{"list", "--mode", "ps2-ram", "-o", dir.dir().string(), raw},
          1,
-         "Unable to open file (PrintDisFile,1).\n  " + dir.dir().string() + ": Is a directory\n"},
+         "Unable to open file (PrintDisFile,1).\n  " + dir.dir().string() + ": is a directory\n"},
         {{"list", "--mode", "ps2-ram", dir.dir().string()},
          1,
-         "Unable to open file (LoadFile,1).\n  " + dir.dir().string() + ": Is a directory\n"},
+         "Unable to open file (LoadFile,1).\n  " + dir.dir().string() + ": is a directory\n"},
+        // Every text input that is a directory, and an empty address where one is needed.
+        {{"patch", "--mode", "ps2-ram", raw, "--paste", dir.dir().string(), "--at", "0", "-o", raw + "2"},
+         1,
+         "Unable to open paste " + dir.dir().string() + "\n  " + dir.dir().string() + ": is a directory\n"},
+        {{"patch", "--mode", "ps2-ram", raw, "--script", dir.dir().string()}, 1, ": is a directory\n"},
+        {{"patch", "--mode", "ps2-ram", raw, "--apply-codes", dir.dir().string()}, 1, ": is a directory\n"},
+        {{"list", "--mode", "ps2-ram", raw, "--symbols", dir.dir().string()}, 1, ": is a directory\n"},
+        {{"patch", "--mode", "ps2-ram", raw, "--set", "=1", "--codes", "ps2"},
+         2,
+         "--set address is not a hexadecimal number: ''"},
+        {{"patch", "--mode", "ps2-ram", raw, "--asm", "=nop", "--codes", "ps2"},
+         2,
+         "--asm address is not a hexadecimal number: ''"},
+        {{"search", "--mode", "ps2-ram", "--kind", "li16", "--value", "1", "--mask", "FF", raw},
+         2,
+         "--mask is for the value32 and masked kinds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -263,4 +296,27 @@ TEST(CliFaults, AutoModeReadsTheFile) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("vorpane-cli list: cannot tell the mode of " + raw + "; give --mode\n", 0), 0u)
         << r.err;
+}
+
+// A cut ELF or a dump given in the ELF mode fails at open in every verb, and as diff's OLD.
+TEST(CliFaults, CutOrForeignElfFilesAreRefused) {
+    TempDir dir;
+    Bytes data(0x200, 0);
+    Bytes elf = fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}}, data);
+    std::string whole = dir.write("whole.elf", elf);
+    std::string cut = dir.write("cut.elf", Bytes(elf.begin(), elf.begin() + 51));
+    std::string raw = dir.write("ram", fixtures::WordsToBytes(kWords, 1));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"headers", "--mode", "ps2-elf", cut},
+             {"list", "--mode", "ps2-elf", cut},
+             {"search", "--mode", "ps2-elf", "--kind", "value32", "--value", "0", cut},
+             {"refs", "--mode", "ps2-elf", "--addr", "00100000", cut}}) {
+        auto r = RunCli(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Couldn't find ELF header (LoadELF32,1).\n  file ends at 0x33, the ELF header needs 0x34\n");
+    }
+    auto r = RunCli({"diff", "--mode", "ps2-elf", raw, whole});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Couldn't find ELF header (LoadELF32,1).\n");
 }

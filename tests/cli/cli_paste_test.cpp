@@ -43,13 +43,16 @@ TEST(CliPaste, ARefusedLineOrAnEndOverrunWritesNothing) {
     struct Case {
         std::string block;
         std::string err;
+        const char* at = "0";
     } cases[] = {
         {"nop\nnop\nfrobnicate v0\n", "Line 3"},
         {"nop\nnop\nnop\nnop\nnop\n", "Line 5"}, // the fifth word lies past the image end
+        {"1\n", "Line 1: 1 is taken as a word only with 8 hex digits (00000001)"},
+        {"nop\n", "--at 0000000A: Address 0000000A is not word-aligned.", "a"},
     };
     for (const Case& c : cases) {
         std::string block = dir.write("b.txt", Bytes(c.block.begin(), c.block.end()));
-        auto r = RunCli({"patch", "--mode", "ps2-ram", image, "--paste", block, "--at", "0", "-o", out});
+        auto r = RunCli({"patch", "--mode", "ps2-ram", image, "--paste", block, "--at", c.at, "-o", out});
         EXPECT_EQ(r.status, 1) << c.block;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(out));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using fixtures::Bytes;
@@ -29,7 +30,7 @@ TEST(CliSearch, KindsAcrossModes) {
         // The jump value is an address: its mask bits go, the rest becomes the target field.
         {"n64-ram-be", fixtures::WordsToBytes(kCode, 4), "jump", "80012340", "2 hits\n",
          "80000000 080048D0  J         80012340\r\n80000008 0C0048D0  JAL       80012340\r\n"},
-        {"n64-rom", fixtures::MakeN64Rom("SEARCH", kCode, 2), "ref32", "0x80123456", "1 hit\n",
+        {"n64-rom", fixtures::MakeN64Rom("SEARCH", kCode, 2), "ref32", "0x80123456", "2 hits\n",
          "00000044 3C048012  LUI       $a0,8012\r\n0000004C 8C853456  LW        $a1,3456,($a0)\r\n"},
         {"ps2-ram", fixtures::WordsToBytes(kCode, 1), "li16", "5", "1 hit\n",
          "00000014 64040005  DADDIU    $a0,$zero,0005\r\n"},
@@ -110,4 +111,27 @@ TEST(CliSearch, BadValuesWriteNothing) {
     EXPECT_EQ(r.err, "0 hits\n");
     EXPECT_TRUE(std::filesystem::exists(out));
     EXPECT_EQ(fixtures::ReadText(out), "");
+}
+
+// The count is the lines written: N LUI pairs close together are 2N lines, however many partners
+// each LUI's look-ahead reaches; value32 takes a mask as the masked kind does.
+TEST(CliSearch, CountsAreTheLinesWritten) {
+    TempDir dir;
+    for (uint32_t pairs : {1u, 2u, 10u}) {
+        SCOPED_TRACE(pairs);
+        std::vector<uint32_t> words;
+        for (uint32_t i = 0; i < pairs; ++i)
+            words.insert(words.end(), {0x3C048012, 0x34843456}); // LUI a0,8012; ORI a0,a0,3456
+        std::string image = dir.write("ram", fixtures::WordsToBytes(words, 1));
+        auto r = RunCli({"search", "--mode", "ps2-ram", "--kind", "ref32", "--value", "80123456", image});
+        ASSERT_EQ(r.status, 0) << r.err;
+        size_t lines = size_t(std::count(r.out.begin(), r.out.end(), '\n'));
+        EXPECT_EQ(lines, 2 * pairs);
+        EXPECT_EQ(r.err, std::to_string(lines) + " hits\n");
+    }
+    std::string image = dir.write("ram", fixtures::WordsToBytes(kCode, 1));
+    auto r = RunCli({"search", "--mode", "ps2-ram", "--kind", "value32", "--value", "08000000", "--mask",
+                     "FC000000", image});
+    EXPECT_EQ(r.out, "00000000 080048D0  J         00012340\r\n");
+    EXPECT_EQ(r.err, "1 hit\n");
 }

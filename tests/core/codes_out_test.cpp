@@ -120,6 +120,31 @@ TEST_F(CodesOut, ChangedWordsInEveryModeKind) {
               "// dump.bin: 0 words\r\n[dump.bin]\r\n");
 }
 
+// A pnach names the game's file by its CRC, so after a Save it still holds the words saved since:
+// every word that differs from the file as its CRC was taken. The other exports of the changes
+// cover the edits since the last save.
+TEST_F(CodesOut, APnachAfterASaveHoldsEveryWordItsCrcFileLacks) {
+    SelectBuiltinMode(768);
+    std::string elf = dir.write(
+        "SLUS_209.46",
+        fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}}, Bytes(0x200, 0)));
+    ASSERT_TRUE(OpenImage(Image, elf, 0));
+    ASSERT_TRUE(CommitWord(Image, 0x00100000, 0x00000001));
+    ASSERT_TRUE(CommitWord(Image, 0x00100008, 0x00000002));
+    ASSERT_NE(SaveFile(Image.ELFData, Image.hData, Image.eFileName.c_str(), 0, Image.ELFSize), 0u);
+    ClearMarks(Image);                                      // as Save does
+    ASSERT_TRUE(CommitWord(Image, 0x00100008, 0x00000000)); // back to the game's word, marked
+    ASSERT_TRUE(CommitWord(Image, 0x00100004, 0x00000003));
+    const std::string pnach = Written([](TextWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); });
+    EXPECT_NE(pnach.find("// SLUS_209.46: 3 words\r\n"), std::string::npos) << pnach;
+    EXPECT_NE(pnach.find("\r\n[SLUS_209.46]\r\npatch=1,EE,00100000,word,00000001\r\n"
+                         "patch=1,EE,00100004,word,00000003\r\npatch=1,EE,00100008,word,00000000\r\n"),
+              std::string::npos)
+        << pnach;
+    EXPECT_EQ(Written([](TextWriter& out) { WriteDisFile(Image, out, 1, CODES_PS2); }),
+              "20100004 00000003\r\n20100008 00000000\r\n");
+}
+
 // Enough differing words that the listing is formatted in pieces on several threads.
 TEST_F(CodesOut, ManyWordsAreWrittenInOrderInEveryFormat) {
     std::vector<uint32_t> oldWords(0x10000), newWords;

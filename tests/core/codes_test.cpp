@@ -1,5 +1,6 @@
 // Pnach output, reading code lists and applying them to the image in force, and the round trip
 // from every code export back to the same edits.
+#include "core/CheatDatabase.h"
 #include "core/CodeList.h"
 #include "core/Edit.h"
 #include "core/Elf.h"
@@ -87,6 +88,11 @@ TEST_F(Codes, PnachCrcXorsLittleEndianWordsAndLeavesOutATrailingPartialWord) {
     EXPECT_FALSE(PnachCRCOfFile(dir.path("missing.elf").string(), crc));
     EXPECT_FALSE(PnachCRCOfFile(dir.dir().string(), crc));
     EXPECT_EQ(PnachFileName(0x0A1B2C3D), "0A1B2C3D.pnach");
+    // A disc serial as the ELF's name gives the name current emulators look for first.
+    EXPECT_EQ(PnachFileName(0x0A1B2C3D, "/cd/SLUS_209.46"), "SLUS-20946_0A1B2C3D.pnach");
+    EXPECT_EQ(PnachFileName(0x0A1B2C3D, "scps_150.12"), "SCPS-15012_0A1B2C3D.pnach");
+    for (const char* other : {"game.elf", "SLUS_209.4", "SLUS-209.46", "SLU1_209.46", "SLUS_2O9.46"})
+        EXPECT_EQ(PnachFileName(0x0A1B2C3D, other), "0A1B2C3D.pnach") << other;
 }
 
 TEST_F(Codes, PnachFileCarriesTheHeaderAndOneLinePerWord) {
@@ -128,6 +134,8 @@ TEST_F(Codes, EveryPlainWriteFormReadsAsItsWrite) {
         {CPU_R4300, "A1000400 3C04", {1, 0x000400, 0x3C04, 2, true}},
         // A PS2 code reads the same in every mode.
         {CPU_R4300, "20100000 27BDFFF0", {1, 0x00100000, 0x27BDFFF0, 4, false}},
+        // The PS1 emulators' 32-bit write, which a PS2 list reads as a hook.
+        {CPU_R3000, "90029524 00000001", {1, 0x029524, 0x00000001, 4, false}},
     };
     for (const Case& c : cases) {
         CodeList l = Read(c.line, c.language);
@@ -155,7 +163,15 @@ TEST_F(Codes, LinesThatAreNotPlainWritesAreReportedWithTheirReason) {
         {CPU_R5900, "20100002 00000001", "address 00100002 of a 32-bit write is not aligned"},
         {CPU_R5900, "patch=1,EE,D0100000,extended,00000001", "code type D is a condition"},
         {CPU_R5900, "patch=1,IOP,00100000,word,00000001", "patch for the IOP processor"},
-        {CPU_R5900, "patch=1,EE,00100000,double,0000000100000002", "patch type double is not read"},
+        {CPU_R5900, "patch=1,EE,00100000,float,1", "patch type float is not read"},
+        {CPU_R5900, "patch=1,EE,00100004,double,1", "address 00100004 of a 64-bit write is not aligned"},
+        {CPU_R5900, "patch=1,EE,00100000,bytes,0A0", "not a pnach patch line"},
+        {CPU_R5900, "90100000 0C04A000", "code type 9 is a hook"},
+        {CPU_R3000, "patch=1,EE,00100000,word,1", "a pnach line applies to the PS2 processor"},
+        {CPU_R4300, "patch=1,EE,00100000,extended,20100000", "a pnach line applies to the PS2 processor"},
+        {CPU_R3000, "C2010000 0010", "code type C2 is a copy"},
+        {CPU_R3000, "D4000000 FFFE", "code type D4 is a button condition"},
+        {CPU_R3000, "E0010000 0001", "code type E0 is a condition"},
         {CPU_R5900, "patch=1,EE,00100000,byte,1FF", "value 000001FF does not fit an 8-bit write"},
         {CPU_R5900, "patch=1,EE,00100000,word", "not a pnach patch line"},
         {CPU_R5900, "patch=x,EE,00100000,word,1", "not a pnach patch line"},
@@ -169,13 +185,15 @@ TEST_F(Codes, LinesThatAreNotPlainWritesAreReportedWithTheirReason) {
         {CPU_R5900, "2010000 27BDFFF0", "not a code line"},
         {CPU_R5900, "80010000 0001", "a code with a 4-digit value is read only in a PS1 or N64 mode"},
         {CPU_R3000, "D0010000 0001", "code type D0 is a condition"},
-        {CPU_R3000, "50000402 0000", "code type 50 is a repeater"},
+        {CPU_R3000, "50000402 0000", "code type 50 is a slide (a repeated write)"},
         {CPU_R3000, "10010000 0001", "code type 10 is an increment or decrement"},
         {CPU_R3000, "30010000 0100", "value 00000100 does not fit an 8-bit write"},
         {CPU_R3000, "80010001 0001", "address 00010001 of a 16-bit write is not aligned"},
         {CPU_R4300, "D0000400 0001", "code type D0 is a condition"},
-        {CPU_R4300, "DE000400 0000", "code type DE is an enabler"},
-        {CPU_R4300, "F1000400 2400", "code type F1 is an enabler"},
+        {CPU_R4300, "DE000400 0000", "code type DE is a boot entry point"},
+        {CPU_R4300, "F1000400 2400", "code type F1 is a write made once at boot"},
+        {CPU_R4300, "EE000000 0000", "code type EE is an Expansion Pak switch"},
+        {CPU_R4300, "50000402 0000", "code type 50 is a repeater"},
         {CPU_R4300, "88000400 0001", "code type 88 is a button write"},
         {CPU_R4300, "30000400 0001", "code type 30 is not a plain write"},
     };
@@ -185,6 +203,86 @@ TEST_F(Codes, LinesThatAreNotPlainWritesAreReportedWithTheirReason) {
         EXPECT_EQ(Notes(l), std::vector<std::string>{std::string("line 2: ") + c.note + "; not applied"})
             << c.line;
     }
+}
+
+// Multi-line codes as published lists hold them: the lines after a repeater, a copy or a pointer
+// write are its parameters, and a condition governs the lines after it.
+TEST_F(Codes, ParameterLinesAndGovernedLinesAreNeverApplied) {
+    struct Case {
+        uint32_t language;
+        const char* text;
+        std::vector<std::string> notes;
+        std::vector<uint32_t> writeLines;
+    } cases[] = {
+        {CPU_R5900, "40100100 00000001\n00000200 00000000\n20100000 00000001",
+         {"lines 1-2: code type 4 is a repeater; not applied"}, {3}},
+        {CPU_R5900, "patch=1,EE,61D8AA68,extended,00000000\npatch=1,EE,00000001,extended,0000005F",
+         {"lines 1-2: code type 6 is a pointer write; not applied"}, {}},
+        // Two levels: the second offset on a third line.
+        {CPU_R5900, "602829D8 0000FFFF\n00010002 0000071C\n0000FB20 00000000\n10100000 00000001",
+         {"lines 1-3: code type 6 is a pointer write; not applied"}, {4}},
+        {CPU_R5900, "50100000 00000010\n00200000 00000000", {"lines 1-2: code type 5 is a copy; not applied"}, {}},
+        // The 32-bit increment takes a second line, the 8-bit one does not.
+        {CPU_R5900, "30400000 00100000\n00000001 00000000\n30000005 0012AC29\n00100000 00000001",
+         {"lines 1-2: code type 3 is an increment or decrement; not applied",
+          "line 3: code type 3 is an increment or decrement; not applied"},
+         {4}},
+        // Comments between a code and its parameter line do not count; a title ends an unfinished code.
+        {CPU_R5900, "40100100 00000001\n// values\n00000200 00000000\nInfinite HP\n40100100 00000001\n\nAmmo\n"
+                    "20100000 00000001",
+         {"lines 1-3: code type 4 is a repeater; not applied", "line 4: not a code line; not applied",
+          "line 5: code type 4 is a repeater; not applied", "line 7: not a code line; not applied"},
+         {8}},
+        // D governs the next line, E as many as it counts, C the rest of the cheat.
+        {CPU_R5900, "D0100000 0000000A\n20100000 00000001\n20100004 00000001",
+         {"line 1: code type D is a condition; not applied",
+          "line 2: under the condition on line 1; not applied"},
+         {3}},
+        {CPU_R5900,
+         "patch=1,EE,E0020001,extended,00100000\npatch=1,EE,00100000,extended,00000001\n"
+         "patch=1,EE,20100004,word,00000001\npatch=1,EE,20100008,extended,00000001",
+         {"line 1: code type E is a condition; not applied", "line 2: under the condition on line 1; not applied",
+          "line 3: under the condition on line 1; not applied"},
+         {4}},
+        {CPU_R5900, "C0100000 12345678\n20100000 00000001\n[Other]\n20100004 00000001",
+         {"line 1: code type C is a condition; not applied", "line 2: under the condition on line 1; not applied"},
+         {4}},
+        // A repeater under a condition is reported once, with its parameter line.
+        {CPU_R5900, "D0100000 00000001\n40100100 00000001\n00000200 00000000\n20100000 00000001",
+         {"line 1: code type D is a condition; not applied", "lines 2-3: code type 4 is a repeater; not applied"},
+         {4}},
+        {CPU_R3000, "D00B8C48 0000\n800B8C48 0064\n300B8C4A 0001",
+         {"line 1: code type D0 is a condition; not applied", "line 2: under the condition on line 1; not applied"},
+         {3}},
+        {CPU_R3000, "50000A02 0001\n800B8C48 0064\n800B8C50 0001",
+         {"lines 1-2: code type 50 is a slide (a repeated write); not applied"}, {3}},
+        {CPU_R3000, "C00B8C48 0001\n800B8C48 0064\n800B8C50 0001",
+         {"line 1: code type C0 is a condition; not applied", "line 2: under the condition on line 1; not applied",
+          "line 3: under the condition on line 1; not applied"},
+         {}},
+        {CPU_R4300, "D0064F7D 0010\n81064F78 0001\n50000402 0000\n80064F80 0063\n81064F78 0002",
+         {"line 1: code type D0 is a condition; not applied", "line 2: under the condition on line 1; not applied",
+          "lines 3-4: code type 50 is a repeater; not applied"},
+         {5}},
+    };
+    for (const Case& c : cases) {
+        CodeList l = Read(c.text, c.language);
+        EXPECT_EQ(Notes(l), c.notes) << c.text;
+        std::vector<uint32_t> lines;
+        for (const CodeWrite& w : l.writes)
+            lines.push_back(w.line);
+        EXPECT_EQ(lines, c.writeLines) << c.text;
+    }
+}
+
+TEST_F(Codes, PnachDoubleAndBytesWriteTheirBytesInOrder) {
+    CodeList l = Read("patch=1,EE,00100008,double,3FF0000000000001\npatch=1,EE,00100011,bytes,0A0bFF", CPU_R5900);
+    EXPECT_EQ(Notes(l), std::vector<std::string>());
+    EXPECT_EQ(l.writes, (std::vector<CodeWrite>{{1, 0x00100008, 0x00000001, 4, false},
+                                                {1, 0x0010000C, 0x3FF00000, 4, false},
+                                                {2, 0x00100011, 0x0A, 1, false},
+                                                {2, 0x00100012, 0x0B, 1, false},
+                                                {2, 0x00100013, 0xFF, 1, false}}));
 }
 
 TEST_F(Codes, CommentsBlankLinesAndPnachHeadersPassSilentlyAndEncryptionStopsRawCodes) {
@@ -241,10 +339,10 @@ TEST_F(Codes, ByteAndHalfWritesChangeOnlyTheirBytesInTheImagesByteOrder) {
 TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     RawImage(775, {0, 0, 0});
     Image.ELFSize = 10; // the last word holds two real bytes
-    ApplyResult r = ApplyCodeList(Image, Read("80000008 1111\nD0000000 0001\n8000000A 2222\n30000009 0033\n"
+    ApplyResult r = ApplyCodeList(Image, Read("80000008 1111\n10000000 0001\n8000000A 2222\n30000009 0033\n"
                                               "80FFFFFE 4444\n80000000 5555\n80000002 6666\n80000000 7777",
                                               CPU_R3000));
-    EXPECT_EQ(r.Report(), "line 2: code type D0 is a condition; not applied\n"
+    EXPECT_EQ(r.Report(), "line 2: code type 10 is an increment or decrement; not applied\n"
                           "line 3: address 0000000A is outside the image; not applied\n"
                           "line 5: address 00FFFFFE is outside the image; not applied\n"
                           "5 writes applied, 3 lines skipped");
@@ -321,4 +419,48 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
             EXPECT_EQ(r.changed[i].after, edits[i]);
         }
     }
+}
+
+// An N64 emulator's cheat database, in the form its files keep: sections per game, cheats with
+// their codes on one line, notes and options on lines of their own.
+TEST_F(Codes, CheatDatabasesGiveEachCheatsCodesNamedByTheirPlace) {
+    const std::string db = "; cheats\r\n"
+                           "[635A2BFF-8B022326-C:45]\r\n"
+                           "Name=Super Mario 64 (U)\r\n"
+                           "Cheat0=\"Infinite Lives\",8033B21D 0064\r\n"
+                           "Cheat0_N=Never runs out\r\n"
+                           "Cheat1=\"Have 120 Stars\\Both\",8020770C 0078, 8020770D 0001,D033AFA1 0020,8033B177 0001\r\n"
+                           "Cheat2=\"Level Select\",8033B249 ????\r\n"
+                           "Cheat2_O=$01 Bob-omb,$02 Whomp\r\n"
+                           "\r\n"
+                           "[12345678-9ABCDEF0-C:45]\r\n"
+                           "Name=Other Game (E)\r\n"
+                           "Cheat0=\"Infinite Lives\",80100000 0001\r\n";
+    EXPECT_TRUE(LooksLikeCheatDatabase(db));
+    EXPECT_FALSE(LooksLikeCheatDatabase("[Infinite Lives]\n8033B21D 0064\n[12345678-9ABCDEF0]\n"));
+    std::vector<CheatEntry> all = ReadCheatDatabase(db);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[1].title, "Have 120 Stars\\Both");
+    EXPECT_EQ(all[1].game, "Super Mario 64 (U)");
+    EXPECT_EQ(all[1].line, 6u);
+    EXPECT_EQ(all[3].crc1, 0x12345678u);
+
+    CodeList stars = ReadCheatCodes(all[1], CPU_R4300);
+    EXPECT_EQ(stars.writes, (std::vector<CodeWrite>{{1, 0x20770C, 0x78, 1, true}, {2, 0x20770D, 0x01, 1, true}}));
+    EXPECT_EQ(Notes(stars), (std::vector<std::string>{
+                                "line 6 (code 3): code type D0 is a condition; not applied",
+                                "line 6 (code 4): under the condition on line 6 (code 3); not applied"}));
+    EXPECT_EQ(Notes(ReadCheatCodes(all[2], CPU_R4300)),
+              std::vector<std::string>{"line 7: its value is an option the emulator asks for; not applied"});
+
+    // An N64 ROM's header picks its game; a RAM image has no CRC and sees every game's cheats.
+    RawImage(772, {0, 0, 0, 0});
+    EXPECT_EQ(CheatsForImage(all, Image).size(), 4u);
+    EXPECT_EQ(CheatListText({&all[0], &all[3]}), "Infinite Lives (Super Mario 64 (U))\nInfinite Lives (Other Game (E))\n");
+    SelectBuiltinMode(770);
+    ASSERT_TRUE(OpenImage(Image, dir.write("g.z64", fixtures::MakeN64Rom("GAME", {0, 0}, 1)), 0));
+    std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]->game, "Other Game (E)");
+    EXPECT_EQ(CheatListText(mine), "Infinite Lives\n");
 }

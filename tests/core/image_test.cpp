@@ -75,6 +75,28 @@ TEST_F(ImageFiles, OnlyExecutableProgramDataMapsAndTheFirstSectionWins) {
     EXPECT_EQ(GetELF32sh_offset(Image, 0x00100000), 0x1000u);
 }
 
+// Loaded data sections give the list their bytes; .bss, sections not loaded and code keep to the
+// word the exports use (0 outside code).
+TEST_F(ImageFiles, DataSectionWordsAreReadForTheListOnly) {
+    Mode(768);
+    Bytes f = Ps2Elf({{1, 0x3, 0x00110000, 0x2000, 0x100},   // .data: the code bytes at 0x2000
+                      {8, 0x3, 0x00120000, 0x2100, 0x100},   // .bss: no bytes in the file
+                      {1, 0x0, 0x00130000, 0x2000, 0x100},   // not loaded
+                      {1, 0x3, 0x001400FE, 0x2000, 0x100}}); // unaligned: words inside only
+    ASSERT_TRUE(OpenImage(Image, dir.write("d.elf", f), 0));
+    uint32_t w = 0;
+    ASSERT_TRUE(GetELF32DataWord(Image, 0x00110004, w));
+    EXPECT_EQ(w, 0x24000401u);
+    EXPECT_EQ(GetELF32Word(Image, 0x00110004), 0u);
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x001100FE, w)); // the last word would cross the end
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x00120000, w));
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x00130000, w));
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x00100000, w)); // code is read as code
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x001400FC, w)); // starts 2 bytes before the section
+    EXPECT_TRUE(GetELF32DataWord(Image, 0x00140100, w));
+    EXPECT_FALSE(GetELF32DataWord(Image, 0x001401FC, w)); // ends 2 bytes after it
+}
+
 TEST_F(ImageFiles, ElfMagicIsBytesOneToThree) {
     Mode(768);
     Bytes f = Ps2Elf();
@@ -113,12 +135,31 @@ TEST_F(ImageFiles, MalformedElfFilesReadAsZeroWithoutCrashing) {
         EXPECT_EQ(GetELF32Word(Image, c.addr), 0u);
         EXPECT_EQ(Image.ELFData.size() % 4, 0u);
     }
-    // e_shnum 0xFFFF with the table past the end: only the first 255 are kept and none maps.
+    // Cut or foreign files are refused at open with the step and the reason.
     Bytes big = fixtures::MakeElf(0, {}, Bytes(0x100));
     big[48] = 0xFF, big[49] = 0xFF;
-    ASSERT_TRUE(OpenImage(Image, dir.write("n.elf", big), 0));
-    EXPECT_LE(Image.segmentCount, kMaxSections);
-    EXPECT_EQ(GetELF32Word(Image, 0), 0u);
+    Bytes wide = whole, be = whole, sh = whole;
+    wide[4] = 2, be[5] = 2, sh[18] = 0x28; // 64-bit class, big-endian, ARM
+    struct Refused {
+        Bytes file;
+        const char* message;
+    } refused[] = {
+        {big, "Couldn't find section headers (LoadELF32,1).\n  file ends at 0x100, section headers need 0x2800D8"},
+        {Bytes(whole.begin(), whole.begin() + 51),
+         "Couldn't find ELF header (LoadELF32,1).\n  file ends at 0x33, the ELF header needs 0x34"},
+        {Bytes(whole.begin(), whole.begin() + 16),
+         "Couldn't find ELF header (LoadELF32,1).\n  file ends at 0x10, the ELF header needs 0x34"},
+        {Bytes(whole.begin(), whole.begin() + 0x40),
+         "Couldn't find program header (LoadELF32,1).\n  file ends at 0x40, program headers need 0x54"},
+        {wide, "Couldn't find ELF header (LoadELF32,1).\n  not a 32-bit little-endian MIPS ELF"},
+        {be, "Couldn't find ELF header (LoadELF32,1).\n  not a 32-bit little-endian MIPS ELF"},
+        {sh, "Couldn't find ELF header (LoadELF32,1).\n  not a 32-bit little-endian MIPS ELF"},
+    };
+    for (const Refused& r : refused) {
+        messages.clear();
+        EXPECT_FALSE(OpenImage(Image, dir.write("n.elf", r.file), 0)) << r.message;
+        EXPECT_EQ(messages, std::vector<std::string>{std::string("Error: ") + r.message});
+    }
     // A program header offset with the top bit set cannot be reached.
     Bytes ph = Ps2Elf();
     ph[31] = 0x80;

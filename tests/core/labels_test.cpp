@@ -66,7 +66,7 @@ class Labels : public ::testing::Test {
 } // namespace
 
 TEST_F(Labels, ListingWithLabelsNamesRowsAndTargetsAndPlainListingIsUnchanged) {
-    ASSERT_EQ(ImageSymbols().size(), 3u);
+    ASSERT_EQ(Image.Symbols.size(), 3u);
     const std::string plain = Listing(CODES_LISTING);
     EXPECT_EQ(plain.substr(0, 44), "00100000 0C040004  JAL       00100010\r\n00100");
     EXPECT_EQ(plain.find("main"), std::string::npos);
@@ -88,24 +88,25 @@ TEST_F(Labels, SymbolFilesAddToTheImageNamesAndNamesAssemble) {
     }
     SymbolFileReport report;
     std::string error;
-    ASSERT_TRUE(AddSymbolFile(file, report, error));
+    ASSERT_TRUE(AddSymbolFile(Image, file, report, error));
     EXPECT_EQ(report.loaded, 2u);
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_EQ(report.errors[0].line, 4u);
-    EXPECT_EQ(ImageSymbols().size(), 5u);
-    EXPECT_EQ(ImageSymbolFiles(), std::vector<std::string>{file});
-    EXPECT_FALSE(AddSymbolFile(dir.path("missing.txt").string(), report, error));
+    EXPECT_EQ(Image.Symbols.size(), 5u);
+    EXPECT_EQ(Image.SymbolFiles, std::vector<std::string>{file});
+    EXPECT_FALSE(AddSymbolFile(Image, dir.path("missing.txt").string(), report, error));
     EXPECT_EQ(error, "Unable to open file (LoadSymbols,1).");
 
     // Instruction cells take names where they take targets.
     ASSERT_TRUE(CommitInstruction(Image, 0x00100004, "JAL helper", error)) << error;
     EXPECT_EQ(WordAtPosition(Image, 0x00100004), 0x0C040002u);
     uint32_t a;
-    ASSERT_TRUE(ReadTypedAddress("FUNC2+8", a, error));
+    ASSERT_TRUE(ReadTypedAddress(Image, "func2+8", a, error));
+    EXPECT_FALSE(ReadTypedAddress(Image, "FUNC2+8", a, error));
     EXPECT_EQ(a, 0x00100018u);
-    ASSERT_TRUE(ReadTypedAddress("100000+10-4", a, error));
+    ASSERT_TRUE(ReadTypedAddress(Image, "100000+10-4", a, error));
     EXPECT_EQ(a, 0x0010000Cu);
-    EXPECT_FALSE(ReadTypedAddress("nothing+4", a, error));
+    EXPECT_FALSE(ReadTypedAddress(Image, "nothing+4", a, error));
 }
 
 TEST_F(Labels, ReferencesAreWrittenAsListingLinesWithTheirKinds) {
@@ -117,7 +118,8 @@ TEST_F(Labels, ReferencesAreWrittenAsListingLinesWithTheirKinds) {
     w.Flush();
     EXPECT_EQ(std::string(text.begin(), text.end()),
               "00100000 0C040004  JAL       00100010\tjump\r\n"
-              "0010000C 24840010  ADDIU     $a0,$a0,0010\thi/lo\r\n"
+              "00100008 3C040010  LUI       $a0,0010\thi\r\n"
+              "0010000C 24840010  ADDIU     $a0,$a0,0010\taddr\r\n"
               "00100018 00100010  Unknown Instruction. WTF!?\tpointer\r\n"
               "0010001C 1000FFFC  BEQZ      $zero,00100010\tbranch\r\n");
     ASSERT_TRUE(ImagePairAddress(Image, 0x108).has_value());
@@ -130,7 +132,7 @@ TEST_F(Labels, OnlyAnElfModeReadsTheImageNames) {
     SelectBuiltinMode(769); // PS2 RAM: the same file is a dump, its bytes no symbol table
     ASSERT_TRUE(OpenImage(Image, dir.path("t.elf").string(), 0));
     ReadImageSymbols(Image);
-    EXPECT_TRUE(ImageSymbols().empty());
-    EXPECT_EQ(WithTargetNames(CurrentDisOptions(), &ImageSymbols()).TargetName, nullptr);
-    EXPECT_EQ(CurrentAsmOptions().FindName, nullptr);
+    EXPECT_TRUE(Image.Symbols.empty());
+    EXPECT_EQ(WithTargetNames(CurrentDisOptions(), &Image.Symbols).TargetName, nullptr);
+    EXPECT_EQ(ImageAsmOptions(Image).FindName, nullptr);
 }

@@ -62,6 +62,14 @@ TEST_F(PasteTest, LineFormsAndWhereTheyLand) {
                             {0x304, Asm(0x304, "addiu a1, zero, 2")},
                             {0x310, 0xDEADBEEF},
                             {0x400, 0x11112222}}));
+    // A listing with names pastes back: its label lines are no instructions. A byte-order mark
+    // before the first line is not part of it.
+    r = ParsePaste(Image,
+                   "\xEF\xBB\xBFquick_sort:\r\n00000200 00A6102A  SLT       $v0,$a1,$a2\r\n"
+                   "loop.1:\r\n00000204 1040005F  BEQZ      $v0,00000384\r\n",
+                   0, ImageWords(Image));
+    ASSERT_TRUE(r.ok) << r.Message();
+    EXPECT_EQ(Writes(r), (W{{0x200, 0x00A6102A}, {0x204, 0x1040005F}}));
     // Without an address the first line goes to the start row.
     r = ParsePaste(Image, "addiu a0, zero, 1\n12345678", 0x20, ImageWords(Image));
     EXPECT_EQ(Writes(r), (W{{0x20, 0x24040001}, {0x24, 0x12345678}}));
@@ -95,9 +103,14 @@ TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
     } cases[] = {
         {"addiu a0, zero, 1\n\n# x\nbogus a0\n12345678", 0x100, 4, asmMessage},
         {"FFC: 00000001\n00000002", 0, 2, "past the image end"}, // the next row is past the end
-        {"00000FFE 00000001", 0, 1, "past the image end"},       // not a whole word inside
+        {"00001000 00000001", 0, 1, "past the image end"},
         {"12345678\n12345678", 0xFFC, 2, "past the image end"},
-        {"1234567", 0, 1, "Unrecognized OP: 1234567"}, // a word is 8 digits
+        // Four bytes at an odd address would change two words.
+        {"00000FFE 00000001", 0, 1, "Address 00000FFE is not word-aligned."},
+        {"nop\n00000106: lui a1,1234", 0x100, 2, "Address 00000106 is not word-aligned."},
+        // A word is 8 digits; a shorter one says so rather than "Unrecognized OP".
+        {"1234567", 0, 1, "1234567 is taken as a word only with 8 hex digits (01234567)"},
+        {"100: 1", 0, 1, "1 is taken as a word only with 8 hex digits (00000001)"},
     };
     for (const Case& c : cases) {
         PasteResult r = ParsePaste(Image, c.block, c.start, ImageWords(Image));

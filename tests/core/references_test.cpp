@@ -20,17 +20,17 @@ constexpr uint32_t kTarget = 0x0012B450;
 const std::vector<uint32_t> kCode = {
     0x3C040013, //  0 lui   a0, 0x13
     0x00000000, //  1 nop
-    0x2484B450, //  2 addiu a0, a0, -0x4BB0      hi/lo with 0, split by a nop
+    0x2484B450, //  2 addiu a0, a0, -0x4BB0      addr with 0, split by a nop
     0x3C050013, //  3 lui   a1, 0x13
-    0x8CA6B450, //  4 lw    a2, -0x4BB0(a1)      hi/lo with 3
-    0xACA7B450, //  5 sw    a3, -0x4BB0(a1)      hi/lo with 3 again
+    0x8CA6B450, //  4 lw    a2, -0x4BB0(a1)      load with 3
+    0xACA7B450, //  5 sw    a3, -0x4BB0(a1)      store with 3
     0x3C020012, //  6 lui   v0, 0x12
     0x24020005, //  7 addiu v0, zero, 5          overwrites v0
     0x3443B450, //  8 ori   v1, v0, 0xB450       not a pair
     0x3C080012, //  9 lui   t0, 0x12
     0x0C04AD14, // 10 jal   0x0012B450           jump
-    0x3509B450, // 11 ori   t1, t0, 0xB450       hi/lo with 9, in the delay slot
-    0x350AB450, // 12 ori   t2, t0, 0xB450       past the delay slot: not a pair
+    0x3509B450, // 11 ori   t1, t0, 0xB450       addr with 9, in the delay slot of a call
+    0x350AB450, // 12 ori   t2, t0, 0xB450       after the call: not a pair
     0x10002D06, // 13 beq   zero, zero, target   branch
     0x04812D05, // 14 bgez  a0, target           branch
     0x0012B450, // 15 .word target               pointer
@@ -39,7 +39,7 @@ const std::vector<uint32_t> kCode = {
     0x50002D01, // 18 beql  zero, zero, target   branch where likely forms exist
     0x45012D00, // 19 bc1t  target              branch where the FPU branches exist
     0x03E00008, // 20 jr    ra
-    0x3C040013, // 21 lui   a0, 0x13             in a delay slot
+    0x3C040013, // 21 lui   a0, 0x13             in the delay slot of a register jump
     0x2484B450, // 22 addiu a0, a0, -0x4BB0      not a pair
 };
 
@@ -74,13 +74,14 @@ std::vector<Hit> Hits(const RefImage& img, uint32_t target) {
     return v;
 }
 
-const RefKind J = RefKind::Jump, B = RefKind::Branch, H = RefKind::HiLo, P = RefKind::Pointer;
+const RefKind J = RefKind::Jump, B = RefKind::Branch, H = RefKind::Hi, L = RefKind::Load, S = RefKind::Store,
+              A = RefKind::Addr, P = RefKind::Pointer;
 
 } // namespace
 
 TEST(References, FindsEachKindOnEveryProcessorAndByteOrder) {
-    const std::vector<Hit> common = {{2, H, 0},  {4, H, 3},   {5, H, 3},   {10, J, 10},
-                                     {11, H, 9}, {13, B, 13}, {14, B, 14}, {15, P, 15}};
+    const std::vector<Hit> common = {{0, H, 0},   {2, A, 0},  {3, H, 3},   {4, L, 3},   {5, S, 3},  {9, H, 9},
+                                     {10, J, 10}, {11, A, 9}, {13, B, 13}, {14, B, 14}, {15, P, 15}};
     std::vector<Hit> withLikely = common;
     withLikely.push_back({18, B, 18});
     withLikely.push_back({19, B, 19});
@@ -109,7 +110,8 @@ TEST(References, FindsEachKindOnEveryProcessorAndByteOrder) {
     ScanImage unknownOrder(kCode, BO_LE32, CPU_R5900);
     unknownOrder.ref.byteOrder = 0;
     EXPECT_TRUE(Hits(unknownOrder.ref, kTarget).empty());
-    EXPECT_EQ(std::string(RefKindName(H)), "hi/lo");
+    for (auto [kind, name] : {std::pair{H, "hi"}, {L, "load"}, {S, "store"}, {A, "addr"}})
+        EXPECT_EQ(std::string(RefKindName(kind)), name);
 }
 
 TEST(References, FollowsTheRegisterAtMost64Words) {
@@ -118,7 +120,7 @@ TEST(References, FollowsTheRegisterAtMost64Words) {
         words.resize(1 + gap, 0x00000000);
         words.push_back(0x2484B450); // addiu a0, a0, -0x4BB0, gap + 1 words after the LUI
         std::vector<Hit> want;
-        if (gap + 1 <= 64) want.push_back({gap + 1, H, 0});
+        if (gap + 1 <= 64) want = {{0, H, 0}, {gap + 1, A, 0}};
         EXPECT_EQ(Hits(ScanImage(words, BO_LE32, CPU_R5900).ref, kTarget), want) << gap;
     }
 }
@@ -201,7 +203,9 @@ std::vector<uint32_t> PairDenseWords(uint32_t seed, size_t n, uint32_t target, b
             x = 0xDC000000 | r << 21 | t << 16 | lo; // ld (no instruction of the R3000)
             break;
         case 5:
-            x = 0x10000000 | r << 21 | t << 16 | (rng() & 0xFFFF); // beq
+            // beq or beql, most within reach, both ways
+            x = ((rng() & 1) ? 0x10000000 : 0x50000000) | r << 21 | t << 16 |
+                ((rng() % 4 ? rng() % 80 - 40 : rng()) & 0xFFFF);
             break;
         case 6: {
             // jal; jr ra, syscall, break or teq with bits where rd would be (no register written)
@@ -229,11 +233,11 @@ std::vector<uint32_t> PairDenseWords(uint32_t seed, size_t n, uint32_t target, b
     return w;
 }
 
-void ExpectSameAsWalking(const RefImage& img, uint32_t target, const std::string& what) {
-    std::vector<Reference> fast = FindReferences(img, target), walked = FindReferencesByWalking(img, target);
-    ASSERT_EQ(fast.size(), walked.size()) << what << " target " << std::hex << target;
+void ExpectSameAsPlain(const RefImage& img, uint32_t target, const std::string& what) {
+    std::vector<Reference> fast = FindReferences(img, target), plain = FindReferencesPlainly(img, target);
+    ASSERT_EQ(fast.size(), plain.size()) << what << " target " << std::hex << target;
     for (size_t i = 0; i < fast.size(); ++i) {
-        const Reference &a = fast[i], &b = walked[i];
+        const Reference &a = fast[i], &b = plain[i];
         ASSERT_TRUE(a.offset == b.offset && a.address == b.address && a.kind == b.kind &&
                     a.hiOffset == b.hiOffset)
             << what << " target " << std::hex << target << " at " << b.offset << " " << RefKindName(b.kind);
@@ -253,17 +257,17 @@ void CompareOnEveryProcessor(const std::vector<uint32_t>& words, const std::vect
         for (const std::vector<WordRun>& runs : layouts)
             for (uint32_t cpu : {CPU_R5900, CPU_R4300, CPU_R3000})
                 for (uint32_t target : targets)
-                    ExpectSameAsWalking(RefImage{bytes.data(), bytes.size(), runs, order, cpu}, target,
-                                        what + " order " + std::to_string(order) + " cpu " +
-                                            std::to_string(cpu));
+                    ExpectSameAsPlain(RefImage{bytes.data(), bytes.size(), runs, order, cpu}, target,
+                                      what + " order " + std::to_string(order) + " cpu " +
+                                          std::to_string(cpu));
     }
 }
 
 } // namespace
 
-// The forward scan keeps what the words before each candidate leave behind instead of walking back
-// from it; both must find the same pairs, in the same places.
-TEST(References, AgreesWithWalkingBackOnDenseAndRandomWords) {
+// The filtered scan follows only LUIs of the target's upper half with a word carrying its low half
+// in reach; the plain scan follows every LUI. Both must find the same pairs, in the same places.
+TEST(References, AgreesWithThePlainScanOnDenseAndRandomWords) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         for (bool quiet : {false, true}) {
             std::vector<uint32_t> dense = PairDenseWords(seed, quiet ? 2000 : 6000, kTarget, quiet);
@@ -275,7 +279,8 @@ TEST(References, AgreesWithWalkingBackOnDenseAndRandomWords) {
     std::vector<uint32_t> coded = {0x3C040013, 0x0000200C}; // lui a0, 0x13; syscall (code bits)
     coded.insert(coded.end(), 10, 0xAE80B450);              // sw zero, -0x4BB0(s4)
     coded.push_back(0x2484B450);                            // addiu a0, a0, -0x4BB0
-    EXPECT_EQ(Hits(ScanImage(coded, BO_LE32, CPU_R5900).ref, kTarget), (std::vector<Hit>{{12, H, 0}}));
+    EXPECT_EQ(Hits(ScanImage(coded, BO_LE32, CPU_R5900).ref, kTarget),
+              (std::vector<Hit>{{0, H, 0}, {12, A, 0}}));
     std::mt19937 rng(7);
     std::vector<uint32_t> noise(20000);
     for (uint32_t& x : noise)
@@ -286,7 +291,7 @@ TEST(References, AgreesWithWalkingBackOnDenseAndRandomWords) {
 
 // Compiled code from bench/make_mips_corpus.sh (big-endian words), when $VORPANE_MIPS_CORPUS names
 // its folder: address 0, the most common, and addresses its LUI pairs build.
-TEST(References, AgreesWithWalkingBackOnCompiledCode) {
+TEST(References, AgreesWithThePlainScanOnCompiledCode) {
     const char* dir = std::getenv("VORPANE_MIPS_CORPUS");
     if (!dir) GTEST_SKIP() << "VORPANE_MIPS_CORPUS not set";
     for (const char* name : {"r5900", "r4300i", "r3000"}) {
@@ -305,4 +310,75 @@ TEST(References, AgreesWithWalkingBackOnCompiledCode) {
             if (std::optional<uint32_t> a = PairAddress(img, uint32_t(4 * i))) targets.push_back(*a);
         CompareOnEveryProcessor(words, targets, name);
     }
+}
+
+// Paths through branches, in the shapes a compiler gives them: the register is followed as the CPU
+// runs the code, through both ways of a branch and from a LUI in a delay slot.
+TEST(References, FollowsTheRegisterThroughBranches) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> words;
+        std::vector<Hit> want;
+    } const cases[] = {
+        {"a load and two stores, one on each way of a branch",
+         {0x3C030013,  // 0 lui   v1, 0x13
+          0x10800006,  // 1 beqz  a0, 8
+          0x8C62B450,  // 2 lw    v0, lo(v1)     delay slot
+          0x24420001,  // 3 addiu v0, v0, 1
+          0xAC62B450,  // 4 sw    v0, lo(v1)
+          0x3C020013,  // 5 lui   v0, 0x13
+          0x03E00008,  // 6 jr    ra
+          0xAC44B450,  // 7 sw    a0, lo(v0)     delay slot
+          0x2442FFFF,  // 8 addiu v0, v0, -1
+          0xAC62B450}, // 9 sw    v0, lo(v1)
+         {{0, H, 0}, {2, L, 0}, {4, S, 0}, {5, H, 5}, {7, S, 5}, {9, S, 0}}},
+        {"a LUI in the delay slot of a conditional branch",
+         {0x18800007, // 0 blez  a0, 8
+          0x3C020013, // 1 lui   v0, 0x13       delay slot
+          0x00042080, // 2 sll   a0, a0, 2
+          0x2442B450, // 3 addiu v0, v0, lo
+          0x00000000, 0x00000000, 0x00000000, 0x00000000,
+          0xAC40B450}, // 8 sw    zero, lo(v0)   the branch target: v0 holds the LUI there too
+         {{1, H, 1}, {3, A, 1}, {8, S, 1}}},
+        {"a likely branch runs its delay slot only when taken",
+         {0x50800002,  // 0 beql  a0, zero, 3
+          0x3C020013,  // 1 lui   v0, 0x13       delay slot
+          0x2442B450,  // 2 addiu v0, v0, lo     fall-through: the LUI did not run
+          0x8C43B450}, // 3 lw    v1, lo(v0)
+         {{1, H, 1}, {3, L, 1}}},
+        {"an always-taken branch skips what follows its delay slot",
+         {0x3C020013,  // 0 lui   v0, 0x13
+          0x10000003,  // 1 b     5
+          0x00000000,  // 2 nop
+          0xAC43B450,  // 3 sw    v1, lo(v0)     never reached
+          0x00000000,  // 4
+          0xAC43B450}, // 5 sw    v1, lo(v0)
+         {{0, H, 0}, {5, S, 0}}},
+        {"a loop back to before the LUI",
+         {0x8C43B450,  // 0 lw    v1, lo(v0)     reached from the branch below
+          0x3C020013,  // 1 lui   v0, 0x13
+          0x1460FFFD,  // 2 bnez  v1, 0
+          0x00000000}, // 3 nop
+         {{0, L, 1}, {1, H, 1}}},
+    };
+    for (const Case& c : cases)
+        for (uint32_t order : {BO_LE32, BO_BE32})
+            EXPECT_EQ(Hits(ScanImage(c.words, order, CPU_R5900).ref, kTarget), c.want) << c.what;
+    // A partner names the nearest LUI that reaches it, through the branch as well.
+    ScanImage branchy(cases[0].words, BO_LE32, CPU_R5900);
+    EXPECT_EQ(PairAddress(branchy.ref, 4 * 9), kTarget);
+    ScanImage loop(cases[4].words, BO_LE32, CPU_R5900);
+    EXPECT_EQ(PairAddress(loop.ref, 0), kTarget);
+}
+
+TEST(References, DataRunsAreSearchedForPointersOnly) {
+    // A LUI pair and a jump in the data run are no references; the pointer is.
+    fixtures::Bytes bytes =
+        fixtures::WordsToBytes({0x00000000, 0x3C040013, 0x2484B450, 0x0C04AD14, kTarget}, BO_LE32);
+    std::vector<WordRun> code = {{0, 4, kBase, 0}}, data = {{4, 20, 0x00200000, 0}};
+    RefImage img{bytes.data(), bytes.size(), code, BO_LE32, CPU_R5900, data};
+    std::vector<Reference> refs = FindReferences(img, kTarget);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].kind, P);
+    EXPECT_EQ(refs[0].address, 0x00200010u);
 }

@@ -1,6 +1,7 @@
 // The real windows on damaged settings files: the main window and the search window come up on a
 // screen with a list that shows rows, and closing writes back everything but their placements.
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "core/Elf.h"
@@ -125,6 +126,7 @@ TEST_F(DamagedSettingsUi, WindowsStartOnScreenAndOnlyPlacementsChange) {
         QuietHost host(nullptr);
         {
             MainWindow w(&host);
+            Editor& ed = w.editor();
             w.ShowAtSavedPlace();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
             EXPECT_TRUE(OnAScreen(w.geometry())) << w.geometry().x() << "," << w.geometry().y() << " "
@@ -134,14 +136,14 @@ TEST_F(DamagedSettingsUi, WindowsStartOnScreenAndOnlyPlacementsChange) {
             EXPECT_LE(font.pixelSize(), 400);
 
             // A file shows rows that fit the list.
-            ASSERT_TRUE(OpenPath(dump, 0)) << (host.messages.empty() ? "" : host.messages.back());
+            ASSERT_TRUE(OpenPath(ed, dump, 0)) << (host.messages.empty() ? "" : host.messages.back());
             int rows = w.list()->model()->rowCount();
             EXPECT_GE(rows, 1);
-            EXPECT_EQ(rows, CalcPageSize());
+            EXPECT_EQ(rows, CalcPageSize(ed));
             EXPECT_GT(w.list()->rowHeight(0), 0);
             EXPECT_LE(w.list()->rowHeight(0) * rows, w.list()->viewport()->height());
 
-            host.OpenSearchWindow([](uint32_t) {});
+            host.OpenSearchWindow(Image, [](uint32_t) {});
             SearchWindow* s = host.searchWindow();
             ASSERT_NE(s, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(s));

@@ -87,7 +87,7 @@ TEST_F(ModalDialogs, HeaderViewerListsSectionsAndOnlyClosesByItsCloseBox) {
         PressEnter(d);
         QTest::keyClick(d, Qt::Key_Escape); // as the close box
     });
-    EXPECT_EQ(HeaderDlg(nullptr), 0);
+    EXPECT_EQ(HeaderDlg(nullptr, Image), 0);
     EXPECT_TRUE(ran);
 }
 

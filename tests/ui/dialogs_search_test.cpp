@@ -52,7 +52,7 @@ class SearchWindowUi : public ::testing::Test {
         QObject::connect(open, &QAction::triggered, [this] { ++opened; });
     }
     SearchWindow* Open() {
-        host.OpenSearchWindow([this](uint32_t p) { jumps.push_back(p); });
+        host.OpenSearchWindow(Image, [this](uint32_t p) { jumps.push_back(p); });
         SearchWindow* w = host.searchWindow();
         if (w) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -77,7 +77,7 @@ class SearchWindowUi : public ::testing::Test {
 TEST_F(SearchWindowUi, SearchListsHitsAndDoubleClickJumps) {
     SearchWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    host.OpenSearchWindow([](uint32_t) {});
+    host.OpenSearchWindow(Image, [](uint32_t) {});
     EXPECT_EQ(host.searchWindow(), w); // never a second window
     EXPECT_EQ(w->windowTitle(), "ASM Search");
     ASSERT_EQ(w->kindList()->count(), 8);

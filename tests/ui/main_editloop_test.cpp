@@ -2,6 +2,7 @@
 // right-click menu, the scroll bar and File > Recent.
 #include "app/Commands.h"
 #include "app/EditLoop.h"
+#include "app/Editor.h"
 #include "app/Page.h"
 #include "core/ImageState.h"
 #include "core/Misc.h"
@@ -58,7 +59,7 @@ class EditLoopWindowTest : public ::testing::Test {
         w->action(MNU_PS2_RAM)->trigger();
         host->open = tmp.write("dump.bin", fixtures::WordsToBytes(words, 1));
         w->action(MNU_OPEN)->trigger();
-        ASSERT_EQ(Image.ELFSize, 1024u);
+        ASSERT_EQ(w->editor().Image.ELFSize, 1024u);
     }
     void TearDown() override {
         w.reset();
@@ -93,11 +94,11 @@ TEST_F(EditLoopWindowTest, ShiftKeysAndShiftClickDrawTheRangeOnEveryPage) {
     for (int r = 0; r <= 4; ++r)
         want.push_back(r);
     EXPECT_EQ(SelectedRows(), want);
-    EXPECT_EQ(ListRange.rows(), uint32_t(page + 2));
+    EXPECT_EQ(w->editor().ListRange.rows(), uint32_t(page + 2));
     // A plain click collapses it.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(1));
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
-    EXPECT_EQ(ListRange.rows(), 1u);
+    EXPECT_EQ(w->editor().ListRange.rows(), 1u);
 }
 
 TEST_F(EditLoopWindowTest, RightArrowFollowsAndTheMouseBackButtonReturns) {
@@ -105,15 +106,15 @@ TEST_F(EditLoopWindowTest, RightArrowFollowsAndTheMouseBackButtonReturns) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(1));
     EXPECT_EQ(w->targetLabel()->text(), "Target 00000080");
     QTest::keyClick(list, Qt::Key_Right);
-    EXPECT_EQ(Image.CurrAddy, 0x80u);
+    EXPECT_EQ(w->editor().Image.CurrAddy, 0x80u);
     EXPECT_EQ(SelectedRows(), (std::vector<int>{0}));
     QTest::mousePress(list->viewport(), Qt::BackButton, {}, RowCentre(3));
-    EXPECT_EQ(Image.CurrAddy, 0u);
+    EXPECT_EQ(w->editor().Image.CurrAddy, 0u);
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
     QTest::keyClick(list, Qt::Key_Right, Qt::AltModifier); // Forward
-    EXPECT_EQ(Image.CurrAddy, 0x80u);
+    EXPECT_EQ(w->editor().Image.CurrAddy, 0x80u);
     QTest::keyClick(list, Qt::Key_Left);
-    EXPECT_EQ(Image.CurrAddy, 0u);
+    EXPECT_EQ(w->editor().Image.CurrAddy, 0u);
 }
 
 TEST_F(EditLoopWindowTest, ContextMenuClipboardAndUndo) {
@@ -135,13 +136,13 @@ TEST_F(EditLoopWindowTest, ContextMenuClipboardAndUndo) {
         GTEST_SKIP() << "no clipboard on this platform";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(6));
     w->action(MNU_PASTE)->trigger();
-    EXPECT_EQ(ImageWord(Image, 24), 0x1002u);
-    EXPECT_EQ(ImageWord(Image, 28), 0x1003u);
+    EXPECT_EQ(ImageWord(w->editor().Image, 24), 0x1002u);
+    EXPECT_EQ(ImageWord(w->editor().Image, 28), 0x1003u);
     EXPECT_EQ(w->statusPart(0)->text(), "Modified");
     EXPECT_TRUE(w->action(MNU_UNDO)->isEnabled());
     w->action(MNU_UNDO)->trigger();
-    EXPECT_EQ(ImageWord(Image, 24), 0x1006u);
-    EXPECT_EQ(Image.eModified, 0u);
+    EXPECT_EQ(ImageWord(w->editor().Image, 24), 0x1006u);
+    EXPECT_EQ(w->editor().Image.eModified, 0u);
     EXPECT_FALSE(w->action(MNU_UNDO)->isEnabled());
 }
 
@@ -156,13 +157,14 @@ TEST_F(EditLoopWindowTest, ClipboardKeysInTheEditBoxStayInTheBox) {
     w->editBox()->selectAll();
     QTest::keyClick(w->editBox(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(w->editBox()->text(), "nop");
-    EXPECT_EQ(ImageWord(Image, 8), 0x1002u);
+    EXPECT_EQ(ImageWord(w->editor().Image, 8), 0x1002u);
     EXPECT_FALSE(w->action(MNU_UNDO)->isEnabled());
     QTest::keyClick(w->editBox(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w->editBox()->text().toStdString(), ListRows[2].text[2]);
+    EXPECT_EQ(w->editBox()->text().toStdString(), w->editor().ListRows[2].text[2]);
     QTest::keyClick(w->editBox(), Qt::Key_Return);
-    EXPECT_EQ(ImageWord(Image, 8), 0x1002u);
-    EXPECT_TRUE(IsMarked(Image, 8)); // Enter on the unchanged text marks the word, as a commit does
+    EXPECT_EQ(ImageWord(w->editor().Image, 8), 0x1002u);
+    EXPECT_TRUE(
+        IsMarked(w->editor().Image, 8)); // Enter on the unchanged text marks the word, as a commit does
     EXPECT_TRUE(w->action(MNU_UNDO)->isEnabled());
 }
 
@@ -174,10 +176,10 @@ TEST_F(EditLoopWindowTest, ScrollBarFollowsThePageAndMovesIt) {
     QTest::keyClick(w->list(), Qt::Key_PageDown);
     EXPECT_EQ(bar->value(), page - 1);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(Image.CurrAddy, uint32_t(4 * (256 - page)));
+    EXPECT_EQ(w->editor().Image.CurrAddy, uint32_t(4 * (256 - page)));
     EXPECT_EQ(w->list()->model()->rowCount(), page); // still one page of rows
     bar->setValue(10);
-    EXPECT_EQ(Image.CurrAddy, 40u);
+    EXPECT_EQ(w->editor().Image.CurrAddy, 40u);
 }
 
 TEST_F(EditLoopWindowTest, RecentMenuNamesTheOpenedFile) {

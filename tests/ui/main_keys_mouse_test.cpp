@@ -1,6 +1,7 @@
 // The main window against the keyboard and mouse: Tab never leaves the edit box, Home and End in
 // the list, the edit box's font, the wheel over the column header.
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
@@ -53,7 +54,7 @@ class KeysAndMouse : public ::testing::Test {
     }
     void OpenZeros(uint32_t bytes) {
         fixtures::Bytes data(bytes, 0);
-        ASSERT_TRUE(OpenPath(tmp.write("dump.bin", data), 0));
+        ASSERT_TRUE(OpenPath(w->editor(), tmp.write("dump.bin", data), 0));
     }
     QPoint CellCentre(int row, int col) {
         return w->list()->visualRect(w->list()->model()->index(row, col)).center();
@@ -73,7 +74,7 @@ TEST_F(KeysAndMouse, TabStaysInTheEditBox) {
         QTest::keyClick(box, k);
         EXPECT_TRUE(box->isVisible()) << k;
         EXPECT_TRUE(box->hasFocus()) << k;
-        EXPECT_EQ(lvEditedItem.active, 1u) << k;
+        EXPECT_EQ(w->editor().lvEditedItem.active, 1u) << k;
     }
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(box->isVisible());
@@ -89,15 +90,15 @@ TEST_F(KeysAndMouse, EditBoxUsesTheListFont) {
     big.lfHeight = -40;
     big.lfWeight = 700;
     Settings.ListFont = big;
-    MainCommand(MNU_FONT); // not confirmed: the font is given to the list all the same
+    MainCommand(w->editor(), MNU_FONT); // not confirmed: the font is given to the list all the same
     OpenZeros(0x1000);
     ASSERT_NE(w->list()->font(), w->font());
-    MainCommand(MNU_GOTO);
+    MainCommand(w->editor(), MNU_GOTO);
     ASSERT_TRUE(w->editBox()->isVisible());
     EXPECT_EQ(w->editBox()->font(), w->list()->font());
     QTest::keyClick(w->editBox(), Qt::Key_Escape);
-    MainCommand(MNU_DEFAULTFONT);
-    MainCommand(MNU_GOTO);
+    MainCommand(w->editor(), MNU_DEFAULTFONT);
+    MainCommand(w->editor(), MNU_GOTO);
     EXPECT_EQ(w->editBox()->font(), w->list()->font());
     QTest::keyClick(w->editBox(), Qt::Key_Escape);
 }
@@ -108,23 +109,23 @@ TEST_F(KeysAndMouse, HomeAndEndSelectTheFirstAndLastRow) {
     ASSERT_GT(rows, 3);
     w->list()->setFocus();
     QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, CellCentre(2, 1));
-    ASSERT_EQ(ListSelection, 2);
+    ASSERT_EQ(w->editor().ListSelection, 2);
     QTest::keyClick(w->list(), Qt::Key_End);
-    EXPECT_EQ(ListSelection, rows - 1);
+    EXPECT_EQ(w->editor().ListSelection, rows - 1);
     EXPECT_EQ(w->list()->selectionModel()->selectedRows().value(0).row(), rows - 1);
     QTest::keyClick(w->list(), Qt::Key_Home);
-    EXPECT_EQ(ListSelection, 0);
-    EXPECT_EQ(Image.CurrAddy, 0u); // the page itself does not move
+    EXPECT_EQ(w->editor().ListSelection, 0);
+    EXPECT_EQ(w->editor().Image.CurrAddy, 0u); // the page itself does not move
 }
 
 TEST_F(KeysAndMouse, WheelOverTheColumnHeaderPages) {
     OpenZeros(0x10000);
-    Image.CurrAddy = 0x100;
-    ShowPage();
+    w->editor().Image.CurrAddy = 0x100;
+    ShowPage(w->editor());
     QHeaderView* h = w->list()->horizontalHeader();
     QPoint at(5, 5);
     QWheelEvent e(at, h->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
                   false);
     QApplication::sendEvent(h, &e);
-    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
+    EXPECT_EQ(w->editor().Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
 }

@@ -1,5 +1,6 @@
 // The Label column of the real list and the Kind column of the search window.
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "core/ImageState.h"
@@ -47,11 +48,12 @@ class LabelsUi : public ::testing::Test {
 
 TEST_F(LabelsUi, LabelColumnFollowsAddressOnlyWhileNamesAreLoaded) {
     MainWindow w;
+    Editor& ed = w.editor();
     w.ShowAtSavedPlace();
     QHeaderView* h = w.list()->horizontalHeader();
-    ASSERT_TRUE(OpenPath(tmp.write("plain.elf", Elf(false)), 0));
+    ASSERT_TRUE(OpenPath(ed, tmp.write("plain.elf", Elf(false)), 0));
     EXPECT_TRUE(w.list()->isColumnHidden(3)); // the described three columns
-    ASSERT_TRUE(OpenPath(tmp.write("named.elf", Elf(true)), 0));
+    ASSERT_TRUE(OpenPath(ed, tmp.write("named.elf", Elf(true)), 0));
     ASSERT_FALSE(w.list()->isColumnHidden(3));
     EXPECT_EQ(h->visualIndex(3), 1);
     QAbstractItemModel* m = w.list()->model();
@@ -66,10 +68,11 @@ TEST_F(LabelsUi, LabelColumnFollowsAddressOnlyWhileNamesAreLoaded) {
 TEST_F(LabelsUi, FindReferencesFillsTheSearchWindowWithKinds) {
     QtHost host(nullptr); // owns the search window
     MainWindow w(&host);
+    Editor& ed = w.editor();
     w.ShowAtSavedPlace();
-    ASSERT_TRUE(OpenPath(tmp.write("named.elf", Elf(true)), 0));
-    SelectListRow(4); // func
-    MainCommand(MNU_FINDREFS);
+    ASSERT_TRUE(OpenPath(ed, tmp.write("named.elf", Elf(true)), 0));
+    SelectListRow(ed, 4); // func
+    MainCommand(ed, MNU_FINDREFS);
     SearchWindow* s = host.searchWindow();
     ASSERT_NE(s, nullptr);
     QAbstractItemModel* m = s->resultsList()->model();
@@ -80,5 +83,5 @@ TEST_F(LabelsUi, FindReferencesFillsTheSearchWindowWithKinds) {
     EXPECT_EQ(m->data(m->index(0, kKindColumn)).toString(), "jump");
     EXPECT_TRUE(s->saveResultsAction()->isEnabled());
     s->jumpToRow(0);
-    EXPECT_EQ(Image.CurrAddy, 0x00100000u);
+    EXPECT_EQ(ed.Image.CurrAddy, 0x00100000u);
 }

@@ -2,6 +2,7 @@
 // Runs only when VORPANE_SCREENSHOT names the PNG to write (scripts/make-screenshot.sh sets it, under
 // Xvfb with the xcb platform, and grabs the whole screen with ImageMagick's import).
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "core/Elf.h"
 #include "core/Settings.h"
@@ -51,9 +52,10 @@ TEST(Screenshot, EditorWithEditedRows) {
         tmp.write("SLUS_209.46", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x1000, 0x1000}}, data));
 
     MainWindow w;
+    Editor& ed = w.editor();
     w.ShowAtSavedPlace();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(OpenPath(path, 0));
+    ASSERT_TRUE(OpenPath(ed, path, 0));
     QWidget* vp = w.list()->viewport();
     auto edit = [&](int row, int col, const char* text) {
         QPoint at = w.list()->visualRect(w.list()->model()->index(row, col)).center();

@@ -1,5 +1,6 @@
 // The real main window: menus, paging, the in-place edit box, saving and the settings at close.
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
@@ -29,11 +30,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 using qttest::WhenModal;
@@ -115,7 +118,7 @@ TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
     EXPECT_FALSE(w.action(MNU_OPEN)->isCheckable());
     QAction* go = w.action(MNU_GOTO);
     EXPECT_EQ(go->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence("Ctrl+G")}));
-    EXPECT_EQ(go->shortcutContext(), Qt::ApplicationShortcut);
+    EXPECT_EQ(go->shortcutContext(), Qt::WindowShortcut);
     EXPECT_EQ(w.action(MNU_SAVEAS)->shortcut(), QKeySequence("Ctrl+Shift+S"));
 
     EXPECT_EQ(w.statusPart(0)->width(), 100);
@@ -135,13 +138,14 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
     PromptedHost host(nullptr);
     host.opens = {path};
     auto w = std::make_unique<MainWindow>(&host);
+    Editor& ed = w->editor();
     w->ShowAtSavedPlace();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->action(MNU_OPEN)->trigger();
     EXPECT_EQ(w->windowTitle(), "ELF Vorpane v1.01 - game.elf");
     int page = w->list()->model()->rowCount();
     ASSERT_GT(page, 3);
-    EXPECT_EQ(page, CalcPageSize());
+    EXPECT_EQ(page, CalcPageSize(ed));
     // Every row of the page is wholly visible.
     EXPECT_LE(w->list()->visualRect(w->list()->model()->index(page - 1, 0)).bottom(),
               w->list()->viewport()->height());
@@ -150,7 +154,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
     w->list()->setFocus();
     QTest::keyClick(w->list(), Qt::Key_PageDown);
     uint32_t first = 0x00100000 + 4 * uint32_t(page - 1);
-    EXPECT_EQ(Image.CurrAddy, first);
+    EXPECT_EQ(ed.Image.CurrAddy, first);
     EXPECT_EQ(Cell(*w, 0, 0), QString("%1").arg(first, 8, 16, QChar('0')).toUpper());
 
     QWidget* vp = w->list()->viewport();
@@ -165,7 +169,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
     QTest::keyClick(box, Qt::Key_Return);
 
     uint32_t edited = first + 8;
-    EXPECT_EQ(WordAtPosition(Image, edited), 0x12AB3Cu);
+    EXPECT_EQ(WordAtPosition(ed.Image, edited), 0x12AB3Cu);
     EXPECT_EQ(Cell(*w, 2, 1), "0012AB3C");
     QAbstractItemModel* m = w->list()->model();
     EXPECT_EQ(m->data(m->index(2, 2), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xE1E1E1));
@@ -185,7 +189,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
 
     host.opens = {path};
     w->action(MNU_OPEN)->trigger();
-    EXPECT_EQ(Image.CurrAddy, 0x00100000u);
+    EXPECT_EQ(ed.Image.CurrAddy, 0x00100000u);
     QTest::keyClick(w->list(), Qt::Key_PageDown);
     EXPECT_EQ(Cell(*w, 2, 1), "0012AB3C");
     EXPECT_EQ(m->data(m->index(2, 1), Qt::BackgroundRole).value<QColor>(), ColorRefToQColor(0xFFFFFF));
@@ -208,10 +212,11 @@ TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
     std::string path = tmp.write("dump.bin", fixtures::Bytes(0x10000, 0));
     PromptedHost host(nullptr);
     MainWindow w(&host);
+    Editor& ed = w.editor();
     w.ShowAtSavedPlace();
-    ASSERT_TRUE(OpenPath(path, 0));
-    Image.CurrAddy = 0x100;
-    ShowPage();
+    ASSERT_TRUE(OpenPath(ed, path, 0));
+    ed.Image.CurrAddy = 0x100;
+    ShowPage(ed);
     auto wheel = [](QWidget* target, int delta, Qt::KeyboardModifiers mods) {
         QPoint at(5, 5);
         QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
@@ -219,12 +224,12 @@ TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
         QApplication::sendEvent(target, &e);
     };
     wheel(w.list()->viewport(), -120, Qt::NoModifier);
-    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
+    EXPECT_EQ(ed.Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
     wheel(w.list()->viewport(), 120, Qt::ControlModifier);
-    EXPECT_EQ(Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines() - CalcPageSize()));
-    uint32_t before = Image.CurrAddy;
+    EXPECT_EQ(ed.Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines() - CalcPageSize(ed)));
+    uint32_t before = ed.Image.CurrAddy;
     wheel(w.statusBar(), -120, Qt::NoModifier);
-    EXPECT_EQ(Image.CurrAddy, before);
+    EXPECT_EQ(ed.Image.CurrAddy, before);
     w.close();
 }
 
@@ -233,9 +238,10 @@ TEST_F(MainWindowTest, GoToByItsShortcut) {
     std::string path = tmp.write("ram.bin", fixtures::Bytes(0x10000, 0));
     PromptedHost host(nullptr);
     MainWindow w(&host);
+    Editor& ed = w.editor();
     w.ShowAtSavedPlace();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(OpenPath(path, 0));
+    ASSERT_TRUE(OpenPath(ed, path, 0));
     w.activateWindow();
     w.list()->setFocus();
     QTest::keyClick(w.list(), Qt::Key_G, Qt::ControlModifier);
@@ -246,7 +252,7 @@ TEST_F(MainWindowTest, GoToByItsShortcut) {
     QTest::keyClick(w.editBox(), Qt::Key_F5); // an edit is open: nothing
     QTest::keyClick(w.editBox(), Qt::Key_Return);
     EXPECT_FALSE(w.editBox()->isVisible());
-    EXPECT_EQ(Image.CurrAddy, 0x1234u);
+    EXPECT_EQ(ed.Image.CurrAddy, 0x1234u);
     EXPECT_EQ(Cell(w, 0, 0), "80001234");
     EXPECT_TRUE(host.messages.empty());
     w.close();
@@ -257,13 +263,14 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
     std::string path = tmp.write("game.elf", GameElf());
     PromptedHost host(nullptr);
     MainWindow w(&host);
+    Editor& ed = w.editor();
     w.ShowAtSavedPlace();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(OpenPath(path, 0));
+    ASSERT_TRUE(OpenPath(ed, path, 0));
     EditBox* box = w.editBox();
     for (bool commit : {false, true}) {
         SCOPED_TRACE(commit);
-        MainCommand(LSV_BEGINEDIT, 0 | 2u << 16);
+        MainCommand(ed, LSV_BEGINEDIT, 0 | 2u << 16);
         ASSERT_TRUE(box->isVisible());
         ASSERT_EQ(box->text(), Cell(w, 0, 2));
         if (commit) {
@@ -271,20 +278,20 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
             QTest::keyClick(box, Qt::Key_Return); // moves on to the next row's instruction
         }
         QTest::keyClick(box, Qt::Key_Escape);
-        MainCommand(MNU_GOTO);
+        MainCommand(ed, MNU_GOTO);
         ASSERT_TRUE(box->isVisible());
         EXPECT_EQ(box->text(), Cell(w, 0, 0));
         QTest::keyClick(box, Qt::Key_Escape);
-        MainCommand(LSV_BEGINEDIT, 2 | 2u << 16);
+        MainCommand(ed, LSV_BEGINEDIT, 2 | 2u << 16);
         QTest::keyClick(box, Qt::Key_Escape);
-        MainCommand(LSV_BEGINEDIT, 1 | 1u << 16);
+        MainCommand(ed, LSV_BEGINEDIT, 1 | 1u << 16);
         EXPECT_EQ(box->text(), Cell(w, 1, 1));
-        EXPECT_EQ(EditBoxText, Cell(w, 1, 1).toStdString());
+        EXPECT_EQ(ed.EditBoxText, Cell(w, 1, 1).toStdString());
         QTest::keyClick(box, Qt::Key_Escape);
     }
     // Enter and F2 on the list open the selected row's instruction, as a double-click does.
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_F2}) {
-        SelectListRow(3);
+        SelectListRow(ed, 3);
         w.list()->setFocus();
         QTest::keyClick(w.list(), k);
         ASSERT_TRUE(box->isVisible()) << k;
@@ -292,7 +299,7 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
         EXPECT_EQ(box->text(), Cell(w, 3, 2));
         QTest::keyClick(box, Qt::Key_Escape);
     }
-    Image.eModified = 0; // nothing to ask at close
+    ed.Image.eModified = 0; // nothing to ask at close
     w.close();
 }
 
@@ -391,4 +398,33 @@ TEST_F(MainWindowTest, FilePrompts) {
     ASSERT_TRUE(host.PromptOpen(chosen, ro));
     EXPECT_EQ(chosen, path);
     EXPECT_EQ(ro, 1u);
+}
+
+// File > Open In New Window: a second main window on its own editor; closing it leaves the first
+// and writes no settings, the last window to close writes them.
+TEST_F(MainWindowTest, OpenInNewWindowGivesASecondEditor) {
+    Settings.CurrentMode = SysVars[1];
+    std::string a = tmp.write("a.bin", fixtures::Bytes(0x100, 0x11));
+    std::string b = tmp.write("b.bin", fixtures::Bytes(0x100, 0x22));
+    PromptedHost host(nullptr);
+    MainWindow w(&host);
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(OpenPath(w.editor(), a, 0));
+    host.opens.push_back(b);
+    w.action(MNU_OPENWINDOW)->trigger();
+    ASSERT_EQ(MainWindow::OpenWindows().size(), 2u);
+    MainWindow* second = MainWindow::OpenWindows()[1];
+    QPointer<MainWindow> gone(second);
+    EXPECT_EQ(second->editor().Image.eFileName, b);
+    EXPECT_EQ(w.editor().Image.eFileName, a);
+    EXPECT_EQ(second->windowTitle(), "ELF Vorpane v1.01 - b.bin");
+    EXPECT_TRUE(second->testAttribute(Qt::WA_DeleteOnClose));
+
+    std::filesystem::remove(INIFile);
+    ASSERT_TRUE(second->close());
+    QTRY_VERIFY(gone.isNull());
+    EXPECT_FALSE(std::filesystem::exists(INIFile));
+    EXPECT_EQ(w.editor().Image.eFileName, a);
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(fixtures::ReadFile(INIFile).size(), 356u);
 }

@@ -34,7 +34,7 @@ TEST(SearchWindowSave, UsesTheProgramsSavePrompt) {
     std::vector<uint32_t> words(0x400, 0);
     words[0x100] = 0x0C0048D0; // JAL 80012340
     ASSERT_TRUE(OpenImage(Image, dir.write("ram", fixtures::WordsToBytes(words, 1)), 0));
-    host.OpenSearchWindow([](uint32_t) {});
+    host.OpenSearchWindow(Image, [](uint32_t) {});
     SearchWindow* w = host.searchWindow();
     ASSERT_NE(w, nullptr);
     w->kindList()->setCurrentIndex(5);

@@ -1,0 +1,74 @@
+// One main window's editor: the image it edits and everything the window shows of it. The window
+// owns it and hands it to app/'s functions, so two windows hold two images side by side; the
+// settings and the second settings file stay process-wide.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/EditLoop.h"
+#include "app/InPlaceEdit.h"
+#include "app/Menu.h"
+#include "app/Page.h"
+#include "core/History.h"
+#include "core/ImageState.h"
+#include "core/WordImage.h"
+
+class Host;
+class View;
+
+struct Editor {
+    Editor();
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // The mode this window reads its image in (the settings' CurrentMode when it opened).
+    ModeRecord Mode;
+    ImageState Image;
+    // The image in memory came from (or was saved to) eFileName; false after New.
+    bool ImageHasFile = false;
+
+    // What the window draws.
+    std::string MainTitle;
+    std::array<std::string, 2> StatusText;
+    std::vector<ListRow> ListRows; // exactly the rows of the page
+    int ListSelection = -1;        // selected row, -1 for none
+    std::string TargetText;        // the selected row's target, for the status bar
+    // What the menu states follow beyond the image, its history and the settings.
+    uint32_t ModeItem = 0;           // the mode item with the check mark, 0 for none
+    uint32_t OpenedFileType = 0;     // FileType of the mode the last file was opened in (View > Headers)
+    bool ChangesShown = false;       // the image was changed since the window started: the change exports
+    std::vector<uint8_t> MenusShown; // the item states the view last drew
+
+    // The in-place edit box.
+    EditedItem lvEditedItem;
+    std::string EditBoxText; // what the edit box holds; the window keeps it in step
+    int EditBoxLimit = 255;  // 8 in the hex cells, 255 in the instruction cell
+
+    SelectedRange ListRange;
+
+    // Where a jump left: the page and the selected row's position (none when no row was selected).
+    struct Place {
+        uint32_t page;
+        std::optional<uint32_t> row;
+    };
+    std::vector<Place> Backward, Onward;
+
+    // The undo history over this image, by row position.
+    ImageWords Words{Image};
+    History EditHistory{Words};
+    // What the saved point stands for: after a mode change the image may already differ from its
+    // file, so reaching that point again does not make it unmodified.
+    bool SavedPointIsFile = true;
+    std::string SavedPointStatus;
+
+    Host* host = nullptr;
+    View* view = nullptr;
+    // Changes gathered while a command runs reach the view in one notification when it ends, or
+    // earlier when the view is measured or the host shows something, so both see the state so far.
+    unsigned PendingView = 0;
+    int CommandDepth = 0;
+};
