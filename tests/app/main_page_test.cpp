@@ -147,7 +147,7 @@ TEST_F(EditorTest, WheelSteps) {
     SelectListRow(ed, 2);
     MainWheel(ed, -120, false, true, 3);
     EXPECT_EQ(ed.Image.CurrAddy, 12u);
-    EXPECT_EQ(ed.ListSelection, -1); // row 2's address is above the page now
+    EXPECT_EQ(ed.ListSelection, -1);     // row 2's address is above the page now
     MainWheel(ed, -480, false, true, 3); // one message, one step
     EXPECT_EQ(ed.Image.CurrAddy, 24u);
     MainWheel(ed, 120, true, true, 3); // Ctrl: a whole page back, no overlap
@@ -181,7 +181,8 @@ TEST_F(EditorTest, RowsOutsideTheCodeSectionsShowTheFilesBytesGreyed) {
     fixtures::PutWord(data, 0x1000, 0x03E00008, 1);
     Mode(MNU_PS2_ELF);
     Open("game.elf", fixtures::MakeElf(0x00100000,
-                                       {{1, 0x6, 0x00100000, 0x1000, 0x100}, {1, 0x3, 0x00100100, 0x1100, 0x10},
+                                       {{1, 0x6, 0x00100000, 0x1000, 0x100},
+                                        {1, 0x3, 0x00100100, 0x1100, 0x10},
                                         {8, 0x3, 0x00100110, 0x1110, 0x10}},
                                        data));
     ed.Image.CurrAddy = 0x001000FC;
