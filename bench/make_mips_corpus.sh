@@ -208,3 +208,8 @@ echo 'long long __divdi3(long long a, long long b) { (void)b; return a; }' >"$wo
 mips-linux-gnu-gcc -march=r5900 -msingle-float -EL -O2 -ffreestanding -nostdlib -static -no-pie -fno-pic -mno-abicalls -G0 \
   -Wl,-e,crc32_update -Wl,-Ttext=0x100000 -Wl,--build-id=none "$work/corpus.c" "$work/divdi3.c" -o "$out/r5900.elf"
 echo "$out/r5900.elf: linked with its symbol table"
+
+# The same unoptimised, where every function sets up a frame, for finding functions without names.
+mips-linux-gnu-gcc -march=r5900 -msingle-float -EL -O0 -ffreestanding -nostdlib -static -no-pie -fno-pic -mno-abicalls -G0 \
+  -Wl,-e,crc32_update -Wl,-Ttext=0x100000 -Wl,--build-id=none "$work/corpus.c" "$work/divdi3.c" -o "$out/r5900-O0.elf"
+echo "$out/r5900-O0.elf: unoptimised, linked with its symbol table"

@@ -80,6 +80,10 @@ bool CopyRange(Editor& ed, uint32_t& first, uint32_t& rows) {
 void CopyRows(Editor& ed, uint32_t format) {
     uint32_t first, rows;
     if (!CopyRange(ed, first, rows)) return;
+    if (std::string why = RomPageProblem(ed.Image, format, first, rows); !why.empty()) {
+        SetStatus(ed, 1, why); // nothing copied: a code would write something else
+        return;
+    }
     std::vector<char> text;
     TextWriter out;
     out.AttachMemory(&text);

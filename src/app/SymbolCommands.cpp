@@ -65,11 +65,15 @@ void Remember(const std::string& image, const std::string& file) {
 std::string LoadReport(const std::string& path, const SymbolFileReport& r) {
     std::string text =
         std::to_string(r.loaded) + (r.loaded == 1 ? " name" : " names") + " loaded from " + path;
-    if (r.badLines == 0) return text;
-    text += "; " + std::to_string(r.badLines) + (r.badLines == 1 ? " line" : " lines") + " skipped:";
-    for (size_t i = 0; i < r.errors.size() && i < 20; ++i)
-        text += "\n" + r.errors[i].Describe();
-    if (r.badLines > 20) text += "\n...";
+    if (r.badLines != 0) {
+        text += "; " + std::to_string(r.badLines) + (r.badLines == 1 ? " line" : " lines") + " skipped:";
+        for (size_t i = 0; i < r.errors.size() && i < 20; ++i)
+            text += "\n" + r.errors[i].Describe();
+        if (r.badLines > 20) text += "\n...";
+    }
+    for (size_t i = 0; i < r.clashes.size() && i < 20; ++i)
+        text += "\n" + r.clashes[i].Describe();
+    if (r.clashCount > 20) text += "\n...";
     return text;
 }
 
@@ -85,8 +89,10 @@ void DoLoadSymbols(Editor& ed) {
         return;
     }
     if (ed.ImageHasFile) Remember(ed.Image.eFileName, path);
-    if (report.badLines) ShowMessage(LoadReport(path, report), "Warning");
-    SetStatus(ed, 1, LoadReport(path, {report.loaded, 0, {}}));
+    if (report.badLines || report.clashCount) ShowMessage(LoadReport(path, report), "Warning");
+    SymbolFileReport loaded;
+    loaded.loaded = report.loaded;
+    SetStatus(ed, 1, LoadReport(path, loaded));
     ShowPage(ed);
 }
 

@@ -9,7 +9,7 @@ extern char ASMerror[1024];
 struct AsmOptions {
     uint32_t AddressMask = 0;
     // When set, a branch or jump target that is neither a register nor a number is looked up as a
-    // name (the piece as typed, upper-cased); true with its address when one is known.
+    // name (the piece with its letters as typed); true with its address when one is known.
     bool (*FindName)(const void* context, const char* name, uint32_t& address) = nullptr;
     const void* FindNameContext = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "isa/RegNames.h"
 #include "text/TextKit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -232,8 +233,17 @@ void TakeTarget(ParsedLine& line, Piece& piece, uint32_t address) {
 // A target typed as a name. True when the name was found.
 bool ResolveTargetName(const FormSpec& f, ParsedLine& line, const AsmOptions& opt) {
     Piece* piece = UnreadTarget(f, line, true);
+    if (!piece) return false;
+    const char* name = piece->text;
+    char asTyped[256];
+    if (line.typed && line.parsed && piece->text >= line.parsed) {
+        const size_t n = std::min(std::strlen(piece->text), sizeof asTyped - 1);
+        std::memcpy(asTyped, line.typed + (piece->text - line.parsed), n);
+        asTyped[n] = 0;
+        name = asTyped;
+    }
     uint32_t address;
-    if (!piece || !opt.FindName(opt.FindNameContext, piece->text, address)) return false;
+    if (!opt.FindName(opt.FindNameContext, name, address)) return false;
     TakeTarget(line, *piece, address);
     return true;
 }
@@ -279,6 +289,8 @@ void MIPSParseOP(char* line, ParsedLine& out) {
     out.mnemonicLength = 0;
     out.count = 0;
     out.firstBad = -1;
+    out.parsed = line;
+    out.typed = nullptr;
     if (!line) return;
 
     // One pass over the line: upper-case it, track the last non-blank, and cut the operands into

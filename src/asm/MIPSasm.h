@@ -25,6 +25,10 @@ struct ParsedLine {
     int count;    // pieces
     int firstBad; // index of the first piece not read, or -1
     Piece pieces[kMaxOperands + 1];
+    // The line before upper-casing (same positions), when the caller kept it: names are looked up
+    // as typed.
+    const char* parsed = nullptr;
+    const char* typed = nullptr;
 };
 
 // Trims, upper-cases and cuts `line` in place.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -83,7 +84,9 @@ AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table,
     AsmResult r;
     r.message[0] = 0;
     ParsedLine line;
+    const std::string typed = options.FindName && text ? std::string(text) : std::string();
     MIPSParseOP(text, line);
+    if (options.FindName && text) line.typed = typed.c_str();
     // The parser knows the mnemonic's length: no need to measure it again.
     const InsnRow* row = table.slots.empty() || line.mnemonicLength > kKeyChars
                              ? nullptr

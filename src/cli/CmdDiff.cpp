@@ -55,6 +55,8 @@ static int Run(Args& args) {
             Image.eFileCRC.reset();
     }
     if (d.SizesDiffer()) std::fprintf(stderr, "%s\n", d.SizeNote().c_str());
+    for (uint32_t o : d.offsets)
+        if (std::string why = RomCodeProblem(Image, codes, o); !why.empty()) throw Failure{why};
     WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(Image, w, d, codes); });
     std::fprintf(stderr, "%s\n", WordsDifferText(d.offsets.size()).c_str());
     return 0;

@@ -35,7 +35,7 @@ static int Run(Args& args) {
     });
     if (from.has_value() != rows.has_value()) throw UsageError{"--from and --rows go together"};
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     const uint32_t format = labels ? uint32_t(CODES_LABELS) : uint32_t(CODES_LISTING);
     if (!from) {
         WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 0, format); });

@@ -246,7 +246,7 @@ static int Run(Args& args) {
         if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
     }
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     size_t nextAt = 0;
     for (const Source& s : sources) {
         if (!s.paste.empty()) {
@@ -261,6 +261,8 @@ static int Run(Args& args) {
         }
     }
 
+    if (codes)
+        if (std::string why = RomCodesProblem(Image, *codes); !why.empty()) throw Failure{why};
     if (!a.mode.live.empty())
         std::fprintf(stderr, "%zu words written into the game and read back\n", WriteMarkedWordsLive());
 
@@ -285,7 +287,8 @@ static int Run(Args& args) {
     if (codesToStdout)
         WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
-    if (a.out.empty() && !codes) std::fprintf(stderr, "no -o or --codes given: nothing written\n");
+    if (a.out.empty() && !codes && a.mode.live.empty())
+        std::fprintf(stderr, "no -o or --codes given: nothing written\n");
     if (!a.out.empty() && !imageToStdout && !image.Publish())
         throw Failure{"Unable to write file (SaveFile,2)."};
     if (codes && !codesToStdout && !codeFile.Publish())

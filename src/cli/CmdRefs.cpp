@@ -15,7 +15,7 @@ static int Run(Args& args) {
     });
     if (!addr) throw UsageError{"--addr is required"};
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     const uint32_t target = ResolveAddress("--addr", *addr);
     const std::vector<Reference> refs = FindImageReferences(Image, target);
     WriteExport(a.out, "SaveResults", [&](TextWriter& w) { WriteReferences(Image, w, refs); });

@@ -58,7 +58,7 @@ static int Run(Args& args) {
     // A 32-bit value under a mask is the masked search.
     if (k == SEARCH_VALUE && maskText) k = SEARCH_MASKED;
     LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols);
+    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     if (named) {
         uint32_t at;
         std::string error;

@@ -5,6 +5,7 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
+#include "core/SymbolForms.h"
 #include "core/Messages.h"
 #include "core/Misc.h"
 #include "core/TextWriter.h"
@@ -281,7 +282,7 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool nee
     std::fprintf(stderr, "%s\n", first.c_str());
 }
 
-void LoadSymbolsOrFail(const std::vector<std::string>& files) {
+void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format) {
     ReadImageSymbols(Image);
     for (const std::string& f : files) {
         SymbolFileReport report;
@@ -290,9 +291,8 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files) {
         if (f == "-" || (stat(f.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))) {
             // A pipe cannot be read again: its text is read here, once.
             const std::string text = ReadTextInput(f, "symbols");
-            report = ReadSymbolText(text, Image.Symbols);
-            Image.Symbols.Finish();
-        } else if (!AddSymbolFile(Image, f, report, error)) {
+            report = ReadSymbolText(text, Image.Symbols, format);
+        } else if (!AddSymbolFile(Image, f, report, error, format)) {
             std::string why = OpenProblem(f);
             throw Failure{why.empty() ? error : error + "\n" + why};
         }
@@ -301,6 +301,11 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files) {
         if (report.badLines > report.errors.size())
             std::fprintf(stderr, "%s: %zu more bad lines\n", InputName(f).c_str(),
                          report.badLines - report.errors.size());
+        for (const SymbolLineError& e : report.clashes)
+            std::fprintf(stderr, "%s: %s\n", InputName(f).c_str(), e.Describe().c_str());
+        if (report.clashCount > report.clashes.size())
+            std::fprintf(stderr, "%s: %zu more names given two addresses\n", InputName(f).c_str(),
+                         report.clashCount - report.clashes.size());
     }
 }
 
@@ -341,6 +346,13 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
         } else if (a == "--symbols") {
             r.symbols.push_back(args.value(a));
             if (r.symbols.back().empty()) throw UsageError{"--symbols needs a file name"};
+        } else if (a == "--symbols-format") {
+            if (r.symbolsFormatGiven) throw UsageError{"--symbols-format given twice"};
+            const std::string f = args.value(a);
+            if (!ParseSymbolFormat(f, r.symbolsFormat))
+                throw UsageError{"unknown symbol file form '" + f +
+                                 "' (auto, text, linker, splat, pcsx2, armips, armips2, ghidra or pj64)"};
+            r.symbolsFormatGiven = true;
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option '" + a + "'"};
         } else if (haveImage) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Settings.h"
+#include "core/Symbols.h"
 
 // Wrong usage: main prints the reason and the verb's usage, and exits with 2.
 struct UsageError {
@@ -86,7 +87,7 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool nee
 
 // After LoadImageOrFail: the image's own names (ELF modes), then each symbol file; bad lines are
 // reported on standard error and skipped. Failure when a file cannot be read.
-void LoadSymbolsOrFail(const std::vector<std::string>& files);
+void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format = SymbolFormat::Auto);
 
 // An address argument once the image and its names are loaded: hex, a name, or an expression
 // (NAME+HEX, HEX-HEX). UsageError naming `what` otherwise.
@@ -112,6 +113,8 @@ struct ImageArgs {
     std::string image, out; // out "-" or empty: standard output
     ModeChoice mode;
     std::vector<std::string> symbols; // --symbols FILE, in order
+    SymbolFormat symbolsFormat = SymbolFormat::Auto; // --symbols-format FORM
+    bool symbolsFormatGiven = false;
     bool toStdout() const { return out.empty() || out == "-"; }
 };
 ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&, Args&)>& extra);

@@ -18,3 +18,4 @@ extern const Verb kVerbHeaders;
 extern const Verb kVerbDiff;
 extern const Verb kVerbRefs;
 extern const Verb kVerbSnapshot;
+extern const Verb kVerbSymbols;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-static const Verb* const kVerbs[] = {&kVerbDis,     &kVerbAsm,  &kVerbList, &kVerbPatch,   &kVerbSearch,
-                                     &kVerbHeaders, &kVerbDiff, &kVerbRefs, &kVerbSnapshot};
+static const Verb* const kVerbs[] = {&kVerbDis,     &kVerbAsm,  &kVerbList, &kVerbPatch,    &kVerbSearch,
+                                     &kVerbHeaders, &kVerbDiff, &kVerbRefs, &kVerbSnapshot, &kVerbSymbols};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"

@@ -2,6 +2,7 @@
 
 #include "core/Edit.h"
 #include "core/Elf.h"
+#include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Misc.h"
@@ -428,6 +429,7 @@ namespace {
 struct TargetImage {
     ImageState& img;
     bool elf = img.mode().FileType == FT_ELF;
+    bool rom = img.mode().FileType == FT_N64ROM;
     uint32_t order = img.mode().ByteOrder;
 
     bool KnownOrder() const { return order == BO_LE32 || order == BO_V64 || order == BO_BE32; }
@@ -531,6 +533,13 @@ ApplyResult ApplyCodeList(ImageState& img, const CodeList& list) {
             continue;
         }
         uint32_t p = image.Position(w.address);
+        // A ROM holds RAM only in its boot segment.
+        if (image.rom && !RamToRomOffset(img, w.address, p)) {
+            ++res.skippedLines;
+            res.notes.push_back(list.Name(w.line) + ": address " + Hex8(w.address) +
+                                " is outside the ROM's boot segment; not applied");
+            continue;
+        }
         uint32_t wordPos = p & ~3u, lane = p & 3u;
         uint32_t off;
         if ((lane & (w.size - 1u)) != 0 || !image.Offset(wordPos, p, w.size, off)) {

@@ -158,7 +158,9 @@ void PutDiffLines(const ImageState& img, TextWriter& out, const std::vector<Word
         while (k + 1 < runs.size() && o >= runs[k].end)
             ++k;
         const uint32_t a = (o + runs[k].delta) | runs[k].orMask;
-        PutExportLine(img, out, CodeFormat, a, LoadWord(img.ELFData.data(), o, order), a);
+        uint32_t ram, code = a;
+        if (CodesNeedRam(img, CodeFormat) && RomWordToRam(img, o, ram)) code = ram;
+        PutExportLine(img, out, CodeFormat, code, LoadWord(img.ELFData.data(), o, order), a);
     }
 }
 

@@ -125,6 +125,76 @@ void PutCodesHeader(const ImageState& img, TextWriter& out, uint32_t CodeFormat,
     PutPnachHeader(out, PnachImageName(img.eFileName), words, elf ? &*img.eFileCRC : nullptr);
 }
 
+namespace {
+constexpr uint32_t kBootRom = 0x1000, kBootSize = 0x100000;
+
+// The entry point from the header copy, read in the image's byte order as the header viewer reads it.
+bool RomEntry(const ImageState& img, uint32_t& pc) {
+    const uint32_t order = img.mode().ByteOrder;
+    if (img.hData.size() < 0x40 || (order != BO_LE32 && order != BO_V64 && order != BO_BE32)) return false;
+    if (LoadWord(img.hData.data(), 0, order) != 0x80371240) return false;
+    pc = LoadWord(img.hData.data(), 8, order);
+    return true;
+}
+} // namespace
+
+bool CodesNeedRam(const ImageState& img, uint32_t CodeFormat) {
+    return img.mode().FileType == FT_N64ROM && CodeFormat != CODES_LISTING && CodeFormat != CODES_LABELS;
+}
+
+bool RomWordToRam(const ImageState& img, uint32_t offset, uint32_t& ram) {
+    uint32_t pc;
+    const uint64_t rom = uint64_t(offset) + img.mode().HeaderSize;
+    if (!RomEntry(img, pc) || rom < kBootRom || rom - kBootRom >= kBootSize) return false;
+    ram = pc + uint32_t(rom - kBootRom);
+    return true;
+}
+
+bool RamToRomOffset(const ImageState& img, uint32_t address, uint32_t& offset) {
+    uint32_t pc;
+    if (!RomEntry(img, pc)) return false;
+    const uint32_t k = (address & 0x1FFFFFFF) - (pc & 0x1FFFFFFF);
+    const uint64_t rom = uint64_t(kBootRom) + k;
+    if (k >= kBootSize || rom < img.mode().HeaderSize) return false;
+    offset = uint32_t(rom - img.mode().HeaderSize);
+    return true;
+}
+
+std::string RomCodeProblem(const ImageState& img, uint32_t CodeFormat, uint32_t offset) {
+    uint32_t ram, pc;
+    if (!CodesNeedRam(img, CodeFormat) || RomWordToRam(img, offset, ram)) return "";
+    const ModeRecord& m = img.mode();
+    const std::string at = "Address " + Hex8((offset + m.VirtualOffset) | m.AddressMask);
+    if (!RomEntry(img, pc)) return at + ": the ROM's header gives no entry point, so no code can address it.";
+    return at + " is outside the ROM's boot segment (ROM 00001000-00100FFF, loaded at " + Hex8(pc) +
+           "), so no code can address it in RAM.";
+}
+
+std::string RomCodesProblem(const ImageState& img, uint32_t CodeFormat) {
+    if (!CodesNeedRam(img, CodeFormat)) return "";
+    const uint32_t ws = EffectiveWordSize(img.mode());
+    for (uint64_t o = 0; o < img.WordEnd(); o += 4)
+        if (Marked(img, uint32_t(o), ws))
+            if (std::string why = RomCodeProblem(img, CodeFormat, uint32_t(o)); !why.empty()) return why;
+    return "";
+}
+
+std::string RomPageProblem(const ImageState& img, uint32_t CodeFormat, uint32_t start, uint32_t rows) {
+    if (!CodesNeedRam(img, CodeFormat)) return "";
+    for (uint64_t r = 0; r < rows; ++r) {
+        const uint64_t p = uint64_t(start) + 4 * r;
+        if (p >= img.ELFSize) break;
+        if (std::string why = RomCodeProblem(img, CodeFormat, uint32_t(p)); !why.empty()) return why;
+    }
+    return "";
+}
+
+// The address a code line of the word at `offset` carries: its RAM address in the N64 ROM mode.
+static uint32_t CodeLineAddress(const ImageState& img, uint32_t CodeFormat, uint32_t offset, uint32_t shown) {
+    uint32_t ram;
+    return CodesNeedRam(img, CodeFormat) && RomWordToRam(img, offset, ram) ? ram : shown;
+}
+
 std::vector<WordRun> ListedRuns(const ImageState& img) {
     const ModeRecord& m = img.mode();
     const uint32_t limit = img.WordEnd();
@@ -179,7 +249,7 @@ void FormatPiece(const ImageState& img, TextWriter& out, const Piece& p, ListedW
     const uint8_t* d = img.ELFData.data();
     auto line = [&](uint32_t off) {
         uint32_t a = (off + p.run.delta) | p.run.orMask;
-        PutExportLine(img, out, CodeFormat, a, LoadWord(d, off, order), a);
+        PutExportLine(img, out, CodeFormat, CodeLineAddress(img, CodeFormat, off, a), LoadWord(d, off, order), a);
     };
     if (which == ListedWords::Results) {
         ForEachResult(img, p.begin, p.end, line);
@@ -338,7 +408,8 @@ void WriteDisPage(const ImageState& img, TextWriter& out, uint32_t start, uint32
             v = ImageWord(img, p);
         }
         uint32_t shown = p + m.VirtualOffset;
-        PutExportLine(img, out, CodeFormat, shown | m.AddressMask, v, shown);
+        const uint32_t a = elf ? shown | m.AddressMask : CodeLineAddress(img, CodeFormat, p, shown | m.AddressMask);
+        PutExportLine(img, out, CodeFormat, a, v, shown);
     }
 }
 
@@ -349,6 +420,10 @@ int ExportFailed(const char* what, int step) {
 }
 
 int PrintDisFile(const ImageState& img, const char* path, uint32_t ChangedOnly, uint32_t CodeFormat) {
+    if (std::string why = ChangedOnly == 1 ? RomCodesProblem(img, CodeFormat) : ""; !why.empty()) {
+        ShowMessage(why);
+        return 0;
+    }
     TextWriter out;
     if (!path || !out.Create(path)) return ExportFailed("PrintDisFile", 1);
     WriteDisFile(img, out, ChangedOnly, CodeFormat);
@@ -358,6 +433,10 @@ int PrintDisFile(const ImageState& img, const char* path, uint32_t ChangedOnly, 
 
 int PrintDisPage(const ImageState& img, const char* path, uint32_t start, uint32_t rows,
                  uint32_t CodeFormat) {
+    if (std::string why = RomPageProblem(img, CodeFormat, start, rows); !why.empty()) {
+        ShowMessage(why);
+        return 0;
+    }
     TextWriter out;
     if (!path || !out.Create(path)) return ExportFailed("PrintDisPage", 1);
     WriteDisPage(img, out, start, rows, CodeFormat);

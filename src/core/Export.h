@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ImageState;
@@ -51,6 +52,21 @@ struct WordRun {
     uint32_t begin, end, delta, orMask;
 };
 std::vector<WordRun> ListedRuns(const ImageState& img);
+
+// Cheat codes address RAM. In the N64 ROM mode only the boot segment has a RAM address: the 1 MiB
+// from ROM offset 0x1000, loaded at the header's entry point. The RAM address of the word at image
+// offset `offset`; false outside it (or when the header gives no entry point).
+bool RomWordToRam(const ImageState& img, uint32_t offset, uint32_t& ram);
+// The image offset a code's RAM address (its physical part) writes in the boot segment; false outside.
+bool RamToRomOffset(const ImageState& img, uint32_t address, uint32_t& offset);
+// Whether `CodeFormat` is a cheat code (whose addresses are RAM addresses) and the mode an N64 ROM.
+bool CodesNeedRam(const ImageState& img, uint32_t CodeFormat);
+// Why the word at `offset` cannot go into a code of `CodeFormat` ("" when it can): "Address
+// 00000400 is outside the ROM's boot segment ...".
+std::string RomCodeProblem(const ImageState& img, uint32_t CodeFormat, uint32_t offset);
+// The same for every word an export would write: the marked ones, or a page of rows.
+std::string RomCodesProblem(const ImageState& img, uint32_t CodeFormat);
+std::string RomPageProblem(const ImageState& img, uint32_t CodeFormat, uint32_t start, uint32_t rows);
 
 // Reports a failed export: "Unable to open file (WHAT,1)." or "Unable to write file (WHAT,2)."
 int ExportFailed(const char* what, int step);

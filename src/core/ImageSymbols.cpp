@@ -25,10 +25,10 @@ void ReadImageSymbols(ImageState& img) {
     t.Finish();
 }
 
-bool AddSymbolFile(ImageState& img, const std::string& path, SymbolFileReport& report, std::string& error) {
+bool AddSymbolFile(ImageState& img, const std::string& path, SymbolFileReport& report, std::string& error,
+                   SymbolFormat format) {
     SymbolTable& t = img.Symbols;
-    bool ok = LoadSymbolFile(path, t, report, error);
-    t.Finish();
+    bool ok = LoadSymbolFile(path, t, report, error, format);
     if (ok) img.SymbolFiles.push_back(path);
     return ok;
 }

@@ -13,7 +13,8 @@ struct ImageState;
 // file list is cleared.
 void ReadImageSymbols(ImageState& img);
 // Adds a symbol file to the image's names; false with the message in `error` when it cannot be read.
-bool AddSymbolFile(ImageState& img, const std::string& path, SymbolFileReport& report, std::string& error);
+bool AddSymbolFile(ImageState& img, const std::string& path, SymbolFileReport& report, std::string& error,
+                   SymbolFormat format = SymbolFormat::Auto);
 
 // `options` with target names from `table` (unchanged when it is empty or null). Names the
 // assembler would read as a register or a number, or cut into pieces, keep the digits.

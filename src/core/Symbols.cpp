@@ -11,10 +11,6 @@
 
 namespace {
 
-char Fold(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -77,102 +73,167 @@ void SortByAddress(std::vector<uint64_t>& keys) {
 
 } // namespace
 
-void SymbolTable::Add(uint32_t address, std::string_view name, uint32_t rank) {
+uint32_t DataTypeWidth(DataType type) {
+    switch (type) {
+    case DataType::U8:
+    case DataType::S8: return 1;
+    case DataType::U16:
+    case DataType::S16: return 2;
+    case DataType::U32:
+    case DataType::S32:
+    case DataType::F32: return 4;
+    case DataType::U64:
+    case DataType::S64:
+    case DataType::F64: return 8;
+    default: return 0;
+    }
+}
+
+size_t SymbolTable::Add(uint32_t address, std::string_view name, uint32_t rank) {
+    Symbol s;
+    s.address = address, s.name = name, s.rank = rank;
+    return Add(s);
+}
+
+size_t SymbolTable::Add(const Symbol& s) {
     if (finished_) { // the names may move: no lookups until the next Finish()
         syms_.clear();
         slots_.clear();
     }
-    const size_t from = folded_.size();
-    pool_.append(name);
-    folded_.append(name);
-    for (size_t i = from; i < folded_.size(); ++i)
-        folded_[i] = Fold(folded_[i]);
-    const std::string_view key = std::string_view(folded_).substr(from);
-    entries_.push_back({address, rank, uint32_t(from), uint32_t(name.size()), HashName(key)});
+    const size_t from = pool_.size();
+    pool_.append(s.name);
+    entries_.push_back({s.address, s.rank, uint32_t(from), uint32_t(s.name.size()), HashName(s.name), s.size,
+                        s.kind, s.type, s.origin, false});
+    ++live_;
     finished_ = false;
+    return entries_.size() - 1;
 }
 
 void SymbolTable::Reserve(size_t names, size_t nameBytes) {
     entries_.reserve(entries_.size() + names);
     pool_.reserve(pool_.size() + nameBytes);
-    folded_.reserve(folded_.size() + nameBytes);
+}
+
+void SymbolTable::Remove(uint32_t address, SymbolOrigin origin, std::string_view name) {
+    for (Entry& e : entries_)
+        if (!e.dead && e.address == address && e.origin == origin && (name.empty() || NameOf(e) == name)) {
+            e.dead = true;
+            --live_;
+            finished_ = false;
+        }
+    if (!finished_) syms_.clear(), slots_.clear();
+}
+
+void SymbolTable::RemoveOrigin(SymbolOrigin origin) {
+    for (Entry& e : entries_)
+        if (!e.dead && e.origin == origin) {
+            e.dead = true;
+            --live_;
+            finished_ = false;
+        }
+    if (!finished_) syms_.clear(), slots_.clear();
 }
 
 void SymbolTable::Clear() {
     pool_.clear();
-    folded_.clear();
     entries_.clear();
     syms_.clear();
     slots_.clear();
+    clashes_.clear();
+    reported_ = 0;
+    live_ = 0;
     finished_ = true;
 }
 
 void SymbolTable::Finish() {
     if (finished_) return;
-    auto name = [&](uint32_t i) {
-        return std::string_view(pool_).substr(entries_[i].offset, entries_[i].length);
-    };
-    auto key = [&](uint32_t i) {
-        return std::string_view(folded_).substr(entries_[i].offset, entries_[i].length);
-    };
     const uint32_t n = uint32_t(entries_.size());
-    // Sorting plain integers (address, then order added) keeps the big sort cache-friendly.
-    std::vector<uint64_t> keys(n);
-    for (uint32_t i = 0; i < n; ++i)
-        keys[i] = uint64_t(entries_[i].address) << 32 | i;
-    SortByAddress(keys); // keys start in the order added, which the sort keeps
-    std::vector<uint32_t> kept, group;
-    kept.reserve(n);
-    for (size_t g = 0; g < n;) {
-        size_t e = g + 1;
-        while (e < n && keys[e] >> 32 == keys[g] >> 32)
-            ++e;
-        if (e - g == 1) {
-            kept.push_back(uint32_t(keys[g]));
-        } else {
-            // Repeats of one name at one address collapse to the best rank, added first; then
-            // the names of the address in display order: rank, then order added.
-            group.clear();
-            for (size_t k = g; k < e; ++k)
-                group.push_back(uint32_t(keys[k]));
-            auto better = [&](uint32_t a, uint32_t b) {
-                return entries_[a].rank != entries_[b].rank ? entries_[a].rank < entries_[b].rank : a < b;
-            };
-            std::sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
-                if (int c = name(a).compare(name(b))) return c < 0;
-                return better(a, b);
-            });
-            group.erase(std::unique(group.begin(), group.end(),
-                                    [&](uint32_t a, uint32_t b) { return name(a) == name(b); }),
-                        group.end());
-            std::sort(group.begin(), group.end(), better);
-            kept.insert(kept.end(), group.begin(), group.end());
-        }
-        g = e;
-    }
-    syms_.clear();
-    syms_.reserve(kept.size());
-    for (uint32_t i : kept)
-        syms_.push_back({entries_[i].address, entries_[i].rank, name(i)});
+    clashes_.clear();
 
-    // The name index holds, per folded name, the entry with the best rank, then added first.
+    // The name index first: a later entry takes the name, and where it moves the name from a file
+    // or the user, the earlier address no longer shows it.
     size_t cap = 16;
     while (cap < 2 * size_t(n))
         cap *= 2;
     slots_.assign(cap, Slot{0, 0});
+    std::vector<bool> hidden(n, false);
     for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t h = entries_[i].hash;
+        const Entry& e = entries_[i];
+        if (e.dead) continue;
+        const uint32_t h = e.hash;
         for (size_t s = h & (cap - 1);; s = (s + 1) & (cap - 1)) {
             Slot& slot = slots_[s];
             if (slot.entry == 0) {
                 slot = {h, i + 1};
                 break;
             }
-            if (slot.hash == h && key(slot.entry - 1) == key(i)) {
-                if (entries_[i].rank < entries_[slot.entry - 1].rank) slot.entry = i + 1;
-                break;
+            if (slot.hash != h || NameOf(entries_[slot.entry - 1]) != NameOf(e)) continue;
+            const uint32_t j = slot.entry - 1;
+            const Entry& was = entries_[j];
+            if (was.address != e.address && e.origin != SymbolOrigin::Found &&
+                !(was.origin == SymbolOrigin::Image && e.origin == SymbolOrigin::Image)) {
+                hidden[j] = true;
+                if (i >= reported_) clashes_.push_back({j, i, was.address, e.address, NameOf(e)});
             }
+            slot.entry = i + 1;
+            break;
         }
+    }
+    reported_ = n;
+
+    // Sorting plain integers (address, then order added) keeps the big sort cache-friendly.
+    std::vector<uint64_t> keys;
+    keys.reserve(n);
+    for (uint32_t i = 0; i < n; ++i)
+        if (!entries_[i].dead && !hidden[i]) keys.push_back(uint64_t(entries_[i].address) << 32 | i);
+    SortByAddress(keys); // keys start in the order added, which the sort keeps
+    const size_t k = keys.size();
+    auto better = [&](uint32_t a, uint32_t b) {
+        const bool ta = entries_[a].origin == SymbolOrigin::Typed, tb = entries_[b].origin == SymbolOrigin::Typed;
+        if (ta != tb) return ta;
+        return entries_[a].rank != entries_[b].rank ? entries_[a].rank < entries_[b].rank : a < b;
+    };
+    syms_.clear();
+    syms_.reserve(k);
+    auto emit = [&](uint32_t i) {
+        const Entry& e = entries_[i];
+        syms_.push_back({e.address, e.rank, NameOf(e), e.size, e.kind, e.type, e.origin});
+    };
+    std::vector<uint32_t> group;
+    for (size_t g = 0; g < k;) {
+        size_t e = g + 1;
+        while (e < k && keys[e] >> 32 == keys[g] >> 32)
+            ++e;
+        if (e - g == 1) {
+            emit(uint32_t(keys[g]));
+        } else {
+            // Repeats of one name at one address collapse to the best rank, added first, taking
+            // the size and kind any of them gives; then the names of the address in display order.
+            group.clear();
+            for (size_t q = g; q < e; ++q)
+                group.push_back(uint32_t(keys[q]));
+            std::sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
+                if (int c = NameOf(entries_[a]).compare(NameOf(entries_[b]))) return c < 0;
+                return better(a, b);
+            });
+            size_t out = 0;
+            for (size_t q = 0; q < group.size(); ++q) {
+                if (out > 0 && NameOf(entries_[group[out - 1]]) == NameOf(entries_[group[q]])) {
+                    Entry& keep = entries_[group[out - 1]];
+                    const Entry& rep = entries_[group[q]];
+                    if (keep.size == 0) keep.size = rep.size;
+                    if (keep.kind == SymbolKind::Label) keep.kind = rep.kind;
+                    if (keep.type == DataType::None) keep.type = rep.type;
+                    continue;
+                }
+                group[out++] = group[q];
+            }
+            group.resize(out);
+            std::sort(group.begin(), group.end(), better);
+            for (uint32_t i : group)
+                emit(i);
+        }
+        g = e;
     }
     finished_ = true;
 }
@@ -191,17 +252,43 @@ const Symbol* SymbolTable::Nearest(uint32_t address) const {
     return At(std::prev(it)->address);
 }
 
+const Symbol* SymbolTable::Containing(uint32_t address) const {
+    auto it = std::upper_bound(syms_.begin(), syms_.end(), address,
+                               [](uint32_t a, const Symbol& s) { return a < s.address; });
+    // A few names back at most: labels inside a sized range stand between it and the address.
+    const Symbol* function = nullptr;
+    for (int steps = 0; it != syms_.begin() && steps < 16; ++steps) {
+        const Symbol& s = *--it;
+        if (s.size == 0 || !s.Covers(address)) continue;
+        if (s.kind != SymbolKind::Function) return &s;
+        if (!function) function = &s;
+    }
+    return function;
+}
+
+const Symbol* SymbolTable::FindSymbol(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    const uint32_t h = HashName(name);
+    for (size_t s = h & mask; slots_[s].entry != 0; s = (s + 1) & mask) {
+        const uint32_t i = slots_[s].entry - 1;
+        if (slots_[s].hash != h || NameOf(entries_[i]) != name) continue;
+        const Entry& e = entries_[i];
+        // The shown record of that entry, or of the repeat it merged into.
+        for (const Symbol* p = At(e.address); p && p < syms_.data() + syms_.size() && p->address == e.address; ++p)
+            if (p->name == name) return p;
+        return nullptr;
+    }
+    return nullptr;
+}
+
 std::optional<uint32_t> SymbolTable::Find(std::string_view name) const {
     if (slots_.empty()) return std::nullopt;
-    std::string key(name);
-    for (char& c : key)
-        c = Fold(c);
     const size_t mask = slots_.size() - 1;
-    const uint32_t h = HashName(key);
+    const uint32_t h = HashName(name);
     for (size_t s = h & mask; slots_[s].entry != 0; s = (s + 1) & mask) {
         const Entry& e = entries_[slots_[s].entry - 1];
-        if (slots_[s].hash == h && std::string_view(folded_).substr(e.offset, e.length) == key)
-            return e.address;
+        if (slots_[s].hash == h && NameOf(e) == name) return e.address;
     }
     return std::nullopt;
 }
@@ -222,121 +309,45 @@ size_t ReadELFSymbols(const uint8_t* f, size_t size, SymbolTable& table) {
         end = std::min<uint64_t>(uint64_t(s.sh_offset) + s.sh_size, size);
     };
     size_t added = 0;
-    for (uint64_t i = 0; i < shnum; ++i) {
-        Elf32_Shdr symtab, strtab;
-        if (!header(i, symtab) || symtab.sh_type != 2 || !header(symtab.sh_link, strtab)) continue;
-        uint64_t sb, se, tb, te;
-        range(symtab, sb, se);
-        range(strtab, tb, te);
-        const uint64_t entsize = symtab.sh_entsize ? symtab.sh_entsize : 16;
-        if (entsize < 16) continue;
-        table.Reserve(size_t((se - sb) / entsize), size_t(te - tb));
-        for (uint64_t e = sb; e + 16 <= se; e += entsize) {
-            const uint8_t* p = f + e;
-            uint32_t name = Rd32(p), value = Rd32(p + 4), shndx = Rd16(p + 14);
-            uint32_t type = p[12] & 0xF, bind = p[12] >> 4;
-            if (value == 0 || shndx == 0 || type > 2 || bind > 2) continue;
-            if (uint64_t(name) >= te - tb) continue;
-            const char* s = reinterpret_cast<const char*>(f + tb + name);
-            const void* nul = std::memchr(s, 0, size_t(te - tb - name));
-            if (!nul || nul == s) continue; // unterminated or empty
-            const std::string_view text(s, size_t(static_cast<const char*>(nul) - s));
-            // A damaged string table must not put line breaks or other controls into listings.
-            if (std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
-                continue;
-            uint32_t rank = type == 0 ? 2 : (bind == 0 ? 1 : 0);
-            table.Add(value, text, rank);
-            ++added;
+    // Worse ranks first: a name that is both local and global is found as the global one.
+    for (uint32_t pass = 3; pass-- > 0;)
+        for (uint64_t i = 0; i < shnum; ++i) {
+            Elf32_Shdr symtab, strtab;
+            if (!header(i, symtab) || symtab.sh_type != 2 || !header(symtab.sh_link, strtab)) continue;
+            uint64_t sb, se, tb, te;
+            range(symtab, sb, se);
+            range(strtab, tb, te);
+            const uint64_t entsize = symtab.sh_entsize ? symtab.sh_entsize : 16;
+            if (entsize < 16) continue;
+            if (pass == 2) table.Reserve(size_t((se - sb) / entsize), size_t(te - tb));
+            for (uint64_t e = sb; e + 16 <= se; e += entsize) {
+                const uint8_t* p = f + e;
+                uint32_t name = Rd32(p), value = Rd32(p + 4), bytes = Rd32(p + 8), shndx = Rd16(p + 14);
+                uint32_t type = p[12] & 0xF, bind = p[12] >> 4;
+                if (value == 0 || shndx == 0 || type > 2 || bind > 2) continue;
+                const uint32_t rank = type == 0 ? 2 : (bind == 0 ? 1 : 0);
+                if (rank != pass) continue;
+                if (uint64_t(name) >= te - tb) continue;
+                const char* s = reinterpret_cast<const char*>(f + tb + name);
+                const void* nul = std::memchr(s, 0, size_t(te - tb - name));
+                if (!nul || nul == s) continue; // unterminated or empty
+                const std::string_view text(s, size_t(static_cast<const char*>(nul) - s));
+                // A damaged string table must not put line breaks or other controls into listings.
+                if (std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
+                    continue;
+                Symbol sym;
+                sym.address = value, sym.rank = rank, sym.name = text, sym.origin = SymbolOrigin::Image;
+                sym.kind = type == 2 ? SymbolKind::Function : type == 1 ? SymbolKind::Data : SymbolKind::Label;
+                sym.size = type == 0 ? 0 : bytes;
+                table.Add(sym);
+                ++added;
+            }
         }
-    }
     return added;
 }
 
 std::string SymbolLineError::Describe() const {
     return "line " + std::to_string(line) + ": " + reason;
-}
-
-namespace {
-
-// One line without its end; an empty reason when it was added or is blank or a comment.
-std::string ReadSymbolLine(std::string_view line, SymbolTable& table, bool& added) {
-    added = false;
-    line = Trim(line);
-    if (line.empty() || line[0] == '#' || line[0] == ';' || line.substr(0, 2) == "//") return {};
-    if (size_t c = line.find("//"); c != std::string_view::npos) line = Trim(line.substr(0, c));
-    for (char c : line)
-        if ((uint8_t(c) < 0x20 && c != '\t') || c == 0x7F) return "control character in the line";
-
-    std::string_view name, addr;
-    if (size_t eq = line.find('='); eq != std::string_view::npos) {
-        name = Trim(line.substr(0, eq));
-        addr = Trim(line.substr(eq + 1));
-        if (size_t semi = addr.find(';'); semi != std::string_view::npos) {
-            if (!Trim(addr.substr(semi + 1)).empty()) return "unexpected text after \";\"";
-            addr = Trim(addr.substr(0, semi));
-        }
-        if (name.empty()) return "missing name before \"=\"";
-        if (std::find_if(name.begin(), name.end(), IsBlank) != name.end()) return "bad name " + Quoted(name);
-        if (addr.empty()) return "missing address after \"=\"";
-    } else {
-        size_t sp = std::find_if(line.begin(), line.end(), IsBlank) - line.begin();
-        addr = line.substr(0, sp);
-        std::string_view rest = Trim(line.substr(sp));
-        size_t ne = std::find_if(rest.begin(), rest.end(), IsBlank) - rest.begin();
-        name = rest.substr(0, ne);
-        uint32_t unused;
-        if (ParseHexToken(addr, unused) != HexResult::Ok) return "bad address " + Quoted(addr);
-        if (name.empty()) return "missing name after the address";
-        if (!Trim(rest.substr(ne)).empty()) return "unexpected text after the name";
-    }
-    uint32_t address;
-    if (ParseHexToken(addr, address) != HexResult::Ok) return "bad address " + Quoted(addr);
-    table.Add(address, name);
-    added = true;
-    return {};
-}
-
-} // namespace
-
-SymbolFileReport ReadSymbolText(std::string_view text, SymbolTable& table) {
-    SymbolFileReport report;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    uint32_t number = 0;
-    while (!text.empty()) {
-        size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        bool added;
-        std::string reason = ReadSymbolLine(line, table, added);
-        if (added) ++report.loaded;
-        if (reason.empty()) continue;
-        ++report.badLines;
-        if (report.errors.size() < kMaxReportedErrors) report.errors.push_back({number, std::move(reason)});
-    }
-    return report;
-}
-
-bool LoadSymbolFile(const std::string& path, SymbolTable& table, SymbolFileReport& report,
-                    std::string& error) {
-    std::string text;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    bool ok = f != nullptr;
-    if (ok) {
-        char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        ok = !std::ferror(f);
-        std::fclose(f);
-    }
-    if (!ok) {
-        error = "Unable to open file (LoadSymbols,1).";
-        return false;
-    }
-    report = ReadSymbolText(text, table);
-    return true;
 }
 
 bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t& address,

@@ -328,3 +328,52 @@ TEST_F(CodeCommands, EveryCodeExportAppliesBackToTheSameEdits) {
         EXPECT_EQ(ed.EditHistory.StepCount(), 1u);
     }
 }
+
+// In the N64 ROM mode codes address RAM: the boot segment (ROM 00001000 on, 1 MiB) is loaded at
+// the header's entry point, 80000400 here. Words outside it have no code.
+TEST_F(CodeCommands, RomCodesAddressTheBootSegmentInRam) {
+    Mode(MNU_N64_ROM);
+    std::vector<uint32_t> words(0x400, 0); // ROM 0x40 to 0x1040
+    words[(0x1000 - 0x40) / 4] = 0x3C048000;
+    Open("game.z64", fixtures::MakeN64Rom("ROMCODES", words, 4));
+    ed.Image.CurrAddy = 0x1000 - 0x40;
+    ShowPage(ed);
+    SelectListRow(ed, 0);
+    MainCommand(ed, MNU_COPY_N64);
+    EXPECT_EQ(host.clipboard, "81000400 3C04\r\n81000402 8000\r\n");
+
+    // A row before the boot segment: nothing copied, the status says why.
+    host.clipboard = "kept";
+    ed.Image.CurrAddy = 0;
+    ShowPage(ed);
+    SelectListRow(ed, 1);
+    MainCommand(ed, MNU_COPY_N64);
+    EXPECT_EQ(host.clipboard, "kept");
+    EXPECT_EQ(ed.StatusText[1].rfind("Address 00000044 is outside the ROM's boot segment", 0), 0u)
+        << ed.StatusText[1];
+
+    // Apply Codes writes the boot code at its ROM offset, not at file offset 0x400.
+    const Bytes before = ed.Image.ELFData;
+    Apply(Codes("81000400 2400\n81000000 1111\n"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first,
+              "line 2: address 00000000 is outside the ROM's boot segment; not applied\n"
+              "1 write applied, 1 line skipped");
+    EXPECT_EQ(Word(0x1000 - 0x40), 0x24008000u);
+    EXPECT_EQ(Word(0x400 - 0x40), 0u);
+    EXPECT_TRUE(IsMarked(ed.Image, 0x1000 - 0x40));
+
+    // Saving the changes as codes gives them at their RAM addresses; a changed word outside the
+    // segment refuses the export rather than write a code that means something else.
+    std::string out = tmp.path("codes.txt").string();
+    host.saves.push_back(out);
+    MainCommand(ed, MNU_CODES_N64);
+    EXPECT_EQ(fixtures::ReadText(out), "81000400 2400\r\n81000402 8000\r\n");
+    EditValue(1, "1");
+    host.messages.clear();
+    host.saves.push_back(out);
+    MainCommand(ed, MNU_CODES_N64);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first.rfind("Address 00000044 is outside the ROM's boot segment", 0), 0u);
+    EXPECT_EQ(fixtures::ReadText(out), "81000400 2400\r\n81000402 8000\r\n");
+}

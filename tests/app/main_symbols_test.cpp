@@ -114,7 +114,7 @@ TEST_F(Symbols, LoadedNamesLabelRowsAndTargetsAndBadLinesAreReported) {
 
     // The shown text assembles back.
     Edit(0, 2);
-    Type("jal FUNC");
+    Type("JAL func");
     EditBoxKey(ed, EditKey::Enter);
     EditBoxKey(ed, EditKey::Escape);
     EXPECT_EQ(ed.ListRows[0].text[1], "0C000004");
@@ -126,7 +126,7 @@ TEST_F(Symbols, GoToTakesNamesAndExpressions) {
     struct Case {
         const char* typed;
         uint32_t position;
-    } cases[] = {{"func", 0x10}, {"START+8", 0x8}, {"10-4", 0xC}, {"0C", 0xC}};
+    } cases[] = {{"func", 0x10}, {"start+8", 0x8}, {"10-4", 0xC}, {"0C", 0xC}};
     for (const Case& c : cases) {
         ed.Image.CurrAddy = 0;
         MainCommand(ed, MNU_GOTO);

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Upper-cased names as the assembler hands them over; the decoder gets the names as spelled.
+// Names looked up exactly as typed, as the decoder spells them.
 struct Names {
     std::map<uint32_t, std::string> byAddress;
     static const char* Name(const void* c, uint32_t a, size_t& n) {
@@ -23,17 +23,17 @@ struct Names {
         return it->second.c_str();
     }
     static bool Find(const void* c, const char* name, uint32_t& a) {
-        for (auto& [addr, n] : static_cast<const Names*>(c)->byAddress) {
-            std::string up = n;
-            for (char& ch : up)
-                ch = char(std::toupper(uint8_t(ch)));
-            if (up == name) return a = addr, true;
-        }
+        for (auto& [addr, n] : static_cast<const Names*>(c)->byAddress)
+            if (n == name) return a = addr, true;
         return false;
     }
 };
 
-const Names kNames{{{0x00100040, "loop_top"}, {0x00200000, "PlayerUpdate"}, {0x80001000, "nmi"}}};
+const Names kNames{{{0x00100040, "loop_top"},
+                    {0x00200000, "PlayerUpdate"},
+                    {0x80001000, "nmi"},
+                    {0x00300000, "Sinf"},
+                    {0x00300100, "sinf"}}};
 
 DisOptions Named(uint32_t mask = 0) {
     DisOptions o{517, 8, mask};
@@ -90,9 +90,24 @@ TEST(TargetNames, NamedLinesAssembleBackToTheirWords) {
         ASSERT_EQ(Assemble(c.at, line.data(), CPU_R5900, NamedAsm()), 1) << line << ": " << ASMerror;
         EXPECT_EQ(AssembledOP, c.word) << line;
     }
-    char line[] = "jal playerupdate"; // any letter case
-    ASSERT_EQ(Assemble(0, line, CPU_R5900, NamedAsm()), 1);
-    EXPECT_EQ(AssembledOP, 0x0C080000u);
+    // Mnemonics and registers in any case, names only as spelled: Sinf and sinf are two functions.
+    struct Typed {
+        const char* line;
+        int result;
+        uint32_t word;
+    } typed[] = {{"jal PlayerUpdate", 1, 0x0C080000},
+                 {"jal playerupdate", -1, 0},
+                 {"JAL Sinf", 1, 0x0C0C0000},
+                 {"jal sinf", 1, 0x0C0C0040},
+                 {"bnez $V0,loop_top", 1, 0x1440FFFB}};
+    for (const Typed& t : typed) {
+        std::string line = t.line;
+        const uint32_t at = t.word == 0x1440FFFB ? 0x00100050 : 0;
+        ASSERT_EQ(Assemble(at, line.data(), CPU_R5900, NamedAsm()), t.result) << t.line << ": " << ASMerror;
+        if (t.result == 1) {
+            EXPECT_EQ(AssembledOP, t.word) << t.line;
+        }
+    }
     char masked[] = "JAL nmi";
     ASSERT_EQ(Assemble(0x80000000, masked, CPU_R5900, NamedAsm(0x80000000)), 1);
     EXPECT_EQ(AssembledOP, 0x0C000400u);
@@ -106,7 +121,7 @@ TEST(TargetNames, UnknownNamesAndNamesOutsideTargetsAreRefused) {
     EXPECT_EQ(Assemble(0, noLookup, CPU_R5900, AsmOptions{}), -1);
     char register_[] = "ADDIU $v0,loop_top,1"; // a name is a target, never a register
     EXPECT_EQ(Assemble(0, register_, CPU_R5900, NamedAsm()), -1);
-    char far[] = "BEQZ $v0,PlayerUpdate"; // out of a branch's reach from 0x80000000
+    char far[] = "beqz $v0,PlayerUpdate"; // out of a branch's reach from 0x80000000
     EXPECT_EQ(Assemble(0x80000000, far, CPU_R5900, NamedAsm()), -1);
     EXPECT_STREQ(ASMerror, "Invalid branch target: 00200000");
 }

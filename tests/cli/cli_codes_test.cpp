@@ -129,7 +129,7 @@ TEST(CliCodes, DiffInEveryModeAndFormat) {
         {"n64-rom",
          fixtures::MakeN64Rom("DIFF", oldWords, 2), // another layout reads as the same ROM
          fixtures::MakeN64Rom("DIFF", newWords, 4),
-         {{"n64", "81000044 3C04\r\n81000046 8000\r\n8100005C 03E0\r\n8100005E 0008\r\n"}}},
+         {{"text", "00000044 3C048000  LUI       $a0,8000\r\n0000005C 03E00008  JR        $ra\r\n"}}},
         {"n64-ram-le",
          fixtures::WordsToBytes(oldWords, 1),
          fixtures::WordsToBytes(newWords, 1),

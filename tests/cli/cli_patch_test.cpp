@@ -11,6 +11,8 @@ using fixtures::TempDir;
 
 namespace {
 const std::vector<uint32_t> kRam = {0, 0, 0, 0};
+// A ROM reaching into its boot segment (ROM 0x1000 on, loaded at the header's 80000400).
+const std::vector<uint32_t> kRom(0x3F4, 0);
 }
 
 // One --set and one --asm in each mode; the saved file keeps the layout of the one read.
@@ -29,12 +31,13 @@ TEST(CliPatch, EditsSaveAndCodesInEveryMode) {
          0xF4, 1, "ps2", "20100004 3C048000\r\n20100008 03E00008\r\n"},
         {"ps2-ram", fixtures::WordsToBytes(kRam, 1), 0x4, 0x4, 1, "ps1",
          "80000004 8000\r\n80000006 3C04\r\n80000008 0008\r\n8000000A 03E0\r\n"},
-        {"n64-rom", fixtures::MakeN64Rom("PATCH", kRam, 4), 0x44, 0x44, 4, "n64",
-         "81000044 3C04\r\n81000046 8000\r\n81000048 03E0\r\n8100004A 0008\r\n"},
-        {"n64-rom", fixtures::MakeN64Rom("PATCH", kRam, 2), 0x44, 0x44, 2, "ps2",
-         "20000044 3C048000\r\n20000048 03E00008\r\n"},
-        {"n64-rom", fixtures::MakeN64Rom("PATCH", kRam, 1), 0x44, 0x44, 1, "ps2",
-         "20000044 3C048000\r\n20000048 03E00008\r\n"},
+        // Codes address RAM: the ROM's words at their boot segment addresses.
+        {"n64-rom", fixtures::MakeN64Rom("PATCH", kRom, 4), 0x1004, 0x1004, 4, "n64",
+         "81000404 3C04\r\n81000406 8000\r\n81000408 03E0\r\n8100040A 0008\r\n"},
+        {"n64-rom", fixtures::MakeN64Rom("PATCH", kRom, 2), 0x1004, 0x1004, 2, "ps2",
+         "A0000404 3C048000\r\nA0000408 03E00008\r\n"},
+        {"n64-rom", fixtures::MakeN64Rom("PATCH", kRom, 1), 0x1004, 0x1004, 1, "text",
+         "00001004 3C048000  LUI       $a0,8000\r\n00001008 03E00008  JR        $ra\r\n"},
         {"n64-ram-le", fixtures::WordsToBytes(kRam, 1), 0x80000004, 0x4, 1, "n64",
          "81000004 3C04\r\n81000006 8000\r\n81000008 03E0\r\n8100000A 0008\r\n"},
         {"n64-ram-be", fixtures::WordsToBytes(kRam, 4), 0x80000004, 0x4, 4, "n64",

@@ -53,7 +53,7 @@ TEST_F(CliSymbols, RefsListsEveryKindWithTabAndCrLf) {
     EXPECT_EQ(r.err, "5 references\n");
     // The same by number, by expression, and into a file.
     EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "00100014", elf}).out, r.out);
-    EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "MAIN+14", elf}).out, r.out);
+    EXPECT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "main+14", elf}).out, r.out);
     std::string out = dir.path("refs.txt").string();
     ASSERT_EQ(RunCli({"refs", "--mode", "ps2-elf", "--addr", "func2", "-o", out, elf}).status, 0);
     EXPECT_EQ(fixtures::ReadText(out), r.out);
@@ -115,4 +115,114 @@ TEST_F(CliSymbols, BadNamesAndFilesAreReported) {
     EXPECT_EQ(help.out.rfind("vorpane-cli refs --mode MODE", 0), 0u);
     EXPECT_NE(RunCli({"--help"}).out.find("vorpane-cli refs"), std::string::npos);
     EXPECT_NE(RunCli({"list", "--help"}).out.find("--labels"), std::string::npos);
+}
+
+namespace {
+
+std::string WriteText(const TempDir& dir, const std::string& name, const std::string& text) {
+    return dir.write(name, fixtures::Bytes(text.begin(), text.end()));
+}
+
+} // namespace
+
+// Real libraries name Sinf and sinf, _Exit and _exit apart: each name goes to its own address.
+TEST_F(CliSymbols, NamesAreCaseSensitiveInEveryAddressArgument) {
+    std::string names = WriteText(dir, "case.sym", "00100008 Setup\n00100010 setup\n");
+    auto from = [&](const std::string& name) {
+        return RunCli({"list", "--mode", "ps2-elf", "--symbols", names, "--from", name, "--rows", "1", elf}).out;
+    };
+    EXPECT_EQ(from("Setup").substr(0, 8), "00100008");
+    EXPECT_EQ(from("setup").substr(0, 8), "00100010");
+    auto upper = RunCli({"refs", "--mode", "ps2-elf", "--addr", "FUNC2", elf});
+    EXPECT_EQ(upper.status, 2);
+    EXPECT_NE(upper.err.find("Unknown name \"FUNC2\""), std::string::npos) << upper.err;
+    auto r = RunCli({"patch", "--mode", "ps2-elf", elf, "--symbols", names, "--asm", "main=jal setup", "--asm",
+                     "main+4=JAL Setup", "--codes", "ps2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "20100000 0C040004\r\n20100004 0C040002\r\n");
+}
+
+TEST_F(CliSymbols, SymbolsConvertsAndMergesTheFormsAndReportsMovedNames) {
+    std::string splat = WriteText(dir, "symbol_addrs.txt",
+                                  "main = 0x00100000; // type:func size:0x14\n"
+                                  "gTable = 0x00100100; // type:u32 size:0x20\n"
+                                  "D_00100200 = 0x00100200; // ignore:true\n");
+    std::string pj64 = WriteText(dir, "game.pj64", "00100018,code,func2\n");
+    auto r = RunCli({"symbols", "--mode", "ps2-elf", elf, "--symbols", splat, "--symbols", pj64, "--to", "pcsx2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "00100000 main,14\n"
+                     "00100018 func2\n"
+                     "00100100 gTable\n00100100 .dbl:20\n");
+    EXPECT_EQ(r.err, pj64 + ": line 1: \"func2\" is 00100018 here and 00100014 before; the later one holds the name\n"
+                            "3 names\n");
+
+    // Into a file, in every form; a form that cannot hold a name leaves it out and says so.
+    std::string spaced = WriteText(dir, "spaced.txt", "00100040,code,has space\n");
+    for (const char* to : {"text", "linker", "splat", "armips", "armips2", "ghidra", "pj64"}) {
+        std::string out = dir.path(std::string("out.") + to).string();
+        auto w = RunCli({"symbols", "--mode", "ps2-elf", elf, "--symbols", spaced, "--to", to, "-o", out});
+        ASSERT_EQ(w.status, 0) << to << w.err;
+        EXPECT_NE(w.err.find("1 name left out"), std::string::npos) << to << w.err;
+        // What was written reads back as the same names.
+        auto back = RunCli({"symbols", "--mode", "ps2-elf", elf, "--symbols", out, "--to", "text"});
+        EXPECT_EQ(back.out, "00100000 main\n00100014 func2\n") << to;
+    }
+    EXPECT_EQ(fixtures::ReadText(dir.path("out.linker")), "main = 0x00100000;\nfunc2 = 0x00100014;\n");
+    EXPECT_EQ(fixtures::ReadText(dir.path("out.ghidra")), "main 0x00100000 f\nfunc2 0x00100014 f\n");
+
+    // A forced form reads the lines its way.
+    std::string pairs = WriteText(dir, "pairs.txt", "00100040 shaped,10\n");
+    auto forced = RunCli({"symbols", "--mode", "ps2-elf", elf, "--symbols", pairs, "--symbols-format", "ghidra",
+                          "--to", "text"});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_NE(forced.err.find(pairs + ": line 1: bad address \"shaped,10\""), std::string::npos) << forced.err;
+}
+
+TEST_F(CliSymbols, FindFunctionsNamesCalledCodeAndPrologues) {
+    // A PS1 RAM image: main calls a leaf, and a second function follows main's return.
+    const std::vector<uint32_t> ram = {
+        0x27BDFFE8, // 80000000 ADDIU sp,sp,-18
+        0x0C000010, // 80000004 JAL 80000040
+        0x00000000, // 80000008
+        0x03E00008, // 8000000C JR ra
+        0x27BD0018, // 80000010 ADDIU sp,sp,18
+        0x00000000, // 80000014 padding
+        0x27BDFFE0, // 80000018 ADDIU sp,sp,-20
+        0x03E00008, // 8000001C JR ra
+        0x27BD0020, // 80000020
+        0, 0, 0, 0, 0, 0, 0,
+        0x03E00008, // 80000040 leaf: JR ra
+        0x00000000, // 80000044
+    };
+    std::string image = dir.write("ram.bin", fixtures::WordsToBytes(ram, 1));
+    std::string names = WriteText(dir, "ram.sym", "80000018 second\n");
+    auto r = RunCli({"symbols", "--mode", "ps1-ram", image, "--symbols", names, "--find-functions", "--to", "splat"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "func_80000000 = 0x80000000; // type:func size:0x18\n"
+                     "second = 0x80000018;\n"
+                     "func_80000040 = 0x80000040; // type:func size:0x8\n");
+    EXPECT_EQ(r.err, "2 functions found\n3 names\n");
+    // Without the option no name is invented.
+    EXPECT_EQ(RunCli({"symbols", "--mode", "ps1-ram", image, "--to", "text"}).out, "");
+}
+
+TEST_F(CliSymbols, SymbolsRefusesWrongUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"symbols", "--mode", "ps2-elf", elf}, "--to is required"},
+        {{"symbols", "--mode", "ps2-elf", elf, "--to", "auto"}, "unknown symbol file form 'auto'"},
+        {{"symbols", "--mode", "ps2-elf", elf, "--to", "nocash"}, "unknown symbol file form 'nocash'"},
+        {{"symbols", "--mode", "ps2-elf", elf, "--to", "text", "--to", "pcsx2"}, "--to given twice"},
+        {{"symbols", "--mode", "ps2-elf", elf, "--to", "text", "--symbols-format", "x"},
+         "unknown symbol file form 'x'"},
+        {{"symbols", "--mode", "ps2-elf", elf, "--to", "text", "-o", elf}, ""},
+    };
+    for (const Case& c : cases) {
+        auto r = RunCli(c.args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(RunCli({"symbols", "--help"}).out.rfind("vorpane-cli symbols --mode MODE", 0), 0u);
 }

@@ -101,7 +101,8 @@ TEST_F(Labels, SymbolFilesAddToTheImageNamesAndNamesAssemble) {
     ASSERT_TRUE(CommitInstruction(Image, 0x00100004, "JAL helper", error)) << error;
     EXPECT_EQ(WordAtPosition(Image, 0x00100004), 0x0C040002u);
     uint32_t a;
-    ASSERT_TRUE(ReadTypedAddress(Image, "FUNC2+8", a, error));
+    ASSERT_TRUE(ReadTypedAddress(Image, "func2+8", a, error));
+    EXPECT_FALSE(ReadTypedAddress(Image, "FUNC2+8", a, error));
     EXPECT_EQ(a, 0x00100018u);
     ASSERT_TRUE(ReadTypedAddress(Image, "100000+10-4", a, error));
     EXPECT_EQ(a, 0x0010000Cu);

@@ -34,11 +34,9 @@ TEST(SymbolTable, LooksUpByAddressNearestAndName) {
     t.Add(0x00100000, "Main");
     t.Add(0x00100000, "Main"); // repeat collapses
     t.Add(0x00200000, "dup", 1);
-    t.Add(0x00300000, "DUP", 0); // better rank wins the name
-    t.Add(0x00400000, "twice");
-    t.Add(0x00500000, "twice"); // same rank: first added wins
+    t.Add(0x00300000, "DUP", 0); // another name: names are case-sensitive
     t.Finish();
-    ASSERT_EQ(t.size(), 7u);
+    ASSERT_EQ(t.size(), 5u);
 
     ASSERT_NE(t.At(0x00100000), nullptr);
     EXPECT_EQ(t.At(0x00100000)->name, "Main");
@@ -49,34 +47,100 @@ TEST(SymbolTable, LooksUpByAddressNearestAndName) {
     EXPECT_EQ(t.Nearest(0x00100000)->name, "Main");
     EXPECT_EQ(t.Nearest(0x001001FC)->name, "Main");
     EXPECT_EQ(t.Nearest(0x00100200)->name, "later");
-    EXPECT_EQ(t.Nearest(0xFFFFFFFF)->address, 0x00500000u);
+    EXPECT_EQ(t.Nearest(0xFFFFFFFF)->address, 0x00300000u);
 
-    EXPECT_EQ(t.Find("main"), 0x00100000u);
-    EXPECT_EQ(t.Find("MAIN"), 0x00100000u);
-    EXPECT_EQ(t.Find("LOCAL_LABEL"), 0x00100000u);
-    EXPECT_EQ(t.Find("dup"), 0x00300000u);
-    EXPECT_EQ(t.Find("twice"), 0x00400000u);
-    EXPECT_EQ(t.Find("mai"), std::nullopt);
-    EXPECT_EQ(t.Find("main2"), std::nullopt);
+    EXPECT_EQ(t.Find("Main"), 0x00100000u);
+    EXPECT_EQ(t.Find("main"), std::nullopt);
+    EXPECT_EQ(t.Find("local_label"), 0x00100000u);
+    EXPECT_EQ(t.Find("dup"), 0x00200000u);
+    EXPECT_EQ(t.Find("DUP"), 0x00300000u);
+    EXPECT_EQ(t.Find("Mai"), std::nullopt);
     EXPECT_EQ(t.Find(""), std::nullopt);
 
     t.Add(0x00600000, "added_late");
     EXPECT_EQ(t.At(0x00100000), nullptr); // nothing until finished again
     t.Finish();
     EXPECT_EQ(t.At(0x00100000)->name, "Main");
-    EXPECT_EQ(t.Find("ADDED_LATE"), 0x00600000u);
+    EXPECT_EQ(t.Find("added_late"), 0x00600000u);
 
     t.Clear();
     EXPECT_TRUE(t.empty());
     EXPECT_EQ(t.At(0x00100000), nullptr);
     EXPECT_EQ(t.Nearest(0xFFFFFFFF), nullptr);
-    EXPECT_EQ(t.Find("main"), std::nullopt);
+    EXPECT_EQ(t.Find("Main"), std::nullopt);
+}
+
+// Sinf and sinf, _Exit and _exit: real libraries hold both. A name a later file moves is found and
+// shown at its new address only; the image's own locals may repeat a name.
+TEST(SymbolTable, NamesAreCaseSensitiveAndTheLaterAddressWins) {
+    SymbolTable t;
+    Symbol local;
+    local.address = 0x00100100, local.name = "init", local.rank = 1, local.origin = SymbolOrigin::Image;
+    t.Add(local);
+    local.address = 0x00100200;
+    t.Add(local);
+    t.Add(0x00200000, "Sinf");
+    t.Add(0x00200100, "sinf");
+    t.Add(0x00200200, "_Exit");
+    const size_t early = t.Add(0x00200300, "_exit");
+    t.Finish();
+    EXPECT_TRUE(t.clashes().empty());
+    EXPECT_EQ(t.Find("Sinf"), 0x00200000u);
+    EXPECT_EQ(t.Find("sinf"), 0x00200100u);
+    EXPECT_EQ(t.Find("_exit"), 0x00200300u);
+    EXPECT_NE(t.At(0x00100100), nullptr); // both locals shown
+    EXPECT_NE(t.At(0x00100200), nullptr);
+
+    const size_t later = t.Add(0x00200400, "_exit");
+    t.Finish();
+    ASSERT_EQ(t.clashes().size(), 1u);
+    EXPECT_EQ(t.clashes()[0].earlier, early);
+    EXPECT_EQ(t.clashes()[0].later, later);
+    EXPECT_EQ(t.Find("_exit"), 0x00200400u);
+    EXPECT_EQ(t.At(0x00200300), nullptr);
+    t.Add(0x00300000, "other");
+    t.Finish();
+    EXPECT_TRUE(t.clashes().empty()); // each clash is told once
+}
+
+TEST(SymbolTable, RepeatsMergeTheirSizesAndTypedNamesComeFirst) {
+    SymbolTable t;
+    Symbol elf;
+    elf.address = 0x00100000, elf.name = "main", elf.size = 0x40, elf.kind = SymbolKind::Function;
+    elf.origin = SymbolOrigin::Image;
+    t.Add(elf);
+    t.Add(0x00100000, "main"); // a file without the size
+    Symbol table;
+    table.address = 0x00200000, table.name = "table", table.size = 0x10, table.kind = SymbolKind::Data;
+    table.type = DataType::U32;
+    t.Add(table);
+    t.Add(0x00200008, "inside"); // a label within it
+    Symbol typed;
+    typed.address = 0x00100000, typed.name = "Entry", typed.origin = SymbolOrigin::Typed;
+    t.Add(typed);
+    t.Finish();
+    EXPECT_EQ(t.At(0x00100000)->name, "Entry");
+    ASSERT_NE(t.FindSymbol("main"), nullptr);
+    EXPECT_EQ(t.FindSymbol("main")->size, 0x40u);
+    EXPECT_EQ(t.size(), 4u);
+
+    // The data holds the rows of its bytes, past the label inside it; the function holds its own.
+    EXPECT_EQ(t.Containing(0x0020000C)->name, "table");
+    EXPECT_EQ(t.Containing(0x00200010), nullptr);
+    EXPECT_EQ(t.Containing(0x0010003C)->name, "main");
+    EXPECT_EQ(t.Containing(0x00100040), nullptr);
+    EXPECT_EQ(t.Containing(0x000FFFFC), nullptr);
+
+    t.Remove(0x00100000, SymbolOrigin::Typed);
+    t.Finish();
+    EXPECT_EQ(t.At(0x00100000)->name, "main");
+    EXPECT_EQ(t.Find("Entry"), std::nullopt);
 }
 
 TEST(ElfSymbols, ReadsNamedCodeAndDataSkippingTheRest) {
     Bytes elf = ElfWith({
-        {"main", 0x00100000, 0x12},         // global function
-        {"counter", 0x00100100, 0x01},      // local object
+        {"main", 0x00100000, 0x12, 1, 0x10}, // global function
+        {"counter", 0x00100100, 0x01, 1, 4}, // local object
         {"label", 0x00100010, 0x00},        // local untyped
         {"weakfn", 0x00100020, 0x22},       // weak function
         {".text", 0x00100000, 0x03},        // section symbol
@@ -95,6 +159,22 @@ TEST(ElfSymbols, ReadsNamedCodeAndDataSkippingTheRest) {
         Listed(t),
         (std::vector<P>{
             {0x00100000, "main"}, {0x00100010, "label"}, {0x00100020, "weakfn"}, {0x00100100, "counter"}}));
+    const Symbol* main = t.FindSymbol("main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->size, 0x10u);
+    EXPECT_EQ(main->kind, SymbolKind::Function);
+    EXPECT_EQ(main->origin, SymbolOrigin::Image);
+    EXPECT_EQ(t.FindSymbol("counter")->kind, SymbolKind::Data);
+    EXPECT_EQ(t.FindSymbol("counter")->size, 4u);
+    EXPECT_EQ(t.FindSymbol("label")->kind, SymbolKind::Label);
+
+    // A name both local and global is found as the global one, wherever the table holds it.
+    SymbolTable both;
+    Bytes twice = ElfWith({{"update", 0x00100040, 0x12}, {"update", 0x00100080, 0x02}});
+    ReadELFSymbols(twice.data(), twice.size(), both);
+    both.Finish();
+    EXPECT_EQ(both.Find("update"), 0x00100040u);
+    EXPECT_EQ(both.size(), 2u);
 }
 
 TEST(ElfSymbols, DamagedFilesNeverReadOutside) {
@@ -217,7 +297,7 @@ TEST(SymbolText, LoadsFromAFileAndReportsAnUnreadableOne) {
     std::string error;
     ASSERT_TRUE(LoadSymbolFile(path, t, r, error));
     t.Finish();
-    EXPECT_EQ(t.Find("MAIN"), 0x80010000u);
+    EXPECT_EQ(t.Find("main"), 0x80010000u);
     EXPECT_FALSE(LoadSymbolFile(dir.path("missing.sym").string(), t, r, error));
     EXPECT_EQ(error, "Unable to open file (LoadSymbols,1).");
     EXPECT_FALSE(LoadSymbolFile(dir.dir().string(), t, r, error)); // a folder
@@ -232,7 +312,7 @@ TEST(AddressExpr, NamesNumbersAndTerms) {
         const char* text;
         uint32_t address;
     } const ok[] = {
-        {"main", 0x00100000},          {"MAIN+10", 0x00100010},    {" main + 10 - 4 ", 0x0010000C},
+        {"main", 0x00100000},          {"main+10", 0x00100010},    {" main + 10 - 4 ", 0x0010000C},
         {"80080000+D2AC", 0x8008D2AC}, {"0x80080000", 0x80080000}, {"cafe", 0xCAFE},
         {"main-0x100000", 0},          {"FFFFFFFF", 0xFFFFFFFF},   {"0+0x10+20", 0x30},
     };
@@ -249,6 +329,7 @@ TEST(AddressExpr, NamesNumbersAndTerms) {
         {"", "No address given."},
         {"   ", "No address given."},
         {"nosuch+4", "Unknown name \"nosuch\"."},
+        {"MAIN+4", "Unknown name \"MAIN\"."},
         {"main+", "Missing number after \"+\"."},
         {"main+-4", "Missing number after \"+\"."},
         {"+4", "Missing name or number before \"+\"."},
