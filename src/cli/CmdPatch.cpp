@@ -238,7 +238,8 @@ static int Run(Args& args) {
                 inputs.push_back(*file);
                 fromStdin += *file == "-";
             }
-    if (fromStdin > 1) throw UsageError{"only one --script, --paste, --apply-codes or --symbols may be standard input"};
+    if (fromStdin > 1)
+        throw UsageError{"only one --script, --paste, --apply-codes or --symbols may be standard input"};
     RequireNotInput(codesOut, inputs);
     RequireNotInput(a.out, inputs);
     if (!a.out.empty() && !imageToStdout && !codesOut.empty() && codesOut != "-") {
@@ -263,8 +264,10 @@ static int Run(Args& args) {
 
     if (codes)
         if (std::string why = RomCodesProblem(Image, *codes); !why.empty()) throw Failure{why};
-    if (!a.mode.live.empty())
-        std::fprintf(stderr, "%zu words written into the game and read back\n", WriteMarkedWordsLive());
+    if (!a.mode.live.empty()) {
+        const size_t n = WriteMarkedWordsLive();
+        std::fprintf(stderr, "%zu word%s written into the game and read back\n", n, n == 1 ? "" : "s");
+    }
 
     // Every file output is written in full to its temporary before any is put in place, so a failure
     // of one leaves all the targets as they were (but for a failed final rename).

@@ -96,7 +96,8 @@ size_t WriteMarkedWordsLive() {
         const uint32_t addr = (m.VirtualOffset + off) | m.AddressMask;
         if (!live.WriteWord(off, word, error))
             throw Failure{"Unable to write " + Hex8(word) + " at " + Hex8(addr) + " into the game: " + error +
-                          " (" + std::to_string(written) + " words written before it)"};
+                          " (" + std::to_string(written) + (written == 1 ? " word" : " words") +
+                          " written before it)"};
         ++written;
     }
     return written;

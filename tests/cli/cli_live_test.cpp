@@ -84,7 +84,7 @@ TEST_F(LivePcsx2, PatchWritesIntoTheGameAndReadsBack) {
         r.err.find("Unable to write 00000000 at 00100014 into the game: the game did not keep the write"),
         std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("(1 words written before it)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(1 word written before it)"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(none));
 }
 
@@ -142,6 +142,7 @@ TEST(CliLive, DuckStationSharedMemory) {
     EXPECT_EQ(r.out, "80010000 080048D0  J         80012340\r\n80010004 3C048012  LUI       $a0,8012\r\n");
     r = RunCli({"patch", "--live", "duckstation:" + pid, "--set", "80010014=00000000"});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "1 word written into the game and read back\n");
     EXPECT_EQ(ram[0x10014], 0);
     r = RunCli({"refs", "--live", "duckstation:" + pid, "--addr", "80012340"});
     EXPECT_EQ(r.status, 0) << r.err;
