@@ -284,7 +284,7 @@ TEST_F(CodeCommands, CompareLeavesModifiedAloneAndTurnsToTheFirstDifference) {
     }
     EXPECT_EQ(ed.Image.eModified, 0u);
     EXPECT_NE(ed.StatusText[0], "Modified");
-    EXPECT_TRUE(MainClose(ed));
+    EXPECT_TRUE(MainClose(ed, true));
     EXPECT_TRUE(host.questions.empty());
 }
 
