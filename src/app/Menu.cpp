@@ -52,6 +52,8 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Back\tALT+LEFT", MNU_BACK},
     {"Edit", nullptr, "Forward\tALT+RIGHT", MNU_FORWARD},
     {"Edit", nullptr, "Find References\tCTRL+R", MNU_FINDREFS},
+    {"Edit", nullptr, "Next Marked Word\tCTRL+DOWN", MNU_NEXTMARK},
+    {"Edit", nullptr, "Previous Marked Word\tCTRL+UP", MNU_PREVMARK},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},
@@ -75,6 +77,10 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Mode", "N64", "PJ64 Save", MNU_N64_PJ64},
     {"Mode", nullptr, "Custom 1", MNU_CUSTOM1},
     {"Mode", nullptr, "Custom 2", MNU_CUSTOM2},
+    {"Mode", "PS1", "DuckStation State", MNU_DUCKSTATION},
+    {"Mode", "PS2", "PCSX2 State", MNU_P2S},
+    {"Mode", "N64", "Project64 State", MNU_PJ64},
+    {"Mode", "N64", "Mupen64Plus State", MNU_M64P},
     {"Help", nullptr, "About", MNU_ABOUT},
 };
 
@@ -98,6 +104,8 @@ const std::vector<AccelDef> MainAccel = {
     {"Alt+Left", MNU_BACK},
     {"Alt+Right", MNU_FORWARD},
     {"Ctrl+R", MNU_FINDREFS},
+    {"Ctrl+Down", MNU_NEXTMARK},
+    {"Ctrl+Up", MNU_PREVMARK},
     {"Ctrl+Shift+O", MNU_OPENWINDOW},
 };
 

@@ -241,6 +241,53 @@ TEST_F(CodeCommands, CompareReportsASizeDifferenceAndExportsTheDifference) {
     EXPECT_EQ(host.messages[0].first, "Unable to open file (LoadFile,1).");
 }
 
+// Marks that record differences are not edits: nothing asks to save, the page turns to the first
+// difference, Ctrl+Down / Ctrl+Up step through the marked words, and Restore Original back to the
+// saved words leaves the image unmodified.
+TEST_F(CodeCommands, CompareLeavesModifiedAloneAndTurnsToTheFirstDifference) {
+    Mode(MNU_PS2_RAM);
+    std::vector<uint32_t> words = Counting(256), old = words;
+    old[100] = 0, old[150] = 0, old[200] = 0;
+    Open("new", words);
+    Compare(tmp.write("old", fixtures::WordsToBytes(old, 1)));
+    EXPECT_EQ(ed.Image.eModified, 0u);
+    EXPECT_NE(ed.StatusText[0], "Modified");
+    EXPECT_EQ(ed.StatusText[1], "3 words differ");
+    ASSERT_GE(ed.ListSelection, 0);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 400u);
+    MainCommand(ed, MNU_NEXTMARK);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 600u);
+    MainCommand(ed, MNU_NEXTMARK);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 800u);
+    MainCommand(ed, MNU_NEXTMARK); // none after: stays, and says so
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 800u);
+    EXPECT_EQ(ed.StatusText[1], "No marked word after this row");
+    MainCommand(ed, MNU_PREVMARK);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 600u);
+    // Edits are marked words too; Restore Original back to the saved words clears Modified.
+    EditValue(ed.ListSelection + 1, "0");
+    EXPECT_EQ(ed.Image.eModified, 1u);
+    auto select = [&](uint32_t p) {
+        ed.Image.CurrAddy = p;
+        ShowPage(ed);
+        SelectListRow(ed, 0);
+    };
+    select(700);
+    MainCommand(ed, MNU_PREVMARK);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 604u);
+    MainCommand(ed, MNU_RESTORE);
+    EXPECT_EQ(Word(604), 0x1000u + 151);
+    EXPECT_EQ(ed.Image.eModified, 1u); // the differences are still marked
+    for (uint32_t p : {400u, 600u, 800u}) {
+        select(p);
+        MainCommand(ed, MNU_RESTORE);
+    }
+    EXPECT_EQ(ed.Image.eModified, 0u);
+    EXPECT_NE(ed.StatusText[0], "Modified");
+    EXPECT_TRUE(MainClose(ed, true));
+    EXPECT_TRUE(host.questions.empty());
+}
+
 // Each export's code file, applied to the image as opened, gives back the same words and marks.
 TEST_F(CodeCommands, EveryCodeExportAppliesBackToTheSameEdits) {
     struct Case {
@@ -329,4 +376,29 @@ TEST_F(CodeCommands, RomCodesAddressTheBootSegmentInRam) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].first.rfind("Address 00000044 is outside the ROM's boot segment", 0), 0u);
     EXPECT_EQ(fixtures::ReadText(out), "81000400 2400\r\n81000402 8000\r\n");
+}
+
+// Apply Codes on an N64 cheat database offers the image's cheats and applies the one picked.
+TEST_F(CodeCommands, ApplyCodesOffersTheCheatsOfADatabase) {
+    Mode(MNU_N64_RAM_BE);
+    Open("ram.bin", std::vector<uint32_t>(8, 0));
+    const std::string db = Codes("[635A2BFF-8B022326-C:45]\r\nName=Super Mario 64 (U)\r\n"
+                                 "Cheat0=\"Infinite Lives\",80000005 0064\r\n"
+                                 "Cheat1=\"Have 120 Stars\",81000008 0078,D0000001 0020,80000009 0001\r\n");
+    host.choices.push_back(std::nullopt); // cancelled: nothing changes
+    Apply(db);
+    ASSERT_EQ(host.offered.size(), 1u);
+    EXPECT_EQ(host.offered[0], (std::vector<std::string>{"Infinite Lives", "Have 120 Stars"}));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(ed.EditHistory.StepCount(), 0u);
+
+    host.choices.push_back(1);
+    Apply(db);
+    EXPECT_EQ(Word(8), 0x00780000u);
+    EXPECT_EQ(Word(4), 0u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, "line 4 (code 2): code type D0 is a condition; not applied\n"
+                                      "line 4 (code 3): under the condition on line 4 (code 2); not applied\n"
+                                      "1 write applied, 2 lines skipped");
+    EXPECT_EQ(ed.EditHistory.StepCount(), 1u);
 }
