@@ -68,6 +68,8 @@ enum : uint32_t {
     MNU_CODES_PNACH = 1072,
     MNU_APPLYCODES = 1073,
     MNU_COMPARE = 1074,
+    // The cheat search:
+    MNU_CHEATSEARCH = 1088,
 };
 
 // Menu item states as GetMenuState gives them.

@@ -51,6 +51,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Back\tALT+LEFT", MNU_BACK},
     {"Edit", nullptr, "Forward\tALT+RIGHT", MNU_FORWARD},
     {"Edit", nullptr, "Find References\tCTRL+R", MNU_FINDREFS},
+    {"Edit", nullptr, "Cheat Search...\tCTRL+SHIFT+F", MNU_CHEATSEARCH},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},
@@ -96,6 +97,7 @@ const std::vector<AccelDef> MainAccel = {
     {"Alt+Left", MNU_BACK},
     {"Alt+Right", MNU_FORWARD},
     {"Ctrl+R", MNU_FINDREFS},
+    {"Ctrl+Shift+F", MNU_CHEATSEARCH},
 };
 
 uint32_t GetMenuState(const Editor& ed, uint32_t id) {
