@@ -68,8 +68,10 @@ enum : uint32_t {
     MNU_CODES_PNACH = 1072,
     MNU_APPLYCODES = 1073,
     MNU_COMPARE = 1074,
+    // Windows:
+    MNU_OPENWINDOW = 1088,
     // The cheat search:
-    MNU_CHEATSEARCH = 1088,
+    MNU_CHEATSEARCH = 1104,
 };
 
 // Menu item states as GetMenuState gives them.
