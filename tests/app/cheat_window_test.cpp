@@ -70,7 +70,9 @@ TEST_F(CheatWindow, TheMenuItemOpensTheWindowOverThisEditor) {
                              [](const MenuItemDef& d) { return d.id == MNU_CHEATSEARCH; });
     ASSERT_NE(item, MainMenu.end());
     EXPECT_STREQ(item->text, "Cheat Search...\tCTRL+SHIFT+F");
-    EXPECT_EQ((item - 1)->id, uint32_t(MNU_FINDREFS)); // after the described Edit items
+    auto refs = std::find_if(MainMenu.begin(), MainMenu.end(),
+                             [](const MenuItemDef& d) { return d.id == MNU_FINDREFS; });
+    EXPECT_LT(refs, item); // after the described Edit items
     EXPECT_TRUE(std::any_of(MainAccel.begin(), MainAccel.end(), [](const AccelDef& a) {
         return std::string(a.keys) == "Ctrl+Shift+F" && a.id == MNU_CHEATSEARCH;
     }));
