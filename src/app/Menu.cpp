@@ -25,6 +25,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"File", nullptr, "Apply Codes...", MNU_APPLYCODES},
     {"File", nullptr, "Compare With File...", MNU_COMPARE},
     {"File", nullptr, "Load Symbols...", MNU_LOADSYMBOLS},
+    {"File", nullptr, "Export Symbols As...", MNU_EXPORTSYMBOLS},
     // The recent files' names are set when they are read.
     {"File", "Recent", "", MNU_RECENT1},
     {"File", "Recent", "", MNU_RECENT1 + 1},
@@ -51,6 +52,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Back\tALT+LEFT", MNU_BACK},
     {"Edit", nullptr, "Forward\tALT+RIGHT", MNU_FORWARD},
     {"Edit", nullptr, "Find References\tCTRL+R", MNU_FINDREFS},
+    {"Edit", nullptr, "Name Address...\tCTRL+L", MNU_NAMEADDRESS},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},
@@ -63,6 +65,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"View", nullptr, "Align Ops/Regs", MNU_ALIGN},
     {"View", nullptr, "Headers\tCTRL+H", MNU_HEADERS},
     {"View", nullptr, "Names In Operands", MNU_NAMESINOPS},
+    {"View", nullptr, "Find Functions", MNU_FINDFUNCTIONS},
     {"Mode", "PS1", "ELF", MNU_PS1_ELF},
     {"Mode", "PS1", "RAM", MNU_PS1_RAM},
     {"Mode", "PS2", "ELF", MNU_PS2_ELF},
@@ -96,6 +99,7 @@ const std::vector<AccelDef> MainAccel = {
     {"Alt+Left", MNU_BACK},
     {"Alt+Right", MNU_FORWARD},
     {"Ctrl+R", MNU_FINDREFS},
+    {"Ctrl+L", MNU_NAMEADDRESS},
 };
 
 uint32_t GetMenuState(const Editor& ed, uint32_t id) {
