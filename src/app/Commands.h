@@ -71,6 +71,8 @@ enum : uint32_t {
     MNU_CODES_PNACH = 1072,
     MNU_APPLYCODES = 1073,
     MNU_COMPARE = 1074,
+    // Windows:
+    MNU_OPENWINDOW = 1088,
 };
 
 // Menu item states as GetMenuState gives them.
