@@ -69,6 +69,12 @@ class Host {
         (void)title, (void)label, (void)text;
         return false;
     }
+    // One of `items` picked from a list; false on cancel (or a host without the list).
+    virtual bool ChooseItem(const std::string& title, const std::string& label,
+                            const std::vector<std::string>& items, size_t& index) {
+        (void)title, (void)label, (void)items, (void)index;
+        return false;
+    }
     // The search window (opened when closed) lists `refs` with their kinds.
     virtual void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                                 std::function<void(uint32_t)> jumpTo) {
