@@ -54,6 +54,8 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Forward\tALT+RIGHT", MNU_FORWARD},
     {"Edit", nullptr, "Find References\tCTRL+R", MNU_FINDREFS},
     {"Edit", nullptr, "Name Address...\tCTRL+L", MNU_NAMEADDRESS},
+    {"Edit", nullptr, "Next Marked Word\tCTRL+DOWN", MNU_NEXTMARK},
+    {"Edit", nullptr, "Previous Marked Word\tCTRL+UP", MNU_PREVMARK},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},
@@ -67,6 +69,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"View", nullptr, "Headers\tCTRL+H", MNU_HEADERS},
     {"View", nullptr, "Names In Operands", MNU_NAMESINOPS},
     {"View", nullptr, "Find Functions", MNU_FINDFUNCTIONS},
+    {"View", nullptr, "Full Coprocessor 2", MNU_FULLCOP2},
     {"Mode", "PS1", "ELF", MNU_PS1_ELF},
     {"Mode", "PS1", "RAM", MNU_PS1_RAM},
     {"Mode", "PS2", "ELF", MNU_PS2_ELF},
@@ -105,6 +108,8 @@ const std::vector<AccelDef> MainAccel = {
     {"Alt+Right", MNU_FORWARD},
     {"Ctrl+R", MNU_FINDREFS},
     {"Ctrl+L", MNU_NAMEADDRESS},
+    {"Ctrl+Down", MNU_NEXTMARK},
+    {"Ctrl+Up", MNU_PREVMARK},
     {"Ctrl+Shift+O", MNU_OPENWINDOW},
 };
 
