@@ -9,7 +9,7 @@
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "app/Page.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
