@@ -1,4 +1,5 @@
 #include "app/CommandTable.h"
+#include "app/Live.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,7 +8,7 @@ namespace {
 std::vector<const CommandRow*> SortedRows() {
     std::vector<const CommandRow*> rows;
     for (std::span<const CommandRow> group :
-         {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(), CodeCommandRows()})
+         {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(), CodeCommandRows(), LiveCommandRows()})
         for (const CommandRow& r : group)
             rows.push_back(&r);
     std::sort(rows.begin(), rows.end(),

@@ -68,6 +68,13 @@ enum : uint32_t {
     MNU_CODES_PNACH = 1072,
     MNU_APPLYCODES = 1073,
     MNU_COMPARE = 1074,
+    // A running game:
+    MNU_ATTACH = 1088,
+    MNU_DETACH = 1089,
+    MNU_SNAPSHOT = 1090,
+    MNU_FREEZE = 1091,
+    MNU_UNFREEZE = 1092,
+    LIVE_REFRESH = 1093, // internal: the window's refresh timer
 };
 
 // Menu item states as GetMenuState gives them.

@@ -25,6 +25,9 @@ const std::vector<MenuItemDef> MainMenu = {
     {"File", nullptr, "Apply Codes...", MNU_APPLYCODES},
     {"File", nullptr, "Compare With File...", MNU_COMPARE},
     {"File", nullptr, "Load Symbols...", MNU_LOADSYMBOLS},
+    {"File", nullptr, "Attach To Running Game...", MNU_ATTACH},
+    {"File", nullptr, "Detach", MNU_DETACH},
+    {"File", nullptr, "Take Snapshot...", MNU_SNAPSHOT},
     // The recent files' names are set when they are read.
     {"File", "Recent", "", MNU_RECENT1},
     {"File", "Recent", "", MNU_RECENT1 + 1},
@@ -51,6 +54,8 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Back\tALT+LEFT", MNU_BACK},
     {"Edit", nullptr, "Forward\tALT+RIGHT", MNU_FORWARD},
     {"Edit", nullptr, "Find References\tCTRL+R", MNU_FINDREFS},
+    {"Edit", nullptr, "Freeze", MNU_FREEZE},
+    {"Edit", nullptr, "Unfreeze", MNU_UNFREEZE},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},

@@ -5,6 +5,7 @@
 #include "app/Editor.h"
 #include "app/EditorInternal.h"
 #include "app/InPlaceEdit.h"
+#include "app/Live.h"
 #include "app/MainCommands.h"
 #include "app/Symbols.h"
 
@@ -192,6 +193,7 @@ void RowColors(Editor& ed, int row, uint32_t& text, uint32_t& back) {
     }
     text = marked ? Settings.EditedTextColor : Settings.TextColor;
     back = marked ? Settings.EditedBackColor : Settings.BackColor;
+    LiveRowColors(ed, p, text, back); // a word the game just changed, or a frozen one
     // Text in its background's colour (both black when a settings file is too short to hold the
     // colours) is drawn in black or white, whichever shows on it.
     if ((text & 0xFFFFFF) == (back & 0xFFFFFF)) {
