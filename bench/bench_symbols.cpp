@@ -1,5 +1,6 @@
 // Reading 100,000 ELF symbols (and the same names as a text symbol file) into a finished lookup
 // table (target: at most 50 ms), and the lookups a page of labels costs.
+#include "core/SymbolForms.h"
 #include "core/Symbols.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,7 @@ const std::vector<uint8_t>& ElfFile() {
             Put32(syms, o, uint32_t(strtab.size()));
             Put32(syms, o + 4, addrs[i]);
             syms[o + 12] = i % 5 ? 0x12 : 0x01; // global functions, some local objects
+            Put32(syms, o + 8, i % 5 ? 0x40 : 0x10);
             Put16(syms, o + 14, 1);
             strtab += NameOf(i, addrs[i]);
             strtab += '\0';
@@ -136,12 +138,39 @@ void BM_PageLookups(benchmark::State& state) {
     }
 }
 
+// 100,000 names in each form (written from the ELF's names, with their sizes and kinds) read into
+// a table that already holds the ELF's names, and merged with them.
+constexpr SymbolFormat kForms[] = {SymbolFormat::Text,    SymbolFormat::Linker, SymbolFormat::Splat,
+                                   SymbolFormat::Pcsx2,   SymbolFormat::Armips, SymbolFormat::Armips2,
+                                   SymbolFormat::Ghidra,  SymbolFormat::Pj64};
+
+void BM_ReadAndMergeForm(benchmark::State& state) {
+    const SymbolFormat form = kForms[state.range(0)];
+    const std::vector<uint8_t>& f = ElfFile();
+    SymbolTable elf;
+    ReadELFSymbols(f.data(), f.size(), elf);
+    elf.Finish();
+    std::string text;
+    WriteSymbols(elf.symbols(), form, text);
+    size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SymbolTable t = elf;
+        state.ResumeTiming();
+        SymbolFileReport r = ReadSymbolText(text, t);
+        n = r.loaded;
+        benchmark::DoNotOptimize(t.size());
+    }
+    state.SetLabel(SymbolFormatName(form));
+    state.counters["names"] = double(n);
+}
+
 void BM_FindName(benchmark::State& state) {
     const std::vector<uint8_t>& f = ElfFile();
     SymbolTable t;
     ReadELFSymbols(f.data(), f.size(), t);
     t.Finish();
-    const std::string name = "FUNC_00100040";
+    const std::string name = "func_00100040";
     for (auto _ : state)
         benchmark::DoNotOptimize(t.Find(name));
 }
@@ -150,6 +179,7 @@ void BM_FindName(benchmark::State& state) {
 
 BENCHMARK(BM_ReadElfSymbols)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSymbolText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndMergeForm)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageLookups)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FindName)->Unit(benchmark::kNanosecond);
 BENCHMARK_MAIN();

@@ -68,13 +68,15 @@ enum : uint32_t {
     MNU_CODES_PNACH = 1072,
     MNU_APPLYCODES = 1073,
     MNU_COMPARE = 1074,
+    // Windows:
+    MNU_OPENWINDOW = 1088,
     // A running game:
-    MNU_ATTACH = 1088,
-    MNU_DETACH = 1089,
-    MNU_SNAPSHOT = 1090,
-    MNU_FREEZE = 1091,
-    MNU_UNFREEZE = 1092,
-    LIVE_REFRESH = 1093, // internal: the window's refresh timer
+    MNU_ATTACH = 1104,
+    MNU_DETACH = 1105,
+    MNU_SNAPSHOT = 1106,
+    MNU_FREEZE = 1107,
+    MNU_UNFREEZE = 1108,
+    LIVE_REFRESH = 1109, // internal: the window's refresh timer
 };
 
 // Menu item states as GetMenuState gives them.

@@ -27,6 +27,8 @@ struct Editor {
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
+    // The mode this window reads its image in (the settings' CurrentMode when it opened).
+    ModeRecord Mode;
     ImageState Image;
     // The image in memory came from (or was saved to) eFileName; false after New.
     bool ImageHasFile = false;

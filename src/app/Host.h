@@ -63,6 +63,8 @@ class Host {
     virtual void SetClipboardText(const std::string& text) { (void)text; }
     virtual std::string ClipboardText() { return {}; }
     virtual void CloseSearchWindow() {}
+    // A further main window with an editor of its own, opening `path` as Open would.
+    virtual void OpenInNewWindow(const std::string& path, uint32_t readOnly) { (void)path, (void)readOnly; }
     // One line of text typed into a small prompt; false on cancel.
     virtual bool PromptText(const std::string& title, const std::string& label, std::string& text) {
         (void)title, (void)label, (void)text;

@@ -88,7 +88,7 @@ bool AttachToGame(Editor& ed, const std::string& specText) {
         TheHost(ed).Message(error, "Error");
         return false;
     }
-    auto source = OpenLive(spec, Settings.CurrentMode, LiveOptionsFrom(EditorPrefs()), error);
+    auto source = OpenLive(spec, ed.Mode, LiveOptionsFrom(EditorPrefs()), error);
     if (!source) {
         TheHost(ed).Message(error, "Error");
         return false;
@@ -109,7 +109,7 @@ bool AttachToGame(Editor& ed, const std::string& specText) {
     ed.Live = session;
     ed.ImageHasFile = false;
     ed.OpenedFileType = FT_RAW;
-    ed.ModeItem = 0x300 | Settings.CurrentMode.ModeId;
+    ed.ModeItem = 0x300 | ed.Mode.ModeId;
     ClearEditHistory(ed);
     ed.EditHistory.SetImage(*session->words);
     SymbolsImageChanged(ed, {});

@@ -27,7 +27,7 @@
 
 const char* const kMainCaption = "ELF Vorpane v1.01";
 
-Editor::Editor() : Image(Settings.CurrentMode), MainTitle(kMainCaption) {}
+Editor::Editor() : Mode(Settings.CurrentMode), Image(Mode), MainTitle(kMainCaption) {}
 
 // With `menus` the item states are compared with those the view last drew, as a command may have
 // changed any of them.
@@ -71,7 +71,10 @@ struct CommandScope {
         if (ed.host) RouteMessages(ed);
     }
     ~CommandScope() {
-        if (--ed.CommandDepth == 0) FlushView(ed, true);
+        if (--ed.CommandDepth != 0) return;
+        // The settings keep the mode of the window that acted last; a new window starts in it.
+        Settings.CurrentMode = ed.Mode;
+        FlushView(ed, true);
     }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
@@ -140,17 +143,22 @@ static bool IsModeItem(uint32_t id) {
            id == MNU_CUSTOM2;
 }
 
-void InitMainWindow(Editor& ed) {
+void InitNewWindow(Editor& ed) {
+    ed.Mode = Settings.CurrentMode;
     // A damaged settings file can name any id; only a real mode item gets the mark.
-    uint32_t modeItem = 0x300 | Settings.CurrentMode.ModeId;
+    uint32_t modeItem = 0x300 | ed.Mode.ModeId;
     ed.ModeItem = IsModeItem(modeItem) ? modeItem : 0;
     ed.OpenedFileType = 0;
     ed.ChangesShown = false;
     ed.MainTitle = kMainCaption;
     ed.StatusText = {};
+    NotifyView(ed, VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
+}
+
+void InitMainWindow(Editor& ed) {
     EditorPrefs().Load(PrefsFileFor(INIFile)); // a damaged or unreadable file leaves the defaults
     LoadRecentFiles(ed);
-    NotifyView(ed, VIEW_TITLE | VIEW_STATUS | VIEW_MENUS);
+    InitNewWindow(ed);
 }
 
 // A dialog takes the focus, which closes an open edit without storing it.
@@ -278,27 +286,29 @@ static void DoChooseColor(Editor& ed, uint32_t& field) {
 
 static void DoBuiltinMode(Editor& ed, uint32_t id) {
     ed.ModeItem = id;
-    SelectBuiltinMode(id);
+    SelectBuiltinMode(id, ed.Mode);
     ClearEditHistory(ed); // the words of its steps are read another way now
 }
 
 static void DoCustomMode(Editor& ed, uint32_t id) {
     CancelEditForDialog(ed);
     size_t i = id & 0xF;
-    Settings.CurrentMode = Settings.CustomModes[i];
+    Settings.CurrentMode = Settings.CustomModes[i]; // the record the dialog edits
     UserModeSlot = int(i);
     int set = TheHost(ed).RunUserModeDialog();
     UserModeSlot = -1;
-    if (set != 0) {
-        Settings.CustomModes[i] = Settings.CurrentMode;
-        ed.ModeItem = id;
-        ClearEditHistory(ed);
-        // The rows are read another way now; an empty list stays empty until an image exists.
-        if (ed.Image.ELFSize != 0) ShowPage(ed);
-        NotifyView(ed, VIEW_MENUS);
-    } else {
+    if (set == 0) {
         Settings.CurrentMode = Settings.CustomModes[i]; // closed without "Set": the record as stored
+        ed.Mode = Settings.CurrentMode;
+        return;
     }
+    Settings.CustomModes[i] = Settings.CurrentMode;
+    ed.Mode = Settings.CurrentMode;
+    ed.ModeItem = id;
+    ClearEditHistory(ed);
+    // The rows are read another way now; an empty list stays empty until an image exists.
+    if (ed.Image.ELFSize != 0) ShowPage(ed);
+    NotifyView(ed, VIEW_MENUS);
 }
 
 void MainCommand(Editor& ed, uint32_t id, uint32_t param) {
@@ -308,11 +318,12 @@ void MainCommand(Editor& ed, uint32_t id, uint32_t param) {
     if (row && CommandEnabled(ed, *row)) row->run(ed, param);
 }
 
-bool MainClose(Editor& ed) {
+bool MainClose(Editor& ed, bool lastWindow) {
     CancelEditForDialog(ed);
     if (!OfferSave(ed)) return false;
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
+    if (!lastWindow) return true;
     SaveSettings();
     // The second file is made only once a preference of its own exists.
     std::string prefsPath = PrefsFileFor(INIFile);
@@ -395,8 +406,16 @@ void Search(Editor& ed, uint32_t) {
     TheHost(ed).OpenSearchWindow(ed.Image, [&ed](uint32_t p) { JumpTo(ed, p); });
 }
 
+void OpenInNewWindow(Editor& ed, uint32_t) {
+    CancelEditForDialog(ed);
+    std::string path;
+    uint32_t readOnly = 0;
+    if (DoFileOpen(TheHost(ed), path, readOnly)) TheHost(ed).OpenInNewWindow(path, readOnly);
+}
+
 const CommandRow kRows[] = {
     {MNU_OPEN, [](Editor& ed, uint32_t) { DoOpen(ed); }, nullptr, nullptr},
+    {MNU_OPENWINDOW, OpenInNewWindow, nullptr, nullptr},
     {MNU_SAVE, [](Editor& ed, uint32_t) { SaveImage(ed); }, CanSave, nullptr},
     {MNU_SAVEAS,
      [](Editor& ed, uint32_t) {

@@ -17,16 +17,19 @@ void AttachEditor(Editor& ed, Host* host, View* view);
 void NotifyView(Editor& ed, unsigned what);
 void ResetEditor(Editor& ed); // state at start: empty page, closed edit, menus as at start
 
-// Menu states and check marks from Settings, title and status bar at start.
+// The first window of the program: the second settings file read, then as a new window.
 void InitMainWindow(Editor& ed);
+// A further window: the mode in force, its mark, title and status bar at start.
+void InitNewWindow(Editor& ed);
 // A command of the main window: menu item, accelerator, mode or LSV_BEGINEDIT / LSV_ENDEDIT.
 // Unknown ids are ignored.
 void MainCommand(Editor& ed, uint32_t id, uint32_t param = 0);
 // MNU_OPEN after its prompt (also the file named on the command line): true when loaded.
 bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly);
-// Closing the main window: asks about unsaved changes, closes the search window, releases the
-// image and writes the settings. false when the window stays open (a requested save did not happen).
-bool MainClose(Editor& ed);
+// Closing a main window: asks about its unsaved changes, closes its search window and releases its
+// image; the last window of the program also writes the settings. false when the window stays open
+// (a requested save did not happen).
+bool MainClose(Editor& ed, bool lastWindow);
 // A position chosen in the search window: the page moves there.
 void JumpTo(Editor& ed, uint32_t position);
 void SetStatus(Editor& ed, int part, const std::string& text);

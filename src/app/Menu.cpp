@@ -20,6 +20,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"File", "Save Changes As Codes", "N64", MNU_CODES_N64},
     {"File", nullptr, "&Save Page As Text", MNU_SAVEPAGE},
     // Beyond the described items, after them in each menu.
+    {"File", nullptr, "Open In New Window\tCTRL+SHIFT+O", MNU_OPENWINDOW},
     {"File", "Save Changes As Codes", "PCSX2 pnach", MNU_CODES_PNACH},
     {"File", nullptr, "Save As Text With Labels", MNU_SAVETEXT_LABELS},
     {"File", nullptr, "Apply Codes...", MNU_APPLYCODES},
@@ -101,6 +102,7 @@ const std::vector<AccelDef> MainAccel = {
     {"Alt+Left", MNU_BACK},
     {"Alt+Right", MNU_FORWARD},
     {"Ctrl+R", MNU_FINDREFS},
+    {"Ctrl+Shift+O", MNU_OPENWINDOW},
 };
 
 uint32_t GetMenuState(const Editor& ed, uint32_t id) {

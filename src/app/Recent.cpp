@@ -47,20 +47,20 @@ void LoadRecentFiles(Editor& ed) {
 // (its record may change), and keys of files no longer recent go.
 static constexpr std::string_view kModeKey = "recentmode:";
 
-static uint32_t BuiltinModeInForce() {
+static uint32_t BuiltinModeOf(const ModeRecord& m) {
     for (uint32_t cmd :
          {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64, MNU_PS1_RAM}) {
         ModeRecord r;
         SelectBuiltinMode(cmd, r);
-        if (r == Settings.CurrentMode) return cmd;
+        if (r == m) return cmd;
     }
     return 0;
 }
 
-static void StoreRecentMode(const std::string& path) {
+static void StoreRecentMode(const ModeRecord& m, const std::string& path) {
     Prefs& prefs = EditorPrefs();
     const std::string key = std::string(kModeKey) + path;
-    if (uint32_t cmd = BuiltinModeInForce())
+    if (uint32_t cmd = BuiltinModeOf(m))
         prefs.Set(key, std::to_string(cmd));
     else
         prefs.Erase(key);
@@ -91,7 +91,7 @@ void NoteRecentFile(Editor& ed, const std::string& path) {
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     const std::string name = ec ? path : full.lexically_normal().string();
     Recent().Add(name);
-    StoreRecentMode(name);
+    StoreRecentMode(ed.Mode, name);
     Recent().Store(EditorPrefs());
     NotifyView(ed, VIEW_MENUS);
 }
@@ -111,6 +111,6 @@ bool OpenRecent(Editor& ed, size_t index) {
     if (!OfferSave(ed)) return false;
     // Opened in the mode it was opened in last.
     const uint32_t mode = RecentMode(path);
-    if (mode != 0 && mode != BuiltinModeInForce()) MainCommand(ed, mode);
+    if (mode != 0 && mode != BuiltinModeOf(ed.Mode)) MainCommand(ed, mode);
     return OpenPath(ed, path, 0);
 }

@@ -3,6 +3,7 @@
 #include "cli/Live.h"
 #include "cli/Verbs.h"
 
+#include "core/CheatDatabase.h"
 #include "core/CodeList.h"
 #include "core/Edit.h"
 #include "core/Elf.h"
@@ -15,6 +16,7 @@
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -174,11 +176,32 @@ void ApplyPaste(const std::string& path, uint32_t at) {
 
 // The writes of a code list, as the editor's Apply Codes stores them; the lines not applied and
 // the counts go to standard error.
-void ApplyCodes(const std::string& path) {
+void ApplyCodes(const std::string& path, const std::optional<std::string>& cheat) {
     const std::string name = InputName(path);
     const std::string text = ReadTextInput(path, "codes");
-    ApplyResult r =
-        ApplyCodeList(Image, ReadCodeList(text.data(), text.size(), Settings.CurrentMode.Language));
+    const uint32_t language = Settings.CurrentMode.Language;
+    CodeList list;
+    if (LooksLikeCheatDatabase(text)) {
+        // A database holds many cheats: one is applied by its title, or the titles are listed.
+        const std::vector<CheatEntry> all = ReadCheatDatabase(text);
+        const std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
+        if (mine.empty()) throw Failure{name + ": no cheats for this image in the database"};
+        if (!cheat)
+            throw Failure{name + ": a cheat database; give --cheat with one of these titles:\n" +
+                          CheatListText(mine) + "nothing applied"};
+        std::vector<const CheatEntry*> named;
+        for (const CheatEntry* e : mine)
+            if (e->title == *cheat) named.push_back(e);
+        if (named.empty()) throw Failure{name + ": no cheat titled '" + *cheat + "'"};
+        if (named.size() > 1)
+            throw Failure{name + ": cheat '" + *cheat + "' is in " + std::to_string(named.size()) +
+                          " games: apply it to the N64 ROM, whose header picks the game"};
+        list = ReadCheatCodes(*named[0], language);
+    } else {
+        if (cheat) throw Failure{name + ": --cheat needs a cheat database, and this is a code list"};
+        list = ReadCodeList(text.data(), text.size(), language);
+    }
+    ApplyResult r = ApplyCodeList(Image, list);
     for (const std::string& note : r.notes)
         std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
     std::string report = r.Report();
@@ -197,6 +220,7 @@ static int Run(Args& args) {
     std::vector<std::string> pasteAt; // read once the image's names are loaded
     std::vector<Source> sources;
     std::optional<uint32_t> codes;
+    std::optional<std::string> cheat;
     std::string codesOut;
     ImageArgs a = ParseImageArgs(args, [&](const std::string& opt, Args& rest) {
         if (opt == "--set" || opt == "--asm")
@@ -213,11 +237,15 @@ static int Run(Args& args) {
             codes = ParseCodeFormat(rest.value(opt));
         else if (opt == "--codes-out")
             codesOut = rest.value(opt);
+        else if (opt == "--cheat")
+            cheat = rest.value(opt);
         else
             return false;
         return true;
     });
     if (!codesOut.empty() && !codes) throw UsageError{"--codes-out needs --codes"};
+    if (cheat && std::none_of(sources.begin(), sources.end(), [](const Source& s) { return !s.codes.empty(); }))
+        throw UsageError{"--cheat needs --apply-codes"};
     size_t pastes = 0;
     for (const Source& s : sources)
         pastes += !s.paste.empty();
@@ -253,7 +281,7 @@ static int Run(Args& args) {
         if (!s.paste.empty()) {
             ApplyPaste(s.paste, ResolveAddress("--at address", pasteAt[nextAt++]));
         } else if (!s.codes.empty()) {
-            ApplyCodes(s.codes);
+            ApplyCodes(s.codes, cheat);
         } else if (s.script.empty()) {
             Apply(s.edit);
         } else {
@@ -303,19 +331,22 @@ const Verb kVerbPatch = {
     "patch",
     "vorpane-cli patch --mode MODE [overrides] IMAGE [--set ADDR=WORD]... [--asm ADDR=LINE]... [--script "
     "FILE] "
-    "[--paste FILE --at ADDR] [--apply-codes FILE]... [--symbols FILE]... [-o OUT] "
+    "[--paste FILE --at ADDR] [--apply-codes FILE [--cheat NAME]]... [--symbols FILE]... [-o OUT] "
     "[--codes ps2|ps1|n64|pnach|text] [--codes-out FILE]\n"
     "  Applies the edits in order as the editor commits a value or an instruction; a script holds one\n"
     "  edit per line, \"ADDR WORD\" or \"ADDR :LINE\" (# starts a comment line; --script - reads\n"
     "  standard input; a line with a NUL byte is refused). --paste applies a block from --at as the\n"
     "  editor's Paste does, all or nothing: listing lines, \"ADDR: instruction\", instructions and\n"
     "  words. --apply-codes stores the plain writes of a code list (PS2 raw, pnach, PS1 or N64 lines)\n"
-    "  as \"Apply Codes...\" does and reports the lines it skipped on standard error. Then -o saves\n"
+    "  as \"Apply Codes...\" does and reports the lines it skipped on standard error; from an N64\n"
+    "  cheat database ([CRC1-CRC2-C:XX] sections, CheatN=\"Title\",CODE,...) it applies the cheat\n"
+    "  --cheat NAME (of the ROM's game in the n64-rom mode), or lists the titles and fails. Then -o saves\n"
     "  the image as \"Save As\" does, and --codes writes the changed words as \"Save Changes As Codes\"\n"
     "  (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2 processor modes only) or \"Save Changes As Text\"\n"
     "  (text) do, to --codes-out or standard output ('-' is standard output).\n"
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
     "  refused. Outputs are put in place only when every one was written; none may be an input.\n"
+    "  With neither -o nor --codes, standard error says nothing was written.\n"
     "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"
     "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n"
     "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE (gdb needs --mode):\n"

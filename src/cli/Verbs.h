@@ -17,5 +17,6 @@ extern const Verb kVerbSearch;
 extern const Verb kVerbHeaders;
 extern const Verb kVerbDiff;
 extern const Verb kVerbRefs;
+extern const Verb kVerbScan;
 extern const Verb kVerbSnapshot;
 extern const Verb kVerbSymbols;

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-static const Verb* const kVerbs[] = {&kVerbDis,     &kVerbAsm,  &kVerbList, &kVerbPatch,    &kVerbSearch,
-                                     &kVerbHeaders, &kVerbDiff, &kVerbRefs, &kVerbSnapshot, &kVerbSymbols};
+static const Verb* const kVerbs[] = {&kVerbDis,      &kVerbAsm,     &kVerbList, &kVerbPatch,
+                                     &kVerbSearch,   &kVerbHeaders, &kVerbDiff, &kVerbRefs,
+                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"

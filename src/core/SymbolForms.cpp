@@ -10,8 +10,15 @@
 
 namespace {
 
-bool IsBlank(char c) {
+inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+size_t FirstBlank(std::string_view s) {
+    size_t n = 0;
+    while (n < s.size() && !IsBlank(s[n]))
+        ++n;
+    return n;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -33,7 +40,7 @@ bool StartsWith(std::string_view s, std::string_view p) {
 
 // The first blank-separated token of `s`; `s` keeps the rest, trimmed.
 std::string_view Token(std::string_view& s) {
-    const size_t n = size_t(std::find_if(s.begin(), s.end(), IsBlank) - s.begin());
+    const size_t n = FirstBlank(s);
     std::string_view t = s.substr(0, n);
     s = Trim(s.substr(n));
     return t;
@@ -152,7 +159,7 @@ std::string ReadAssign(std::string_view line, Line& out) {
         }
     }
     if (name.empty()) return "missing name before \"=\"";
-    if (std::find_if(name.begin(), name.end(), IsBlank) != name.end()) return "bad name " + Quoted(name);
+    if (FirstBlank(name) != name.size()) return "bad name " + Quoted(name);
     if (value.empty()) return "missing address after \"=\"";
     if (!ParseHex(value, out.address))
         return IsIdentifier(value) ? "the value is a name, not an address" : "bad address " + Quoted(value);
@@ -401,8 +408,8 @@ SymbolFileReport ReadSymbolText(std::string_view text, SymbolTable& table, Symbo
         std::vector<uint32_t> order(names.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](uint32_t a, uint32_t b) { return names[a].line.address < names[b].line.address; });
+        auto byAddress = [&](uint32_t a, uint32_t b) { return names[a].line.address < names[b].line.address; };
+        if (!std::is_sorted(order.begin(), order.end(), byAddress)) std::stable_sort(order.begin(), order.end(), byAddress);
         for (const Pending& d : data) {
             auto it = std::lower_bound(order.begin(), order.end(), d.line.address,
                                        [&](uint32_t a, uint32_t addr) { return names[a].line.address < addr; });

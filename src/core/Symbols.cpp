@@ -89,6 +89,23 @@ uint32_t DataTypeWidth(DataType type) {
     }
 }
 
+SymbolTable& SymbolTable::operator=(const SymbolTable& other) {
+    if (this == &other) return *this;
+    pool_ = other.pool_;
+    entries_ = other.entries_;
+    syms_ = other.syms_;
+    slots_ = other.slots_;
+    clashes_ = other.clashes_;
+    reported_ = other.reported_;
+    live_ = other.live_;
+    finished_ = other.finished_;
+    for (Symbol& s : syms_)
+        s.name = std::string_view(pool_).substr(size_t(s.name.data() - other.pool_.data()), s.name.size());
+    for (SymbolClash& c : clashes_)
+        c.name = std::string_view(pool_).substr(size_t(c.name.data() - other.pool_.data()), c.name.size());
+    return *this;
+}
+
 size_t SymbolTable::Add(uint32_t address, std::string_view name, uint32_t rank) {
     Symbol s;
     s.address = address, s.name = name, s.rank = rank;
@@ -150,8 +167,25 @@ void SymbolTable::Finish() {
     const uint32_t n = uint32_t(entries_.size());
     clashes_.clear();
 
-    // The name index first: a later entry takes the name, and where it moves the name from a file
-    // or the user, the earlier address no longer shows it.
+    auto better = [&](uint32_t a, uint32_t b) {
+        const bool ta = entries_[a].origin == SymbolOrigin::Typed, tb = entries_[b].origin == SymbolOrigin::Typed;
+        if (ta != tb) return ta;
+        return entries_[a].rank != entries_[b].rank ? entries_[a].rank < entries_[b].rank : a < b;
+    };
+    // One of two entries of a name at one address: the better ranked, knowing what either knows.
+    auto merge = [&](uint32_t a, uint32_t b) {
+        const uint32_t win = better(a, b) ? a : b, lose = win == a ? b : a;
+        Entry& keep = entries_[win];
+        const Entry& rep = entries_[lose];
+        if (keep.size == 0) keep.size = rep.size;
+        if (keep.kind == SymbolKind::Label) keep.kind = rep.kind;
+        if (keep.type == DataType::None) keep.type = rep.type;
+        return win;
+    };
+
+    // The name index first. A repeat at the same address merges there; a later entry at another
+    // address takes the name, and where it moves the name from a file or the user, the earlier
+    // address no longer shows it.
     size_t cap = 16;
     while (cap < 2 * size_t(n))
         cap *= 2;
@@ -170,7 +204,13 @@ void SymbolTable::Finish() {
             if (slot.hash != h || NameOf(entries_[slot.entry - 1]) != NameOf(e)) continue;
             const uint32_t j = slot.entry - 1;
             const Entry& was = entries_[j];
-            if (was.address != e.address && e.origin != SymbolOrigin::Found &&
+            if (was.address == e.address) {
+                const uint32_t win = merge(i, j);
+                hidden[win == i ? j : i] = true;
+                slot.entry = win + 1;
+                break;
+            }
+            if (e.origin != SymbolOrigin::Found &&
                 !(was.origin == SymbolOrigin::Image && e.origin == SymbolOrigin::Image)) {
                 hidden[j] = true;
                 if (i >= reported_) clashes_.push_back({j, i, was.address, e.address, NameOf(e)});
@@ -188,11 +228,6 @@ void SymbolTable::Finish() {
         if (!entries_[i].dead && !hidden[i]) keys.push_back(uint64_t(entries_[i].address) << 32 | i);
     SortByAddress(keys); // keys start in the order added, which the sort keeps
     const size_t k = keys.size();
-    auto better = [&](uint32_t a, uint32_t b) {
-        const bool ta = entries_[a].origin == SymbolOrigin::Typed, tb = entries_[b].origin == SymbolOrigin::Typed;
-        if (ta != tb) return ta;
-        return entries_[a].rank != entries_[b].rank ? entries_[a].rank < entries_[b].rank : a < b;
-    };
     syms_.clear();
     syms_.reserve(k);
     auto emit = [&](uint32_t i) {
@@ -207,28 +242,36 @@ void SymbolTable::Finish() {
         if (e - g == 1) {
             emit(uint32_t(keys[g]));
         } else {
-            // Repeats of one name at one address collapse to the best rank, added first, taking
-            // the size and kind any of them gives; then the names of the address in display order.
+            // The names of the address in display order. Repeats left (locals of the image's table met again) merge as above: small groups
+            // look each name up among those kept so far, big ones sort by name.
             group.clear();
-            for (size_t q = g; q < e; ++q)
-                group.push_back(uint32_t(keys[q]));
-            std::sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
-                if (int c = NameOf(entries_[a]).compare(NameOf(entries_[b]))) return c < 0;
-                return better(a, b);
-            });
-            size_t out = 0;
-            for (size_t q = 0; q < group.size(); ++q) {
-                if (out > 0 && NameOf(entries_[group[out - 1]]) == NameOf(entries_[group[q]])) {
-                    Entry& keep = entries_[group[out - 1]];
-                    const Entry& rep = entries_[group[q]];
-                    if (keep.size == 0) keep.size = rep.size;
-                    if (keep.kind == SymbolKind::Label) keep.kind = rep.kind;
-                    if (keep.type == DataType::None) keep.type = rep.type;
-                    continue;
+            if (e - g > 32) {
+                for (size_t q = g; q < e; ++q)
+                    group.push_back(uint32_t(keys[q]));
+                std::stable_sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
+                    return NameOf(entries_[a]) < NameOf(entries_[b]);
+                });
+                size_t out = 0;
+                for (size_t q = 0; q < group.size(); ++q) {
+                    if (out > 0 && NameOf(entries_[group[out - 1]]) == NameOf(entries_[group[q]]))
+                        group[out - 1] = merge(group[out - 1], group[q]);
+                    else
+                        group[out++] = group[q];
                 }
-                group[out++] = group[q];
+                group.resize(out);
+            } else {
+                for (size_t q = g; q < e; ++q) {
+                    const uint32_t i = uint32_t(keys[q]);
+                    const std::string_view n = NameOf(entries_[i]);
+                    auto same = std::find_if(group.begin(), group.end(), [&](uint32_t j) {
+                        return entries_[j].length == n.size() && NameOf(entries_[j]) == n;
+                    });
+                    if (same == group.end())
+                        group.push_back(i);
+                    else
+                        *same = merge(*same, i);
+                }
             }
-            group.resize(out);
             std::sort(group.begin(), group.end(), better);
             for (uint32_t i : group)
                 emit(i);

@@ -44,6 +44,11 @@ struct SymbolClash {
 // empties the lookups until then).
 class SymbolTable {
   public:
+    SymbolTable() = default;
+    SymbolTable(const SymbolTable& other) { *this = other; }
+    SymbolTable& operator=(const SymbolTable& other); // the copy's names point into its own pool
+    SymbolTable(SymbolTable&&) = default;
+    SymbolTable& operator=(SymbolTable&&) = default;
     // Returns the entry's number (counting every Add since the last Clear).
     size_t Add(uint32_t address, std::string_view name, uint32_t rank = 0);
     size_t Add(const Symbol& symbol); // its name is copied

@@ -144,7 +144,7 @@ bool TextWriter::Finish() {
         return !failed_;
     }
     Drain();
-    if (!failed_ && !tmp_.empty() && fsync(fd_) != 0) failed_ = true;
+    if (!failed_ && sync_ && !tmp_.empty() && fsync(fd_) != 0) failed_ = true;
     Close();
     finished_ = true;
     if (failed_ && !tmp_.empty()) {

@@ -42,6 +42,9 @@ class TextWriter {
     bool Finish();
     bool Publish();
     void Abandon(); // drops everything written so far (a file target is removed)
+    // A scratch file whose reader refuses a torn copy (by a checksum) need not wait for the disk
+    // before its rename.
+    void SkipSync() { sync_ = false; }
     bool failed() const { return failed_; }
 
   private:
@@ -56,6 +59,7 @@ class TextWriter {
     bool ownFd_ = false;
     bool failed_ = false;
     bool finished_ = false;
+    bool sync_ = true;
     std::vector<char>* memory_ = nullptr;
     std::string tmp_, target_; // tmp_ empty when writing straight to the target
 };

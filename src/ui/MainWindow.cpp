@@ -87,12 +87,23 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     BuildContextMenu();
     AttachEditor(editor_, host_, this);
     ResetEditor(editor_);
-    InitMainWindow(editor_);
+    // The first window reads the second settings file; the others share what it read.
+    if (OpenWindows().empty())
+        InitMainWindow(editor_);
+    else
+        InitNewWindow(editor_);
+    OpenWindows().push_back(this);
     ApplyFont();
     Changed(editor_, VIEW_TITLE | VIEW_MENUS | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
 }
 
+std::vector<MainWindow*>& MainWindow::OpenWindows() {
+    static std::vector<MainWindow*> open;
+    return open;
+}
+
 MainWindow::~MainWindow() {
+    std::erase(OpenWindows(), this);
     AttachEditor(editor_, nullptr, nullptr);
 }
 
@@ -128,7 +139,9 @@ void MainWindow::BuildMenus() {
     for (auto& [id, list] : keys) {
         QAction* a = action(id);
         a->setShortcuts(list);
-        a->setShortcutContext(Qt::ApplicationShortcut); // from every window of the program
+        // From this window and its search window (QtHost adds them there); with several main
+        // windows an application-wide key would be ambiguous.
+        a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
 }
@@ -291,6 +304,18 @@ void MainWindow::ShowAtSavedPlace() {
     StoreSize();
 }
 
+void MainWindow::ShowBeside(QWidget* other) {
+    QRect g = other ? other->geometry() : QRect();
+    if (g.isEmpty()) {
+        ShowAtSavedPlace();
+        return;
+    }
+    resize(g.size());
+    move(g.topLeft() + QPoint(30, 30)); // the other window's title stays in view
+    show();
+    placed_ = true;
+}
+
 void MainWindow::StoreSize() {
     if (!placed_) return;
     uint32_t type = isMinimized() ? 1 : isMaximized() ? 2 : 0;
@@ -315,13 +340,19 @@ void MainWindow::moveEvent(QMoveEvent* e) {
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) StoreSize();
+    // Another window may have changed what the menus show (the recent files, the preferences).
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) SyncMenus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    if (MainClose(editor_))
-        e->accept();
-    else
+    std::vector<MainWindow*>& open = OpenWindows();
+    const bool last = open.size() == 1 && open[0] == this;
+    if (!MainClose(editor_, last)) {
         e->ignore();
+        return;
+    }
+    std::erase(open, this);
+    e->accept();
 }
 
 void MainWindow::Wheel(QWheelEvent* e, bool overList) {

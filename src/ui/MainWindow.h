@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/Editor.h"
 #include "app/Host.h"
@@ -29,6 +30,10 @@ class MainWindow : public QMainWindow, public View {
 
     // Shows the window at its saved place and size, or at the built-in size centred.
     void ShowAtSavedPlace();
+    // A further window: the size of `other`, a little below and right of it.
+    void ShowBeside(QWidget* other);
+    // The main windows not closed yet, first opened first.
+    static std::vector<MainWindow*>& OpenWindows();
 
     void Changed(Editor& ed, unsigned what) override;
     ListMetrics Metrics() override;

@@ -1,7 +1,9 @@
 #include "ui/QtHost.h"
 
+#include "app/MainCommands.h"
 #include "ui/Dialogs.h"
 #include "ui/FontChooser.h"
+#include "ui/MainWindow.h"
 #include "ui/QtConvert.h"
 #include "ui/SearchWindow.h"
 
@@ -159,6 +161,7 @@ SearchWindow* QtHost::searchWindow() const {
 void QtHost::OpenSearchWindow(ImageState& img, std::function<void(uint32_t)> jumpTo) {
     if (searchWindow()) return;
     search_ = new SearchWindow(img, main_, std::move(jumpTo));
+    if (main_) search_->addActions(main_->actions()); // the main window's keys work from here too
     search_->show();
 }
 
@@ -180,6 +183,13 @@ void QtHost::CloseSearchWindow() {
         w->closeWithMain();
         delete w;
     }
+}
+
+void QtHost::OpenInNewWindow(const std::string& path, uint32_t readOnly) {
+    auto* w = new MainWindow();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->ShowBeside(main_ ? main_->window() : nullptr);
+    OpenPath(w->editor(), path, readOnly); // a failure says why; the window stays, empty
 }
 
 bool QtHost::PromptText(const std::string& title, const std::string& label, std::string& text) {

@@ -33,6 +33,7 @@ class QtHost : public Host {
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
     void CloseSearchWindow() override;
+    void OpenInNewWindow(const std::string& path, uint32_t readOnly) override;
     bool PromptText(const std::string& title, const std::string& label, std::string& text) override;
     void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;

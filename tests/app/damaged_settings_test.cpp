@@ -231,7 +231,7 @@ TEST_F(DamagedSettings, EveryFieldAtItsWorstStartsUsableAndIsKept) {
             << search.rect.x << "," << search.rect.y << " " << search.rect.w << "x" << search.rect.h;
 
         Work();
-        ASSERT_TRUE(MainClose(ed));
+        ASSERT_TRUE(MainClose(ed, true));
         EXPECT_EQ(WrittenBack(), AsRead(file));
     }
 }
@@ -299,7 +299,7 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     SearchWindowState search;
     CreateSearchWindow(ed.Image, search);
     EXPECT_TRUE(search.kinds.empty());
-    ASSERT_TRUE(MainClose(ed));
+    ASSERT_TRUE(MainClose(ed, true));
     EXPECT_EQ(WrittenBack(), AsRead(readable));
 
     // Choosing a mode: the list, edits, marks and Save work again.
@@ -316,7 +316,7 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     EXPECT_FALSE(IsMarked(ed.Image, 4));
     MainCommand(ed, MNU_SAVE);
     EXPECT_EQ(fixtures::ReadFile(path)[8], 0xCD);
-    ASSERT_TRUE(MainClose(ed));
+    ASSERT_TRUE(MainClose(ed, true));
     SettingsBytes expected = AsRead(file);
     SettingsBytes mode = EncodeSettings(Settings);
     std::copy(mode.begin() + kMode, mode.begin() + kCustom1, expected.begin() + kMode);

@@ -352,7 +352,7 @@ TEST_F(EditLoopTest, RecentFilesRememberTheirModes) {
     EXPECT_EQ(ed.Image.eFileName, ram);
     EXPECT_EQ(GetMenuState(ed, MNU_PS2_RAM), MS_CHECKED);
     EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
-    ASSERT_TRUE(MainClose(ed));
+    ASSERT_TRUE(MainClose(ed, true));
     std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
     EXPECT_NE(ini.find("recentmode:" + n64 + "=772\n"), std::string::npos) << ini;
     ini += "recentmode:" + n64 + "=77x\n";
@@ -372,7 +372,7 @@ TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     EXPECT_EQ(MenuItemText(MNU_RECENT1 + 1), "&2 " + a);
     EXPECT_EQ(MenuItemText(MNU_RECENT1 + 2), "");
     EXPECT_FALSE(MenuEnabled(ed, MNU_RECENT1 + 2));
-    ASSERT_TRUE(MainClose(ed));
+    ASSERT_TRUE(MainClose(ed, true));
     std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
     EXPECT_NE(ini.find("recent1=" + b + "\n"), std::string::npos) << ini;
     EXPECT_EQ(fixtures::ReadFile(tmp.path("ELFVorpane.cfg")).size(), 356u);
@@ -396,7 +396,7 @@ TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
     MainCommand(ed, MNU_RECENT1);
     EXPECT_EQ(ed.Image.eFileName, a);
     EXPECT_EQ(ed.Image.ELFSize, 32u);
-    ASSERT_TRUE(MainClose(ed));
+    ASSERT_TRUE(MainClose(ed, true));
     ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
     EXPECT_NE(ini.find("zoom=3"), std::string::npos);
     EXPECT_EQ(ini.find(b), std::string::npos);

@@ -222,7 +222,7 @@ TEST_F(FailedWrites, SettingsAtCloseKeepTheOldFile) {
         INIFile = tmp.write("ELFVorpane.cfg", old);
         if (!limit) chmod(tmp.dir().c_str(), 0555);
         Child r = InChild(limit ? LimitFileSize : DropRoot, [&] {
-            return std::string(MainClose(ed) ? "closed" : "open") + " " +
+            return std::string(MainClose(ed, true) ? "closed" : "open") + " " +
                    std::to_string(host.messages.size());
         });
         chmod(tmp.dir().c_str(), 0700);
@@ -268,7 +268,7 @@ TEST_F(FailedWrites, FoldersAndPipesAreRefusedWithoutWaiting) {
                               LoadSettings();
                               bool defaults = EncodeSettings(Settings) == EncodeSettings(Defaults);
                               return std::string(defaults ? "defaults" : "read") +
-                                     (MainClose(ed) ? " closed" : " open");
+                                     (MainClose(ed, true) ? " closed" : " open");
                           });
         ASSERT_EQ(r.status, 0) << "start or close hung or crashed";
         EXPECT_EQ(r.out, "defaults closed");

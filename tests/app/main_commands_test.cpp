@@ -160,10 +160,10 @@ TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
     EXPECT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().second, "Error");
     host.answers = {true};
-    EXPECT_FALSE(MainClose(ed));
+    EXPECT_FALSE(MainClose(ed, true));
     EXPECT_EQ(ed.Image.ELFSize, 256u);
     host.answers = {false};
-    EXPECT_TRUE(MainClose(ed));
+    EXPECT_TRUE(MainClose(ed, true));
     EXPECT_EQ(ed.Image.ELFSize, 0u);
 }
 
@@ -375,7 +375,7 @@ TEST_F(EditorTest, OtherWindowsAndClose) {
     EXPECT_EQ(host.aboutDialogs, 1);
 
     Settings.BackColor = 0x010203;
-    EXPECT_TRUE(MainClose(ed));
+    EXPECT_TRUE(MainClose(ed, true));
     EXPECT_EQ(host.searchCloses, 1);
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(ed.Image.ELFSize, 0u);
@@ -455,7 +455,7 @@ TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
         if (cmd)
             MainCommand(ed, cmd);
         else
-            EXPECT_FALSE(MainClose(ed));
+            EXPECT_FALSE(MainClose(ed, true));
         EXPECT_TRUE(host.threeWay.empty()); // the question was asked
         EXPECT_EQ(ed.Image.eFileName, path);
         EXPECT_EQ(ed.Image.ELFSize, 256u);

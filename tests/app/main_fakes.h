@@ -107,6 +107,10 @@ struct ScriptedHost : Host {
     void RaiseSearchWindow() override { ++searchRaises; }
     void SetClipboardText(const std::string& text) override { clipboard = text; }
     std::string ClipboardText() override { return clipboard; }
+    std::vector<std::pair<std::string, uint32_t>> newWindows; // path, read-only
+    void OpenInNewWindow(const std::string& path, uint32_t readOnly) override {
+        newWindows.emplace_back(path, readOnly);
+    }
     void CloseSearchWindow() override {
         ++searchCloses;
         searchOpen = false;

@@ -198,7 +198,7 @@ TEST_F(Symbols, SymbolFilesComeBackWithTheirImage) {
     ASSERT_TRUE(LabelColumnShown(ed));
     EXPECT_EQ(ed.ListRows[4].label, "func");
     // Kept in the second settings file, which the next start reads.
-    EXPECT_TRUE(MainClose(ed));
+    EXPECT_TRUE(MainClose(ed, true));
     Prefs p;
     ASSERT_TRUE(p.Load(PrefsFileFor(INIFile)));
     EXPECT_EQ(p.Get("symbols.0.image"), image);

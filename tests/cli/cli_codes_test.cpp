@@ -266,3 +266,41 @@ TEST(CliCodes, ParameterLinesPnachOutsidePs2AndTextInputs) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "20000004 11223344\r\n20000008 55667788\r\n");
 }
+
+// An N64 emulator's cheat database: the titles listed without --cheat, one cheat applied with it;
+// in the N64 ROM mode the ROM's CRCs pick the game.
+TEST(CliCodes, CheatDatabasesApplyOneNamedCheat) {
+    TempDir dir;
+    const std::string text = "[635A2BFF-8B022326-C:45]\r\n"
+                             "Name=Super Mario 64 (U)\r\n"
+                             "Cheat0=\"Infinite Lives\",80000005 0064\r\n"
+                             "Cheat1=\"Have 120 Stars\",81000008 0078,D0000001 0020,80000009 0001\r\n"
+                             "[12345678-9ABCDEF0-C:45]\r\n"
+                             "Name=Other Game (E)\r\n"
+                             "Cheat0=\"Infinite Lives\",81000402 0001\r\n";
+    std::string db = dir.write("Project64.cht", Bytes(text.begin(), text.end()));
+    std::string ram = dir.write("ram.bin", Bytes(0x20, 0));
+    auto r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--codes", "n64"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, db + ": a cheat database; give --cheat with one of these titles:\n"
+                          "Infinite Lives (Super Mario 64 (U))\nHave 120 Stars (Super Mario 64 (U))\n"
+                          "Infinite Lives (Other Game (E))\nnothing applied\n");
+    r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--cheat", "Have 120 Stars", "--codes",
+                "n64"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "81000008 0078\r\n8100000A 0000\r\n");
+    EXPECT_EQ(r.err, db + ": line 4 (code 2): code type D0 is a condition; not applied\n" + db +
+                         ": line 4 (code 3): under the condition on line 4 (code 2); not applied\n" + db +
+                         ": 1 write applied, 2 lines skipped\n");
+    r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--cheat", "Infinite Lives"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is in 2 games"), std::string::npos) << r.err;
+
+    // MakeN64Rom's header holds CRCs 12345678 and 9ABCDEF0, and the entry point 80000400.
+    std::string rom = dir.write("game.z64", fixtures::MakeN64Rom("GAME", std::vector<uint32_t>(0x3F4, 0), 4));
+    r = RunCli({"patch", "--mode", "n64-rom", rom, "--apply-codes", db, "--cheat", "Infinite Lives", "--codes",
+                "n64"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "81000400 0000\r\n81000402 0001\r\n");
+    EXPECT_EQ(RunCli({"patch", "--mode", "n64-rom", rom, "--cheat", "x", "--codes", "n64"}).status, 2);
+}

@@ -1,5 +1,6 @@
 // Pnach output, reading code lists and applying them to the image in force, and the round trip
 // from every code export back to the same edits.
+#include "core/CheatDatabase.h"
 #include "core/CodeList.h"
 #include "core/Edit.h"
 #include "core/Elf.h"
@@ -418,4 +419,48 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
             EXPECT_EQ(r.changed[i].after, edits[i]);
         }
     }
+}
+
+// An N64 emulator's cheat database, in the form its files keep: sections per game, cheats with
+// their codes on one line, notes and options on lines of their own.
+TEST_F(Codes, CheatDatabasesGiveEachCheatsCodesNamedByTheirPlace) {
+    const std::string db = "; cheats\r\n"
+                           "[635A2BFF-8B022326-C:45]\r\n"
+                           "Name=Super Mario 64 (U)\r\n"
+                           "Cheat0=\"Infinite Lives\",8033B21D 0064\r\n"
+                           "Cheat0_N=Never runs out\r\n"
+                           "Cheat1=\"Have 120 Stars\\Both\",8020770C 0078, 8020770D 0001,D033AFA1 0020,8033B177 0001\r\n"
+                           "Cheat2=\"Level Select\",8033B249 ????\r\n"
+                           "Cheat2_O=$01 Bob-omb,$02 Whomp\r\n"
+                           "\r\n"
+                           "[12345678-9ABCDEF0-C:45]\r\n"
+                           "Name=Other Game (E)\r\n"
+                           "Cheat0=\"Infinite Lives\",80100000 0001\r\n";
+    EXPECT_TRUE(LooksLikeCheatDatabase(db));
+    EXPECT_FALSE(LooksLikeCheatDatabase("[Infinite Lives]\n8033B21D 0064\n[12345678-9ABCDEF0]\n"));
+    std::vector<CheatEntry> all = ReadCheatDatabase(db);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[1].title, "Have 120 Stars\\Both");
+    EXPECT_EQ(all[1].game, "Super Mario 64 (U)");
+    EXPECT_EQ(all[1].line, 6u);
+    EXPECT_EQ(all[3].crc1, 0x12345678u);
+
+    CodeList stars = ReadCheatCodes(all[1], CPU_R4300);
+    EXPECT_EQ(stars.writes, (std::vector<CodeWrite>{{1, 0x20770C, 0x78, 1, true}, {2, 0x20770D, 0x01, 1, true}}));
+    EXPECT_EQ(Notes(stars), (std::vector<std::string>{
+                                "line 6 (code 3): code type D0 is a condition; not applied",
+                                "line 6 (code 4): under the condition on line 6 (code 3); not applied"}));
+    EXPECT_EQ(Notes(ReadCheatCodes(all[2], CPU_R4300)),
+              std::vector<std::string>{"line 7: its value is an option the emulator asks for; not applied"});
+
+    // An N64 ROM's header picks its game; a RAM image has no CRC and sees every game's cheats.
+    RawImage(772, {0, 0, 0, 0});
+    EXPECT_EQ(CheatsForImage(all, Image).size(), 4u);
+    EXPECT_EQ(CheatListText({&all[0], &all[3]}), "Infinite Lives (Super Mario 64 (U))\nInfinite Lives (Other Game (E))\n");
+    SelectBuiltinMode(770);
+    ASSERT_TRUE(OpenImage(Image, dir.write("g.z64", fixtures::MakeN64Rom("GAME", {0, 0}, 1)), 0));
+    std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]->game, "Other Game (E)");
+    EXPECT_EQ(CheatListText(mine), "Infinite Lives\n");
 }

@@ -1,6 +1,7 @@
 // Arbitrary code-list text read under each processor and applied to a small image in each kind of
 // mode: every line is either writes (a pnach byte string or double gives several) or a note, the counts add up, and each changed word holds
 // its last write and is marked.
+#include "core/CheatDatabase.h"
 #include "core/CodeList.h"
 #include "core/Edit.h"
 #include "core/Elf.h"
@@ -61,5 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!IsMarked(Image, off)) __builtin_trap();
     }
     r.Report();
+
+    // The same text as a cheat database: every cheat's codes read and applied, notes naming
+    // places that exist.
+    if (LooksLikeCheatDatabase({text, size - 1})) {
+        const std::vector<CheatEntry> all = ReadCheatDatabase({text, size - 1});
+        for (const CheatEntry* e : CheatsForImage(all, Image)) {
+            CodeList c = ReadCheatCodes(*e, Settings.CurrentMode.Language);
+            for (const CodeWrite& w : c.writes)
+                if (w.line == 0 || w.line > c.origins.size()) __builtin_trap();
+            ApplyCodeList(Image, c).Report();
+            CheatListText({e});
+        }
+    }
     return 0;
 }

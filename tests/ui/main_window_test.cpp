@@ -30,11 +30,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 using qttest::WhenModal;
@@ -116,7 +118,7 @@ TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
     EXPECT_FALSE(w.action(MNU_OPEN)->isCheckable());
     QAction* go = w.action(MNU_GOTO);
     EXPECT_EQ(go->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence("Ctrl+G")}));
-    EXPECT_EQ(go->shortcutContext(), Qt::ApplicationShortcut);
+    EXPECT_EQ(go->shortcutContext(), Qt::WindowShortcut);
     EXPECT_EQ(w.action(MNU_SAVEAS)->shortcut(), QKeySequence("Ctrl+Shift+S"));
 
     EXPECT_EQ(w.statusPart(0)->width(), 100);
@@ -396,4 +398,33 @@ TEST_F(MainWindowTest, FilePrompts) {
     ASSERT_TRUE(host.PromptOpen(chosen, ro));
     EXPECT_EQ(chosen, path);
     EXPECT_EQ(ro, 1u);
+}
+
+// File > Open In New Window: a second main window on its own editor; closing it leaves the first
+// and writes no settings, the last window to close writes them.
+TEST_F(MainWindowTest, OpenInNewWindowGivesASecondEditor) {
+    Settings.CurrentMode = SysVars[1];
+    std::string a = tmp.write("a.bin", fixtures::Bytes(0x100, 0x11));
+    std::string b = tmp.write("b.bin", fixtures::Bytes(0x100, 0x22));
+    PromptedHost host(nullptr);
+    MainWindow w(&host);
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(OpenPath(w.editor(), a, 0));
+    host.opens.push_back(b);
+    w.action(MNU_OPENWINDOW)->trigger();
+    ASSERT_EQ(MainWindow::OpenWindows().size(), 2u);
+    MainWindow* second = MainWindow::OpenWindows()[1];
+    QPointer<MainWindow> gone(second);
+    EXPECT_EQ(second->editor().Image.eFileName, b);
+    EXPECT_EQ(w.editor().Image.eFileName, a);
+    EXPECT_EQ(second->windowTitle(), "ELF Vorpane v1.01 - b.bin");
+    EXPECT_TRUE(second->testAttribute(Qt::WA_DeleteOnClose));
+
+    std::filesystem::remove(INIFile);
+    ASSERT_TRUE(second->close());
+    QTRY_VERIFY(gone.isNull());
+    EXPECT_FALSE(std::filesystem::exists(INIFile));
+    EXPECT_EQ(w.editor().Image.eFileName, a);
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(fixtures::ReadFile(INIFile).size(), 356u);
 }
