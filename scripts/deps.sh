@@ -2,8 +2,8 @@
 # Installs what the build and tests need, with apt-get; a quick no-op when all is present.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
-pkgs=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev xvfb xauth
-  gcc-mips-linux-gnu binutils-mips-linux-gnu qemu-user "$@")
+pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev xvfb xauth
+  gcc-mips-linux-gnu binutils-mips-linux-gnu qemu-user zlib1g-dev libzstd-dev liblzma-dev libzip-dev zstd "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@
 #include "app/Menu.h"
 #include "app/Undo.h"
 
+#include "core/CheatDatabase.h"
 #include "core/CodeList.h"
 #include "core/Diff.h"
 #include "core/Export.h"
@@ -65,7 +66,28 @@ void DoApplyCodes(Editor& ed) {
         TheHost(ed).Message("Unable to open file (ApplyCodes,1).", "Error");
         return;
     }
-    CodeList list = ReadCodeList(text.data(), text.size(), ed.Image.mode().Language);
+    CodeList list;
+    if (LooksLikeCheatDatabase(text)) {
+        // A database holds many cheats, of many games: the one to apply is picked from a list.
+        const std::vector<CheatEntry> all = ReadCheatDatabase(text);
+        const std::vector<const CheatEntry*> mine = CheatsForImage(all, ed.Image);
+        if (mine.empty()) {
+            TheHost(ed).Message("The database holds no cheats for this image.", "Apply Codes");
+            return;
+        }
+        std::vector<std::string> titles;
+        const std::string listed = CheatListText(mine);
+        for (size_t at = 0; at < listed.size();) {
+            size_t nl = listed.find('\n', at);
+            titles.push_back(listed.substr(at, nl - at));
+            at = nl + 1;
+        }
+        size_t pick = 0;
+        if (!TheHost(ed).ChooseItem("Apply Codes", "Cheat:", titles, pick) || pick >= mine.size()) return;
+        list = ReadCheatCodes(*mine[pick], ed.Image.mode().Language);
+    } else {
+        list = ReadCodeList(text.data(), text.size(), ed.Image.mode().Language);
+    }
     // The core stores the writes straight into the image; they are put back and stored again
     // through the history, so the whole list is one step that undo takes back.
     const std::vector<uint8_t> marks = ed.Image.ModData;

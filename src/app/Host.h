@@ -70,6 +70,12 @@ class Host {
         (void)title, (void)label, (void)text;
         return false;
     }
+    // One of `items` picked from a list; false on cancel (or a host without the list).
+    virtual bool ChooseItem(const std::string& title, const std::string& label,
+                            const std::vector<std::string>& items, size_t& index) {
+        (void)title, (void)label, (void)items, (void)index;
+        return false;
+    }
     // The search window (opened when closed) lists `refs` with their kinds.
     // Attach To Running Game: the targets found, and a field for a GDB HOST:PORT. true with the
     // chosen target as pine:SLOT, duckstation:PID or gdb:HOST:PORT; false on cancel.

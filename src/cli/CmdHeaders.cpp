@@ -18,7 +18,7 @@ static int Run(Args& args) {
     LoadImageOrFail(a.image, a.mode, true);
     std::vector<std::string> choices = HeaderChoices(Image);
     if (choices.empty())
-        throw Failure{"No headers to show: the mode's file type is neither ELF nor N64 ROM."};
+        throw Failure{"No headers to show: the mode's file type is neither ELF, N64 ROM nor a save state."};
     std::string text;
     for (size_t i = 0; i < choices.size(); ++i) {
         text += "[" + choices[i] + "]\n";
@@ -33,7 +33,8 @@ static int Run(Args& args) {
 const Verb kVerbHeaders = {"headers",
                            "vorpane-cli headers --mode MODE [overrides] IMAGE\n"
                            "  Prints the header viewer's rows: [ELF Header], [Program Header] and\n"
-                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode.\n"
+                           "  [Segment Headers] in an ELF mode, [N64 ROM Header] in the N64 ROM mode, and\n"
+                           "  the state's rows in a save-state mode ([PCSX2 Save State], ...).\n"
                            "  An N64 ROM whose header cannot be read fails, --byte-order or not.\n"
                            "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: what\n"
                            "  the running game's emulator reports about itself.\n",

@@ -303,7 +303,7 @@ static int Run(Args& args) {
     TextWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
         if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
-        WriteImageFile(image, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
+        RunCore("Unable to write file (SaveFile,2).", [&] { return WriteImageFile(image, Image, m.HeaderSize); });
         if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
     }
     if (codes && !codesToStdout) {
@@ -313,7 +313,7 @@ static int Run(Args& args) {
     }
     if (imageToStdout)
         WriteExport("-", "SaveFile", [&](TextWriter& w) {
-            WriteImageFile(w, Image.ELFData, Image.hData, m.HeaderSize, Image.ELFSize);
+            RunCore("Unable to write file (SaveFile,2).", [&] { return WriteImageFile(w, Image, m.HeaderSize); });
         });
     if (codesToStdout)
         WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 1, *codes); });

@@ -8,6 +8,7 @@
 #include "core/SymbolForms.h"
 #include "core/Messages.h"
 #include "core/Misc.h"
+#include "core/SaveStates.h"
 #include "core/TextWriter.h"
 
 #include <cctype>
@@ -125,7 +126,9 @@ static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
         const char* name;
         uint32_t cmd;
     } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},  {"n64-rom", 770}, {"n64-ram-le", 771},
-                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775}};
+                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775},
+                  {"p2s", 0x300 | MODE_P2S}, {"duckstation", 0x300 | MODE_DUCKSTATION},
+                  {"pj64", 0x300 | MODE_PJ64}, {"m64p", 0x300 | MODE_M64P}};
     for (const auto& m : kModes)
         if (name == m.name) {
             cmd = m.cmd;
@@ -193,7 +196,8 @@ bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
     return true;
 }
 
-// The mode a file's first bytes call for: ELF magic, or an N64 ROM in any of its layouts.
+// The mode a file's first bytes call for: ELF magic, an N64 ROM in any of its layouts, or a save
+// state by its signature.
 static uint32_t ModeOfFile(const std::string& path) {
     uint8_t b[4] = {};
     std::FILE* f = OpenForReading(path.c_str());
@@ -204,6 +208,7 @@ static uint32_t ModeOfFile(const std::string& path) {
     if (n == 4)
         for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
             if (LoadWord(b, 0, o) == kN64RomMagic) return 770;
+    if (uint32_t kind = StateKindOfFile(path)) return 0x300 | StateModeId(kind);
     throw UsageError{"cannot tell the mode of " + path + "; give --mode"};
 }
 

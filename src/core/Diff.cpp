@@ -6,6 +6,7 @@
 #include "core/ImageState.h"
 #include "core/Messages.h"
 #include "core/Misc.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 
@@ -224,7 +225,9 @@ uint32_t LoadComparedFile(const ImageState& img, const std::string& path, std::v
         std::fclose(f);
     }
     std::vector<uint8_t> header;
-    uint32_t size = LoadFile(scratch, image, header, path.c_str(), m.HeaderSize, FT_RAW);
+    // A save state compares by its RAM.
+    const uint32_t type = IsStateFileType(m.FileType) ? m.FileType : FT_RAW;
+    uint32_t size = LoadFile(scratch, image, header, path.c_str(), m.HeaderSize, type);
     if (size == 0 || m.FileType != FT_N64ROM) return size;
     const uint8_t* first = header.size() >= 4 ? header.data() : image.data();
     uint32_t order = 0;
@@ -269,9 +272,11 @@ bool ReadWhole(const char* path, uint32_t HeaderSize, ComparedFile& out) {
 ComparedFile ReadComparedFile(const ImageState& img, const std::string& path) {
     ComparedFile c;
     // An N64 ROM may come in another layout and an ELF's headers are checked; anything unusual goes
-    // the loader's way, for its messages.
+    // the loader's way, for its messages. A save state is read by its RAM.
     const uint32_t type = img.mode().FileType;
-    if (type != FT_N64ROM && type != FT_ELF && ReadWhole(path.c_str(), img.mode().HeaderSize, c)) return c;
+    if (type != FT_N64ROM && type != FT_ELF && !IsStateFileType(type) &&
+        ReadWhole(path.c_str(), img.mode().HeaderSize, c))
+        return c;
     c.raw.reset();
     c.size = LoadComparedFile(img, path, c.loaded);
     return c;

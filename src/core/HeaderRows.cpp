@@ -4,6 +4,7 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Misc.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 
 #include <cstdio>
@@ -92,7 +93,15 @@ std::vector<HeaderRow> N64HeaderRows(const ImageState& img) {
 }
 
 std::vector<std::string> HeaderChoices(const ImageState& img) {
-    switch (img.mode().FileType) {
+    const uint32_t ft = img.mode().FileType;
+    if (IsStateFileType(ft)) {
+        std::string name = StateKindName(ft);
+        name[0] = char(name[0] & ~0x20);
+        for (size_t at = name.find(' '); at != std::string::npos; at = name.find(' ', at + 1))
+            if (at + 1 < name.size()) name[at + 1] = char(name[at + 1] & ~0x20); // "PCSX2 Save State"
+        return {name};
+    }
+    switch (ft) {
     case FT_ELF:
         return {"ELF Header", "Program Header", "Segment Headers"};
     case FT_N64ROM:
@@ -103,6 +112,10 @@ std::vector<std::string> HeaderChoices(const ImageState& img) {
 }
 
 std::vector<HeaderRow> HeaderRowsFor(const ImageState& img, int index) {
+    // The state the image came from, read-only; none when the image was read in another mode.
+    if (IsStateFileType(img.mode().FileType))
+        return img.State && img.State->kind == img.mode().FileType && index == 0 ? img.State->rows
+                                                                                : std::vector<HeaderRow>{};
     if (img.mode().FileType == FT_N64ROM) return N64HeaderRows(img);
     switch (index) {
     case 0:

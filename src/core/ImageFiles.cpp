@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/Misc.h"
 #include "core/Pnach.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 
@@ -83,6 +84,13 @@ int ReadN64ROMHeaders(ImageState& img, std::FILE* f) {
 
 uint32_t LoadFile(ImageState& img, std::vector<uint8_t>& image, std::vector<uint8_t>& header,
                   const char* path, uint32_t HeaderSize, uint32_t FileType) {
+    if (IsStateFileType(FileType)) {
+        // A state has no header copy: everything but its RAM is kept with the state.
+        std::shared_ptr<const SaveState> state;
+        uint32_t size = LoadSaveState(path, FileType, image, state);
+        if (size != 0) header.clear(), img.State = std::move(state);
+        return size;
+    }
     std::FILE* f = OpenForReading(path);
     if (!f) {
         ShowMessage("Unable to open file (LoadFile,1).");
@@ -172,6 +180,38 @@ uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>&
     return size;
 }
 
+bool WriteImageFile(TextWriter& out, const ImageState& img, uint32_t HeaderSize) {
+    if (!img.State) {
+        WriteImageFile(out, img.ELFData, img.hData, HeaderSize, img.ELFSize);
+        return true;
+    }
+    std::vector<uint8_t> file;
+    std::string why;
+    if (img.ByteEnd() < img.State->ramSize || !WriteSaveState(*img.State, img.ELFData.data(), file, why)) {
+        ShowMessage("Unable to write the " + std::string(StateKindName(img.State->kind)) + ": " +
+                    (why.empty() ? "its RAM is incomplete" : why) + ".");
+        out.Abandon();
+        return false;
+    }
+    out.Put(reinterpret_cast<const char*>(file.data()), file.size());
+    return true;
+}
+
+uint32_t SaveImageFile(const ImageState& img, const char* path, uint32_t HeaderSize) {
+    if (!img.State) return SaveFile(img.ELFData, img.hData, path, HeaderSize, img.ELFSize);
+    TextWriter out;
+    if (!out.Create(path)) {
+        ShowMessage("Unable to open file (SaveFile,1).");
+        return 0;
+    }
+    if (!WriteImageFile(out, img, HeaderSize)) return 0;
+    if (!out.Commit()) {
+        ShowMessage("Unable to write file (SaveFile,2).");
+        return 0;
+    }
+    return img.ELFSize;
+}
+
 bool MakeEditMarks(ImageState& img) {
     try {
         img.ModData.assign(MarkArrayBytes(img.ELFSize, img.mode()), 0);
@@ -190,6 +230,7 @@ bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly) {
     std::vector<uint8_t> image, header;
     uint32_t size = LoadFile(img, image, header, path.c_str(), m.HeaderSize, m.FileType);
     if (size == 0) return false;
+    if (!IsStateFileType(m.FileType)) img.State.reset(); // a state's loader set its own
     img.ELFData = std::move(image);
     img.hData = std::move(header);
     img.ELFSize = size;
@@ -226,6 +267,7 @@ bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size) {
     img.eModified = 0;
     img.eFileCRC.reset();
     img.crcBytes.clear();
+    img.State.reset(); // a new image is no state's RAM
     if (!MakeEditMarks(img)) {
         ShowMessage("Unable to allocate memory for ModData info (MNU_NEW,1).");
         return false;

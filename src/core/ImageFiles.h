@@ -35,6 +35,12 @@ class TextWriter;
 void WriteImageFile(TextWriter& out, const std::vector<uint8_t>& image, const std::vector<uint8_t>& header,
                     uint32_t HeaderSize, uint32_t size);
 
+// The file of `img` as a save writes it: a save state's file with the image as its RAM, or the header
+// copy (HeaderSize bytes) and the image. false (the reason shown) when a state cannot be written.
+bool WriteImageFile(TextWriter& out, const ImageState& img, uint32_t HeaderSize);
+// SaveFile for `img`, state or not; the image size, or 0 when nothing was written.
+uint32_t SaveImageFile(const ImageState& img, const char* path, uint32_t HeaderSize);
+
 // Replaces the edit marks with a clear array sized for the image and its mode.
 bool MakeEditMarks(ImageState& img);
 

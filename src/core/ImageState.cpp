@@ -16,6 +16,7 @@ int FreeShit(ImageState& img) {
     img.crcBytes.shrink_to_fit();
     img.ELFSize = 0;
     img.eModified = 0;
+    img.State.reset();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "core/ImageFiles.h"
 #include "core/Settings.h"
 #include "core/Symbols.h"
+
+struct SaveState;
 
 struct ImageState {
     ImageState() = default;
@@ -34,6 +37,9 @@ struct ImageState {
     std::optional<uint32_t> eFileCRC;
     // The image bytes that CRC was taken of: a pnach holds every word that differs from them.
     std::vector<uint8_t> crcBytes;
+    // The save state the image is the RAM of: saving writes it back around the image. None for
+    // any other file.
+    std::shared_ptr<const SaveState> State;
 
     Elf32_Ehdr elfHeader;
     Elf32_Phdr programHeader;

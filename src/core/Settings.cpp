@@ -5,6 +5,7 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/SaveStates.h"
 #include "core/TextWriter.h"
 
 #include <cstdio>
@@ -246,6 +247,10 @@ int SaveSettings() {
 
 void SelectBuiltinMode(uint32_t cmd, ModeRecord& into) {
     uint32_t id = cmd & 0xFF;
+    if (const ModeRecord* state = StateModeRecord(id)) {
+        into = *state;
+        return;
+    }
     if (id >= SysVars.size() || id == 6) return;
     into = SysVars[id];
 }

@@ -200,6 +200,20 @@ bool QtHost::PromptText(const std::string& title, const std::string& label, std:
     return ok;
 }
 
+bool QtHost::ChooseItem(const std::string& title, const std::string& label, const std::vector<std::string>& items,
+                        size_t& index) {
+    QStringList list;
+    for (const std::string& i : items)
+        list << QString::fromStdString(i);
+    bool ok = false;
+    const QString picked = QInputDialog::getItem(owner_, QString::fromStdString(title),
+                                                 QString::fromStdString(label), list, 0, false, &ok);
+    const qsizetype at = list.indexOf(picked);
+    if (!ok || at < 0) return false;
+    index = size_t(at);
+    return true;
+}
+
 void QtHost::ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                             std::function<void(uint32_t)> jumpTo) {
     OpenSearchWindow(img, std::move(jumpTo));

@@ -35,6 +35,8 @@ class QtHost : public Host {
     void CloseSearchWindow() override;
     void OpenInNewWindow(const std::string& path, uint32_t readOnly) override;
     bool PromptText(const std::string& title, const std::string& label, std::string& text) override;
+    bool ChooseItem(const std::string& title, const std::string& label, const std::vector<std::string>& items,
+                    size_t& index) override;
     void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
 

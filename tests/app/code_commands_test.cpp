@@ -330,3 +330,28 @@ TEST_F(CodeCommands, RomCodesAddressTheBootSegmentInRam) {
     EXPECT_EQ(host.messages[0].first.rfind("Address 00000044 is outside the ROM's boot segment", 0), 0u);
     EXPECT_EQ(fixtures::ReadText(out), "81000400 2400\r\n81000402 8000\r\n");
 }
+
+// Apply Codes on an N64 cheat database offers the image's cheats and applies the one picked.
+TEST_F(CodeCommands, ApplyCodesOffersTheCheatsOfADatabase) {
+    Mode(MNU_N64_RAM_BE);
+    Open("ram.bin", std::vector<uint32_t>(8, 0));
+    const std::string db = Codes("[635A2BFF-8B022326-C:45]\r\nName=Super Mario 64 (U)\r\n"
+                                 "Cheat0=\"Infinite Lives\",80000005 0064\r\n"
+                                 "Cheat1=\"Have 120 Stars\",81000008 0078,D0000001 0020,80000009 0001\r\n");
+    host.choices.push_back(std::nullopt); // cancelled: nothing changes
+    Apply(db);
+    ASSERT_EQ(host.offered.size(), 1u);
+    EXPECT_EQ(host.offered[0], (std::vector<std::string>{"Infinite Lives", "Have 120 Stars"}));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(ed.EditHistory.StepCount(), 0u);
+
+    host.choices.push_back(1);
+    Apply(db);
+    EXPECT_EQ(Word(8), 0x00780000u);
+    EXPECT_EQ(Word(4), 0u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, "line 4 (code 2): code type D0 is a condition; not applied\n"
+                                      "line 4 (code 3): under the condition on line 4 (code 2); not applied\n"
+                                      "1 write applied, 2 lines skipped");
+    EXPECT_EQ(ed.EditHistory.StepCount(), 1u);
+}

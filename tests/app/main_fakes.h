@@ -105,6 +105,19 @@ struct ScriptedHost : Host {
     }
     bool SearchWindowOpen() override { return searchOpen; }
     void RaiseSearchWindow() override { ++searchRaises; }
+    std::deque<std::optional<size_t>> choices; // picks from ChooseItem's lists; nullopt cancels
+    std::vector<std::vector<std::string>> offered;
+    bool ChooseItem(const std::string&, const std::string&, const std::vector<std::string>& items,
+                    size_t& index) override {
+        offered.push_back(items);
+        if (choices.empty() || !choices.front()) {
+            if (!choices.empty()) choices.pop_front();
+            return false;
+        }
+        index = *choices.front();
+        choices.pop_front();
+        return true;
+    }
     void SetClipboardText(const std::string& text) override { clipboard = text; }
     std::string ClipboardText() override { return clipboard; }
     std::vector<std::pair<std::string, uint32_t>> newWindows; // path, read-only
