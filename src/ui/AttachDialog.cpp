@@ -20,9 +20,10 @@ bool QtHost::ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::stri
     dlg.setObjectName("AttachDialog");
     dlg.setWindowTitle("Attach To Running Game");
     auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(found.empty() ? "No running emulator found. PCSX2 needs its PINE setting on, "
-                                                 "DuckStation its shared-memory export."
-                                               : "Running emulators:",
+    layout->addWidget(new QLabel(found.empty()
+                                     ? "No running emulator found. PCSX2 needs its PINE setting on, "
+                                       "DuckStation its shared-memory export."
+                                     : "Running emulators:",
                                  &dlg));
     auto* list = new QListWidget(&dlg);
     list->setObjectName("targets");
@@ -42,8 +43,8 @@ bool QtHost::ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::stri
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
     auto okEnabled = [&] {
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(!gdb->text().trimmed().isEmpty() ||
-                                                          list->currentRow() >= 0);
+        buttons->button(QDialogButtonBox::Ok)
+            ->setEnabled(!gdb->text().trimmed().isEmpty() || list->currentRow() >= 0);
     };
     QObject::connect(gdb, &QLineEdit::textChanged, &dlg, okEnabled);
     okEnabled();

@@ -98,7 +98,8 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     // An attached game's shown rows are read again on each tick; one read takes well under a frame.
     auto* live = new QTimer(this);
     connect(live, &QTimer::timeout, this, [this] {
-        if (IsLive(editor_)) MainCommand(editor_, LIVE_REFRESH);
+        if (IsLive(editor_) && editor_.CommandDepth == 0)
+            MainCommand(editor_, LIVE_REFRESH); // not inside a dialog
     });
     live->start(LiveRefreshMs);
     ApplyFont();

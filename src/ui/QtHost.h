@@ -39,7 +39,8 @@ class QtHost : public Host {
                     size_t& index) override;
     void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
-    bool ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& spec) override; // AttachDialog.cpp
+    bool ChooseLiveTarget(const std::vector<LiveCandidate>& found,
+                          std::string& spec) override; // AttachDialog.cpp
 
     // The open search window (hwndSearch), or null.
     SearchWindow* searchWindow() const;
