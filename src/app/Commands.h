@@ -63,6 +63,8 @@ enum : uint32_t {
     MNU_FOLLOW = 1035,
     MNU_BACK = 1036,
     MNU_FORWARD = 1037,
+    MNU_NEXTMARK = 1038, // the next / previous marked word
+    MNU_PREVMARK = 1039,
     MNU_RECENT1 = 1040, // to MNU_RECENT1 + 7, most recent first
     // Symbols and references:
     MNU_LOADSYMBOLS = 1056,
@@ -75,13 +77,15 @@ enum : uint32_t {
     MNU_COMPARE = 1074,
     // Windows:
     MNU_OPENWINDOW = 1088,
+    // Decoding:
+    MNU_FULLCOP2 = 1104,
     // A running game:
-    MNU_ATTACH = 1104,
-    MNU_DETACH = 1105,
-    MNU_SNAPSHOT = 1106,
-    MNU_FREEZE = 1107,
-    MNU_UNFREEZE = 1108,
-    LIVE_REFRESH = 1109, // internal: the window's refresh timer
+    MNU_ATTACH = 1200,
+    MNU_DETACH = 1201,
+    MNU_SNAPSHOT = 1202,
+    MNU_FREEZE = 1203,
+    MNU_UNFREEZE = 1204,
+    LIVE_REFRESH = 1205, // internal: the window's refresh timer
 };
 
 // Menu item states as GetMenuState gives them.
