@@ -82,13 +82,15 @@ enum : uint32_t {
     MNU_OPENWINDOW = 1088,
     // Decoding:
     MNU_FULLCOP2 = 1104,
+    // The cheat search:
+    MNU_CHEATSEARCH = 1200,
     // A running game:
-    MNU_ATTACH = 1200,
-    MNU_DETACH = 1201,
-    MNU_SNAPSHOT = 1202,
-    MNU_FREEZE = 1203,
-    MNU_UNFREEZE = 1204,
-    LIVE_REFRESH = 1205, // internal: the window's refresh timer
+    MNU_ATTACH = 1328,
+    MNU_DETACH = 1329,
+    MNU_SNAPSHOT = 1330,
+    MNU_FREEZE = 1331,
+    MNU_UNFREEZE = 1332,
+    LIVE_REFRESH = 1333, // internal: the window's refresh timer
 };
 
 // Menu item states as GetMenuState gives them.

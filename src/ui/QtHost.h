@@ -6,6 +6,7 @@
 
 class QWidget;
 class SearchWindow;
+class CheatSearchWindow;
 
 class QtHost : public Host {
   public:
@@ -42,6 +43,9 @@ class QtHost : public Host {
     bool ChooseLiveTarget(const std::vector<LiveCandidate>& found,
                           std::string& spec) override; // AttachDialog.cpp
 
+    void OpenCheatWindow(const CheatLinks& links) override;
+    CheatSearchWindow* cheatWindow() const;
+
     // The open search window (hwndSearch), or null.
     SearchWindow* searchWindow() const;
 
@@ -49,6 +53,7 @@ class QtHost : public Host {
     QWidget* owner_;
     QWidget* main_;
     QPointer<SearchWindow> search_;
+    QPointer<CheatSearchWindow> cheat_;
 };
 
 // The file prompts on their own, for tests to drive.
