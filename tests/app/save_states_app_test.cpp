@@ -4,7 +4,7 @@
 #include "app/HeaderView.h"
 
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/SaveStates.h"
 #include "fixtures/StateFixtures.h"
 
