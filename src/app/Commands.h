@@ -40,6 +40,11 @@ enum : uint32_t {
     MNU_N64_PJ64 = 773,
     MNU_PS1_ELF = 774,
     MNU_PS1_RAM = 775,
+    // The save-state modes, beyond the described table (ModeIds 8 to 11).
+    MNU_P2S = 776,
+    MNU_DUCKSTATION = 777,
+    MNU_PJ64 = 778,
+    MNU_M64P = 779,
     MNU_CUSTOM1 = 1008,
     MNU_CUSTOM2 = 1009,
 

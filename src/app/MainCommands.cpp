@@ -19,6 +19,7 @@
 #include "core/Messages.h"
 #include "core/Misc.h"
 #include "core/Prefs.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ void ResetEditor(Editor& ed) {
 
 static bool IsModeItem(uint32_t id) {
     return (id >= MNU_PS2_ELF && id <= MNU_PS1_RAM && id != MNU_PS1_ELF) || id == MNU_CUSTOM1 ||
-           id == MNU_CUSTOM2;
+           id == MNU_CUSTOM2 || (id >= MNU_P2S && id <= MNU_M64P);
 }
 
 void InitNewWindow(Editor& ed) {
@@ -165,11 +166,10 @@ static void CancelEditForDialog(Editor& ed) {
     if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
 }
 
-// The file's own layout: the header exactly as it was split off when read (none after New),
-// whatever mode is in force now.
+// The file's own layout: the header exactly as it was split off when read (none after New), or
+// the save state the image is the RAM of, whatever mode is in force now.
 static bool WriteImage(Editor& ed) {
-    return SaveFile(ed.Image.ELFData, ed.Image.hData, ed.Image.eFileName.c_str(),
-                    uint32_t(ed.Image.hData.size()), ed.Image.ELFSize) != 0;
+    return SaveImageFile(ed.Image, ed.Image.eFileName.c_str(), uint32_t(ed.Image.hData.size())) != 0;
 }
 
 static bool SaveImage(Editor& ed) {
@@ -352,7 +352,7 @@ bool ChangesShown(const Editor& ed) {
     return ed.ChangesShown;
 }
 bool HeadersShown(const Editor& ed) {
-    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM;
+    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM || IsStateFileType(ed.OpenedFileType);
 }
 bool Never(const Editor&) {
     return false;
@@ -473,6 +473,10 @@ const CommandRow kRows[] = {
     {MNU_PS1_RAM, BuiltinMode<MNU_PS1_RAM>, nullptr, ModeChecked<MNU_PS1_RAM>},
     {MNU_CUSTOM1, CustomMode<MNU_CUSTOM1>, nullptr, ModeChecked<MNU_CUSTOM1>},
     {MNU_CUSTOM2, CustomMode<MNU_CUSTOM2>, nullptr, ModeChecked<MNU_CUSTOM2>},
+    {MNU_P2S, BuiltinMode<MNU_P2S>, nullptr, ModeChecked<MNU_P2S>},
+    {MNU_DUCKSTATION, BuiltinMode<MNU_DUCKSTATION>, nullptr, ModeChecked<MNU_DUCKSTATION>},
+    {MNU_PJ64, BuiltinMode<MNU_PJ64>, nullptr, ModeChecked<MNU_PJ64>},
+    {MNU_M64P, BuiltinMode<MNU_M64P>, nullptr, ModeChecked<MNU_M64P>},
     {LSV_BEGINEDIT, BeginEdit, nullptr, nullptr},
     {LSV_ENDEDIT, EndEdit, nullptr, nullptr},
 };

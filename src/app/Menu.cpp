@@ -74,6 +74,10 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Mode", "N64", "PJ64 Save", MNU_N64_PJ64},
     {"Mode", nullptr, "Custom 1", MNU_CUSTOM1},
     {"Mode", nullptr, "Custom 2", MNU_CUSTOM2},
+    {"Mode", "PS1", "DuckStation State", MNU_DUCKSTATION},
+    {"Mode", "PS2", "PCSX2 State", MNU_P2S},
+    {"Mode", "N64", "Project64 State", MNU_PJ64},
+    {"Mode", "N64", "Mupen64Plus State", MNU_M64P},
     {"Help", nullptr, "About", MNU_ABOUT},
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/ImageFiles.h"
 #include "core/ModeGuess.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 
 #include <filesystem>
@@ -25,12 +26,24 @@ static const char* OfferQuestion(uint32_t cmd) {
     case MNU_N64_RAM_BE:
         return "This looks like an N64 RAM dump whose words read big-endian. Open it in N64 RAM - Big "
                "Endian mode?";
+    case MNU_P2S:
+        return "This looks like a PCSX2 save state. Open it in PCSX2 State mode?";
+    case MNU_DUCKSTATION:
+        return "This looks like a DuckStation save state. Open it in DuckStation State mode?";
+    case MNU_PJ64:
+        return "This looks like a Project64 save state. Open it in Project64 State mode?";
+    case MNU_M64P:
+        return "This looks like a Mupen64Plus save state. Open it in Mupen64Plus State mode?";
     default:
         return "";
     }
 }
 
 ModeOffer OfferedMode(Editor& ed, const std::string& path) {
+    if (uint32_t kind = StateKindToOffer(ed.Image.mode(), path)) {
+        const uint32_t cmd = 0x300 | StateModeId(kind);
+        return {cmd, OfferQuestion(cmd)};
+    }
     std::FILE* f = OpenForReading(path.c_str());
     if (!f) return {}; // the open itself says why
     uint8_t head[kGuessHeadBytes] = {};

@@ -19,6 +19,7 @@ const ModeRecord kStateModes[] = {{MODE_P2S, 4, FT_P2S, CPU_R5900, 0, 0, 0, BO_L
                                   {MODE_M64P, 4, FT_M64P, CPU_R4300, 0, 0, 0x80000000, BO_LE32}};
 
 constexpr uint32_t kPj64OldId = 0x23D8A6C8, kPj64NewId = 0x25EF3FAC;
+constexpr uint32_t kPj64OldRam = 0x75C; // where the PJ64 Save mode's header ends
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
     std::FILE* f = OpenForReading(path.c_str());
@@ -319,6 +320,19 @@ uint32_t StateKindOfBytes(const std::vector<uint8_t>& b) {
         }
     }
     return 0;
+}
+
+uint32_t StateKindToOffer(const ModeRecord& m, const std::string& path) {
+    const uint32_t kind = StateKindOfFile(path);
+    if (kind == 0 || kind == m.FileType) return 0;
+    if (kind == FT_PJ64 && m.FileType == FT_RAW && m.HeaderSize == kPj64OldRam) {
+        std::FILE* f = OpenForReading(path.c_str());
+        uint8_t id[4] = {};
+        const bool plainOld = f && std::fread(id, 1, 4, f) == 4 && Le32(id) == kPj64OldId;
+        if (f) std::fclose(f);
+        if (plainOld) return 0;
+    }
+    return kind;
 }
 
 uint32_t StateKindOfFile(const std::string& path) {

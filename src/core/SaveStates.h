@@ -57,6 +57,10 @@ uint32_t LoadSaveState(const std::string& path, uint32_t FileType, std::vector<u
 // is looked into through `path`.
 uint32_t StateKindOfFile(const std::string& path);
 uint32_t StateKindOfBytes(const std::vector<uint8_t>& file);
+// The state kind whose mode to offer for the file at `path` when mode `m` cannot read it as the
+// state it is (0 when it is no state, or `m` reads it: its own state mode, or the PJ64 Save mode
+// for an older Project64 state).
+uint32_t StateKindToOffer(const ModeRecord& m, const std::string& path);
 
 // The readers, one per format (in SaveStatesPs.cpp and SaveStatesN64.cpp).
 bool ParseP2s(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState& s, std::string& why);

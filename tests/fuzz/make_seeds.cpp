@@ -1,5 +1,6 @@
 // Writes the seed corpora of the harnesses from the fixture builder: make_seeds DIR.
 #include "fixtures/Fixtures.h"
+#include "fixtures/StateFixtures.h"
 
 #include <filesystem>
 #include <fstream>
@@ -101,5 +102,24 @@ int main(int argc, char** argv) {
     Put(root / "paste", "block",
         plain(std::string("\0\020\0\0\0", 5) +
               "# block\n00000010 24040001  ADDIU a0, zero, 1\n20: j 40\naddiu a1, zero, 2\n0000ABCD\n"));
+    // Save states, each small once compressed (the runs cap inputs at 64 KiB): the usual entries
+    // with little beside the RAM, every compression.
+    const Bytes ps2 = fixtures::StateRam(32u << 20), ps1 = fixtures::StateRam(2u << 20),
+                n64 = fixtures::StateRam(8u << 20), n64small = fixtures::StateRam(4u << 20);
+    for (uint16_t m : {0, 8, 14, 93, 95}) {
+        if (m == 0) continue; // 32 MiB stored is past any run's cap
+        auto items = fixtures::P2sItems(ps2, m);
+        for (auto& it : items)
+            if (it.name != "eeMemory.bin" && it.data.size() > 256) it.data.resize(256);
+        Put(root / "state_p2s", "method" + std::to_string(m), fixtures::MakeZip(items));
+    }
+    for (uint32_t type : {1u, 2u, 3u})
+        Put(root / "state_duckstation", "type" + std::to_string(type), fixtures::MakeDuckStation(ps1, type));
+    Put(root / "state_pj64", "zip", fixtures::MakePj64Zip(fixtures::MakePj64State(n64small, false)));
+    Put(root / "state_pj64", "zip-newer", fixtures::MakePj64Zip(fixtures::MakePj64State(n64, true)));
+    Bytes plainPj = fixtures::MakePj64State(n64small, true);
+    plainPj.resize(0x1000);
+    Put(root / "state_pj64", "plain-start", plainPj);
+    Put(root / "state_m64p", "gzip", fixtures::MakeM64p(n64));
     return 0;
 }
