@@ -10,12 +10,15 @@
 #include "core/CheatDatabase.h"
 #include "core/CodeList.h"
 #include "core/Diff.h"
+#include "core/Elf.h"
 #include "core/Export.h"
 #include "core/ImageState.h"
+#include "core/Misc.h"
 #include "core/Pnach.h"
 #include "core/Settings.h"
 #include "core/WordImage.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,18 @@ namespace {
 
 void CloseEditBox(Editor& ed) {
     if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+}
+
+// Selects the row at `position`, turning the page only when it does not show it.
+void ShowMarkedRow(Editor& ed, uint32_t position) {
+    const uint32_t d = position - ed.Image.CurrAddy;
+    if (!(position >= ed.Image.CurrAddy && d % 4 == 0 && d / 4 < ed.ListRows.size())) {
+        ed.Image.CurrAddy = position;
+        ShowPage(ed);
+    } else {
+        ShowPage(ed); // the marks' colours
+    }
+    SelectListRow(ed, int((position - ed.Image.CurrAddy) / 4));
 }
 
 // As after a committed edit: the status and the exports of the changed words.
@@ -132,9 +147,21 @@ void DoCompare(Editor& ed) {
         uint32_t p = elf ? o + runs[k].delta : o;
         writes.push_back({p, image.Word(p), true});
     }
+    // The marks record differences, not edits: Modified stays as it was, and an image that was as
+    // saved stays at its saved point.
+    const uint8_t modified = ed.Image.eModified;
+    const std::string status = ed.StatusText[0];
+    const bool atSaved = ed.EditHistory.AtSavedPoint() || (modified == 0 && !ed.EditHistory.CanUndo());
     RecordEditStep(ed, writes);
-    ShowPage(ed);
-    ShowChanges(ed);
+    ed.Image.eModified = modified;
+    if (modified == 0 && atSaved && ed.SavedPointIsFile) ed.EditHistory.MarkSaved();
+    SetStatus(ed, 0, status);
+    if (writes.empty()) {
+        ShowPage(ed);
+    } else {
+        ed.ChangesShown = true; // the exports of the changes write the difference
+        ShowMarkedRow(ed, writes.front().position);
+    }
     SetStatus(ed, 1, WordsDifferText(d.offsets.size()));
     if (d.SizesDiffer()) TheHost(ed).Message(d.SizeNote(), "Compare With File");
 }
@@ -142,6 +169,39 @@ void DoCompare(Editor& ed) {
 } // namespace
 
 namespace {
+// The marked word after or before `from`, by row position.
+std::optional<uint32_t> MarkedNear(const Editor& ed, uint32_t from, bool forward) {
+    const ImageState& img = ed.Image;
+    const uint32_t ws = EffectiveWordSize(img.mode());
+    const bool elf = img.mode().FileType == FT_ELF;
+    std::optional<uint32_t> best;
+    for (size_t byte = 0; byte < img.ModData.size(); ++byte) {
+        if (img.ModData[byte] == 0) continue;
+        for (uint32_t bit = 0; bit < 8; ++bit) {
+            const uint64_t o = (uint64_t(byte) * 8 + bit) * ws;
+            if (o > 0xFFFFFFFFu || !GetBitFlag(img.ModData.data(), uint32_t(byte * 8 + bit))) continue;
+            uint32_t p = uint32_t(o);
+            if (elf && !MapELF32Offset(img, uint32_t(o), p)) continue;
+            if (forward ? (p > from && (!best || p < *best)) : (p < from && (!best || p > *best))) best = p;
+        }
+    }
+    return best;
+}
+
+void StepToMarked(Editor& ed, bool forward) {
+    if (ed.Image.ELFSize == 0) return;
+    CloseEditBox(ed);
+    const uint32_t from = ed.ListSelection >= 0 ? ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection)
+                          : forward             ? ed.Image.CurrAddy - 1
+                                                : ed.Image.CurrAddy;
+    std::optional<uint32_t> p = MarkedNear(ed, from, forward);
+    if (!p) {
+        SetStatus(ed, 1, forward ? "No marked word after this row" : "No marked word before this row");
+        return;
+    }
+    ShowMarkedRow(ed, *p);
+}
+
 // The emulator runs PS2 code only: the pnach item follows the other code exports in an R5900 mode.
 bool PnachShown(const Editor& ed) {
     return ProcessorOf(ed.Image.mode().Language) == CPU_R5900 && ed.ChangesShown;
@@ -151,6 +211,8 @@ const CommandRow kRows[] = {
     {MNU_CODES_PNACH, [](Editor& ed, uint32_t) { DoPnachExport(ed); }, PnachShown, nullptr},
     {MNU_APPLYCODES, [](Editor& ed, uint32_t) { DoApplyCodes(ed); }, HasImage, nullptr},
     {MNU_COMPARE, [](Editor& ed, uint32_t) { DoCompare(ed); }, HasImage, nullptr},
+    {MNU_NEXTMARK, [](Editor& ed, uint32_t) { StepToMarked(ed, true); }, HasImage, nullptr},
+    {MNU_PREVMARK, [](Editor& ed, uint32_t) { StepToMarked(ed, false); }, HasImage, nullptr},
 };
 } // namespace
 

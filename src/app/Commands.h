@@ -63,6 +63,8 @@ enum : uint32_t {
     MNU_FOLLOW = 1035,
     MNU_BACK = 1036,
     MNU_FORWARD = 1037,
+    MNU_NEXTMARK = 1038, // the next / previous marked word
+    MNU_PREVMARK = 1039,
     MNU_RECENT1 = 1040, // to MNU_RECENT1 + 7, most recent first
     // Symbols and references:
     MNU_LOADSYMBOLS = 1056,
@@ -75,6 +77,8 @@ enum : uint32_t {
     MNU_COMPARE = 1074,
     // Windows:
     MNU_OPENWINDOW = 1088,
+    // Decoding:
+    MNU_FULLCOP2 = 1104,
 };
 
 // Menu item states as GetMenuState gives them.

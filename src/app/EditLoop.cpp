@@ -20,6 +20,8 @@
 #include "core/TextWriter.h"
 #include "core/WordImage.h"
 
+#include <algorithm>
+
 const std::vector<ContextItem> ListContextMenu = {
     {nullptr, MNU_COPY},
     {nullptr, MNU_COPYWORDS},
@@ -151,6 +153,13 @@ void Restore(Editor& ed) {
     if (!Range(ed, first, rows)) return;
     CancelEdit(ed);
     RecordEditStep(ed, ed.EditHistory.RestoreWrites(first, first + 4 * (rows - 1)));
+    // Every word back to its saved value: the image is its file again.
+    if (ed.SavedPointIsFile &&
+        std::all_of(ed.Image.ModData.begin(), ed.Image.ModData.end(), [](uint8_t b) { return b == 0; })) {
+        ed.Image.eModified = 0;
+        ed.EditHistory.MarkSaved();
+        SetStatus(ed, 0, ed.SavedPointStatus);
+    }
     AfterChange(ed);
 }
 

@@ -48,9 +48,11 @@ int ShowPage(Editor& ed) {
                                                  : CurrentDisOptions(ed.Image.mode());
     for (int r = 0; r < n; ++r) {
         uint32_t p = ed.Image.CurrAddy + 4 * uint32_t(r);
-        uint32_t word;
+        uint32_t word, offset;
+        bool outside = false;
         if (m.FileType == FT_ELF) {
-            word = GetELF32Word(ed.Image, p);
+            outside = !MapELF32Address(ed.Image, p, offset);
+            if (!outside || !GetELF32DataWord(ed.Image, p, word)) word = GetELF32Word(ed.Image, p);
         } else {
             if (p >= ed.Image.ELFSize)
                 break; // the page ends with the image; a trailing partial word is shown
@@ -59,6 +61,7 @@ int ShowPage(Editor& ed) {
         uint64_t w = word;
         Disassemble(ed.Image.ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
         ListRow& row = ed.ListRows.emplace_back();
+        row.outside = outside;
         Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
         Hex8(row.text[1], word);
         row.text[2] = text;
@@ -192,6 +195,13 @@ void RowColors(Editor& ed, int row, uint32_t& text, uint32_t& back) {
     }
     text = marked ? Settings.EditedTextColor : Settings.TextColor;
     back = marked ? Settings.EditedBackColor : Settings.BackColor;
+    // Rows outside the code sections are greyed: the text halfway to the background.
+    if (row >= 0 && size_t(row) < ed.ListRows.size() && ed.ListRows[size_t(row)].outside) {
+        uint32_t mixed = 0;
+        for (int shift : {0, 8, 16})
+            mixed |= ((((text >> shift) & 0xFF) + ((back >> shift) & 0xFF)) / 2) << shift;
+        if ((mixed & 0xFFFFFF) != (back & 0xFFFFFF)) text = mixed;
+    }
     // Text in its background's colour (both black when a settings file is too short to hold the
     // colours) is drawn in black or white, whichever shows on it.
     if ((text & 0xFFFFFF) == (back & 0xFFFFFF)) {

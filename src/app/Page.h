@@ -8,6 +8,9 @@
 struct ListRow {
     std::array<std::string, 3> text; // "Address", "Value", "Instruction"
     std::string label;               // the address's name, shown in "Label" while names are loaded
+    // In an ELF mode, a row outside every code section: read-only, greyed, and showing the word a
+    // loaded data section holds there (0 where none does).
+    bool outside = false;
 };
 
 struct Editor;

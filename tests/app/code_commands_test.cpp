@@ -241,6 +241,53 @@ TEST_F(CodeCommands, CompareReportsASizeDifferenceAndExportsTheDifference) {
     EXPECT_EQ(host.messages[0].first, "Unable to open file (LoadFile,1).");
 }
 
+// Marks that record differences are not edits: nothing asks to save, the page turns to the first
+// difference, Ctrl+Down / Ctrl+Up step through the marked words, and Restore Original back to the
+// saved words leaves the image unmodified.
+TEST_F(CodeCommands, CompareLeavesModifiedAloneAndTurnsToTheFirstDifference) {
+    Mode(MNU_PS2_RAM);
+    std::vector<uint32_t> words = Counting(256), old = words;
+    old[100] = 0, old[150] = 0, old[200] = 0;
+    Open("new", words);
+    Compare(tmp.write("old", fixtures::WordsToBytes(old, 1)));
+    EXPECT_EQ(ed.Image.eModified, 0u);
+    EXPECT_NE(ed.StatusText[0], "Modified");
+    EXPECT_EQ(ed.StatusText[1], "3 words differ");
+    ASSERT_GE(ed.ListSelection, 0);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 400u);
+    MainCommand(ed, MNU_NEXTMARK);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 600u);
+    MainCommand(ed, MNU_NEXTMARK);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 800u);
+    MainCommand(ed, MNU_NEXTMARK); // none after: stays, and says so
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 800u);
+    EXPECT_EQ(ed.StatusText[1], "No marked word after this row");
+    MainCommand(ed, MNU_PREVMARK);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 600u);
+    // Edits are marked words too; Restore Original back to the saved words clears Modified.
+    EditValue(ed.ListSelection + 1, "0");
+    EXPECT_EQ(ed.Image.eModified, 1u);
+    auto select = [&](uint32_t p) {
+        ed.Image.CurrAddy = p;
+        ShowPage(ed);
+        SelectListRow(ed, 0);
+    };
+    select(700);
+    MainCommand(ed, MNU_PREVMARK);
+    EXPECT_EQ(ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection), 604u);
+    MainCommand(ed, MNU_RESTORE);
+    EXPECT_EQ(Word(604), 0x1000u + 151);
+    EXPECT_EQ(ed.Image.eModified, 1u); // the differences are still marked
+    for (uint32_t p : {400u, 600u, 800u}) {
+        select(p);
+        MainCommand(ed, MNU_RESTORE);
+    }
+    EXPECT_EQ(ed.Image.eModified, 0u);
+    EXPECT_NE(ed.StatusText[0], "Modified");
+    EXPECT_TRUE(MainClose(ed, true));
+    EXPECT_TRUE(host.questions.empty());
+}
+
 // Each export's code file, applied to the image as opened, gives back the same words and marks.
 TEST_F(CodeCommands, EveryCodeExportAppliesBackToTheSameEdits) {
     struct Case {

@@ -2,6 +2,7 @@
 #include "main_fakes.h"
 
 #include "core/Edit.h"
+#include "core/Export.h"
 #include "core/ImageState.h"
 #include "core/Misc.h"
 
@@ -146,7 +147,7 @@ TEST_F(EditorTest, WheelSteps) {
     SelectListRow(ed, 2);
     MainWheel(ed, -120, false, true, 3);
     EXPECT_EQ(ed.Image.CurrAddy, 12u);
-    EXPECT_EQ(ed.ListSelection, -1); // row 2's address is above the page now
+    EXPECT_EQ(ed.ListSelection, -1);     // row 2's address is above the page now
     MainWheel(ed, -480, false, true, 3); // one message, one step
     EXPECT_EQ(ed.Image.CurrAddy, 24u);
     MainWheel(ed, 120, true, true, 3); // Ctrl: a whole page back, no overlap
@@ -170,6 +171,43 @@ TEST_F(EditorTest, WheelSteps) {
     EXPECT_EQ(WheelNotch(acc, -60), 0); // a turn back starts again
     EXPECT_EQ(WheelNotch(acc, -60), -120);
     EXPECT_EQ(WheelNotch(acc, 240), 240);
+}
+
+// Rows of .data show the file's words, greyed and read-only; .bss and unmapped rows show 0, greyed.
+TEST_F(EditorTest, RowsOutsideTheCodeSectionsShowTheFilesBytesGreyed) {
+    Settings.TextColor = 0x000000, Settings.BackColor = 0xFFFFFF;
+    fixtures::Bytes data(0x1200, 0);
+    fixtures::PutWord(data, 0x1100, 0x00100008, 1); // a pointer in .data
+    fixtures::PutWord(data, 0x1000, 0x03E00008, 1);
+    Mode(MNU_PS2_ELF);
+    Open("game.elf", fixtures::MakeElf(0x00100000,
+                                       {{1, 0x6, 0x00100000, 0x1000, 0x100},
+                                        {1, 0x3, 0x00100100, 0x1100, 0x10},
+                                        {8, 0x3, 0x00100110, 0x1110, 0x10}},
+                                       data));
+    ed.Image.CurrAddy = 0x001000FC;
+    ShowPage(ed);
+    ASSERT_GE(ed.ListRows.size(), 7u);
+    uint32_t t, b;
+    EXPECT_FALSE(ed.ListRows[0].outside); // the code section's last word
+    RowColors(ed, 0, t, b);
+    EXPECT_EQ(t, 0x000000u);
+    EXPECT_TRUE(ed.ListRows[1].outside);
+    EXPECT_EQ(ed.ListRows[1].text[1], "00100008");
+    RowColors(ed, 1, t, b);
+    EXPECT_EQ(t, 0x7F7F7Fu);
+    EXPECT_EQ(ed.ListRows[5].text[1], "00000000"); // .bss
+    EXPECT_TRUE(ed.ListRows[5].outside);
+    // Read-only as before, and the exports keep to the code sections.
+    const fixtures::Bytes before = ed.Image.ELFData;
+    Edit(1, 1);
+    Type("12345678");
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    EXPECT_EQ(ed.Image.ELFData, before);
+    std::string out = tmp.path("all.txt").string();
+    ASSERT_EQ(PrintDisFile(ed.Image, out.c_str(), 0, CODES_LISTING), 1);
+    EXPECT_EQ(fixtures::ReadText(out).find("00100100"), std::string::npos);
 }
 
 TEST_F(EditorTest, EditedRowsTakeTheEditedColours) {
