@@ -4,21 +4,21 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/InPlaceEdit.h"
 #include "app/Live.h"
 #include "app/Menu.h"
+#include "app/OpenMode.h"
 #include "app/Page.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "app/Undo.h"
 #include "app/UserMode.h"
 
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Marks.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
 #include "core/Prefs.h"
 #include "core/SaveStates.h"
 #include "core/Settings.h"
@@ -356,7 +356,8 @@ bool ChangesShown(const Editor& ed) {
     return ed.ChangesShown;
 }
 bool HeadersShown(const Editor& ed) {
-    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM || IsStateFileType(ed.OpenedFileType);
+    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM ||
+           IsStateFileType(ed.OpenedFileType);
 }
 bool Never(const Editor&) {
     return false;
