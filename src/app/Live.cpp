@@ -5,6 +5,7 @@
 #include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/EditorPrefs.h"
+#include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "app/SymbolCommands.h"
