@@ -11,7 +11,7 @@ ListMetrics CurrentListMetrics(Editor& ed);
 bool HasImage(const Editor& ed); // the items that need an image
 Host& TheHost(Editor& ed);       // the attached host, or one that answers no to everything
 // "Save before exit?" before unsaved changes are dropped: false when the image must stay.
-bool OfferSave(Editor& ed);
+bool OfferSave(Editor& ed, bool closing = false);
 void BeginEdit(Editor& ed, uint32_t param); // LSV_BEGINEDIT
 void EndEdit(Editor& ed, uint32_t param);   // LSV_ENDEDIT
 

@@ -199,11 +199,15 @@ static bool SaveImageAs(Editor& ed) {
     return true;
 }
 
-// "Save before exit?" before unsaved changes are dropped. false when the user cancelled, or asked
-// for a save that did not happen (failed or cancelled): the caller then keeps the image.
-bool OfferSave(Editor& ed) {
+// Before unsaved changes are dropped: "Save before exit?" on close, "Save changes to NAME?" when
+// another image replaces this one. false when the user cancelled, or asked for a save that did not
+// happen (failed or cancelled): the caller then keeps the image.
+bool OfferSave(Editor& ed, bool closing) {
     if (ed.Image.eModified != 1) return true;
-    Host::Answer a = TheHost(ed).AskYesNoCancel("Save before exit?", "Warning");
+    std::string name = "Untitled";
+    if (ed.ImageHasFile) name = std::filesystem::path(ed.Image.eFileName).filename().string();
+    Host::Answer a = closing ? TheHost(ed).AskYesNoCancel("Save before exit?", "Warning")
+                             : TheHost(ed).AskSaveChanges("Save changes to " + name + "?", "Warning");
     if (a == Host::Answer::Cancel) return false;
     if (a == Host::Answer::No) return true;
     // An image made by New has no file of its own: writing eFileName would overwrite the last
@@ -317,7 +321,7 @@ void MainCommand(Editor& ed, uint32_t id, uint32_t param) {
 
 bool MainClose(Editor& ed, bool lastWindow) {
     CancelEditForDialog(ed);
-    if (!OfferSave(ed)) return false;
+    if (!OfferSave(ed, true)) return false;
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
     if (!lastWindow) return true;
@@ -352,7 +356,8 @@ bool ChangesShown(const Editor& ed) {
     return ed.ChangesShown;
 }
 bool HeadersShown(const Editor& ed) {
-    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM || IsStateFileType(ed.OpenedFileType);
+    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM ||
+           IsStateFileType(ed.OpenedFileType);
 }
 bool Never(const Editor&) {
     return false;
