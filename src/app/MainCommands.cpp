@@ -216,6 +216,11 @@ bool OfferSave(Editor& ed, bool closing) {
     return SaveImage(ed);
 }
 
+static void ClearStatus(Editor& ed) {
+    SetStatus(ed, 0, "");
+    SetStatus(ed, 1, "");
+}
+
 bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     CommandScope scope(ed);
     CancelEditForDialog(ed);
@@ -223,6 +228,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     if (offer.cmd != 0 && TheHost(ed).AskYesNo(offer.question, "Warning")) MainCommand(ed, offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(ed.Image, path, readOnly)) return false;
+    ClearStatus(ed); // nothing said of the last image holds for this one
     ClearEditHistory(ed);
     NoteRecentFile(ed, path);
     ed.ImageHasFile = true;
@@ -254,6 +260,7 @@ static void DoNew(Editor& ed) {
     if (cmd == 0 || !IsNewFileMode(cmd)) return;
     MainCommand(ed, uint32_t(cmd));
     NewImage(ed.Image, uint32_t(cmd), size); // shows its own message when memory runs out
+    ClearStatus(ed);
     ClearEditHistory(ed);
     ed.Image.hData.clear(); // a new image has no header of its own
     ed.ImageHasFile = false;
