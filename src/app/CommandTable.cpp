@@ -6,8 +6,8 @@
 namespace {
 std::vector<const CommandRow*> SortedRows() {
     std::vector<const CommandRow*> rows;
-    for (std::span<const CommandRow> group :
-         {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(), CodeCommandRows()})
+    for (std::span<const CommandRow> group : {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(),
+                                              CodeCommandRows(), DecodeCommandRows()})
         for (const CommandRow& r : group)
             rows.push_back(&r);
     std::sort(rows.begin(), rows.end(),

@@ -18,6 +18,10 @@ std::span<const CommandRow> MainCommandRows();     // MainCommands.cpp: files, v
 std::span<const CommandRow> EditLoopCommandRows(); // EditLoop.cpp: copy, paste, undo, follow, recent
 std::span<const CommandRow> SymbolCommandRows();   // SymbolCommands.cpp: symbols and references
 std::span<const CommandRow> CodeCommandRows();     // CodeCommands.cpp: pnach, apply codes, compare
+std::span<const CommandRow> DecodeCommandRows();   // DecodeCommands.cpp: the full coprocessor 2
+
+// The decoding choices of the second settings file into force, once it is read.
+void LoadDecodePrefs();
 
 // The row of an id over every group; null for an id no group has.
 const CommandRow* FindCommand(uint32_t id);

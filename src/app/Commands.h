@@ -77,6 +77,8 @@ enum : uint32_t {
     MNU_COMPARE = 1074,
     // Windows:
     MNU_OPENWINDOW = 1088,
+    // Decoding:
+    MNU_FULLCOP2 = 1104,
 };
 
 // Menu item states as GetMenuState gives them.

@@ -96,7 +96,7 @@ void EndEdit(Editor& ed, uint32_t param) {
         // The last row: Down scrolls the page by a word when that row is selected, which the
         // rebuild undid, so it is selected again first.
         SelectListRow(ed, int(row));
-        ListKeyDown(ed, ListKey::Down, false);
+        ListKeyDown(ed, ListKey::Down);
         MainCommand(ed, LSV_BEGINEDIT, row | column << 16);
     }
 }
@@ -119,12 +119,16 @@ void EditBoxKey(Editor& ed, EditKey key) {
     }
 }
 
+CellKind EditCellKind(const Editor& ed) {
+    return ed.EditBoxLimit == 8 ? CellKind::Hex : CellKind::Text;
+}
+
 char EditBoxChar(Editor& ed, char c) {
     return hexentry::FilterTyped(c, ed.EditBoxLimit);
 }
 
 std::string EditBoxPaste(Editor& ed, const std::string& before, const std::string& after) {
-    return hexentry::AfterPaste(before, after, ed.EditBoxLimit, ed.EditBoxLimit == 8);
+    return hexentry::AfterPaste(before, after, ed.EditBoxLimit, EditCellKind(ed) == CellKind::Hex);
 }
 
 void EditBoxFocusLost(Editor& ed) {

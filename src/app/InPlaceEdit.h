@@ -12,6 +12,11 @@ struct EditedItem {
 
 struct Editor;
 
+// What the open box edits: hex digits (value, or address without names) or text (instruction,
+// address with names).
+enum class CellKind { Hex, Text };
+CellKind EditCellKind(const Editor& ed);
+
 // The in-place edit box.
 enum class EditKey { Enter, Escape, F3 };
 void EditBoxKey(Editor& ed, EditKey key);

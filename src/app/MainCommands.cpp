@@ -157,6 +157,7 @@ void InitNewWindow(Editor& ed) {
 
 void InitMainWindow(Editor& ed) {
     EditorPrefs().Load(PrefsFileFor(INIFile)); // a damaged or unreadable file leaves the defaults
+    LoadDecodePrefs();
     LoadRecentFiles(ed);
     InitNewWindow(ed);
 }

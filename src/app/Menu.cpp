@@ -66,6 +66,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"View", nullptr, "Align Ops/Regs", MNU_ALIGN},
     {"View", nullptr, "Headers\tCTRL+H", MNU_HEADERS},
     {"View", nullptr, "Names In Operands", MNU_NAMESINOPS},
+    {"View", nullptr, "Full Coprocessor 2", MNU_FULLCOP2},
     {"Mode", "PS1", "ELF", MNU_PS1_ELF},
     {"Mode", "PS1", "RAM", MNU_PS1_RAM},
     {"Mode", "PS2", "ELF", MNU_PS2_ELF},

@@ -100,7 +100,26 @@ static void MoveSelection(Editor& ed, int by) {
     SelectListRow(ed, s);
 }
 
-void ListKeyDown(Editor& ed, ListKey key, bool ctrl, bool shift) {
+void ListKeyDown(Editor& ed, ListKey key, KeyMods mods) {
+    const bool ctrl = mods.ctrl, shift = mods.shift;
+    switch (key) {
+    case ListKey::Right:
+        if (!mods.alt) MainCommand(ed, MNU_FOLLOW);
+        return;
+    case ListKey::Left:
+        if (!mods.alt) MainCommand(ed, MNU_BACK);
+        return;
+    case ListKey::Back:
+    case ListKey::Forward:
+        MainCommand(ed, key == ListKey::Back ? MNU_BACK : MNU_FORWARD);
+        return;
+    case ListKey::Enter:
+        // The keyboard's double-click: the selected row's instruction.
+        if (!ed.lvEditedItem.active) ListDoubleClick(ed, 2);
+        return;
+    default:
+        break;
+    }
     const SelectedRange before = ed.ListRange;
     int s = ed.ListSelection;
     int page = CalcPageSize(ed);
@@ -143,12 +162,18 @@ void ListKeyDown(Editor& ed, ListKey key, bool ctrl, bool shift) {
         // A list view's Home and End go to the page's first and last row.
         SelectListRow(ed, key == ListKey::Home ? 0 : int(ed.ListRows.size()) - 1);
         break;
+    default:
+        break;
     }
     // Shift keeps the anchor where the range started; the caret follows the selected row.
     if (shift && before.any && ed.ListSelection >= 0) {
         ed.ListRange = {true, before.anchor, ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection)};
         NotifyView(ed, VIEW_SELECTION);
     }
+}
+
+void ListResized(Editor& ed) {
+    if (HasImage(ed)) ShowPage(ed);
 }
 
 void ListDoubleClick(Editor& ed, int column) {

@@ -11,7 +11,7 @@ char ASMerror[1024] = {};
 // The R5900 and R3000 have their own tables; every other processor reads the R4300i rows.
 static AsmResult Run(uint8_t cpu, uint32_t address, char* text, const AsmOptions& options) {
     const uint8_t table = cpu == CPU_R5900 || cpu == CPU_R3000 ? cpu : uint8_t(CPU_R4300);
-    return AsmWithTable(address, text, MnemonicTableOf(table), options);
+    return AsmWithTable(address, text, MnemonicTableOf(RowSetOf(table, options.FullCop2)), options);
 }
 
 int Assemble(uint32_t address, char* text, uint32_t processor, const AsmOptions& options) {

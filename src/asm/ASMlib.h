@@ -12,6 +12,8 @@ struct AsmOptions {
     // name (the piece with its letters as typed); true with its address when one is known.
     bool (*FindName)(const void* context, const char* name, uint32_t& address) = nullptr;
     const void* FindNameContext = nullptr;
+    // The whole of coprocessor 2 (the VU0 macro set, the GTE), as the decoder's switch of that name.
+    bool FullCop2 = false;
 };
 
 // The outcome of one line: result 1 with the word, or -1 with the message (possibly empty).

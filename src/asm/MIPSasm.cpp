@@ -168,7 +168,8 @@ size_t ReadVuReg(const char* s, size_t n, char second, uint32_t& reg) {
 }
 
 // A VU operand from its typed text; false when the text is not of the kind.
-bool ReadVuText(const Operand& op, const char* s, size_t n, uint32_t& bits) {
+// `bc`: the broadcast letter's value the row fixes (bits 0-1 of its word).
+bool ReadVuText(const Operand& op, const char* s, size_t n, uint32_t bc, uint32_t& bits) {
     uint32_t reg = 0;
     switch (op.kind) {
     case Kind::LitR:
@@ -189,6 +190,31 @@ bool ReadVuText(const Operand& op, const char* s, size_t n, uint32_t& bits) {
         const char* e = std::strchr(letters, s[used]);
         if (!e || !*e) return false;
         return bits = reg << op.shift | uint32_t(e - letters) << op.shift2, true;
+    }
+    case Kind::LitI:
+        return n == 1 && s[0] == 'I' && (bits = 0, true);
+    case Kind::LitAcc:
+        return n == 3 && std::memcmp(s, "ACC", 3) == 0 && (bits = 0, true);
+    case Kind::VfBc: {
+        // The letter is the row's: it must be the one the mnemonic names.
+        size_t used = ReadVuReg(s, n, 'F', reg);
+        if (used == 0 || used + 1 != n || s[used] != "XYZW"[bc & 3]) return false;
+        return bits = reg << op.shift, true;
+    }
+    case Kind::ViInc:
+        if (n < 5 || s[n - 1] != '+' || s[n - 2] != '+' || ReadVuReg(s, n - 2, 'I', reg) != n - 2)
+            return false;
+        return bits = reg << op.shift, true;
+    case Kind::ViDec:
+        if (n < 5 || s[0] != '-' || s[1] != '-' || ReadVuReg(s + 2, n - 2, 'I', reg) != n - 2) return false;
+        return bits = reg << op.shift, true;
+    case Kind::GteData:
+    case Kind::GteCtrl: {
+        const char* const* names = op.kind == Kind::GteData ? GTEDataNames : GTECtrlNames;
+        for (uint32_t i = 0; i < 32; ++i)
+            if (std::strlen(names[i]) == n && std::memcmp(names[i], s, n) == 0)
+                return bits = i << op.shift, true;
+        return false;
     }
     default:
         return false;
@@ -274,8 +300,10 @@ void TakePiece(ParsedLine& out, char* start, char* stop) {
     Piece& piece = out.pieces[out.count];
     const size_t n = size_t(stop - start);
     piece.raw[0] = 0;
-    // Number prefixes are cut from a piece as it is read; a VU operand needs it whole.
-    if (*start == 'V' && n < sizeof piece.raw) std::memcpy(piece.raw, start, n + 1);
+    // Number prefixes are cut from a piece as it is read, and a leading minus; a VU operand needs it
+    // whole.
+    if ((*start == 'V' || (start[0] == '-' && start[1] == '-')) && n < sizeof piece.raw)
+        std::memcpy(piece.raw, start, n + 1);
     piece.read = ReadOperand(start, n, true, piece.value, piece.negative);
     piece.text = start;
     if (!piece.read && out.firstBad < 0) out.firstBad = out.count;
@@ -324,7 +352,7 @@ void MIPSParseOP(char* line, ParsedLine& out) {
                 if (!first) first = last = q;
                 TakePiece(out, first, last);
                 first = last = nullptr, open = false;
-                if (out.count > kMaxOperands) {
+                if (out.count > kMaxPieces) {
                     ++q; // past the separator, which the piece may have ended with its terminator
                     break;
                 }
@@ -344,7 +372,7 @@ void MIPSParseOP(char* line, ParsedLine& out) {
         }
         *end = 0;
         if (end > space) mnEnd = space;
-        if (first && out.count <= kMaxOperands) TakePiece(out, first, last);
+        if (first && out.count <= kMaxPieces) TakePiece(out, first, last);
     } else {
         *end = 0;
     }
@@ -354,6 +382,11 @@ void MIPSParseOP(char* line, ParsedLine& out) {
     std::memcpy(out.mnemonic, p, mnLen);
     out.mnemonic[mnLen] = 0;
     out.mnemonicLength = uint8_t(mnLen);
+}
+
+void KeepDescribedPieces(ParsedLine& line) {
+    if (line.count > kMaxOperands + 1) line.count = kMaxOperands + 1;
+    if (line.firstBad >= line.count) line.firstBad = -1;
 }
 
 int32_t BranchCalc(uint32_t address, uint32_t target, uint32_t mask) {
@@ -368,7 +401,7 @@ int32_t BranchCalc(uint32_t address, uint32_t target, uint32_t mask) {
 }
 
 void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const AsmOptions& opt,
-             AsmResult& r) {
+             AsmResult& r, uint32_t dest) {
     const FormSpec& f = SpecOf(row.form);
     const int found = line.count;
     const char* mnemonic = line.mnemonic;
@@ -379,19 +412,19 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
         if (ResolveTargetName(f, named, opt)) {
             AsmOptions plain = opt;
             plain.FindName = nullptr;
-            return PackRow(row, address, named, plain, r);
+            return PackRow(row, address, named, plain, r, dest);
         }
     }
     if (line.firstBad >= 0) {
         ParsedLine literal = line;
-        if (ResolveAllOnesTarget(f, literal)) return PackRow(row, address, literal, opt, r);
+        if (ResolveAllOnesTarget(f, literal)) return PackRow(row, address, literal, opt, r, dest);
     }
     // A piece that is neither a name nor a number is refused, unless the form reads VU text there.
     if (line.firstBad >= 0 && !vuText) {
         const Piece& bad = line.pieces[line.firstBad];
         return Say(r, "Unrecognized argument '%s'. (%s)", bad.text, mnemonic);
     }
-    if (found > kMaxOperands) {
+    if (found > (f.count > kMaxOperands ? f.count : kMaxOperands)) {
         r.result = -1, r.message[0] = 0;
         return;
     }
@@ -400,7 +433,7 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
         return Say(r, "Wrong number of arguments: %s", mnemonic);
     if (f.arity == Arity::DropFirst && found != f.count) first = 1, required = f.count - 1;
 
-    uint32_t word = row.match;
+    uint32_t word = row.match | dest;
     // The branch target is checked before the registers typed in front of it.
     if (traits.branch >= 0) {
         const Piece& t = line.pieces[traits.branch];
@@ -423,12 +456,31 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
         case Kind::ViParen:
         case Kind::VfElem:
         case Kind::LitR:
-        case Kind::LitQ: {
+        case Kind::LitQ:
+        case Kind::LitI:
+        case Kind::LitAcc:
+        case Kind::VfBc:
+        case Kind::ViInc:
+        case Kind::ViDec: {
             uint32_t bits = 0;
             const char* text = piece.raw[0] ? piece.raw : piece.text;
-            if (!ReadVuText(op, text, std::strlen(text), bits))
+            if (!ReadVuText(op, text, std::strlen(text), row.match, bits))
                 return Say(r, "Unrecognized argument '%s'. (%s)", text, mnemonic);
             word |= bits;
+            continue;
+        }
+        case Kind::GteData:
+        case Kind::GteCtrl: {
+            // A register name wins over a number that reads the same ("BFC"); a number names the
+            // register directly.
+            uint32_t bits = 0;
+            if (ReadVuText(op, piece.text, std::strlen(piece.text), 0, bits)) {
+                word |= bits;
+                continue;
+            }
+            if (!piece.read || piece.negative || piece.value > 0x1F)
+                return Say(r, "Unrecognized argument '%s'. (%s)", piece.text, mnemonic);
+            word |= piece.value << op.shift;
             continue;
         }
         default:
@@ -462,6 +514,12 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
             break;
         case Kind::Stype:
             word |= (v & 0x1F) << op.shift;
+            break;
+        case Kind::Bit:
+        case Kind::Sel2:
+            if (piece.negative || v > (op.kind == Kind::Bit ? 1u : 3u))
+                return Say(r, "Immediate value too high (arg %d): %08X", i + 1, v);
+            word |= v << op.shift;
             break;
         default: // register fields and 5-bit numbers
             if (v > 0x1F) return Say(r, "Reg/Shift value too high (arg %d): %08X", i + 1, v);

@@ -6,8 +6,9 @@
 #include "asm/ASMlib.h"
 #include "isa/Rows.h"
 
-constexpr int kMnemonicField = 40; // 39 characters and the terminator
-constexpr int kMaxOperands = 3;
+constexpr int kMnemonicField = 40;        // 39 characters and the terminator
+constexpr int kMaxOperands = 3;           // beyond it a line is refused, unless its form has more
+constexpr int kMaxPieces = kFormOperands; // operands the longest form takes
 
 // One operand piece as typed, read as a register name or number when it is one.
 struct Piece {
@@ -18,18 +19,22 @@ struct Piece {
     char raw[16];     // the piece before prefix removal, when it may be a VU operand
 };
 
-// One typed line cut into its mnemonic and pieces (at most kMaxOperands + 1 are looked at).
+// One typed line cut into its mnemonic and pieces (at most kMaxPieces + 1 are looked at).
 struct ParsedLine {
     char mnemonic[kMnemonicField];
     uint8_t mnemonicLength;
     int count;    // pieces
     int firstBad; // index of the first piece not read, or -1
-    Piece pieces[kMaxOperands + 1];
+    Piece pieces[kMaxPieces + 1];
     // The line before upper-casing (same positions), when the caller kept it: names are looked up
     // as typed.
     const char* parsed = nullptr;
     const char* typed = nullptr;
 };
+
+// The line as a form of at most kMaxOperands operands sees it: pieces past kMaxOperands + 1 were
+// never read.
+void KeepDescribedPieces(ParsedLine& line);
 
 // Trims, upper-cases and cuts `line` in place.
 void MIPSParseOP(char* line, ParsedLine& out);
@@ -42,6 +47,7 @@ uint32_t str2reg(char* piece);
 // cleared; -1 when the target is out of reach.
 int32_t BranchCalc(uint32_t address, uint32_t target, uint32_t addressMask = 0);
 
-// Builds the word for a parsed line through the row's operand form.
+// Builds the word for a parsed line through the row's operand form; `dest` is ORed in for the forms
+// whose mnemonic carries the dest letters.
 void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const AsmOptions& options,
-             AsmResult& out);
+             AsmResult& out, uint32_t dest = 0);

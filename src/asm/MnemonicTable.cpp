@@ -19,6 +19,31 @@ const InsnRow* Find(const MnemonicTable& t, const TextKey& key) {
     return nullptr;
 }
 
+// A mnemonic that ends in "." and dest letters ("VADDX.XYZW", "VMOVE.", in that letter order): the
+// row of the rest, when its form takes them.
+const InsnRow* WithDest(const MnemonicTable& t, const ParsedLine& line, uint32_t& dest) {
+    const char* dot = static_cast<const char*>(std::memchr(line.mnemonic, '.', line.mnemonicLength));
+    if (!dot) return nullptr;
+    const char* last = dot;
+    for (const char* p = dot; p < line.mnemonic + line.mnemonicLength; ++p)
+        if (*p == '.') last = p;
+    const size_t n = size_t(last - line.mnemonic);
+    if (n == 0 || n > kKeyChars) return nullptr;
+    const InsnRow* row = Find(t, MakeKey(line.mnemonic, n));
+    if (!row || !SpecOf(row->form).dest) return nullptr;
+    static constexpr char kLetters[] = "XYZW";
+    uint32_t d = 0;
+    int next = 0; // letters only in the order x, y, z, w, each once
+    for (const char* p = last + 1; *p; ++p) {
+        const char* at = std::strchr(kLetters, *p);
+        if (!at || at - kLetters < next) return nullptr;
+        next = int(at - kLetters) + 1;
+        d |= 8u >> (at - kLetters);
+    }
+    dest = d << 21;
+    return row;
+}
+
 } // namespace
 
 MnemonicTable BuildMnemonicTable(std::span<const InsnRow> rows, uint8_t cpu) {
@@ -38,7 +63,12 @@ MnemonicTable BuildMnemonicTable(std::span<const InsnRow> rows, uint8_t cpu) {
             ++t.tooLong;
             continue;
         }
-        TextKey key = MakeKey(r.mnemonic, n);
+        // Typed mnemonics are upper-cased; a few rows print lower-case letters (VADDx, VCLIPw.xyz).
+        char upper[kKeyChars];
+        for (size_t i = 0; i < n; ++i)
+            upper[i] =
+                r.mnemonic[i] >= 'a' && r.mnemonic[i] <= 'z' ? char(r.mnemonic[i] - 32) : r.mnemonic[i];
+        TextKey key = MakeKey(upper, n);
         if (Find(t, key)) {
             ++t.duplicates;
             continue;
@@ -73,6 +103,14 @@ const MnemonicTable& MnemonicTableOf(uint8_t cpu) {
         static const MnemonicTable t = BuildMnemonicTable(InsnRows(), CPU_R4300);
         return t;
     }
+    case CPU_R5900 | SET_VU0: {
+        static const MnemonicTable t = BuildMnemonicTable(InsnRows(), CPU_R5900 | SET_VU0);
+        return t;
+    }
+    case CPU_R3000 | SET_GTE: {
+        static const MnemonicTable t = BuildMnemonicTable(InsnRows(), CPU_R3000 | SET_GTE);
+        return t;
+    }
     default: {
         static const MnemonicTable none;
         return none;
@@ -91,8 +129,11 @@ AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table,
     const InsnRow* row = table.slots.empty() || line.mnemonicLength > kKeyChars
                              ? nullptr
                              : Find(table, MakeKey(line.mnemonic, line.mnemonicLength));
+    uint32_t dest = 0;
+    if (!row && !table.slots.empty()) row = WithDest(table, line, dest);
+    if (!row || SpecOf(row->form).count <= kMaxOperands) KeepDescribedPieces(line);
     if (row) {
-        PackRow(*row, address, line, options, r);
+        PackRow(*row, address, line, options, r, dest);
     } else if (line.firstBad >= 0) {
         std::snprintf(r.message, sizeof r.message, "Unrecognized argument '%s'. (%s)",
                       line.pieces[line.firstBad].text, line.mnemonic);

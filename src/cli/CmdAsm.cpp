@@ -18,7 +18,9 @@ bool AssembleLine(uint32_t address, const std::string& text, uint32_t processor)
     size_t n = text.size() < kEditorLine ? text.size() : kEditorLine;
     std::memcpy(line, text.data(), n);
     line[n] = 0;
-    if (Assemble(address, line, processor) == 1) {
+    AsmOptions options;
+    options.FullCop2 = Decoding.fullCop2;
+    if (Assemble(address, line, processor, options) == 1) {
         std::printf("%08X\n", AssembledOP);
         return true;
     }
@@ -77,9 +79,9 @@ int Run(Args& args) {
             optionsDone = true;
         } else if (a == "--at") {
             at = RequireHex(a, args.value(a));
-        } else if (a == "--cpu") {
+        } else if (a == "--cpu" || a == "--cop2") {
             TakeModeOption(a, args, choice);
-            haveCpu = true;
+            haveCpu |= a == "--cpu";
         } else {
             throw UsageError{"unknown option '" + a + "'"};
         }
@@ -101,7 +103,7 @@ int Run(Args& args) {
 
 const Verb kVerbAsm = {
     "asm",
-    "vorpane-cli asm --cpu CPU [--at ADDR] [LINE ...]\n"
+    "vorpane-cli asm --cpu CPU [--at ADDR] [--cop2 full] [LINE ...]\n"
     "  Assembles each LINE at ADDR (default 0) for the processor CPU (r5900, r3000, r4300i\n"
     "  or a processor code). With no LINE, reads standard input: one 'ADDR TEXT' per line;\n"
     "  blank lines are skipped.\n"
@@ -109,5 +111,6 @@ const Verb kVerbAsm = {
     "  with no address or with a NUL byte prints 'error:' and is reported on standard error as\n"
     "  'vorpane-cli asm: line N: ...'.\n"
     "  Lines are cut to 255 characters, as the editor cuts them. Exit 1 if any line failed or\n"
-    "  standard output could not be written.\n",
+    "  standard output could not be written.\n"
+    "  --cop2 full   the whole VU0 macro set (R5900) and the GTE (R3000)\n",
     Run};

@@ -43,7 +43,11 @@ class LineWriter {
     static constexpr size_t kMaxLine = 19 + 1024 + 1; // prefix, the decoder's text area, line end
     static_assert(kMaxLine <= TextWriter::kMaxReserve);
     // No mode here, so no address mask: targets as the words give them.
-    const DisOptions options_{Settings.RegNameStyle, Settings.AlignOps, 0};
+    const DisOptions options_ = [] {
+        DisOptions o{Settings.RegNameStyle, Settings.AlignOps, 0};
+        o.FullCop2 = Decoding.fullCop2;
+        return o;
+    }();
     TextWriter w_;
 };
 
@@ -121,7 +125,7 @@ int Run(Args& args) {
         std::string a = args.take();
         if (!optionsDone && a == "--") {
             optionsDone = true;
-        } else if (!optionsDone && (a == "--cpu" || a == "--regs")) {
+        } else if (!optionsDone && (a == "--cpu" || a == "--regs" || a == "--cop2")) {
             TakeModeOption(a, args, choice);
             haveCpu |= a == "--cpu";
         } else if (!optionsDone && a.size() >= 2 && a.compare(0, 2, "--") == 0) {
@@ -153,11 +157,12 @@ int Run(Args& args) {
 
 const Verb kVerbDis = {
     "dis",
-    "vorpane-cli dis --cpu CPU [--regs STYLE] [ADDR:WORD ...]\n"
+    "vorpane-cli dis --cpu CPU [--regs STYLE] [--cop2 full] [ADDR:WORD ...]\n"
     "  Disassembles each ADDR:WORD pair; with none, reads lines 'ADDR WORD' from standard input.\n"
     "  Prints one line per word: address, word and instruction text ('%08X %08X  TEXT').\n"
     "  --cpu CPU     r5900, r3000, r4300i, or a processor code (1, 2, 4, 0x101, ...)\n"
     "  --regs STYLE  517, 518, 519, 520 or dollar-lower, dollar-upper, upper, numbered (default 517)\n"
+    "  --cop2 full   the whole VU0 macro set (R5900) and the GTE (R3000)\n"
     "  Numbers are hexadecimal, 0x optional. On standard input, blank lines are skipped; any other\n"
     "  line that is not two hexadecimal numbers (or holds a NUL byte) is reported on standard error\n"
     "  with its line number"

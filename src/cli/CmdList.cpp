@@ -63,7 +63,7 @@ const Verb kVerbList = {
     "  (PCSX2) duckstation pj64 (Project64) m64p (Mupen64Plus), or auto (ELF magic: ps2-elf; an N64\n"
     "  ROM in any layout: n64-rom; a save state by its signature). Overrides, in any order around --mode:\n"
     "  --file-type raw|elf|n64rom --cpu CPU --header-size HEX --virtual-offset HEX\n"
-    "  --address-mask HEX --byte-order le|v64|be --regs STYLE\n"
+    "  --address-mask HEX --byte-order le|v64|be --regs STYLE --cop2 full\n"
     "  An N64 ROM of no known layout fails unless --byte-order is given.\n"
     "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
     "  RAM (gdb needs --mode).\n",

@@ -190,6 +190,10 @@ bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
         auto r = ParseRegs(v);
         if (!r) throw UsageError{"unknown register style '" + v + "'"};
         choice.overrides.push_back([r = *r] { Settings.RegNameStyle = r; });
+    } else if (opt == "--cop2") {
+        std::string v = args.value(opt);
+        if (v != "full") throw UsageError{"unknown --cop2 value '" + v + "' (only 'full')"};
+        choice.overrides.push_back([] { Decoding.fullCop2 = true; });
     } else {
         return false;
     }

@@ -18,6 +18,7 @@ std::array<ModeRecord, 8> SysVars{};
 SettingsRecord Settings;
 SettingsRecord Defaults;
 std::string INIFile;
+DecodeChoices Decoding;
 
 std::string LogFont::FaceName() const {
     size_t n = 0;
@@ -266,6 +267,7 @@ void ResetState() {
     Defaults = SettingsRecord{};
     SysVars = {};
     INIFile.clear();
+    Decoding = {};
 }
 
 static uint32_t ShownMask(const ModeRecord& m) {
@@ -273,9 +275,13 @@ static uint32_t ShownMask(const ModeRecord& m) {
 }
 
 DisOptions CurrentDisOptions(const ModeRecord& m) {
-    return {Settings.RegNameStyle, Settings.AlignOps, ShownMask(m)};
+    DisOptions o{Settings.RegNameStyle, Settings.AlignOps, ShownMask(m)};
+    o.FullCop2 = Decoding.fullCop2;
+    return o;
 }
 
 AsmOptions CurrentAsmOptions(const ModeRecord& m) {
-    return AsmOptions{ShownMask(m)};
+    AsmOptions o{ShownMask(m)};
+    o.FullCop2 = Decoding.fullCop2;
+    return o;
 }

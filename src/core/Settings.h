@@ -69,6 +69,13 @@ extern SettingsRecord Settings;
 extern SettingsRecord Defaults;
 extern std::string INIFile;
 
+// Decoding choices beyond the 356-byte record, process-wide as it is: the editor keeps them in
+// ELFVorpane.ini (View > Full Coprocessor 2), the command line gives them (--cop2 full).
+struct DecodeChoices {
+    bool fullCop2 = false; // the VU0 macro set on the R5900, the GTE on the R3000
+};
+extern DecodeChoices Decoding;
+
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.
 std::string DefaultINIFile();
 int LoadSettings();

@@ -47,7 +47,7 @@ class Builder {
             const auto& list = leaves_[slot];
             slot = uint32_t(d_.candidates.size()) << 8 | uint32_t(list.size());
             for (int i : list)
-                d_.candidates.push_back({rows[i].mask, rows[i].match, i});
+                d_.candidates.push_back({rows[i].mask, rows[i].match & rows[i].mask, i});
         }
     }
     Decoder Take() { return std::move(d_); }
@@ -92,13 +92,21 @@ class Builder {
 
 // Built at start-up rather than on first use, so that a lookup neither calls a helper nor tests a
 // guard; the rows it reads are constants, so the order of start-up does not matter.
-const Decoder kDecoders[3] = {Builder(CPU_R5900).Take(), Builder(CPU_R3000).Take(),
-                              Builder(CPU_R4300).Take()};
+// By processor (R5900, R3000, R4300i), then again with the whole of coprocessor 2; the R4300i has no
+// such set and reads its own rows there too.
+const Decoder kDecoders[6] = {Builder(CPU_R5900).Take(),           Builder(CPU_R3000).Take(),
+                              Builder(CPU_R4300).Take(),           Builder(CPU_R5900 | SET_VU0).Take(),
+                              Builder(CPU_R3000 | SET_GTE).Take(), Builder(CPU_R4300).Take()};
 
 } // namespace
 
-int FindRow(uint8_t cpu, uint32_t word) {
-    const Decoder& d = kDecoders[cpu == CPU_R5900 ? 0 : cpu == CPU_R3000 ? 1 : 2];
+int FindRow(uint8_t cpu, uint32_t word, bool fullCop2) {
+    static_assert(CPU_R5900 >> 1 == 0 && CPU_R3000 >> 1 == 1 && CPU_R4300 >> 1 == 2);
+    return FindRowIn(cpu >> 1, fullCop2, word);
+}
+
+int FindRowIn(int decoder, bool fullCop2, uint32_t word) {
+    const Decoder& d = kDecoders[decoder + 3 * fullCop2];
     const Node* n = d.nodes.data();
     for (;;) {
         uint32_t slot = d.slots[n->first + ((word & n->fieldMask) >> n->shift)];

@@ -36,6 +36,7 @@ struct Texts {
     Name gpr[4][32];
     Name cop0[32];
     Name dec[32];
+    Name gteData[32], gteCtrl[32];
     std::vector<Head> heads;
 
     Texts() {
@@ -44,6 +45,8 @@ struct Texts {
                 gpr[s][r] = MakeName(MIPSGPRnames[32 * s + r]);
         for (int r = 0; r < 32; ++r) {
             cop0[r] = MakeName(MIPSCOP0names[r]);
+            gteData[r] = MakeName(GTEDataNames[r]);
+            gteCtrl[r] = MakeName(GTECtrlNames[r]);
             char d[3] = {char(r < 10 ? '0' + r : '0' + r / 10), char('0' + r % 10), 0};
             if (r < 10) d[1] = 0;
             dec[r] = MakeName(d);
@@ -72,26 +75,49 @@ struct Out {
     const Texts& t;
     const Name* gpr;
 
-    void Put(const Name& n) {
+    // Inlined by force: with many forms in one function the compiler would call them instead, and a
+    // call costs more than the write.
+#define VORPANE_INLINE [[gnu::always_inline]] inline
+    VORPANE_INLINE void Put(const Name& n) {
         std::memcpy(p, n.s, sizeof n.s);
         p += n.len;
     }
-    void Ch(char c) { *p++ = c; }
-    void Gpr(uint32_t w, int shift) { Put(gpr[(w >> shift) & 31]); }
-    void Num(uint32_t w, int shift) { Put(t.dec[(w >> shift) & 31]); }
-    void Reg(char a, uint32_t w, int shift) { Ch(a), Num(w, shift); }
-    void Reg2(const char* ab, uint32_t w, int shift) { Ch(ab[0]), Ch(ab[1]), Num(w, shift); }
-    void Hex2(uint32_t v) {
+    VORPANE_INLINE void Ch(char c) {
+        *p++ = c;
+    }
+    VORPANE_INLINE void Gpr(uint32_t w, int shift) {
+        Put(gpr[(w >> shift) & 31]);
+    }
+    VORPANE_INLINE void Num(uint32_t w, int shift) {
+        Put(t.dec[(w >> shift) & 31]);
+    }
+    VORPANE_INLINE void Reg(char a, uint32_t w, int shift) {
+        Ch(a), Num(w, shift);
+    }
+    VORPANE_INLINE void Reg2(const char* ab, uint32_t w, int shift) {
+        Ch(ab[0]), Ch(ab[1]), Num(w, shift);
+    }
+    VORPANE_INLINE void Hex2(uint32_t v) {
         std::memcpy(p, kHexPairs.t + 2 * (v & 0xFF), 2);
         p += 2;
     }
-    void Hex3(uint32_t v) { Ch(kHexDigits[(v >> 8) & 15]), Hex2(v); }
-    void Hex4(uint32_t v) { Hex2(v >> 8), Hex2(v); }
-    void Hex5(uint32_t v) { Ch(kHexDigits[(v >> 16) & 15]), Hex4(v); }
-    void Hex8(uint32_t v) { Hex4(v >> 16), Hex4(v); }
+    VORPANE_INLINE void Hex3(uint32_t v) {
+        Ch(kHexDigits[(v >> 8) & 15]), Hex2(v);
+    }
+    VORPANE_INLINE void Hex4(uint32_t v) {
+        Hex2(v >> 8), Hex2(v);
+    }
+    VORPANE_INLINE void Hex5(uint32_t v) {
+        Ch(kHexDigits[(v >> 16) & 15]), Hex4(v);
+    }
+    VORPANE_INLINE void Hex8(uint32_t v) {
+        Hex4(v >> 16), Hex4(v);
+    }
+#undef VORPANE_INLINE
 };
 
-template <Operand op> inline void Put(Out& o, uint32_t w, uint32_t address, uint32_t m) {
+template <Operand op>
+[[gnu::always_inline]] inline void Put(Out& o, uint32_t w, uint32_t address, uint32_t m) {
     if constexpr (op.kind == Kind::Gpr)
         o.Gpr(w, op.shift);
     else if constexpr (op.kind == Kind::Fpr)
@@ -126,6 +152,37 @@ template <Operand op> inline void Put(Out& o, uint32_t w, uint32_t address, uint
         o.Ch('R');
     else if constexpr (op.kind == Kind::LitQ)
         o.Ch('Q');
+    else if constexpr (op.kind == Kind::LitI)
+        o.Ch('I');
+    else if constexpr (op.kind == Kind::LitAcc)
+        o.Ch('A'), o.Ch('C'), o.Ch('C');
+    else if constexpr (op.kind == Kind::VfBc)
+        o.Reg2("VF", w, op.shift), o.Ch(MIPSVUXYZW(w, 0));
+    else if constexpr (op.kind == Kind::ViInc)
+        o.Ch('('), o.Reg2("VI", w, op.shift), o.Ch('+'), o.Ch('+'), o.Ch(')');
+    else if constexpr (op.kind == Kind::ViDec)
+        o.Ch('('), o.Ch('-'), o.Ch('-'), o.Reg2("VI", w, op.shift), o.Ch(')');
+    else if constexpr (op.kind == Kind::GteData)
+        o.Put(o.t.gteData[w >> op.shift & 31]);
+    else if constexpr (op.kind == Kind::GteCtrl)
+        o.Put(o.t.gteCtrl[w >> op.shift & 31]);
+    else if constexpr (op.kind == Kind::Bit)
+        o.Ch(char('0' + (w >> op.shift & 1)));
+    else if constexpr (op.kind == Kind::Sel2)
+        o.Ch(char('0' + (w >> op.shift & 3)));
+}
+
+// "." and the letters of the dest field after the mnemonic of `len` characters, then blanks to
+// cover the padding; the new length.
+[[gnu::noinline, gnu::cold]] uint32_t PutDest(char* text, uint32_t len, uint32_t w) {
+    const uint32_t d = w >> 21 & 15;
+    char* p = text + len;
+    *p++ = '.';
+    for (int b = 3; b >= 0; --b)
+        if (d >> b & 1) *p++ = "wzyx"[b];
+    const uint32_t n = uint32_t(p - text);
+    std::memset(p, ' ', 11);
+    return n;
 }
 
 // The target's eight digits end the line; a named target puts its name there instead.
@@ -142,14 +199,20 @@ template <Operand op> inline void Put(Out& o, uint32_t w, uint32_t address, uint
 }
 
 template <std::size_t F>
-[[gnu::always_inline]] inline char* WriteOperands(char* p, const Texts& t, const Name* gpr, uint32_t w,
-                                                  uint32_t address, uint32_t m, const DisOptions& opt) {
+[[gnu::always_inline]] inline char* WriteOperands(char* p, char* text, uint32_t len, const Texts& t,
+                                                  const Name* gpr, uint32_t w, uint32_t address, uint32_t m,
+                                                  const DisOptions& opt) {
     if constexpr (F >= std::size_t(Form::Count)) {
         return p;
     } else {
         constexpr FormSpec f = forms::kForms[F];
+        // The dest letters lengthen the mnemonic, and so move the operands.
+        if constexpr (f.dest) {
+            len = PutDest(text, len, w);
+            p = text + ((opt.AlignOps & 8) && len < 10 ? 10 : len + 1);
+        }
         Out o{p, t, gpr};
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
+        [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
             ((I ? o.Ch(',') : void(), Put<f.op[I]>(o, w, address, m)), ...);
         }
         (std::make_index_sequence<f.count>{});
@@ -173,14 +236,15 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
         text[h.len] = 0;
         return h.len;
     }
-    char* p = text + ((opt.AlignOps & 8) ? (h.len < 10 ? 10 : h.len) : h.len + 1);
+    // A mnemonic of 10 or more characters keeps one blank before the operands.
+    char* p = text + ((opt.AlignOps & 8) ? (h.len < 10 ? 10 : h.len + 1) : h.len + 1);
     const Name* gpr = t.gpr[RegStyleIndex(opt.RegNameStyle)];
     const uint32_t m = opt.AddressMask;
     // One switch over the forms with each form's writer inlined, as a hand-written switch would be:
     // a call per form through a table costs more than the writing itself.
-    static_assert(std::size_t(Form::Count) <= 48, "add cases below");
+    static_assert(std::size_t(Form::Count) <= 72, "add cases below");
     // clang-format off
-#define VORPANE_FORM(n) case n: p = WriteOperands<n>(p, t, gpr, w, address, m, opt); break;
+#define VORPANE_FORM(n) case n: p = WriteOperands<n>(p, text, h.len, t, gpr, w, address, m, opt); break;
 #define VORPANE_FORMS8(n) VORPANE_FORM(n) VORPANE_FORM(n + 1) VORPANE_FORM(n + 2) VORPANE_FORM(n + 3) \
     VORPANE_FORM(n + 4) VORPANE_FORM(n + 5) VORPANE_FORM(n + 6) VORPANE_FORM(n + 7)
     // clang-format on
@@ -191,6 +255,9 @@ int PrintRow(int row, uint32_t address, uint32_t w, char* text, const DisOptions
         VORPANE_FORMS8(24)
         VORPANE_FORMS8(32)
         VORPANE_FORMS8(40)
+        VORPANE_FORMS8(48)
+        VORPANE_FORMS8(56)
+        VORPANE_FORMS8(64)
     default:
         break;
     }

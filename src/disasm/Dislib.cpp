@@ -9,23 +9,23 @@
 const char* const kUnknownInstruction = "Unknown Instruction. WTF!?";
 static const int kUnknownLength = 26;
 
-static int Decode(uint8_t cpu, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
-    int row = FindRow(cpu, word);
+static int Decode(int decoder, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
+    int row = FindRowIn(decoder, o.FullCop2, word);
     if (row < 0) return 0;
     PrintRow(row, address, word, text, o);
     return 1;
 }
 
 int DisPS2(const uint8_t*, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
-    return Decode(CPU_R5900, address, word, text, o);
+    return Decode(0, address, word, text, o);
 }
 
 int DisPSX(const uint8_t*, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
-    return Decode(CPU_R3000, address, word, text, o);
+    return Decode(1, address, word, text, o);
 }
 
 int DisN64(const uint8_t*, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
-    return Decode(CPU_R4300, address, word, text, o);
+    return Decode(2, address, word, text, o);
 }
 
 int Disassemble(const uint8_t* image, uint32_t address, const uint64_t& word, char* text, uint32_t processor,
@@ -46,7 +46,7 @@ int Disassemble(const uint8_t* image, uint32_t address, const uint64_t& word, ch
 
 int DisassembleLen(uint32_t address, uint32_t word, char* text, uint32_t processor, const DisOptions& o) {
     if (uint8_t cpu = ProcessorOf(processor)) {
-        int row = FindRow(cpu, word);
+        int row = FindRowIn(cpu >> 1, o.FullCop2, word); // 0, 1, 2 for the three processor bits
         if (row >= 0) return PrintRow(row, address, word, text, o);
     }
     std::memcpy(text, kUnknownInstruction, kUnknownLength + 1);

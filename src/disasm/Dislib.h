@@ -15,6 +15,9 @@ struct DisOptions {
     // kMaxTargetName characters; the lookup gives its length) in place of its eight digits.
     const char* (*TargetName)(const void* context, uint32_t target, size_t& length) = nullptr;
     const void* TargetNameContext = nullptr;
+    // The whole of coprocessor 2: the VU0 macro set on the R5900, the GTE on the R3000. Off, the
+    // words beyond the described subset stay unknown.
+    bool FullCop2 = false;
 };
 constexpr int kMaxTargetName = 64;
 

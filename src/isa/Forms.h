@@ -23,6 +23,15 @@ enum class Kind : uint8_t {
     VfElem,  // "VF", the number and the lower-case element letter of the 2-bit field at `shift2`
     LitR,    // the letter R
     LitQ,    // the letter Q
+    LitI,    // the letter I
+    LitAcc,  // the accumulator, ACC
+    VfBc,    // "VF", the number and the broadcast letter of bits 0-1, which the row fixes
+    ViInc,   // "(VI" number "++)"
+    ViDec,   // "(--VI" number ")"
+    GteData, // GTE data register name
+    GteCtrl, // GTE control register name
+    Bit,     // a 1-bit field, one digit
+    Sel2,    // a 2-bit selector, one digit
 };
 
 struct Operand {
@@ -38,10 +47,13 @@ enum class Arity : uint8_t {
     DropFirst, // count typed: all of them; otherwise the last count - 1, at least that many
 };
 
+constexpr int kFormOperands = 5;
+
 struct FormSpec {
     uint8_t count, required;
     Arity arity;
-    Operand op[3];
+    Operand op[kFormOperands];
+    bool dest = false; // the mnemonic is followed by "." and the letters of the dest field (bits 21-24)
 };
 
 enum class Form : uint8_t {
@@ -85,6 +97,31 @@ enum class Form : uint8_t {
     VfRdRt,
     VfSaRdRt,
     QVfElem,
+    // The full VU0 macro set: the dest forms, named by their operands.
+    DFdFsFt,
+    DFdFsBc,
+    DFdFsI,
+    DFdFsQ,
+    DAccFsFt,
+    DAccFsBc,
+    DAccFsI,
+    DAccFsQ,
+    DFtFs,
+    DFtIs,
+    DFtR,
+    DFtInc,
+    DFsInc,
+    DFtDec,
+    DFsDec,
+    FsBc,
+    QVfElem2,
+    VfOffBase,
+    // The GTE of the R3000.
+    RtGteData,
+    RtGteCtrl,
+    GteOffBase,
+    Gte,
+    Mvmva,
     Count
 };
 
@@ -108,11 +145,16 @@ constexpr Operand K(Kind k, uint8_t s = 0, uint8_t s2 = 0) {
 constexpr FormSpec At(uint8_t n, Operand a = {}, Operand b = {}, Operand c = {}) {
     return {n, n, Arity::AtLeast, {a, b, c}};
 }
-constexpr FormSpec Opt(uint8_t n, uint8_t required, Operand a = {}, Operand b = {}, Operand c = {}) {
-    return {n, required, Arity::AtLeast, {a, b, c}};
+constexpr FormSpec Opt(uint8_t n, uint8_t required, Operand a = {}, Operand b = {}, Operand c = {},
+                       Operand d = {}, Operand e = {}) {
+    return {n, required, Arity::AtLeast, {a, b, c, d, e}};
 }
 constexpr FormSpec Ex(uint8_t n, Operand a = {}, Operand b = {}, Operand c = {}) {
     return {n, n, Arity::Exactly, {a, b, c}};
+}
+// A form whose mnemonic carries the dest letters.
+constexpr FormSpec D(uint8_t n, Operand a = {}, Operand b = {}, Operand c = {}) {
+    return {n, n, Arity::AtLeast, {a, b, c}, true};
 }
 
 // clang-format off
@@ -157,6 +199,30 @@ inline constexpr FormSpec kForms[std::size_t(Form::Count)] = {
     /* VfRdRt */      At(2, V(RD), V(RT)),
     /* VfSaRdRt */    At(3, V(SA), V(RD), V(RT)),
     /* QVfElem */     At(2, K(Kind::LitQ), K(Kind::VfElem, RT, 23)),
+    /* DFdFsFt */     D(3, V(SA), V(RD), V(RT)),
+    /* DFdFsBc */     D(3, V(SA), V(RD), K(Kind::VfBc, RT)),
+    /* DFdFsI */      D(3, V(SA), V(RD), K(Kind::LitI)),
+    /* DFdFsQ */      D(3, V(SA), V(RD), K(Kind::LitQ)),
+    /* DAccFsFt */    D(3, K(Kind::LitAcc), V(RD), V(RT)),
+    /* DAccFsBc */    D(3, K(Kind::LitAcc), V(RD), K(Kind::VfBc, RT)),
+    /* DAccFsI */     D(3, K(Kind::LitAcc), V(RD), K(Kind::LitI)),
+    /* DAccFsQ */     D(3, K(Kind::LitAcc), V(RD), K(Kind::LitQ)),
+    /* DFtFs */       D(2, V(RT), V(RD)),
+    /* DFtIs */       D(2, V(RT), I(RD)),
+    /* DFtR */        D(2, V(RT), K(Kind::LitR)),
+    /* DFtInc */      D(2, V(RT), K(Kind::ViInc, RD)),
+    /* DFsInc */      D(2, V(RD), K(Kind::ViInc, RT)),
+    /* DFtDec */      D(2, V(RT), K(Kind::ViDec, RD)),
+    /* DFsDec */      D(2, V(RD), K(Kind::ViDec, RT)),
+    /* FsBc */        At(2, V(RD), K(Kind::VfBc, RT)),
+    /* QVfElem2 */    At(3, K(Kind::LitQ), K(Kind::VfElem, RD, 21), K(Kind::VfElem, RT, 23)),
+    /* VfOffBase */   At(3, V(RT), K(Kind::Imm16), K(Kind::Base, RS)),
+    /* RtGteData */   At(2, G(RT), K(Kind::GteData, RD)),
+    /* RtGteCtrl */   At(2, G(RT), K(Kind::GteCtrl, RD)),
+    /* GteOffBase */  At(3, K(Kind::GteData, RT), K(Kind::Imm16), K(Kind::Base, RS)),
+    /* Gte */         Opt(2, 0, K(Kind::Bit, 19), K(Kind::Bit, 10)),
+    /* Mvmva */       Opt(5, 0, K(Kind::Bit, 19), K(Kind::Sel2, 17), K(Kind::Sel2, 15), K(Kind::Sel2, 13),
+                          K(Kind::Bit, 10)),
 };
 // clang-format on
 } // namespace forms
@@ -168,7 +234,8 @@ constexpr const FormSpec& SpecOf(Form f) {
 // Kinds whose text is not a register name or a number: read from the piece itself.
 constexpr bool IsVuText(Kind k) {
     return k == Kind::Vf || k == Kind::Vi || k == Kind::ViParen || k == Kind::VfElem || k == Kind::LitR ||
-           k == Kind::LitQ;
+           k == Kind::LitQ || k == Kind::LitI || k == Kind::LitAcc || k == Kind::VfBc || k == Kind::ViInc ||
+           k == Kind::ViDec || k == Kind::GteData || k == Kind::GteCtrl;
 }
 
 // Whether a form has an operand of kind k.

@@ -6,6 +6,8 @@
 extern const char* const MIPSGPRnames[128];
 extern const char* const MIPSCOP0names[32];
 extern const char* const MIPSCOP1names[32];
+extern const char* const GTEDataNames[32];
+extern const char* const GTECtrlNames[32];
 
 // A register-name style as 0 to 3; a value outside 517..520 (a damaged settings file) reads as 517.
 constexpr uint32_t RegStyleIndex(uint32_t style) {

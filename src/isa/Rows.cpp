@@ -9,6 +9,7 @@ using F = Form;
 
 constexpr uint8_t P = CPU_R5900, X = CPU_R3000, N = CPU_R4300;
 constexpr uint8_t PN = P | N, ALL = P | X | N;
+constexpr uint8_t V = SET_VU0, G = SET_GTE;
 
 // Fields of the word; a mask built from them lists what identifies a row.
 constexpr uint32_t kOp = 0xFC000000, kRs = 0x03E00000, kRt = 0x001F0000, kRd = 0x0000F800;
@@ -37,6 +38,11 @@ constexpr uint32_t Vu(uint32_t dest, uint32_t sa, uint32_t funct) {
     return Op(0x12) | 1u << 25 | dest << 21 | sa << 6 | funct;
 }
 
+// A GTE command: CO set, the number's copy in bits 20-24, the number in funct.
+constexpr uint32_t Gte(uint32_t copy, uint32_t command) {
+    return Op(0x12) | 1u << 25 | copy << 20 | command;
+}
+
 constexpr uint32_t kFmtS = 0x10, kFmtD = 0x11, kFmtW = 0x14, kFmtL = 0x15;
 
 // Common masks.
@@ -52,6 +58,11 @@ constexpr uint32_t mCopMove = kOp | kRs | kLow11;
 constexpr uint32_t mBc = kOp | kRs | kRt;
 constexpr uint32_t mFmt = kOp | kRs | kFn;
 constexpr uint32_t mMmiSa = kOp | kSa | kFn;
+constexpr uint32_t kCo = 1u << 25;
+constexpr uint32_t mVuD = kOp | kCo | kFn;            // VU0 operations with a dest field
+constexpr uint32_t mVu2D = kOp | kCo | kSa | kFn;     // and those of special2
+constexpr uint32_t mMvmva = kOp | kCo | 0x1BC0 | kFn; // bits 6-9, 11 and 12 are always zero
+constexpr uint32_t mGte = mMvmva | 0x7E000;           // the MVMVA selectors too
 
 constexpr InsnRow kRows[] = {
     // SPECIAL (op 0), by funct. p: R5900 only, n: R4300i only, *: R5900 and R4300i.
@@ -158,8 +169,9 @@ constexpr InsnRow kRows[] = {
     //  18  DADDI*   DADDIU*  LDL    LDR    MMIp     -    LQp    SQp
     //  20  LB       LH       LWL    LW     LBU    LHU    LWR    LWU
     //  28  SB       SH       SWL    SW     SDL    SDR    SWR    CACHE
-    //  30  LLn      LWC1       -    PREFp  LLDn   LDC1n    -    LD
-    //  38  SCn      SWC1       -      -    SCDn   SDC1n    -    SD
+    //  30  LLn      LWC1     LWC2g  PREFp  LLDn   LDC1n  LQC2v  LD
+    //  38  SCn      SWC1     SWC2g    -    SCDn   SDC1n  SQC2v  SD
+    // v and g: only with the full coprocessor 2, on the R5900 (SET_VU0) and the R3000 (SET_GTE).
     // Jumps, branches and immediates
     {"J", Op(0x02), mI, ALL, ALL, F::Jump},
     {"JAL", Op(0x03), mI, ALL, ALL, F::Jump},
@@ -556,7 +568,7 @@ constexpr InsnRow kRows[] = {
     {"PCPYH", Mmi(0x29, 27), mMmiSa | kRs, P, P, F::RdRt},
     {"PEXCW", Mmi(0x29, 30), mMmiSa | kRs, P, P, F::RdRt},
 
-    // COP2 (op 0x12), by rs; R5900 only. The .I forms set bit 0 and share their cell.
+    // COP2 (op 0x12) on the R5900, by rs. The .I forms set bit 0 and share their cell.
     //        0      1      2      3      4      5      6      7
     //  00    -    QMFC2  CFC2     -      -    QMTC2  CTC2     -
     //  08  BC2      -      -      -      -      -      -      -
@@ -566,35 +578,37 @@ constexpr InsnRow kRows[] = {
     // BC2 (rs 0x08), by rt; rows match rt by mask, not through a split.
     //        0      1      2      3      4      5      6      7
     //  00  BC2F   BC2T   BC2FL  BC2TL    -      -      -      -
-    // CO (rs 0x10-0x1F, the low four bits are dest): special1, by funct.
+    // CO (rs 0x10-0x1F, the low four bits are dest): special1, by funct. +: only with the full
+    // coprocessor 2 (SET_VU0), whose rows print the dest letters after the mnemonic.
     //        0        1        2        3        4        5        6        7
-    //  00    -        -        -        -        -        -        -        -
-    //  08    -        -        -        -        -        -        -        -
-    //  10    -        -        -        -        -        -        -        -
-    //  18    -        -        -        -        -        -        -        -
-    //  20    -        -        -        -        -        -        -        -
-    //  28    -        -        -        -        -        -      VOPMSUB    -
-    //  30  VIADD    VISUB    VIADDI     -      VIAND    VIOR       -        -
-    //  38  VCALLMS  VCALLMSR   -        -      SPEC2    SPEC2    SPEC2    SPEC2
-    // special2 (funct 0x3C-0x3F), by sa << 2 | funct & 3. No split reaches this far: these
-    // rows are told apart by their masks over sa and funct.
+    //  00  VADDx+   VADDy+   VADDz+   VADDw+   VSUBx+   VSUBy+   VSUBz+   VSUBw+
+    //  08  VMADDx+  VMADDy+  VMADDz+  VMADDw+  VMSUBx+  VMSUBy+  VMSUBz+  VMSUBw+
+    //  10  VMAXx+   VMAXy+   VMAXz+   VMAXw+   VMINIx+  VMINIy+  VMINIz+  VMINIw+
+    //  18  VMULx+   VMULy+   VMULz+   VMULw+   VMULq+   VMAXi+   VMULi+   VMINIi+
+    //  20  VADDq+   VMADDq+  VADDi+   VMADDi+  VSUBq+   VMSUBq+  VSUBi+   VMSUBi+
+    //  28  VADD+    VMADD+   VMUL+    VMAX+    VSUB+    VMSUB+   VOPMSUB  VMINI+
+    //  30  VIADD    VISUB    VIADDI   -        VIAND    VIOR     -        -
+    //  38  VCALLMS  VCALLMSR -        -        SPEC2    SPEC2    SPEC2    SPEC2
+    // special2 (funct 0x3C-0x3F), by sa << 2 | funct & 3. No split reaches this far: these rows
+    // are told apart by their masks over sa and funct (a split here would cost every word a larger
+    // table, for words compiled code seldom holds).
     //        0        1        2        3        4        5        6        7
-    //  00    -        -        -        -        -        -        -        -
-    //  08    -        -        -        -        -        -        -        -
-    //  10    -        -        -        -        -        -        -        -
-    //  18    -        -        -        -        -        -        -        -
-    //  20    -        -        -        -        -        -        -        -
-    //  28    -        -        -        -        -        -      VOPMULA  VNOP
-    //  30    -        -        -        -        -        -        -        -
-    //  38    -      VSQRT      -      VWAITQ   VMTIR      -      VILWR    VISWR
-    //  40    -        -      VRINIT   VRXOR      -        -        -        -
-    //  48    -        -        -        -        -        -        -        -
-    //  50    -        -        -        -        -        -        -        -
-    //  58    -        -        -        -        -        -        -        -
-    //  60    -        -        -        -        -        -        -        -
-    //  68    -        -        -        -        -        -        -        -
-    //  70    -        -        -        -        -        -        -        -
-    //  78    -        -        -        -        -        -        -        -
+    //  00  VADDAx+  VADDAy+  VADDAz+  VADDAw+  VSUBAx+  VSUBAy+  VSUBAz+  VSUBAw+
+    //  08  VMADDAx+ VMADDAy+ VMADDAz+ VMADDAw+ VMSUBAx+ VMSUBAy+ VMSUBAz+ VMSUBAw+
+    //  10  VITOF0+  VITOF4+  VITOF12+ VITOF15+ VFTOI0+  VFTOI4+  VFTOI12+ VFTOI15+
+    //  18  VMULAx+  VMULAy+  VMULAz+  VMULAw+  VMULAq+  VABS+    VMULAi+  VCLIPw+
+    //  20  VADDAq+  VMADDAq+ VADDAi+  VMADDAi+ VSUBAq+  VMSUBAq+ VSUBAi+  VMSUBAi+
+    //  28  VADDA+   VMADDA+  VMULA+   -        VSUBA+   VMSUBA+  VOPMULA  VNOP
+    //  30  VMOVE+   VMR32+   -        -        VLQI+    VSQI+    VLQD+    VSQD+
+    //  38  VDIV+    VSQRT    VRSQRT+  VWAITQ   VMTIR    VMFIR+   VILWR    VISWR
+    //  40  VRNEXT+  VRGET+   VRINIT   VRXOR    -        -        -        -
+    //  48  -        -        -        -        -        -        -        -
+    //  50  -        -        -        -        -        -        -        -
+    //  58  -        -        -        -        -        -        -        -
+    //  60  -        -        -        -        -        -        -        -
+    //  68  -        -        -        -        -        -        -        -
+    //  70  -        -        -        -        -        -        -        -
+    //  78  -        -        -        -        -        -        -        -
     // COP2 (VU0 macro mode). The ".NI" spellings are the plain moves, accepted but never printed.
     {"QMFC2", Cop(2, 0x01), mCopMove, P, P, F::RtVf},
     {"QMFC2.I", Cop(2, 0x01) | 1, mCopMove, P, P, F::RtVf},
@@ -637,6 +651,162 @@ constexpr InsnRow kRows[] = {
     {"VOPMSUB", Vu(0xE, 0, 0x2E), mFmt, P, P, F::VfSaRdRt},
     // ftf in bits 23-24 is printed; fsf (bits 21-22) and fs must be zero.
     {"VSQRT", Vu(0, 0x0E, 0x3D), 0xFE60FFFF, P, P, F::QVfElem},
+    // The full VU0 macro set, read only with the switch on. special1 by funct:
+    {"VADDx", Vu(0, 0, 0x00), mVuD, V, V, F::DFdFsBc},
+    {"VADDy", Vu(0, 0, 0x01), mVuD, V, V, F::DFdFsBc},
+    {"VADDz", Vu(0, 0, 0x02), mVuD, V, V, F::DFdFsBc},
+    {"VADDw", Vu(0, 0, 0x03), mVuD, V, V, F::DFdFsBc},
+    {"VSUBx", Vu(0, 0, 0x04), mVuD, V, V, F::DFdFsBc},
+    {"VSUBy", Vu(0, 0, 0x05), mVuD, V, V, F::DFdFsBc},
+    {"VSUBz", Vu(0, 0, 0x06), mVuD, V, V, F::DFdFsBc},
+    {"VSUBw", Vu(0, 0, 0x07), mVuD, V, V, F::DFdFsBc},
+    {"VMADDx", Vu(0, 0, 0x08), mVuD, V, V, F::DFdFsBc},
+    {"VMADDy", Vu(0, 0, 0x09), mVuD, V, V, F::DFdFsBc},
+    {"VMADDz", Vu(0, 0, 0x0A), mVuD, V, V, F::DFdFsBc},
+    {"VMADDw", Vu(0, 0, 0x0B), mVuD, V, V, F::DFdFsBc},
+    {"VMSUBx", Vu(0, 0, 0x0C), mVuD, V, V, F::DFdFsBc},
+    {"VMSUBy", Vu(0, 0, 0x0D), mVuD, V, V, F::DFdFsBc},
+    {"VMSUBz", Vu(0, 0, 0x0E), mVuD, V, V, F::DFdFsBc},
+    {"VMSUBw", Vu(0, 0, 0x0F), mVuD, V, V, F::DFdFsBc},
+    {"VMAXx", Vu(0, 0, 0x10), mVuD, V, V, F::DFdFsBc},
+    {"VMAXy", Vu(0, 0, 0x11), mVuD, V, V, F::DFdFsBc},
+    {"VMAXz", Vu(0, 0, 0x12), mVuD, V, V, F::DFdFsBc},
+    {"VMAXw", Vu(0, 0, 0x13), mVuD, V, V, F::DFdFsBc},
+    {"VMINIx", Vu(0, 0, 0x14), mVuD, V, V, F::DFdFsBc},
+    {"VMINIy", Vu(0, 0, 0x15), mVuD, V, V, F::DFdFsBc},
+    {"VMINIz", Vu(0, 0, 0x16), mVuD, V, V, F::DFdFsBc},
+    {"VMINIw", Vu(0, 0, 0x17), mVuD, V, V, F::DFdFsBc},
+    {"VMULx", Vu(0, 0, 0x18), mVuD, V, V, F::DFdFsBc},
+    {"VMULy", Vu(0, 0, 0x19), mVuD, V, V, F::DFdFsBc},
+    {"VMULz", Vu(0, 0, 0x1A), mVuD, V, V, F::DFdFsBc},
+    {"VMULw", Vu(0, 0, 0x1B), mVuD, V, V, F::DFdFsBc},
+    {"VMULq", Vu(0, 0, 0x1C), mVuD | kRt, V, V, F::DFdFsQ},
+    {"VMAXi", Vu(0, 0, 0x1D), mVuD | kRt, V, V, F::DFdFsI},
+    {"VMULi", Vu(0, 0, 0x1E), mVuD | kRt, V, V, F::DFdFsI},
+    {"VMINIi", Vu(0, 0, 0x1F), mVuD | kRt, V, V, F::DFdFsI},
+    {"VADDq", Vu(0, 0, 0x20), mVuD | kRt, V, V, F::DFdFsQ},
+    {"VMADDq", Vu(0, 0, 0x21), mVuD | kRt, V, V, F::DFdFsQ},
+    {"VADDi", Vu(0, 0, 0x22), mVuD | kRt, V, V, F::DFdFsI},
+    {"VMADDi", Vu(0, 0, 0x23), mVuD | kRt, V, V, F::DFdFsI},
+    {"VSUBq", Vu(0, 0, 0x24), mVuD | kRt, V, V, F::DFdFsQ},
+    {"VMSUBq", Vu(0, 0, 0x25), mVuD | kRt, V, V, F::DFdFsQ},
+    {"VSUBi", Vu(0, 0, 0x26), mVuD | kRt, V, V, F::DFdFsI},
+    {"VMSUBi", Vu(0, 0, 0x27), mVuD | kRt, V, V, F::DFdFsI},
+    {"VADD", Vu(0, 0, 0x28), mVuD, V, V, F::DFdFsFt},
+    {"VMADD", Vu(0, 0, 0x29), mVuD, V, V, F::DFdFsFt},
+    {"VMUL", Vu(0, 0, 0x2A), mVuD, V, V, F::DFdFsFt},
+    {"VMAX", Vu(0, 0, 0x2B), mVuD, V, V, F::DFdFsFt},
+    {"VSUB", Vu(0, 0, 0x2C), mVuD, V, V, F::DFdFsFt},
+    {"VMSUB", Vu(0, 0, 0x2D), mVuD, V, V, F::DFdFsFt},
+    {"VMINI", Vu(0, 0, 0x2F), mVuD, V, V, F::DFdFsFt},
+    // special2, by sa << 2 | funct & 3.
+    {"VADDAx", Vu(0, 0x00, 0x3C), mVu2D, V, V, F::DAccFsBc},
+    {"VADDAy", Vu(0, 0x00, 0x3D), mVu2D, V, V, F::DAccFsBc},
+    {"VADDAz", Vu(0, 0x00, 0x3E), mVu2D, V, V, F::DAccFsBc},
+    {"VADDAw", Vu(0, 0x00, 0x3F), mVu2D, V, V, F::DAccFsBc},
+    {"VSUBAx", Vu(0, 0x01, 0x3C), mVu2D, V, V, F::DAccFsBc},
+    {"VSUBAy", Vu(0, 0x01, 0x3D), mVu2D, V, V, F::DAccFsBc},
+    {"VSUBAz", Vu(0, 0x01, 0x3E), mVu2D, V, V, F::DAccFsBc},
+    {"VSUBAw", Vu(0, 0x01, 0x3F), mVu2D, V, V, F::DAccFsBc},
+    {"VMADDAx", Vu(0, 0x02, 0x3C), mVu2D, V, V, F::DAccFsBc},
+    {"VMADDAy", Vu(0, 0x02, 0x3D), mVu2D, V, V, F::DAccFsBc},
+    {"VMADDAz", Vu(0, 0x02, 0x3E), mVu2D, V, V, F::DAccFsBc},
+    {"VMADDAw", Vu(0, 0x02, 0x3F), mVu2D, V, V, F::DAccFsBc},
+    {"VMSUBAx", Vu(0, 0x03, 0x3C), mVu2D, V, V, F::DAccFsBc},
+    {"VMSUBAy", Vu(0, 0x03, 0x3D), mVu2D, V, V, F::DAccFsBc},
+    {"VMSUBAz", Vu(0, 0x03, 0x3E), mVu2D, V, V, F::DAccFsBc},
+    {"VMSUBAw", Vu(0, 0x03, 0x3F), mVu2D, V, V, F::DAccFsBc},
+    {"VITOF0", Vu(0, 0x04, 0x3C), mVu2D, V, V, F::DFtFs},
+    {"VITOF4", Vu(0, 0x04, 0x3D), mVu2D, V, V, F::DFtFs},
+    {"VITOF12", Vu(0, 0x04, 0x3E), mVu2D, V, V, F::DFtFs},
+    {"VITOF15", Vu(0, 0x04, 0x3F), mVu2D, V, V, F::DFtFs},
+    {"VFTOI0", Vu(0, 0x05, 0x3C), mVu2D, V, V, F::DFtFs},
+    {"VFTOI4", Vu(0, 0x05, 0x3D), mVu2D, V, V, F::DFtFs},
+    {"VFTOI12", Vu(0, 0x05, 0x3E), mVu2D, V, V, F::DFtFs},
+    {"VFTOI15", Vu(0, 0x05, 0x3F), mVu2D, V, V, F::DFtFs},
+    {"VMULAx", Vu(0, 0x06, 0x3C), mVu2D, V, V, F::DAccFsBc},
+    {"VMULAy", Vu(0, 0x06, 0x3D), mVu2D, V, V, F::DAccFsBc},
+    {"VMULAz", Vu(0, 0x06, 0x3E), mVu2D, V, V, F::DAccFsBc},
+    {"VMULAw", Vu(0, 0x06, 0x3F), mVu2D, V, V, F::DAccFsBc},
+    {"VMULAq", Vu(0, 0x07, 0x3C), mVu2D | kRt, V, V, F::DAccFsQ},
+    {"VABS", Vu(0, 0x07, 0x3D), mVu2D, V, V, F::DFtFs},
+    {"VMULAi", Vu(0, 0x07, 0x3E), mVu2D | kRt, V, V, F::DAccFsI},
+    {"VCLIPw.xyz", Vu(0xE, 0x07, 0x3F), mFmt | kSa, V, V, F::FsBc},
+    {"VADDAq", Vu(0, 0x08, 0x3C), mVu2D | kRt, V, V, F::DAccFsQ},
+    {"VMADDAq", Vu(0, 0x08, 0x3D), mVu2D | kRt, V, V, F::DAccFsQ},
+    {"VADDAi", Vu(0, 0x08, 0x3E), mVu2D | kRt, V, V, F::DAccFsI},
+    {"VMADDAi", Vu(0, 0x08, 0x3F), mVu2D | kRt, V, V, F::DAccFsI},
+    {"VSUBAq", Vu(0, 0x09, 0x3C), mVu2D | kRt, V, V, F::DAccFsQ},
+    {"VMSUBAq", Vu(0, 0x09, 0x3D), mVu2D | kRt, V, V, F::DAccFsQ},
+    {"VSUBAi", Vu(0, 0x09, 0x3E), mVu2D | kRt, V, V, F::DAccFsI},
+    {"VMSUBAi", Vu(0, 0x09, 0x3F), mVu2D | kRt, V, V, F::DAccFsI},
+    {"VADDA", Vu(0, 0x0A, 0x3C), mVu2D, V, V, F::DAccFsFt},
+    {"VMADDA", Vu(0, 0x0A, 0x3D), mVu2D, V, V, F::DAccFsFt},
+    {"VMULA", Vu(0, 0x0A, 0x3E), mVu2D, V, V, F::DAccFsFt},
+    {"VSUBA", Vu(0, 0x0B, 0x3C), mVu2D, V, V, F::DAccFsFt},
+    {"VMSUBA", Vu(0, 0x0B, 0x3D), mVu2D, V, V, F::DAccFsFt},
+    {"VMOVE", Vu(0, 0x0C, 0x3C), mVu2D, V, V, F::DFtFs},
+    {"VMR32", Vu(0, 0x0C, 0x3D), mVu2D, V, V, F::DFtFs},
+    {"VLQI", Vu(0, 0x0D, 0x3C), mVu2D, V, V, F::DFtInc},
+    {"VSQI", Vu(0, 0x0D, 0x3D), mVu2D, V, V, F::DFsInc},
+    {"VLQD", Vu(0, 0x0D, 0x3E), mVu2D, V, V, F::DFtDec},
+    {"VSQD", Vu(0, 0x0D, 0x3F), mVu2D, V, V, F::DFsDec},
+    {"VDIV", Vu(0, 0x0E, 0x3C), mVu2D, V, V, F::QVfElem2},
+    {"VRSQRT", Vu(0, 0x0E, 0x3E), mVu2D, V, V, F::QVfElem2},
+    {"VMFIR", Vu(0, 0x0F, 0x3D), mVu2D, V, V, F::DFtIs},
+    {"VRNEXT", Vu(0, 0x10, 0x3C), mVu2D | kRd, V, V, F::DFtR},
+    {"VRGET", Vu(0, 0x10, 0x3D), mVu2D | kRd, V, V, F::DFtR},
+    // The quadword loads and stores of the VF registers.
+    {"LQC2", Op(0x36), mI, V, V, F::VfOffBase},
+    {"SQC2", Op(0x3E), mI, V, V, F::VfOffBase},
+
+    // COP2 (op 0x12) on the R3000, by rs; only with the full coprocessor 2 (SET_GTE).
+    //        0      1      2      3      4      5      6      7
+    //  00  MFC2   -      CFC2   -      MTC2   -      CTC2   -
+    //  08  -      -      -      -      -      -      -      -
+    //  10  CO     CO     CO     CO     CO     CO     CO     CO
+    //  18  CO     CO     CO     CO     CO     CO     CO     CO
+    // CO (rs 0x10-0x1F): the GTE commands, by funct.
+    //        0      1      2      3      4      5      6      7
+    //  00  -      RTPS   -      -      -      -      NCLIP  -
+    //  08  -      -      -      -      OP     -      -      -
+    //  10  DPCS   INTPL  MVMVA  NCDS   CDP    -      NCDT   -
+    //  18  -      -      -      NCCS   CC     -      NCS    -
+    //  20  NCT    -      -      -      -      -      -      -
+    //  28  SQR    DCPL   DPCT   -      -      AVSZ3  AVSZ4  -
+    //  30  RTPT   -      -      -      -      -      -      -
+    //  38  -      -      -      -      -      GPF    GPL    NCCT
+    // The GTE of the R3000, read only with the switch on: moves, loads and stores.
+    {"MFC2", Cop(2, 0x00), mCopMove, G, G, F::RtGteData},
+    {"CFC2", Cop(2, 0x02), mCopMove, G, G, F::RtGteCtrl},
+    {"MTC2", Cop(2, 0x04), mCopMove, G, G, F::RtGteData},
+    {"CTC2", Cop(2, 0x06), mCopMove, G, G, F::RtGteCtrl},
+    {"LWC2", Op(0x32), mI, G, G, F::GteOffBase},
+    {"SWC2", Op(0x3A), mI, G, G, F::GteOffBase},
+    // The commands, by number in funct. The copy of a number in bits 20-24 is not read by the GTE,
+    // so it does not tell rows apart; the assembler writes the one the Sony tools write.
+    {"RTPS", Gte(0x01, 0x01), mGte, G, G, F::Gte},
+    {"NCLIP", Gte(0x14, 0x06), mGte, G, G, F::Gte},
+    {"OP", Gte(0x17, 0x0C), mGte, G, G, F::Gte},
+    {"DPCS", Gte(0x07, 0x10), mGte, G, G, F::Gte},
+    {"INTPL", Gte(0x09, 0x11), mGte, G, G, F::Gte},
+    {"MVMVA", Gte(0x04, 0x12), mMvmva, G, G, F::Mvmva},
+    {"NCDS", Gte(0x0E, 0x13), mGte, G, G, F::Gte},
+    {"CDP", Gte(0x12, 0x14), mGte, G, G, F::Gte},
+    {"NCDT", Gte(0x0F, 0x16), mGte, G, G, F::Gte},
+    {"NCCS", Gte(0x10, 0x1B), mGte, G, G, F::Gte},
+    {"CC", Gte(0x13, 0x1C), mGte, G, G, F::Gte},
+    {"NCS", Gte(0x0C, 0x1E), mGte, G, G, F::Gte},
+    {"NCT", Gte(0x0D, 0x20), mGte, G, G, F::Gte},
+    {"SQR", Gte(0x0A, 0x28), mGte, G, G, F::Gte},
+    {"DCPL", Gte(0x06, 0x29), mGte, G, G, F::Gte},
+    {"DPCT", Gte(0x0F, 0x2A), mGte, G, G, F::Gte},
+    {"AVSZ3", Gte(0x15, 0x2D), mGte, G, G, F::Gte},
+    {"AVSZ4", Gte(0x16, 0x2E), mGte, G, G, F::Gte},
+    {"RTPT", Gte(0x02, 0x30), mGte, G, G, F::Gte},
+    {"GPF", Gte(0x19, 0x3D), mGte, G, G, F::Gte},
+    {"GPL", Gte(0x1A, 0x3E), mGte, G, G, F::Gte},
+    {"NCCT", Gte(0x11, 0x3F), mGte, G, G, F::Gte},
 };
 
 } // namespace

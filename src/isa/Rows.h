@@ -9,7 +9,8 @@
 
 struct InsnRow {
     const char* mnemonic; // upper case, as printed and typed
-    uint32_t match;       // the encoding with every operand field zero; also the assembler's base word
+    uint32_t match;       // the encoding with every operand field zero; also the assembler's base word,
+                          // which may set bits the row does not identify by (the GTE's number copy)
     uint32_t mask;        // bits that identify the row: opcode, sub-code, must-be-zero fields
     uint8_t disCpus;      // processors whose decoder prints this row
     uint8_t asmCpus;      // processors whose assembler accepts the mnemonic through this row

@@ -174,7 +174,7 @@ class DamagedSettings : public EditorTest {
         Type("nop");
         EditBoxKey(ed, EditKey::Enter);
         EditBoxKey(ed, EditKey::Escape);
-        ListKeyDown(ed, ListKey::PageDown, false);
+        ListKeyDown(ed, ListKey::PageDown);
         MainWheel(ed, -120, false, true, 3);
         for (int r = 0; r < int(ed.ListRows.size()); ++r) {
             uint32_t text, back;

@@ -228,7 +228,7 @@ TEST_F(EditorTest, ElfStoresThroughTheSections) {
 
 TEST_F(EditorTest, NoImageNoChange) {
     // ELF mode shows zero rows before any file; editing them changes nothing.
-    ListKeyDown(ed, ListKey::PageDown, false);
+    ListKeyDown(ed, ListKey::PageDown);
     ASSERT_EQ(ed.ListRows.size(), 10u);
     Edit(0, 1);
     Type("1");

@@ -4,9 +4,11 @@
 #include "asm/ASMlib.h"
 #include "asm/MnemonicTable.h"
 #include "disasm/Dislib.h"
+#include "isa/Processors.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -49,6 +51,9 @@ std::vector<std::pair<uint32_t, uint32_t>> Spaces() {
             for (uint32_t fn = 0; fn < 64; ++fn)
                 s.push_back({cop | rs << 21 | fn, kOp | kRs | kFn});
     }
+    for (uint32_t fn = 0x3C; fn < 0x40; ++fn) // COP2 special2, by sa
+        for (uint32_t sa = 0; sa < 32; ++sa)
+            s.push_back({0x4A000000 | sa << 6 | fn, kOp | 1u << 25 | kSa | kFn});
     return s;
 }
 
@@ -87,26 +92,38 @@ std::string Mnemonic(const char* text) {
 
 // Every display the list can have: four register styles, operands aligned or not, and the address
 // mask of the RAW modes (with the address typed as the list shows it).
-void RoundTrip(uint32_t cpu, uint32_t word, uint32_t address, Tally& tally) {
+// The row the assembler reads a printed mnemonic through: as typed, or without its dest letters.
+const InsnRow* RowOfPrinted(const MnemonicTable& table, std::string mn) {
+    for (char& c : mn)
+        c = char(std::toupper(uint8_t(c)));
+    if (const InsnRow* row = FindMnemonic(table, mn.c_str())) return row;
+    const size_t dot = mn.rfind('.');
+    return dot == std::string::npos ? nullptr : FindMnemonic(table, mn.substr(0, dot).c_str());
+}
+
+void RoundTrip(uint32_t cpu, bool full, uint32_t word, uint32_t address, Tally& tally) {
     for (uint32_t mask : {0u, 0x80000000u})
         for (uint32_t style = 517; style <= 520; ++style)
             for (uint32_t align : {8u, 0u}) {
-                const DisOptions dis{style, align, mask};
+                DisOptions dis{style, align, mask};
+                dis.FullCop2 = full;
                 const uint32_t shown = address | mask;
                 char text[128];
                 if (Disassemble(nullptr, shown, word, text, cpu, dis) != 1) return;
                 ++tally.decoded;
                 const std::string printed = text, mn = Mnemonic(text);
                 std::string line = printed;
-                const int r = Assemble(shown, line.data(), cpu, AsmOptions{mask});
+                AsmOptions asmOptions{mask};
+                asmOptions.FullCop2 = full;
+                const int r = Assemble(shown, line.data(), cpu, asmOptions);
                 const std::string context = printed + " (word " + std::to_string(word) + ", at " +
                                             std::to_string(shown) + ", style " + std::to_string(style) +
                                             ", align " + std::to_string(align) + ")";
                 ASSERT_EQ(r, 1) << context << ": " << ASMerror;
-                tally.reached.insert(mn);
                 tally.masked += mask != 0;
-                const InsnRow* row = FindMnemonic(MnemonicTableOf(uint8_t(cpu)), mn.c_str());
+                const InsnRow* row = RowOfPrinted(MnemonicTableOf(RowSetOf(uint8_t(cpu), full)), mn);
                 ASSERT_NE(row, nullptr) << context;
+                tally.reached.insert(row->mnemonic);
                 if (IsBranch(*row) && (word & 0xFFFF) == 0) ++tally.nextWord;
                 if (printed.find("*Reserved*") != std::string::npos) {
                     ++tally.reserved; // any reserved COP0 register comes back as 7, which prints the same
@@ -118,19 +135,21 @@ void RoundTrip(uint32_t cpu, uint32_t word, uint32_t address, Tally& tally) {
             }
 }
 
-void RunProperty(uint8_t cpu) {
+// `full`: with the whole of coprocessor 2, whose rows come under the property with the rest.
+void RunProperty(uint8_t cpu, bool full = false) {
     Sampler s;
     Tally tally;
+    const uint8_t set = RowSetOf(cpu, full);
     for (const auto& [fixed, mask] : Spaces()) {
         for (int i = 0; i < 128; ++i) {
-            RoundTrip(cpu, s.Word(fixed, mask), s.Address(), tally);
+            RoundTrip(cpu, full, s.Word(fixed, mask), s.Address(), tally);
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
     // And every row of the processor, with random operand fields.
     for (const InsnRow& r : InsnRows())
-        for (int i = 0; (r.disCpus & cpu) && i < 8; ++i) {
-            RoundTrip(cpu, r.match | (s.rng() & ~r.mask), s.Address(), tally);
+        for (int i = 0; (r.disCpus & set) && i < 8; ++i) {
+            RoundTrip(cpu, full, r.match | (s.rng() & ~r.mask), s.Address(), tally);
             if (::testing::Test::HasFatalFailure()) return;
         }
     // The sample must have reached each kind of case, or the property says little.
@@ -141,7 +160,7 @@ void RunProperty(uint8_t cpu) {
     // Every mnemonic the decoder prints came back (the ".NI" spellings are never printed).
     std::set<std::string> printed;
     for (const InsnRow& r : InsnRows())
-        if (r.disCpus & cpu) printed.insert(r.mnemonic);
+        if (r.disCpus & set) printed.insert(r.mnemonic);
     EXPECT_EQ(tally.reached, printed);
 }
 
@@ -155,4 +174,10 @@ TEST(AsmRoundTrip, R3000) {
 }
 TEST(AsmRoundTrip, R4300i) {
     RunProperty(4);
+}
+TEST(AsmRoundTrip, R5900FullCop2) {
+    RunProperty(1, true);
+}
+TEST(AsmRoundTrip, R3000FullCop2) {
+    RunProperty(2, true);
 }

@@ -376,3 +376,55 @@ TEST(AsmTables, R3000Words) {
                        {0x80010000, "BNEZ A0,80010100", 0x1480003F},
                    });
 }
+
+// The whole of coprocessor 2 assembles only with the switch on, from the text the decoder prints.
+TEST(AsmTables, FullCop2) {
+    struct Cop2Case {
+        uint32_t cpu;
+        const char* line;
+        uint32_t word; // 0 with an error text
+        const char* error = "";
+    };
+    const Cop2Case cases[] = {
+        {1, "VMADDz.xyzw VF13,VF12,VF1z", 0x4BE1634A},
+        {1, "vadd.xyz vf1,vf2,vf3", 0x4BC31068},
+        {1, "VADD. VF1,VF2,VF3", 0x4A031068},
+        {1, "VADDAx.xyzw ACC,VF1,VF2x", 0x4BE2083C},
+        {1, "VMULAq.w ACC,VF3,Q", 0x4A2019FC},
+        {1, "VCLIPw.xyz VF1,VF2w", 0x4BC209FF},
+        {1, "VDIV Q,VF1x,VF2y", 0x4A820BBC},
+        {1, "VLQD.x VF1,(--VI2)", 0x4B01137E},
+        {1, "VSQI.xyzw VF1,(VI2++)", 0x4BE20B7D},
+        {1, "LQC2 VF1,0010,($a1)", 0xD8A10010},
+        {1, "VADDx.xyzw VF1,VF2,VF3y", 0, "Unrecognized argument 'VF3Y'. (VADDX.XYZW)"},
+        {1, "VADD.yx VF1,VF2,VF3", 0, "Unrecognized argument 'VF1'. (VADD.YX)"}, // letters out of order
+        {1, "VLQI.x VF1,(VI2--)", 0, "Unrecognized argument 'VI2--'. (VLQI.X)"},
+        {2, "RTPS 1,0", 0x4A180001},
+        {2, "RTPS", 0x4A100001}, // the number's copy as the Sony tools write it
+        {2, "MVMVA 1,0,0,3,0", 0x4A486012},
+        {2, "MVMVA 1,4,0,0,0", 0, "Immediate value too high (arg 2): 00000004"},
+        {2, "CTC2 $v0,BFC", 0x48C2B800}, // the register name, not the number
+        {2, "MTC2 $a0,1E", 0x4884F000},
+        {2, "MTC2 $a0,BFC", 0, "Unrecognized argument 'BFC'. (MTC2)"},
+        {2, "LWC2 VZ0,0004,($a1)", 0xC8A10004},
+    };
+    for (const Cop2Case& c : cases) {
+        for (bool full : {true, false}) {
+            std::string text = c.line;
+            AsmOptions o;
+            o.FullCop2 = full;
+            const int r = Assemble(0, text.data(), c.cpu, o);
+            if (!full) {
+                EXPECT_EQ(r, -1) << c.line; // without the switch none of these assemble
+                continue;
+            }
+            if (*c.error) {
+                EXPECT_EQ(r, -1) << c.line;
+                EXPECT_STREQ(ASMerror, c.error) << c.line;
+            } else {
+                EXPECT_EQ(r, 1) << c.line << ": " << ASMerror;
+                EXPECT_EQ(AssembledOP, c.word) << c.line << std::hex << " got " << AssembledOP;
+            }
+        }
+    }
+}

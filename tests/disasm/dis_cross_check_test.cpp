@@ -59,10 +59,13 @@ TEST(DisCrossCheck, OperandOrderOfThePrintForms) {
 // word. The only fields left out of the text are PEXT5's rs and the choice among the reserved COP0
 // registers, which all print as one name.
 TEST(DisCrossCheck, EveryBitOfAKnownWordShowsInItsLine) {
-    for (uint8_t cpu : {CPU_R5900, CPU_R3000, CPU_R4300}) {
-        std::mt19937 rng(0xA0D17 + cpu);
+    const DisOptions plain = gDis;
+    for (uint8_t set : kRowSets) {
+        const uint8_t cpu = set & 7;
+        gDis.FullCop2 = set != cpu;
+        std::mt19937 rng(0xA0D17 + set);
         for (const InsnRow& row : InsnRows()) {
-            if (!(row.disCpus & cpu)) continue;
+            if (!(row.disCpus & set)) continue;
             for (int fill = 0; fill < 12; ++fill) {
                 uint32_t w = row.match | (fill ? rng() & ~row.mask : 0);
                 int r = 0;
@@ -73,12 +76,16 @@ TEST(DisCrossCheck, EveryBitOfAKnownWordShowsInItsLine) {
                     if (other != text) continue;
                     bool pext5Rs = text.rfind("PEXT5 ", 0) == 0 && b >= 21 && b <= 25;
                     bool reservedCop0 = text.find("*Reserved*") != std::string::npos && b >= 11 && b <= 15;
-                    EXPECT_TRUE(pext5Rs || reservedCop0) << "cpu " << int(cpu) << " " << text << std::hex
-                                                         << " word " << w << " bit " << std::dec << b;
+                    // The GTE does not read the copy of the command number in bits 20-24.
+                    bool gteCopy = (row.disCpus & SET_GTE) && (w >> 25) == 0x25 && b >= 20 && b <= 24;
+                    EXPECT_TRUE(pext5Rs || reservedCop0 || gteCopy)
+                        << "cpu " << int(cpu) << " " << text << std::hex << " word " << w << " bit "
+                        << std::dec << b;
                 }
             }
         }
     }
+    gDis = plain;
 }
 
 // The assemblers' mnemonics and operand forms, per processor, as rows of the shared table.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -33,12 +34,19 @@ TEST(InsnTable, AssemblerMnemonicsPerProcessorAreCompleteAndUnique) {
 TEST(InsnTable, RowsAreWellFormed) {
     for (const InsnRow& r : InsnRows()) {
         SCOPED_TRACE(r.mnemonic);
-        EXPECT_EQ(r.match & ~r.mask, 0u); // operand fields of the base word are zero
+        // Operand fields of the base word are zero; only the GTE's copy of its command number in bits
+        // 20-24 is set without identifying the row.
+        const bool gte = (r.disCpus & SET_GTE) && (r.match >> 25) == 0x25;
+        EXPECT_EQ(r.match & ~r.mask & ~(gte ? 0x01F00000u : 0u), 0u);
         EXPECT_EQ(r.mask & 0xFC000000u, 0xFC000000u);
         EXPECT_NE(r.disCpus | r.asmCpus, 0);
         EXPECT_LT(int(r.form), int(Form::Count));
+        // Lower case only for the letters of the full VU0 set that the manuals write so: the
+        // broadcast field, I, Q and the dest letters.
         for (const char* c = r.mnemonic; *c; ++c)
-            EXPECT_FALSE(*c >= 'a' && *c <= 'z');
+            if (*c >= 'a' && *c <= 'z') {
+                EXPECT_TRUE((r.disCpus & SET_VU0) && std::strchr("xyzwiq", *c)) << *c;
+            }
     }
 }
 
@@ -49,7 +57,10 @@ TEST(InsnTable, OverlappingRowsAreStrictSpecialisations) {
     for (size_t i = 0; i < rows.size(); ++i)
         for (size_t j = i + 1; j < rows.size(); ++j) {
             const InsnRow &a = rows[i], &b = rows[j];
-            if (!(a.disCpus & b.disCpus)) continue;
+            bool together = false; // some decoder reads both
+            for (uint8_t set : kRowSets)
+                together |= (a.disCpus & set) && (b.disCpus & set);
+            if (!together) continue;
             if ((a.match ^ b.match) & a.mask & b.mask) continue;
             const InsnRow& wide = std::popcount(a.mask) < std::popcount(b.mask) ? a : b;
             const InsnRow& narrow = &wide == &a ? b : a;

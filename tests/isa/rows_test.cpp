@@ -24,9 +24,17 @@ uint32_t BitsOf(const Operand& op) {
         return 0x7FFF << 6;
     case Kind::VfElem:
         return 31u << op.shift | 3u << op.shift2;
+    case Kind::VfBc:
+        return 31u << op.shift; // its letter is the row's
     case Kind::LitR:
     case Kind::LitQ:
+    case Kind::LitI:
+    case Kind::LitAcc:
         return 0;
+    case Kind::Bit:
+        return 1u << op.shift;
+    case Kind::Sel2:
+        return 3u << op.shift;
     default:
         return 31u << op.shift;
     }
@@ -38,7 +46,8 @@ TEST(IsaRows, OperandsFillOnlyFreeBitsAndNeverEachOther) {
     for (const InsnRow& r : InsnRows()) {
         SCOPED_TRACE(r.mnemonic);
         const FormSpec& f = SpecOf(r.form);
-        uint32_t used = 0;
+        uint32_t used = f.dest ? 0x01E00000 : 0; // the dest letters are read from bits 21-24
+        EXPECT_EQ(used & r.mask, 0u);
         for (int i = 0; i < f.count; ++i) {
             const uint32_t bits = BitsOf(f.op[i]);
             EXPECT_EQ(bits & r.mask, 0u) << "operand " << i + 1;
@@ -50,12 +59,13 @@ TEST(IsaRows, OperandsFillOnlyFreeBitsAndNeverEachOther) {
     }
 }
 
-// Only the VU0 macro rows leave part of a split field to their operands (their element selectors
-// share bits with COP2's rs); the lookup files them under every value those bits can take.
+// Only the COP2 operations leave part of a split field to their operands (the VU0 dest field and
+// element selectors, and the GTE's number copy, share bits with COP2's rs); the lookup files them
+// under every value those bits can take.
 TEST(IsaRows, SplitFieldsAreIdentifyingBitsOfEveryOtherRow) {
     for (const InsnRow& r : InsnRows()) {
         SCOPED_TRACE(r.mnemonic);
-        const bool vu = std::string(r.mnemonic).rfind('V', 0) == 0;
+        const bool vu = (r.match >> 25) == (0x12u << 1 | 1);
         const uint32_t op = r.match >> 26;
         const Split s1 = SplitFor(1, op, 0);
         if (!s1.bits) continue;

@@ -1,0 +1,33 @@
+// View > Full Coprocessor 2: the decoding choice kept in the second settings file.
+#include "app/CommandTable.h"
+#include "app/Commands.h"
+#include "app/Editor.h"
+#include "app/Features.h"
+#include "app/Page.h"
+#include "core/Prefs.h"
+#include "core/Settings.h"
+
+namespace {
+
+constexpr const char* kFullCop2Key = "fullCop2";
+
+void DoFullCop2(Editor& ed) {
+    Decoding.fullCop2 = !Decoding.fullCop2;
+    EditorPrefs().Set(kFullCop2Key, Decoding.fullCop2 ? "1" : "0");
+    if (ed.Image.ELFSize != 0) ShowPage(ed);
+}
+
+const CommandRow kRows[] = {
+    {MNU_FULLCOP2, [](Editor& ed, uint32_t) { DoFullCop2(ed); }, nullptr,
+     [](const Editor&) { return Decoding.fullCop2; }},
+};
+
+} // namespace
+
+void LoadDecodePrefs() {
+    Decoding.fullCop2 = EditorPrefs().Get(kFullCop2Key) == "1"; // off unless the file says on
+}
+
+std::span<const CommandRow> DecodeCommandRows() {
+    return kRows;
+}
