@@ -4,13 +4,9 @@
 
 namespace hexentry {
 
-char FilterTyped(char c, int limit) {
-    return limit == 8 ? FilterHexChar(uint8_t(c)) : c;
-}
+char FilterTyped(char c, int limit) { return limit == 8 ? FilterHexChar(uint8_t(c)) : c; }
 
-bool IsHexWindow(const std::string& text) {
-    return isHex(text.substr(0, 8).c_str()) == 1;
-}
+bool IsHexWindow(const std::string& text) { return isHex(text.substr(0, 8).c_str()) == 1; }
 
 unsigned GetHexWindow(const std::string& text) {
     if (!IsHexWindow(text)) return 0;
