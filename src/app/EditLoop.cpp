@@ -10,6 +10,7 @@
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "app/Page.h"
+#include "app/Symbols.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
@@ -166,16 +167,17 @@ void Restore(Editor& ed) {
 
 void StepHistory(Editor& ed, bool undo) {
     CancelEdit(ed);
+    if (StepNameHistory(ed, undo)) return;
     if (!(undo ? ed.EditHistory.Undo() : ed.EditHistory.Redo())) return;
     ShowHistoryState(ed);
     Rebuild(ed);
 }
 
 bool CanUndo(const Editor& ed) {
-    return HasImage(ed) && ed.EditHistory.CanUndo();
+    return HasImage(ed) && (ed.EditHistory.CanUndo() || NameStepWaiting(ed, true));
 }
 bool CanRedo(const Editor& ed) {
-    return HasImage(ed) && ed.EditHistory.CanRedo();
+    return HasImage(ed) && (ed.EditHistory.CanRedo() || NameStepWaiting(ed, false));
 }
 bool HasBack(const Editor& ed) {
     return !ed.Backward.empty();

@@ -65,6 +65,15 @@ struct Editor {
     // file, so reaching that point again does not make it unmodified.
     bool SavedPointIsFile = true;
     std::string SavedPointStatus;
+    // Names typed into this image, the file that keeps them, and the naming steps in the undo order:
+    // each made when `at` steps of the word history were done.
+    std::string NamesFile;
+    struct NameStep {
+        size_t at;
+        uint32_t address;
+        std::string before, after;
+    };
+    std::vector<NameStep> NamesDone, NamesUndone;
 
     Host* host = nullptr;
     View* view = nullptr;

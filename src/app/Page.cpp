@@ -17,6 +17,7 @@
 #include "text/TextKit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 static constexpr uint32_t kLastPosition = 0x1FFFFFC;
 
@@ -31,6 +32,21 @@ int CalcPageSize(Editor& ed) {
     int row = m.rowHeight > 0 ? m.rowHeight : m.headerHeight;
     if (row <= 0) return 26;
     return (m.listHeight - m.headerHeight) / row;
+}
+
+// The row's name; inside a sized data name "name+OFFSET"; the end of a sized function.
+static void NameRow(const SymbolTable& names, uint32_t address, ListRow& row) {
+    const Symbol* in = names.Containing(address);
+    if (const Symbol* s = names.At(address)) {
+        row.label = s->name;
+        row.labelFound = s->origin == SymbolOrigin::Found;
+    } else if (in && in->kind == SymbolKind::Data) {
+        char offset[12];
+        std::snprintf(offset, sizeof offset, "+%X", address - in->address);
+        row.label.assign(in->name).append(offset);
+        row.labelFound = in->origin == SymbolOrigin::Found;
+    }
+    row.endsFunction = in && in->kind == SymbolKind::Function && !in->Covers(address + 4);
 }
 
 int ShowPage(Editor& ed) {
@@ -65,8 +81,7 @@ int ShowPage(Editor& ed) {
         Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
         Hex8(row.text[1], word);
         row.text[2] = text;
-        if (!names.empty())
-            if (const Symbol* s = names.At((p + m.VirtualOffset) | m.AddressMask)) row.label = s->name;
+        if (!names.empty()) NameRow(names, (p + m.VirtualOffset) | m.AddressMask, row);
     }
     ed.ListSelection = -1;
     NotifyView(ed, VIEW_PAGE | VIEW_SELECTION);

@@ -23,6 +23,7 @@ class History {
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
+    size_t DoneCount() const { return done_; }
     // Put back the words and marks of the last step done / undone; false when there is none. A
     // step recorded before the last save leaves a word marked when it differs from the saved file
     // (the save cleared the marks it had recorded).
