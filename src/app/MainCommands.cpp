@@ -7,6 +7,7 @@
 #include "app/EditorInternal.h"
 #include "app/Features.h"
 #include "app/InPlaceEdit.h"
+#include "app/Live.h"
 #include "app/Menu.h"
 #include "app/Page.h"
 #include "app/Symbols.h"
@@ -229,6 +230,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     if (offer.cmd != 0 && TheHost(ed).AskYesNo(offer.question, "Warning")) MainCommand(ed, offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(ed.Image, path, readOnly)) return false;
+    DetachGame(ed);
     ClearStatus(ed); // nothing said of the last image holds for this one
     ClearEditHistory(ed);
     NoteRecentFile(ed, path);
@@ -259,6 +261,7 @@ static void DoNew(Editor& ed) {
     uint32_t size = 0;
     int cmd = TheHost(ed).RunNewFileDialog(size);
     if (cmd == 0 || !IsNewFileMode(cmd)) return;
+    DetachGame(ed);
     MainCommand(ed, uint32_t(cmd));
     NewImage(ed.Image, uint32_t(cmd), size); // shows its own message when memory runs out
     ClearStatus(ed);

@@ -29,6 +29,23 @@ void LiveImage::Attach(ImageState& img, std::unique_ptr<LiveSource> source) {
     unreadable_ = 0;
 }
 
+void LiveImage::MoveTo(ImageState& img) {
+    if (!img_ || &img == img_) return;
+    *img.Mode = img_->mode();
+    img.ELFData.swap(img_->ELFData);
+    img.ELFSize = img_->ELFSize;
+    img.hData.clear();
+    img.Results.clear();
+    img.rescount = img.reslisted = 0;
+    img.eModified = 0;
+    img.eReadOnly = 0;
+    img.eFileName.clear();
+    img.eFileCRC.reset();
+    img.CurrAddy = 0;
+    MakeEditMarks(img);
+    img_ = &img;
+}
+
 void LiveImage::Detach() {
     source_.reset();
     img_ = nullptr;
