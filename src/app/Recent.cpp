@@ -3,11 +3,11 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
+#include "app/Page.h"
 
 #include "core/Prefs.h"
 #include "core/Settings.h"

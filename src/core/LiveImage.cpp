@@ -2,7 +2,7 @@
 
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "text/TextKit.h"
 
 #include <algorithm>

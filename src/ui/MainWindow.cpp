@@ -9,7 +9,7 @@
 #include "app/EditLoop.h"
 #include "app/Menu.h"
 #include "app/Placement.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
 #include "ui/EditBox.h"
