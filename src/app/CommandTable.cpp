@@ -7,7 +7,7 @@ namespace {
 std::vector<const CommandRow*> SortedRows() {
     std::vector<const CommandRow*> rows;
     for (std::span<const CommandRow> group : {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(),
-                                              CodeCommandRows(), DecodeCommandRows()})
+                                              CodeCommandRows(), DecodeCommandRows(), CheatCommandRows()})
         for (const CommandRow& r : group)
             rows.push_back(&r);
     std::sort(rows.begin(), rows.end(),

@@ -82,6 +82,8 @@ enum : uint32_t {
     MNU_OPENWINDOW = 1088,
     // Decoding:
     MNU_FULLCOP2 = 1104,
+    // The cheat search:
+    MNU_CHEATSEARCH = 1200,
 };
 
 // Menu item states as GetMenuState gives them.

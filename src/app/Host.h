@@ -12,6 +12,8 @@
 
 #include <vector>
 
+struct CheatLinks;
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -80,6 +82,8 @@ class Host {
                                 std::function<void(uint32_t)> jumpTo) {
         (void)img, (void)refs, (void)jumpTo;
     }
+    // The Cheat Search window (opened when closed, else raised) over the links' image.
+    virtual void OpenCheatWindow(const CheatLinks& links) { (void)links; }
 };
 
 // A host that answers every question with "no" and every prompt with "cancel" (no person there).

@@ -56,6 +56,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Name Address...\tCTRL+L", MNU_NAMEADDRESS},
     {"Edit", nullptr, "Next Marked Word\tCTRL+DOWN", MNU_NEXTMARK},
     {"Edit", nullptr, "Previous Marked Word\tCTRL+UP", MNU_PREVMARK},
+    {"Edit", nullptr, "Cheat Search...\tCTRL+SHIFT+F", MNU_CHEATSEARCH},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},
@@ -111,6 +112,7 @@ const std::vector<AccelDef> MainAccel = {
     {"Ctrl+Down", MNU_NEXTMARK},
     {"Ctrl+Up", MNU_PREVMARK},
     {"Ctrl+Shift+O", MNU_OPENWINDOW},
+    {"Ctrl+Shift+F", MNU_CHEATSEARCH},
 };
 
 uint32_t GetMenuState(const Editor& ed, uint32_t id) {
