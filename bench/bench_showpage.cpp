@@ -7,7 +7,6 @@
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/Misc.h"
 #include "core/Settings.h"
 
 #include <benchmark/benchmark.h>

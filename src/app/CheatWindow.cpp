@@ -1,6 +1,6 @@
 #include "app/CheatWindow.h"
 
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "core/Export.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"

@@ -84,6 +84,13 @@ enum : uint32_t {
     MNU_FULLCOP2 = 1104,
     // The cheat search:
     MNU_CHEATSEARCH = 1200,
+    // A running game:
+    MNU_ATTACH = 1328,
+    MNU_DETACH = 1329,
+    MNU_SNAPSHOT = 1330,
+    MNU_FREEZE = 1331,
+    MNU_UNFREEZE = 1332,
+    LIVE_REFRESH = 1333, // internal: the window's refresh timer
 };
 
 // Menu item states as GetMenuState gives them.

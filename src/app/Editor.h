@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 
 class Host;
 class View;
+struct LiveSession;
 
 struct Editor {
     Editor();
@@ -80,4 +82,7 @@ struct Editor {
     // earlier when the view is measured or the host shows something, so both see the state so far.
     unsigned PendingView = 0;
     int CommandDepth = 0;
+
+    // The running game the image is attached to (app/Live.h); none for a file.
+    std::shared_ptr<LiveSession> Live;
 };

@@ -17,6 +17,9 @@ struct Editor;
 enum class CellKind { Hex, Text };
 CellKind EditCellKind(const Editor& ed);
 
+void BeginEdit(Editor& ed, uint32_t param); // LSV_BEGINEDIT
+void EndEdit(Editor& ed, uint32_t param);   // LSV_ENDEDIT
+
 // The in-place edit box.
 enum class EditKey { Enter, Escape, F3 };
 void EditBoxKey(Editor& ed, EditKey key);

@@ -27,6 +27,9 @@ const std::vector<MenuItemDef> MainMenu = {
     {"File", nullptr, "Compare With File...", MNU_COMPARE},
     {"File", nullptr, "Load Symbols...", MNU_LOADSYMBOLS},
     {"File", nullptr, "Export Symbols As...", MNU_EXPORTSYMBOLS},
+    {"File", nullptr, "Attach To Running Game...", MNU_ATTACH},
+    {"File", nullptr, "Detach", MNU_DETACH},
+    {"File", nullptr, "Take Snapshot...", MNU_SNAPSHOT},
     // The recent files' names are set when they are read.
     {"File", "Recent", "", MNU_RECENT1},
     {"File", "Recent", "", MNU_RECENT1 + 1},
@@ -57,6 +60,8 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Next Marked Word\tCTRL+DOWN", MNU_NEXTMARK},
     {"Edit", nullptr, "Previous Marked Word\tCTRL+UP", MNU_PREVMARK},
     {"Edit", nullptr, "Cheat Search...\tCTRL+SHIFT+F", MNU_CHEATSEARCH},
+    {"Edit", nullptr, "Freeze", MNU_FREEZE},
+    {"Edit", nullptr, "Unfreeze", MNU_UNFREEZE},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},

@@ -3,16 +3,17 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
 #include "app/InPlaceEdit.h"
+#include "app/Live.h"
 #include "app/MainCommands.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
+#include "core/WordAccess.h"
 #include "disasm/Dislib.h"
 #include "text/TextKit.h"
 
@@ -242,6 +243,7 @@ void RowColors(Editor& ed, int row, uint32_t& text, uint32_t& back) {
             mixed |= ((((text >> shift) & 0xFF) + ((back >> shift) & 0xFF)) / 2) << shift;
         if ((mixed & 0xFFFFFF) != (back & 0xFFFFFF)) text = mixed;
     }
+    LiveRowColors(ed, p, text, back); // a word the game just changed, or a frozen one
     // Text in its background's colour (both black when a settings file is too short to hold the
     // colours) is drawn in black or white, whichever shows on it.
     if ((text & 0xFFFFFF) == (back & 0xFFFFFF)) {

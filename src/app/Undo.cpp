@@ -4,7 +4,7 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "core/ImageState.h"
@@ -50,9 +50,4 @@ void ShowHistoryState(Editor& ed) {
         ed.Image.eModified = 1;
         ShowModified(ed);
     }
-}
-
-Prefs& EditorPrefs() {
-    static Prefs prefs;
-    return prefs;
 }

@@ -7,7 +7,7 @@
 #include "core/ImageSymbols.h"
 #include "core/SymbolForms.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/SaveStates.h"
 #include "core/TextWriter.h"
 

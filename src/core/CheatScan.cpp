@@ -1,7 +1,7 @@
 #include "core/CheatScan.h"
 
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 
 #include <algorithm>
 #include <bit>

@@ -12,6 +12,8 @@
 class History {
   public:
     explicit History(WordImage& image) : image_(&image) {}
+    // The words the steps are stored through from now on (a running game's, while attached).
+    void SetImage(WordImage& image) { image_ = &image; }
 
     // Stores the writes in order as one step. Positions that hold no word are skipped. Returns
     // the number of writes stored; a step is recorded only when a word or a mark changed, and it

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"
+#include "app/Live.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 
@@ -8,7 +9,7 @@
 #include "app/EditLoop.h"
 #include "app/Menu.h"
 #include "app/Placement.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
 #include "ui/EditBox.h"
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 MainWindow::MainWindow(QtHost* host) : QMainWindow(nullptr) {
@@ -94,6 +96,13 @@ MainWindow::MainWindow(QtHost* host) : QMainWindow(nullptr) {
     else
         InitNewWindow(editor_);
     OpenWindows().push_back(this);
+    // An attached game's shown rows are read again on each tick; one read takes well under a frame.
+    auto* live = new QTimer(this);
+    connect(live, &QTimer::timeout, this, [this] {
+        if (IsLive(editor_) && editor_.CommandDepth == 0)
+            MainCommand(editor_, LIVE_REFRESH); // not inside a dialog
+    });
+    live->start(LiveRefreshMs);
     ApplyFont();
     Changed(editor_, VIEW_TITLE | VIEW_MENUS | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
 }

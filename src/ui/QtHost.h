@@ -40,6 +40,8 @@ class QtHost : public Host {
                     size_t& index) override;
     void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
+    bool ChooseLiveTarget(const std::vector<LiveCandidate>& found,
+                          std::string& spec) override; // AttachDialog.cpp
 
     void OpenCheatWindow(const CheatLinks& links) override;
     CheatSearchWindow* cheatWindow() const;

@@ -3,7 +3,7 @@
 #include "main_fakes.h"
 
 #include "app/CheatWindow.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "core/Export.h"
 #include "core/Prefs.h"
 

@@ -7,7 +7,7 @@
 #include "app/Search.h"
 #include "app/UserMode.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 #include "disasm/Dislib.h"
 
 #include <climits>

@@ -6,7 +6,8 @@
 #include "app/Undo.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 #include "core/Prefs.h"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "app/UserMode.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 
 #include <algorithm>
 #include <filesystem>

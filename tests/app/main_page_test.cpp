@@ -4,7 +4,7 @@
 #include "core/Edit.h"
 #include "core/Export.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 
 TEST_F(EditorTest, PageSizeFromTheListGeometry) {
     struct Case {

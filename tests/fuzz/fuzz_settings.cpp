@@ -11,7 +11,6 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
 #include "core/Settings.h"
 #include "fuzz/FuzzCommon.h"
 #include "fuzz/FuzzEditor.h"
