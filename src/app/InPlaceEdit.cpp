@@ -75,12 +75,14 @@ void EndEdit(Editor& ed, uint32_t param) {
         break;
     case 2:
         if (image) {
-            std::string error;
+            std::string error, warning;
             uint32_t word;
-            if (AssembleAtPosition(ed.Image, p, text, word, error))
+            if (AssembleAtPosition(ed.Image, p, text, word, error, &warning)) {
                 CommitThroughHistory(ed, p, word);
-            else
+                if (!warning.empty()) SetStatus(ed, 1, warning); // the word is stored all the same
+            } else {
                 SetStatus(ed, 1, error);
+            }
         }
         break;
     }

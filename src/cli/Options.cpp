@@ -5,10 +5,10 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/SymbolForms.h"
 #include "core/Messages.h"
 #include "core/Misc.h"
 #include "core/SaveStates.h"
+#include "core/SymbolForms.h"
 #include "core/TextWriter.h"
 
 #include <cctype>
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,8 +64,8 @@ Args::Args(int argc, char** argv, int first) {
 
 std::string Args::value(const std::string& option) {
     if (empty()) throw UsageError{option + " needs a value"};
-    static const char* const kRepeatable[] = {"--set",   "--asm",         "--script", "--paste",
-                                              "--at",    "--apply-codes", "--symbols"};
+    static const char* const kRepeatable[] = {"--set", "--asm",         "--script", "--paste",
+                                              "--at",  "--apply-codes", "--symbols"};
     bool repeatable = false;
     for (const char* r : kRepeatable)
         repeatable = repeatable || option == r;
@@ -125,10 +126,17 @@ static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
     static const struct {
         const char* name;
         uint32_t cmd;
-    } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},  {"n64-rom", 770}, {"n64-ram-le", 771},
-                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775},
-                  {"p2s", 0x300 | MODE_P2S}, {"duckstation", 0x300 | MODE_DUCKSTATION},
-                  {"pj64", 0x300 | MODE_PJ64}, {"m64p", 0x300 | MODE_M64P}};
+    } kModes[] = {{"ps2-elf", 768},
+                  {"ps2-ram", 769},
+                  {"n64-rom", 770},
+                  {"n64-ram-le", 771},
+                  {"n64-ram-be", 772},
+                  {"n64-pj64", 773},
+                  {"ps1-ram", 775},
+                  {"p2s", 0x300 | MODE_P2S},
+                  {"duckstation", 0x300 | MODE_DUCKSTATION},
+                  {"pj64", 0x300 | MODE_PJ64},
+                  {"m64p", 0x300 | MODE_M64P}};
     for (const auto& m : kModes)
         if (name == m.name) {
             cmd = m.cmd;
@@ -318,10 +326,24 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat forma
     }
 }
 
+void NoteNameClash(const std::string& name) {
+    static std::set<std::string> noted;
+    if (name.empty() || !noted.insert(name).second) return;
+    std::fprintf(
+        stderr,
+        "vorpane-cli: '%s' is a name and a hexadecimal number: read as the name (0x or $ for the number)\n",
+        name.c_str());
+}
+
 uint32_t ResolveAddress(const std::string& what, const std::string& text) {
-    if (auto v = ParseHex(text)) return *v;
     uint32_t a;
-    std::string error;
+    std::string error, clash;
+    // With names loaded a name that reads as a number too is the name; otherwise hex as before.
+    if (!Image.Symbols.empty() && ReadTypedAddress(Image, text, a, error, &clash)) {
+        NoteNameClash(clash);
+        return a;
+    }
+    if (auto v = ParseHex(text)) return *v;
     if (ReadTypedAddress(Image, text, a, error)) return a;
     if (Image.Symbols.empty()) return RequireHex(what, text); // says what is wrong with the number
     throw UsageError{what + ": " + error};

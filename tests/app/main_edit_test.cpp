@@ -60,7 +60,8 @@ TEST_F(EditorTest, InstructionCommitAndRefusal) {
     EditBoxKey(ed, EditKey::Enter);
     EXPECT_EQ(ImageWord(ed.Image, 4), 0x1001u);
     EXPECT_FALSE(IsMarked(ed.Image, 4));
-    EXPECT_EQ(ed.StatusText[1], std::string(ASMerror));
+    char foo[] = "foo";
+    EXPECT_EQ(ed.StatusText[1], std::string(Assemble(0, foo, ed.Image.mode().Language).message));
     EXPECT_FALSE(ed.StatusText[1].empty());
     EXPECT_EQ(ed.lvEditedItem.row, 2u); // a refusal moves on too
     EXPECT_TRUE(host.messages.empty());
