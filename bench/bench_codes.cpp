@@ -9,7 +9,7 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
 
 #include <benchmark/benchmark.h>

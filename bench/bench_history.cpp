@@ -2,7 +2,6 @@
 // and the step of a compare that changed every word.
 #include "core/History.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
 #include "core/Paste.h"
 #include "core/Settings.h"
 

@@ -7,7 +7,6 @@
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/Misc.h"
 #include "core/Settings.h"
 
 #include <benchmark/benchmark.h>
@@ -106,7 +105,7 @@ void BM_PageDownHeld(benchmark::State& state) {
     ShowPage(ed);
     int64_t pages = 0;
     for (auto _ : state) {
-        ListKeyDown(ed, ListKey::PageDown, false);
+        ListKeyDown(ed, ListKey::PageDown);
         if (ed.Image.CurrAddy >= 0x1FFFFFC) ed.Image.CurrAddy = 0; // the last page: start again
         ++pages;
     }
@@ -145,7 +144,7 @@ void BM_ShiftPageDownHeld(benchmark::State& state) {
     SelectListRow(ed, 0);
     int64_t pages = 0;
     for (auto _ : state) {
-        ListKeyDown(ed, ListKey::PageDown, false, true);
+        ListKeyDown(ed, ListKey::PageDown, {false, true});
         if (ed.Image.CurrAddy >= 0x1FFFFFC) {
             ed.Image.CurrAddy = 0;
             ShowPage(ed);

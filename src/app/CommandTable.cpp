@@ -1,4 +1,5 @@
 #include "app/CommandTable.h"
+#include "app/Live.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,8 +7,9 @@
 namespace {
 std::vector<const CommandRow*> SortedRows() {
     std::vector<const CommandRow*> rows;
-    for (std::span<const CommandRow> group : {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(),
-                                              CodeCommandRows(), DecodeCommandRows()})
+    for (std::span<const CommandRow> group :
+         {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(), CodeCommandRows(),
+          DecodeCommandRows(), CheatCommandRows(), LiveCommandRows()})
         for (const CommandRow& r : group)
             rows.push_back(&r);
     std::sort(rows.begin(), rows.end(),

@@ -71,6 +71,9 @@ enum : uint32_t {
     MNU_NAMESINOPS = 1057,
     MNU_SAVETEXT_LABELS = 1058,
     MNU_FINDREFS = 1059,
+    MNU_NAMEADDRESS = 1060,
+    MNU_EXPORTSYMBOLS = 1061,
+    MNU_FINDFUNCTIONS = 1062,
     // Codes in and out:
     MNU_CODES_PNACH = 1072,
     MNU_APPLYCODES = 1073,
@@ -79,6 +82,15 @@ enum : uint32_t {
     MNU_OPENWINDOW = 1088,
     // Decoding:
     MNU_FULLCOP2 = 1104,
+    // The cheat search:
+    MNU_CHEATSEARCH = 1200,
+    // A running game:
+    MNU_ATTACH = 1328,
+    MNU_DETACH = 1329,
+    MNU_SNAPSHOT = 1330,
+    MNU_FREEZE = 1331,
+    MNU_UNFREEZE = 1332,
+    LIVE_REFRESH = 1333, // internal: the window's refresh timer
 };
 
 // Menu item states as GetMenuState gives them.

@@ -2,7 +2,7 @@
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/Page.h"
 #include "core/Prefs.h"
 #include "core/Settings.h"

@@ -4,12 +4,12 @@
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "app/Page.h"
+#include "app/SymbolCommands.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
@@ -165,16 +165,17 @@ void Restore(Editor& ed) {
 
 void StepHistory(Editor& ed, bool undo) {
     CancelEdit(ed);
+    if (StepNameHistory(ed, undo)) return;
     if (!(undo ? ed.EditHistory.Undo() : ed.EditHistory.Redo())) return;
     ShowHistoryState(ed);
     Rebuild(ed);
 }
 
 bool CanUndo(const Editor& ed) {
-    return HasImage(ed) && ed.EditHistory.CanUndo();
+    return HasImage(ed) && (ed.EditHistory.CanUndo() || NameStepWaiting(ed, true));
 }
 bool CanRedo(const Editor& ed) {
-    return HasImage(ed) && ed.EditHistory.CanRedo();
+    return HasImage(ed) && (ed.EditHistory.CanRedo() || NameStepWaiting(ed, false));
 }
 bool HasBack(const Editor& ed) {
     return !ed.Backward.empty();

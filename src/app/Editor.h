@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 
 class Host;
 class View;
+struct LiveSession;
 
 struct Editor {
     Editor();
@@ -64,6 +66,15 @@ struct Editor {
     // file, so reaching that point again does not make it unmodified.
     bool SavedPointIsFile = true;
     std::string SavedPointStatus;
+    // Names typed into this image, the file that keeps them, and the naming steps in the undo order:
+    // each made when `at` steps of the word history were done.
+    std::string NamesFile;
+    struct NameStep {
+        size_t at;
+        uint32_t address;
+        std::string before, after;
+    };
+    std::vector<NameStep> NamesDone, NamesUndone;
 
     Host* host = nullptr;
     View* view = nullptr;
@@ -71,4 +82,7 @@ struct Editor {
     // earlier when the view is measured or the host shows something, so both see the state so far.
     unsigned PendingView = 0;
     int CommandDepth = 0;
+
+    // The running game the image is attached to (app/Live.h); none for a file.
+    std::shared_ptr<LiveSession> Live;
 };

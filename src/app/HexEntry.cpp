@@ -1,12 +1,22 @@
 #include "app/HexEntry.h"
-
-#include "core/Misc.h"
+#include "text/TextKit.h"
 
 namespace hexentry {
 
-char FilterTyped(char c, int limit) { return limit == 8 ? FilterHexChar(uint8_t(c)) : c; }
+char FilterTyped(char c, int limit) {
+    if (limit != 8) return c;
+    const int v = HexDigitValue(c);
+    return v < 0 ? 0 : kHexDigits[v];
+}
 
-bool IsHexWindow(const std::string& text) { return isHex(text.substr(0, 8).c_str()) == 1; }
+bool IsHexText(std::string_view text) {
+    uint32_t v;
+    return !text.empty() && HexRun(text, v, text.size()) == text.size();
+}
+
+bool IsHexWindow(const std::string& text) {
+    return IsHexText(std::string_view(text).substr(0, 8));
+}
 
 unsigned GetHexWindow(const std::string& text) {
     if (!IsHexWindow(text)) return 0;

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "core/ImageState.h"
+#include "core/LiveSource.h"
 #include "core/References.h"
 #include "core/Settings.h"
 
 #include <vector>
+
+struct CheatLinks;
 
 class Host {
   public:
@@ -76,10 +79,18 @@ class Host {
         return false;
     }
     // The search window (opened when closed) lists `refs` with their kinds.
+    // Attach To Running Game: the targets found, and a field for a GDB HOST:PORT. true with the
+    // chosen target as pine:SLOT, duckstation:PID or gdb:HOST:PORT; false on cancel.
+    virtual bool ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& spec) {
+        (void)found, (void)spec;
+        return false;
+    }
     virtual void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                                 std::function<void(uint32_t)> jumpTo) {
         (void)img, (void)refs, (void)jumpTo;
     }
+    // The Cheat Search window (opened when closed, else raised) over the links' image.
+    virtual void OpenCheatWindow(const CheatLinks& links) { (void)links; }
 };
 
 // A host that answers every question with "no" and every prompt with "cancel" (no person there).

@@ -3,19 +3,17 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
 #include "app/HexEntry.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "app/Page.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
 #include "core/Settings.h"
 
 // A committed cell is one undo step; as any commit it leaves the image modified, also when the
@@ -63,7 +61,7 @@ void EndEdit(Editor& ed, uint32_t param) {
     }
     switch (column) {
     case 0:
-        if (isHex(text.c_str())) {
+        if (hexentry::IsHexText(text)) {
             NoteJumpFrom(ed);
             ed.Image.CurrAddy = TypedAddressToPosition(ed.Image, hexentry::GetHexWindow(text));
         } else if (LabelColumnShown(ed)) {
@@ -71,7 +69,7 @@ void EndEdit(Editor& ed, uint32_t param) {
         }
         break;
     case 1:
-        if (image && isHex(text.c_str())) CommitThroughHistory(ed, p, hexentry::GetHexWindow(text));
+        if (image && hexentry::IsHexText(text)) CommitThroughHistory(ed, p, hexentry::GetHexWindow(text));
         break;
     case 2:
         if (image) {
@@ -98,7 +96,7 @@ void EndEdit(Editor& ed, uint32_t param) {
         // The last row: Down scrolls the page by a word when that row is selected, which the
         // rebuild undid, so it is selected again first.
         SelectListRow(ed, int(row));
-        ListKeyDown(ed, ListKey::Down, false);
+        ListKeyDown(ed, ListKey::Down);
         MainCommand(ed, LSV_BEGINEDIT, row | column << 16);
     }
 }
@@ -121,12 +119,16 @@ void EditBoxKey(Editor& ed, EditKey key) {
     }
 }
 
+CellKind EditCellKind(const Editor& ed) {
+    return ed.EditBoxLimit == 8 ? CellKind::Hex : CellKind::Text;
+}
+
 char EditBoxChar(Editor& ed, char c) {
     return hexentry::FilterTyped(c, ed.EditBoxLimit);
 }
 
 std::string EditBoxPaste(Editor& ed, const std::string& before, const std::string& after) {
-    return hexentry::AfterPaste(before, after, ed.EditBoxLimit, ed.EditBoxLimit == 8);
+    return hexentry::AfterPaste(before, after, ed.EditBoxLimit, EditCellKind(ed) == CellKind::Hex);
 }
 
 void EditBoxFocusLost(Editor& ed) {

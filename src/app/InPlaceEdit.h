@@ -12,6 +12,14 @@ struct EditedItem {
 
 struct Editor;
 
+// What the open box edits: hex digits (value, or address without names) or text (instruction,
+// address with names).
+enum class CellKind { Hex, Text };
+CellKind EditCellKind(const Editor& ed);
+
+void BeginEdit(Editor& ed, uint32_t param); // LSV_BEGINEDIT
+void EndEdit(Editor& ed, uint32_t param);   // LSV_ENDEDIT
+
 // The in-place edit box.
 enum class EditKey { Enter, Escape, F3 };
 void EditBoxKey(Editor& ed, EditKey key);

@@ -4,20 +4,21 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/InPlaceEdit.h"
+#include "app/Live.h"
 #include "app/Menu.h"
+#include "app/OpenMode.h"
 #include "app/Page.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "app/Undo.h"
 #include "app/UserMode.h"
 
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
+#include "core/Marks.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
 #include "core/Prefs.h"
 #include "core/SaveStates.h"
 #include "core/Settings.h"
@@ -220,6 +221,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     if (offer.cmd != 0 && TheHost(ed).AskYesNo(offer.question, "Warning")) MainCommand(ed, offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(ed.Image, path, readOnly)) return false;
+    DetachGame(ed);
     ClearEditHistory(ed);
     NoteRecentFile(ed, path);
     ed.ImageHasFile = true;
@@ -249,6 +251,7 @@ static void DoNew(Editor& ed) {
     uint32_t size = 0;
     int cmd = TheHost(ed).RunNewFileDialog(size);
     if (cmd == 0 || !IsNewFileMode(cmd)) return;
+    DetachGame(ed);
     MainCommand(ed, uint32_t(cmd));
     NewImage(ed.Image, uint32_t(cmd), size); // shows its own message when memory runs out
     ClearEditHistory(ed);
@@ -353,7 +356,8 @@ bool ChangesShown(const Editor& ed) {
     return ed.ChangesShown;
 }
 bool HeadersShown(const Editor& ed) {
-    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM || IsStateFileType(ed.OpenedFileType);
+    return ed.OpenedFileType == FT_ELF || ed.OpenedFileType == FT_N64ROM ||
+           IsStateFileType(ed.OpenedFileType);
 }
 bool Never(const Editor&) {
     return false;

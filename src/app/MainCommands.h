@@ -33,3 +33,10 @@ bool MainClose(Editor& ed, bool lastWindow);
 // A position chosen in the search window: the page moves there.
 void JumpTo(Editor& ed, uint32_t position);
 void SetStatus(Editor& ed, int part, const std::string& text);
+
+// For the editor's own sources.
+ListMetrics CurrentListMetrics(Editor& ed);
+bool HasImage(const Editor& ed); // the items that need an image
+Host& TheHost(Editor& ed);       // the attached host, or one that answers no to everything
+// "Save before exit?" before unsaved changes are dropped: false when the image must stay.
+bool OfferSave(Editor& ed);

@@ -26,6 +26,10 @@ const std::vector<MenuItemDef> MainMenu = {
     {"File", nullptr, "Apply Codes...", MNU_APPLYCODES},
     {"File", nullptr, "Compare With File...", MNU_COMPARE},
     {"File", nullptr, "Load Symbols...", MNU_LOADSYMBOLS},
+    {"File", nullptr, "Export Symbols As...", MNU_EXPORTSYMBOLS},
+    {"File", nullptr, "Attach To Running Game...", MNU_ATTACH},
+    {"File", nullptr, "Detach", MNU_DETACH},
+    {"File", nullptr, "Take Snapshot...", MNU_SNAPSHOT},
     // The recent files' names are set when they are read.
     {"File", "Recent", "", MNU_RECENT1},
     {"File", "Recent", "", MNU_RECENT1 + 1},
@@ -52,8 +56,12 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Back\tALT+LEFT", MNU_BACK},
     {"Edit", nullptr, "Forward\tALT+RIGHT", MNU_FORWARD},
     {"Edit", nullptr, "Find References\tCTRL+R", MNU_FINDREFS},
+    {"Edit", nullptr, "Name Address...\tCTRL+L", MNU_NAMEADDRESS},
     {"Edit", nullptr, "Next Marked Word\tCTRL+DOWN", MNU_NEXTMARK},
     {"Edit", nullptr, "Previous Marked Word\tCTRL+UP", MNU_PREVMARK},
+    {"Edit", nullptr, "Cheat Search...\tCTRL+SHIFT+F", MNU_CHEATSEARCH},
+    {"Edit", nullptr, "Freeze", MNU_FREEZE},
+    {"Edit", nullptr, "Unfreeze", MNU_UNFREEZE},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},
@@ -66,6 +74,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"View", nullptr, "Align Ops/Regs", MNU_ALIGN},
     {"View", nullptr, "Headers\tCTRL+H", MNU_HEADERS},
     {"View", nullptr, "Names In Operands", MNU_NAMESINOPS},
+    {"View", nullptr, "Find Functions", MNU_FINDFUNCTIONS},
     {"View", nullptr, "Full Coprocessor 2", MNU_FULLCOP2},
     {"Mode", "PS1", "ELF", MNU_PS1_ELF},
     {"Mode", "PS1", "RAM", MNU_PS1_RAM},
@@ -104,9 +113,11 @@ const std::vector<AccelDef> MainAccel = {
     {"Alt+Left", MNU_BACK},
     {"Alt+Right", MNU_FORWARD},
     {"Ctrl+R", MNU_FINDREFS},
+    {"Ctrl+L", MNU_NAMEADDRESS},
     {"Ctrl+Down", MNU_NEXTMARK},
     {"Ctrl+Up", MNU_PREVMARK},
     {"Ctrl+Shift+O", MNU_OPENWINDOW},
+    {"Ctrl+Shift+F", MNU_CHEATSEARCH},
 };
 
 uint32_t GetMenuState(const Editor& ed, uint32_t id) {

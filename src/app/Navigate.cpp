@@ -2,11 +2,10 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "app/Undo.h"
 
 #include "core/Edit.h"

@@ -1,7 +1,10 @@
 // Open offers a built-in mode that can read the file when the mode in force cannot.
+#include "app/OpenMode.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
+#include "app/InPlaceEdit.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
 
 #include "core/ImageFiles.h"
 #include "core/ModeGuess.h"

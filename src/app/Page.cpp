@@ -3,20 +3,22 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
 #include "app/InPlaceEdit.h"
+#include "app/Live.h"
 #include "app/MainCommands.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
+#include "core/WordAccess.h"
 #include "disasm/Dislib.h"
 #include "text/TextKit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 static constexpr uint32_t kLastPosition = 0x1FFFFFC;
 
@@ -31,6 +33,21 @@ int CalcPageSize(Editor& ed) {
     int row = m.rowHeight > 0 ? m.rowHeight : m.headerHeight;
     if (row <= 0) return 26;
     return (m.listHeight - m.headerHeight) / row;
+}
+
+// The row's name; inside a sized data name "name+OFFSET"; the end of a sized function.
+static void NameRow(const SymbolTable& names, uint32_t address, ListRow& row) {
+    const Symbol* in = names.Containing(address);
+    if (const Symbol* s = names.At(address)) {
+        row.label = s->name;
+        row.labelFound = s->origin == SymbolOrigin::Found;
+    } else if (in && in->kind == SymbolKind::Data) {
+        char offset[12];
+        std::snprintf(offset, sizeof offset, "+%X", address - in->address);
+        row.label.assign(in->name).append(offset);
+        row.labelFound = in->origin == SymbolOrigin::Found;
+    }
+    row.endsFunction = in && in->kind == SymbolKind::Function && !in->Covers(address + 4);
 }
 
 int ShowPage(Editor& ed) {
@@ -65,8 +82,7 @@ int ShowPage(Editor& ed) {
         Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
         Hex8(row.text[1], word);
         row.text[2] = text;
-        if (!names.empty())
-            if (const Symbol* s = names.At((p + m.VirtualOffset) | m.AddressMask)) row.label = s->name;
+        if (!names.empty()) NameRow(names, (p + m.VirtualOffset) | m.AddressMask, row);
     }
     ed.ListSelection = -1;
     NotifyView(ed, VIEW_PAGE | VIEW_SELECTION);
@@ -100,7 +116,26 @@ static void MoveSelection(Editor& ed, int by) {
     SelectListRow(ed, s);
 }
 
-void ListKeyDown(Editor& ed, ListKey key, bool ctrl, bool shift) {
+void ListKeyDown(Editor& ed, ListKey key, KeyMods mods) {
+    const bool ctrl = mods.ctrl, shift = mods.shift;
+    switch (key) {
+    case ListKey::Right:
+        if (!mods.alt) MainCommand(ed, MNU_FOLLOW);
+        return;
+    case ListKey::Left:
+        if (!mods.alt) MainCommand(ed, MNU_BACK);
+        return;
+    case ListKey::Back:
+    case ListKey::Forward:
+        MainCommand(ed, key == ListKey::Back ? MNU_BACK : MNU_FORWARD);
+        return;
+    case ListKey::Enter:
+        // The keyboard's double-click: the selected row's instruction.
+        if (!ed.lvEditedItem.active) ListDoubleClick(ed, 2);
+        return;
+    default:
+        break;
+    }
     const SelectedRange before = ed.ListRange;
     int s = ed.ListSelection;
     int page = CalcPageSize(ed);
@@ -143,12 +178,18 @@ void ListKeyDown(Editor& ed, ListKey key, bool ctrl, bool shift) {
         // A list view's Home and End go to the page's first and last row.
         SelectListRow(ed, key == ListKey::Home ? 0 : int(ed.ListRows.size()) - 1);
         break;
+    default:
+        break;
     }
     // Shift keeps the anchor where the range started; the caret follows the selected row.
     if (shift && before.any && ed.ListSelection >= 0) {
         ed.ListRange = {true, before.anchor, ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection)};
         NotifyView(ed, VIEW_SELECTION);
     }
+}
+
+void ListResized(Editor& ed) {
+    if (HasImage(ed)) ShowPage(ed);
 }
 
 void ListDoubleClick(Editor& ed, int column) {
@@ -202,6 +243,7 @@ void RowColors(Editor& ed, int row, uint32_t& text, uint32_t& back) {
             mixed |= ((((text >> shift) & 0xFF) + ((back >> shift) & 0xFF)) / 2) << shift;
         if ((mixed & 0xFFFFFF) != (back & 0xFFFFFF)) text = mixed;
     }
+    LiveRowColors(ed, p, text, back); // a word the game just changed, or a frozen one
     // Text in its background's colour (both black when a settings file is too short to hold the
     // colours) is drawn in black or white, whichever shows on it.
     if ((text & 0xFFFFFF) == (back & 0xFFFFFF)) {

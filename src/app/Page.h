@@ -8,6 +8,8 @@
 struct ListRow {
     std::array<std::string, 3> text; // "Address", "Value", "Instruction"
     std::string label;               // the address's name, shown in "Label" while names are loaded
+    bool labelFound = false;         // the name is one Find Functions gave (drawn lighter)
+    bool endsFunction = false;       // the last row of a sized function (a rule under it)
     // In an ELF mode, a row outside every code section: read-only, greyed, and showing the word a
     // loaded data section holds there (0 where none does).
     bool outside = false;
@@ -18,9 +20,17 @@ struct Editor;
 // The paged list.
 int ShowPage(Editor& ed);
 int CalcPageSize(Editor& ed);
-enum class ListKey { Up, Down, PageUp, PageDown, Home, End };
-// With shift the selected range grows or shrinks from its anchor instead of moving.
-void ListKeyDown(Editor& ed, ListKey key, bool ctrl, bool shift = false);
+// The list's keys, and the mouse's back and forward buttons anywhere over the window.
+enum class ListKey { Up, Down, PageUp, PageDown, Home, End, Right, Left, Enter, Back, Forward };
+struct KeyMods {
+    bool ctrl = false, shift = false, alt = false;
+};
+// With shift the selected range grows or shrinks from its anchor instead of moving. Right and
+// Left follow and go back (with Alt they are Forward's and Back's own keys, handled as shortcuts);
+// Enter (and F2) edits the selected row's instruction.
+void ListKeyDown(Editor& ed, ListKey key, KeyMods mods = {});
+// The list's height changed: the page holds what fits.
+void ListResized(Editor& ed);
 void ListDoubleClick(Editor& ed, int column); // column under the pointer, -1 outside the columns
 void SelectListRow(Editor& ed, int row);      // -1, or a row outside the page, selects nothing
 // One wheel message: `delta` signed (only its sign counts), `overList` when the pointer is over the

@@ -3,11 +3,11 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
+#include "app/Page.h"
 
 #include "core/Prefs.h"
 #include "core/Settings.h"
@@ -48,9 +48,8 @@ void LoadRecentFiles(Editor& ed) {
 static constexpr std::string_view kModeKey = "recentmode:";
 
 static uint32_t BuiltinModeOf(const ModeRecord& m) {
-    for (uint32_t cmd :
-         {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64, MNU_PS1_RAM, MNU_P2S,
-          MNU_DUCKSTATION, MNU_PJ64, MNU_M64P}) {
+    for (uint32_t cmd : {MNU_PS2_ELF, MNU_PS2_RAM, MNU_N64_ROM, MNU_N64_RAM_LE, MNU_N64_RAM_BE, MNU_N64_PJ64,
+                         MNU_PS1_RAM, MNU_P2S, MNU_DUCKSTATION, MNU_PJ64, MNU_M64P}) {
         ModeRecord r;
         SelectBuiltinMode(cmd, r);
         if (r == m) return cmd;
@@ -83,8 +82,8 @@ static uint32_t RecentMode(const std::string& path) {
         if (c < '0' || c > '9') return 0;
         cmd = cmd * 10 + uint32_t(c - '0');
     }
-    const bool builtin =
-        (cmd >= MNU_PS2_ELF && cmd <= MNU_PS1_RAM && cmd != MNU_PS1_ELF) || (cmd >= MNU_P2S && cmd <= MNU_M64P);
+    const bool builtin = (cmd >= MNU_PS2_ELF && cmd <= MNU_PS1_RAM && cmd != MNU_PS1_ELF) ||
+                         (cmd >= MNU_P2S && cmd <= MNU_M64P);
     return builtin ? cmd : 0; // a damaged value is no mode
 }
 

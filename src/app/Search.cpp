@@ -8,8 +8,8 @@
 #include "core/Elf.h"
 #include "core/ImageRefs.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
 #include "core/Settings.h"
+#include "core/WordAccess.h"
 #include "disasm/Dislib.h"
 #include "text/TextKit.h"
 

@@ -3,7 +3,7 @@
 #include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 
 #include "core/ImageState.h"
 #include "core/Settings.h"

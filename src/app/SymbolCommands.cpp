@@ -1,15 +1,14 @@
 // Symbols, labels and references in the editor.
+#include "app/SymbolCommands.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorInternal.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "app/Page.h"
-#include "app/Symbols.h"
 
 #include "core/Edit.h"
 #include "core/Elf.h"
@@ -18,12 +17,12 @@
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
 #include "core/Prefs.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "disasm/Dislib.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -160,7 +159,51 @@ void DoNamesInOperands(Editor& ed) {
     if (ed.Image.ELFSize != 0) ShowPage(ed);
 }
 
+const char* TypeName(DataType t) {
+    static const char* const kNames[] = {"", "u8", "s8", "u16", "s16", "u32", "s32", "u64", "s64", "f32", "f64", ""};
+    return kNames[size_t(t)];
+}
+
 } // namespace
+
+std::string TypedValueText(const Symbol& d, uint32_t address, uint32_t word, uint32_t next, uint32_t byteOrder) {
+    const uint32_t width = DataTypeWidth(d.type);
+    char b[64];
+    std::snprintf(b, sizeof b, "+%X", address - d.address);
+    std::string text = std::string(d.name) + (address != d.address ? b : "") + " (" + TypeName(d.type) + ") =";
+    // The items of the row's word in address order (the word's low part first in a little-endian
+    // layout); an 8-byte item takes the next word as well.
+    const bool little = byteOrder != BO_BE32;
+    if (width == 8) {
+        const uint64_t v = little ? (uint64_t(next) << 32 | word) : (uint64_t(word) << 32 | next);
+        if (d.type == DataType::F64) {
+            double f;
+            std::memcpy(&f, &v, 8);
+            std::snprintf(b, sizeof b, " %g", f);
+        } else if (d.type == DataType::S64) {
+            std::snprintf(b, sizeof b, " %lld", static_cast<long long>(v));
+        } else {
+            std::snprintf(b, sizeof b, " %llu", static_cast<unsigned long long>(v));
+        }
+        return text + b;
+    }
+    for (uint32_t i = 0; i < 4; i += width) {
+        const uint32_t shift = little ? 8 * i : 8 * (4 - width - i);
+        const uint32_t bits = width == 4 ? word : (word >> shift) & ((1u << (8 * width)) - 1);
+        if (d.type == DataType::F32) {
+            float f;
+            std::memcpy(&f, &bits, 4);
+            std::snprintf(b, sizeof b, " %g", double(f));
+        } else if (d.type == DataType::S8 || d.type == DataType::S16 || d.type == DataType::S32) {
+            const int32_t v = width == 4 ? int32_t(bits) : width == 2 ? int16_t(bits) : int8_t(bits);
+            std::snprintf(b, sizeof b, " %d", v);
+        } else {
+            std::snprintf(b, sizeof b, " %u", bits);
+        }
+        text += (i ? "," : "") + std::string(b);
+    }
+    return text;
+}
 
 bool NamesInOperands() {
     return EditorPrefs().Get(kNamesKey) != "0";
@@ -183,6 +226,7 @@ void SymbolsImageChanged(Editor& ed, const std::string& path) {
             }
             if (!failed.empty()) SetStatus(ed, 1, "Symbol files not found: " + failed);
         }
+    LoadTypedNames(ed, path);
     if (ed.Image.ELFSize != 0) ShowPage(ed);
 }
 
@@ -216,6 +260,12 @@ std::string RowSymbolInfo(Editor& ed, int row) {
         info += (info.empty() ? "" : "  ") + std::string("builds ") + Hex8(*built) +
                 (name.empty() ? "" : " (" + name + ")");
     }
+    if (const Symbol* d = ed.Image.Symbols.Containing(shown);
+        d && d->kind == SymbolKind::Data && DataTypeWidth(d->type) != 0) {
+        const bool more = ed.Image.HoldsWord(uint64_t(position) + 4) || m.FileType == FT_ELF;
+        info += (info.empty() ? "" : "  ") +
+                TypedValueText(*d, shown, word, more ? WordAtPosition(ed.Image, position + 4) : 0, m.ByteOrder);
+    }
     return info;
 }
 
@@ -244,6 +294,9 @@ const CommandRow kRows[] = {
      [](const Editor&) { return NamesInOperands(); }},
     {MNU_SAVETEXT_LABELS, [](Editor& ed, uint32_t) { DoSaveWithLabels(ed); }, HasImage, nullptr},
     {MNU_FINDREFS, [](Editor& ed, uint32_t) { DoFindReferences(ed); }, HasImage, nullptr},
+    {MNU_NAMEADDRESS, [](Editor& ed, uint32_t) { DoNameAddress(ed); }, HasImage, nullptr},
+    {MNU_EXPORTSYMBOLS, [](Editor& ed, uint32_t) { DoExportSymbols(ed); }, HasImage, nullptr},
+    {MNU_FINDFUNCTIONS, [](Editor& ed, uint32_t) { DoFindFunctions(ed); }, HasImage, nullptr},
 };
 } // namespace
 

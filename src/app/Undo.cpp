@@ -4,7 +4,7 @@
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "core/ImageState.h"
@@ -14,6 +14,7 @@
 size_t RecordEditStep(Editor& ed, const std::vector<WordWrite>& writes) {
     size_t n = ed.EditHistory.Apply(writes);
     if (n != 0) {
+        ed.NamesUndone.clear(); // a new step drops what could be redone
         ed.Image.eModified = 1;
         NotifyView(ed, VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     }
@@ -22,6 +23,8 @@ size_t RecordEditStep(Editor& ed, const std::vector<WordWrite>& writes) {
 
 void ClearEditHistory(Editor& ed) {
     ed.EditHistory.Clear();
+    ed.NamesDone.clear(); // the naming steps count the word history's steps
+    ed.NamesUndone.clear();
     ed.SavedPointIsFile = ed.Image.eModified == 0;
     ed.SavedPointStatus = ed.StatusText[0];
     ClearRange(ed);
@@ -47,9 +50,4 @@ void ShowHistoryState(Editor& ed) {
         ed.Image.eModified = 1;
         ShowModified(ed);
     }
-}
-
-Prefs& EditorPrefs() {
-    static Prefs prefs;
-    return prefs;
 }

@@ -269,7 +269,9 @@ int Codes(Args& args) {
             uint32_t writes = 0;
             for (uint64_t i = 0; i < n; ++i)
                 writes += ScanCodeWrites(s.Row(i).address, s.type(), s.width());
-            PutPnachHeader(w, PnachImageName(files[0]), writes, nullptr);
+            // Named for the game's first snapshot, as a step's label starts.
+            const std::string& label = s.steps().front().label;
+            PutPnachHeader(w, PnachImageName(label.substr(0, label.rfind(": "))), writes, nullptr);
         }
         for (uint64_t i = 0; i < n; ++i)
             PutScanCodeLines(w, codes, s.Row(i).address, v, s.type(), s.width(), s.bigEndian());

@@ -3,7 +3,8 @@
 
 #include "core/ImageState.h"
 #include "core/LiveImage.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 #include "text/TextKit.h"
 
 #include <cstdio>

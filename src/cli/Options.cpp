@@ -6,7 +6,7 @@
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/SaveStates.h"
 #include "core/SymbolForms.h"
 #include "core/TextWriter.h"

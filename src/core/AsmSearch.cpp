@@ -3,7 +3,6 @@
 
 #include "core/Export.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "isa/Rows.h"

@@ -1,7 +1,7 @@
 #include "core/CheatDatabase.h"
 
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/Settings.h"
 #include "text/TextKit.h"
 

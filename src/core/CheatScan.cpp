@@ -1,7 +1,7 @@
 #include "core/CheatScan.h"
 
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 
 #include <algorithm>
 #include <bit>
@@ -191,7 +191,7 @@ inline bool Cancelled(ScanProgress* p, uint64_t done, uint64_t total) {
 
 // Keeps the candidates of `in` that pass; false when cancelled.
 template <class Test> bool Filter(const ScanSet& in, const Test& test, Kept& out, ScanProgress* progress) {
-    const uint32_t slots = in.slots();
+    const uint32_t slots = in.slotCount();
     if (in.kind() == ScanSet::List) {
         out.isList = true;
         const std::vector<uint32_t>& l = in.list();
@@ -249,7 +249,7 @@ ScanBytes Gather(const ScanSet& set, const Sources& src) {
     if (set.kind() == ScanSet::All && src.align == w) {
         std::memcpy(out, src.mem, n);
     } else if (set.kind() == ScanSet::All) {
-        for (uint32_t s = 0; s < set.slots(); ++s, out += w)
+        for (uint32_t s = 0; s < set.slotCount(); ++s, out += w)
             std::memcpy(out, src.mem + size_t(s) * src.align, w);
     } else if (set.kind() == ScanSet::List) {
         for (uint32_t s : set.list())

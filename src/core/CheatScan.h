@@ -96,7 +96,7 @@ class ScanSet {
 
     Kind kind() const { return kind_; }
     uint64_t count() const { return count_; }
-    uint32_t slots() const { return slots_; }
+    uint32_t slotCount() const { return slots_; }
     const std::vector<uint64_t>& words() const { return words_; }
     const std::vector<uint32_t>& list() const { return list_; }
 

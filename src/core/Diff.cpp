@@ -5,7 +5,7 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/SaveStates.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"

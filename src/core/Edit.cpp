@@ -4,7 +4,8 @@
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "core/ImageState.h"
 
 #include "core/Messages.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/Settings.h"
 
 #include <cstdio>

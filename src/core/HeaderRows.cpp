@@ -3,7 +3,7 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/SaveStates.h"
 #include "core/Settings.h"
 

@@ -12,6 +12,8 @@
 class History {
   public:
     explicit History(WordImage& image) : image_(&image) {}
+    // The words the steps are stored through from now on (a running game's, while attached).
+    void SetImage(WordImage& image) { image_ = &image; }
 
     // Stores the writes in order as one step. Positions that hold no word are skipped. Returns
     // the number of writes stored; a step is recorded only when a word or a mark changed, and it
@@ -23,6 +25,7 @@ class History {
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
+    size_t DoneCount() const { return done_; }
     // Put back the words and marks of the last step done / undone; false when there is none. A
     // step recorded before the last save leaves a word marked when it differs from the saved file
     // (the save cleared the marks it had recorded).

@@ -5,7 +5,7 @@
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/Pnach.h"
 #include "core/SaveStates.h"
 #include "core/Settings.h"

@@ -2,7 +2,7 @@
 
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "text/TextKit.h"
 
 #include <algorithm>
@@ -27,6 +27,23 @@ void LiveImage::Attach(ImageState& img, std::unique_ptr<LiveSource> source) {
     MakeEditMarks(img);
     loaded_.assign((ramSize_ + kPage - 1) / kPage, 0);
     unreadable_ = 0;
+}
+
+void LiveImage::MoveTo(ImageState& img) {
+    if (!img_ || &img == img_) return;
+    *img.Mode = img_->mode();
+    img.ELFData.swap(img_->ELFData);
+    img.ELFSize = img_->ELFSize;
+    img.hData.clear();
+    img.Results.clear();
+    img.rescount = img.reslisted = 0;
+    img.eModified = 0;
+    img.eReadOnly = 0;
+    img.eFileName.clear();
+    img.eFileCRC.reset();
+    img.CurrAddy = 0;
+    MakeEditMarks(img);
+    img_ = &img;
 }
 
 void LiveImage::Detach() {

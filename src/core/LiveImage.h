@@ -18,6 +18,8 @@ class LiveImage {
     // Replaces img with the game's RAM (all zero until read) in the source's mode; eFileName is
     // cleared, since there is no file behind it.
     void Attach(ImageState& img, std::unique_ptr<LiveSource> source);
+    // Hands the attached RAM (read so far) over to `img`, which the image is from then on.
+    void MoveTo(ImageState& img);
     void Detach();
     bool Attached() const { return source_ != nullptr; }
     LiveSource* Source() const { return source_.get(); }

@@ -1,7 +1,7 @@
 #include "core/ModeGuess.h"
 
 #include "core/ImageFiles.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/Settings.h"
 #include "disasm/Decode.h"
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <lzma.h>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -157,6 +159,9 @@ bool Zstd(const std::vector<ByteSpan>& in, std::vector<uint8_t>& out) {
     if (!c) return false;
     const size_t total = Total(in);
     ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, 3);
+    // Large data goes to several workers (a libzstd built without threads keeps to one).
+    if (total >= (size_t(8) << 20))
+        ZSTD_CCtx_setParameter(c, ZSTD_c_nbWorkers, int(std::max(1u, std::min(4u, std::thread::hardware_concurrency()))));
     ZSTD_CCtx_setPledgedSrcSize(c, total);
     out.resize(ZSTD_compressBound(total));
     ZSTD_outBuffer o{out.data(), out.size(), 0};
@@ -231,13 +236,56 @@ bool Encode(Codec c, const std::vector<ByteSpan>& in, std::vector<uint8_t>& out,
     return ok;
 }
 
+namespace {
+
+uLong CrcOf(uLong crc, const uint8_t* p, size_t n) {
+    for (size_t done = 0; done < n;) {
+        size_t k = std::min<size_t>(n - done, 1u << 30);
+        crc = crc32(crc, p + done, uInt(k));
+        done += k;
+    }
+    return crc;
+}
+
+// A large span is checked in pieces on several threads and the pieces' CRCs combined: a whole RAM
+// checked on one thread costs as much as decoding it.
+uLong SpanCrc(uLong crc, const uint8_t* p, size_t n) {
+    constexpr size_t kPiece = size_t(4) << 20;
+    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const size_t pieces = std::min<size_t>(cores, n / kPiece);
+    if (pieces < 2) return CrcOf(crc, p, n);
+    const size_t each = n / pieces;
+    std::vector<uLong> crcs(pieces, 0);
+    std::vector<std::thread> threads;
+    size_t started = 1;
+    try {
+        for (; started < pieces; ++started)
+            threads.emplace_back([&, started] {
+                const size_t from = started * each, to = started + 1 == pieces ? n : from + each;
+                crcs[started] = CrcOf(0, p + from, to - from);
+            });
+    } catch (const std::system_error&) {
+    }
+    crcs[0] = CrcOf(crc, p, each);
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = started; i < pieces; ++i) { // pieces no thread was left for
+        const size_t from = i * each, to = i + 1 == pieces ? n : from + each;
+        crcs[i] = CrcOf(0, p + from, to - from);
+    }
+    uLong all = crcs[0];
+    for (size_t i = 1; i < pieces; ++i) {
+        const size_t from = i * each, to = i + 1 == pieces ? n : from + each;
+        all = crc32_combine(all, crcs[i], z_off_t(to - from));
+    }
+    return all;
+}
+
+} // namespace
+
 uint32_t Crc32(const std::vector<ByteSpan>& in) {
     uLong crc = crc32(0, nullptr, 0);
     for (const ByteSpan& s : in)
-        for (size_t done = 0; done < s.n;) {
-            size_t k = std::min<size_t>(s.n - done, 1u << 30);
-            crc = crc32(crc, s.p + done, uInt(k));
-            done += k;
-        }
+        crc = SpanCrc(crc, s.p, s.n);
     return uint32_t(crc);
 }

@@ -187,6 +187,7 @@ std::string ReadAssign(std::string_view line, Line& out) {
         }
     }
     if (!typed && out.size != 0) out.kind = SymbolKind::Data;
+    if (out.size == 0) out.size = DataTypeWidth(out.type); // one item of its type
     out.name = name;
     out.what = Line::Name;
     return {};

@@ -3,7 +3,7 @@
 
 #include "core/Export.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/Settings.h"
 #include "isa/Processors.h"
 

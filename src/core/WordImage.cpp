@@ -4,7 +4,8 @@
 
 #include "core/Edit.h"
 #include "core/Elf.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
 
 #include <cstdint>

@@ -18,10 +18,11 @@ EditBox::EditBox(Editor& ed, QWidget* parent) : QLineEdit(parent), ed_(ed) {
             [this](const QString& t) { ed_.EditBoxText = t.toStdString(); });
 }
 
-void EditBox::setCellLimit(int limit) {
+void EditBox::setCell(bool hex, int limit) {
+    hex_ = hex;
     setMaxLength(limit);
     // Composed input would bypass the character filter of the hex cells.
-    setAttribute(Qt::WA_InputMethodEnabled, limit != 8);
+    setAttribute(Qt::WA_InputMethodEnabled, !hex);
 }
 
 void EditBox::checkPaste(const QString& before) {
@@ -62,7 +63,7 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     char16_t u = TypedCharacter(e);
-    if (u && maxLength() == 8) {
+    if (u && hex_) {
         char c = u < 0x80 ? EditBoxChar(ed_, char(u)) : 0;
         if (c) insert(QString(QChar(c)));
         return;

@@ -10,8 +10,8 @@ class EditBox : public QLineEdit {
     Q_OBJECT
   public:
     EditBox(Editor& ed, QWidget* parent);
-    // The box's text limit tells the kind of cell: 8 for hex cells, 255 for the instruction cell.
-    void setCellLimit(int limit);
+    // A hex cell takes hex digits only, typed or composed; a text cell anything up to `limit`.
+    void setCell(bool hex, int limit);
     void pasteChecked(QClipboard::Mode mode = QClipboard::Clipboard);
 
   protected:
@@ -24,5 +24,6 @@ class EditBox : public QLineEdit {
 
   private:
     Editor& ed_;
+    bool hex_ = false;
     void checkPaste(const QString& before);
 };

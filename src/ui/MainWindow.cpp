@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"
+#include "app/Live.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 
@@ -8,7 +9,7 @@
 #include "app/EditLoop.h"
 #include "app/Menu.h"
 #include "app/Placement.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
 #include "ui/EditBox.h"
@@ -30,15 +31,16 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWheelEvent>
 
-MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
+MainWindow::MainWindow(QtHost* host) : QMainWindow(nullptr) {
     if (!host) {
         ownHost_ = std::make_unique<QtHost>(this);
         host = ownHost_.get();
     }
     host_ = host;
-    if (auto* q = dynamic_cast<QtHost*>(host)) q->setMainWindow(this);
+    host->setMainWindow(this);
     setWindowTitle(QString::fromLatin1(kMainCaption));
 
     list_ = new PageList(this);
@@ -65,6 +67,7 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
     list_->horizontalHeader()->installEventFilter(this); // the header is part of the list
+    installEventFilter(this);
     // Clicks and the list's own keys move the selection; the editor keeps it.
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (syncingSelection_) return;
@@ -93,6 +96,13 @@ MainWindow::MainWindow(Host* host) : QMainWindow(nullptr) {
     else
         InitNewWindow(editor_);
     OpenWindows().push_back(this);
+    // An attached game's shown rows are read again on each tick; one read takes well under a frame.
+    auto* live = new QTimer(this);
+    connect(live, &QTimer::timeout, this, [this] {
+        if (IsLive(editor_) && editor_.CommandDepth == 0)
+            MainCommand(editor_, LIVE_REFRESH); // not inside a dialog
+    });
+    live->start(LiveRefreshMs);
     ApplyFont();
     Changed(editor_, VIEW_TITLE | VIEW_MENUS | VIEW_STATUS | VIEW_PAGE | VIEW_SELECTION | VIEW_EDIT);
 }
@@ -264,7 +274,7 @@ void MainWindow::SyncEdit() {
         QString text = QString::fromStdString(editor_.EditBoxText);
         {
             QSignalBlocker quiet(edit_);
-            edit_->setCellLimit(editor_.EditBoxLimit);
+            edit_->setCell(EditCellKind(editor_) == CellKind::Hex, editor_.EditBoxLimit);
         }
         edit_->setText(text);
         edit_->setGeometry(list_->cellRect(int(editor_.lvEditedItem.row), int(editor_.lvEditedItem.column)));
@@ -363,68 +373,30 @@ void MainWindow::Wheel(QWheelEvent* e, bool overList) {
     e->accept();
 }
 
-void MainWindow::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton) {
-        MainCommand(editor_, e->button() == Qt::BackButton ? MNU_BACK : MNU_FORWARD);
-        e->accept();
-        return;
-    }
-    QMainWindow::mousePressEvent(e);
-}
-
 void MainWindow::wheelEvent(QWheelEvent* e) {
     Wheel(e, false);
 }
 
 bool MainWindow::ListKeyPress(QKeyEvent* k) {
-    bool ctrl = k->modifiers() & Qt::ControlModifier;
-    bool shift = k->modifiers() & Qt::ShiftModifier;
-    bool alt = k->modifiers() & Qt::AltModifier;
-    switch (k->key()) {
-    case Qt::Key_Up:
-        ListKeyDown(editor_, ListKey::Up, ctrl, shift);
-        return true;
-    case Qt::Key_Down:
-        ListKeyDown(editor_, ListKey::Down, ctrl, shift);
-        return true;
-    case Qt::Key_PageUp:
-        ListKeyDown(editor_, ListKey::PageUp, ctrl, shift);
-        return true;
-    case Qt::Key_PageDown:
-        ListKeyDown(editor_, ListKey::PageDown, ctrl, shift);
-        return true;
-    case Qt::Key_Home:
-        ListKeyDown(editor_, ListKey::Home, ctrl, shift);
-        return true;
-    case Qt::Key_End:
-        ListKeyDown(editor_, ListKey::End, ctrl, shift);
-        return true;
-    case Qt::Key_Right:
-        if (!alt) MainCommand(editor_, MNU_FOLLOW); // Alt+Right is Forward's own shortcut
-        return true;
-    case Qt::Key_Left:
-        if (!alt) MainCommand(editor_, MNU_BACK);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F2:
-        // The keyboard's double-click: the selected row's instruction.
-        if (!editor_.lvEditedItem.active) ListDoubleClick(editor_, 2);
-        return true;
-    default:
-        return false;
-    }
+    static const std::map<int, ListKey> kKeys = {
+        {Qt::Key_Up, ListKey::Up},         {Qt::Key_Down, ListKey::Down},
+        {Qt::Key_PageUp, ListKey::PageUp}, {Qt::Key_PageDown, ListKey::PageDown},
+        {Qt::Key_Home, ListKey::Home},     {Qt::Key_End, ListKey::End},
+        {Qt::Key_Right, ListKey::Right},   {Qt::Key_Left, ListKey::Left},
+        {Qt::Key_Return, ListKey::Enter},  {Qt::Key_Enter, ListKey::Enter},
+        {Qt::Key_F2, ListKey::Enter},
+    };
+    auto it = kKeys.find(k->key());
+    if (it == kKeys.end()) return false;
+    const Qt::KeyboardModifiers m = k->modifiers();
+    ListKeyDown(editor_, it->second,
+                {bool(m & Qt::ControlModifier), bool(m & Qt::ShiftModifier), bool(m & Qt::AltModifier)});
+    return true;
 }
 
 bool MainWindow::ListMousePress(QMouseEvent* m) {
     int row = list_->rowAt(int(m->position().y()));
     switch (m->button()) {
-    case Qt::BackButton:
-        MainCommand(editor_, MNU_BACK);
-        return true;
-    case Qt::ForwardButton:
-        MainCommand(editor_, MNU_FORWARD);
-        return true;
     case Qt::LeftButton:
         if (!(m->modifiers() & Qt::ShiftModifier) || row < 0) return false;
         ExtendListSelection(editor_, row);
@@ -439,6 +411,15 @@ bool MainWindow::ListMousePress(QMouseEvent* m) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // The mouse's back and forward buttons anywhere in the window: this window's own presses come
+    // here too (it filters itself), the list's before the list takes them.
+    if (e->type() == QEvent::MouseButtonPress) {
+        Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
+        if (b == Qt::BackButton || b == Qt::ForwardButton) {
+            ListKeyDown(editor_, b == Qt::BackButton ? ListKey::Back : ListKey::Forward);
+            return true;
+        }
+    }
     if (watched == list_ && e->type() == QEvent::KeyPress) return ListKeyPress(static_cast<QKeyEvent*>(e));
     if (watched == list_->horizontalHeader() && e->type() == QEvent::Wheel) {
         Wheel(static_cast<QWheelEvent*>(e), true);
@@ -458,8 +439,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             Wheel(static_cast<QWheelEvent*>(e), true);
             return true;
         case QEvent::Resize:
-            // The page holds what fits: a new height is a new page.
-            if (editor_.Image.ELFSize != 0) ShowPage(editor_);
+            ListResized(editor_);
             if (editor_.lvEditedItem.active)
                 edit_->setGeometry(
                     list_->cellRect(int(editor_.lvEditedItem.row), int(editor_.lvEditedItem.column)));

@@ -25,7 +25,7 @@ class MainWindow : public QMainWindow, public View {
     Q_OBJECT
   public:
     // With no host, the window's own Qt host (message boxes, file dialogs, choosers) is used.
-    explicit MainWindow(Host* host = nullptr);
+    explicit MainWindow(QtHost* host = nullptr);
     ~MainWindow() override;
 
     // Shows the window at its saved place and size, or at the built-in size centred.
@@ -57,7 +57,6 @@ class MainWindow : public QMainWindow, public View {
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override; // the back and forward buttons anywhere in it
 
   private:
     void BuildMenus();
@@ -75,7 +74,7 @@ class MainWindow : public QMainWindow, public View {
 
     Editor editor_; // first in, last out: the host and the views refer to it
     std::unique_ptr<QtHost> ownHost_;
-    Host* host_;
+    QtHost* host_;
     PageList* list_;
     PageModel* model_;
     EditBox* edit_;

@@ -1,6 +1,9 @@
 #include "ui/PageList.h"
 
+#include "ui/PageModel.h"
+
 #include <QHeaderView>
+#include <QPainter>
 #include <QWheelEvent>
 
 PageList::PageList(QWidget* parent) : QTableView(parent) {
@@ -33,6 +36,20 @@ QRect PageList::cellRect(int row, int column) const {
     int h = verticalHeader()->defaultSectionSize();
     if (model() && row < model()->rowCount()) return visualRect(model()->index(row, column));
     return QRect(columnViewportPosition(column), row * h, columnWidth(column), h);
+}
+
+void PageList::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    if (!model()) return;
+    // A thin rule under the last row of each sized function.
+    QPainter p(viewport());
+    for (int r = 0, n = model()->rowCount(); r < n; ++r) {
+        const QModelIndex i = model()->index(r, 0);
+        if (!model()->data(i, kEndsFunctionRole).toBool()) continue;
+        p.setPen(model()->data(i, Qt::ForegroundRole).value<QColor>());
+        const int y = rowViewportPosition(r) + rowHeight(r) - 1;
+        p.drawLine(0, y, viewport()->width(), y);
+    }
 }
 
 void PageList::wheelEvent(QWheelEvent* e) {

@@ -14,4 +14,5 @@ class PageList : public QTableView {
 
   protected:
     void wheelEvent(QWheelEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };

@@ -26,8 +26,15 @@ QVariant PageModel::data(const QModelIndex& index, int role) const {
         // Chosen per drawn row from the mark array, as nothing is stored per row.
         uint32_t text, back;
         RowColors(ed_, r, text, back);
+        if (role == Qt::ForegroundRole && c == kLabelColumn && ed_.ListRows[size_t(r)].labelFound) {
+            // A found name: halfway to the background.
+            const QColor t = ColorRefToQColor(text), b = ColorRefToQColor(back);
+            return QColor((t.red() + b.red()) / 2, (t.green() + b.green()) / 2, (t.blue() + b.blue()) / 2);
+        }
         return ColorRefToQColor(role == Qt::ForegroundRole ? text : back);
     }
+    case kEndsFunctionRole:
+        return ed_.ListRows[size_t(r)].endsFunction;
     default:
         return {};
     }

@@ -4,6 +4,8 @@
 
 // The model's columns are the editor's three cells, then the label.
 constexpr int kLabelColumn = 3;
+// True for the last row of a sized function, which the list underlines.
+constexpr int kEndsFunctionRole = Qt::UserRole + 1;
 
 struct Editor;
 

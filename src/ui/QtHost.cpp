@@ -1,6 +1,7 @@
 #include "ui/QtHost.h"
 
 #include "app/MainCommands.h"
+#include "ui/CheatSearchWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/FontChooser.h"
 #include "ui/MainWindow.h"
@@ -151,6 +152,26 @@ void QtHost::RunAboutDialog() {
 
 QtHost::~QtHost() {
     CloseSearchWindow();
+    if (CheatSearchWindow* w = cheatWindow()) {
+        w->closeWithMain();
+        delete w;
+    }
+}
+
+CheatSearchWindow* QtHost::cheatWindow() const {
+    return cheat_ && cheat_->isOpen() ? cheat_.data() : nullptr;
+}
+
+// One Cheat Search window per main window; asked again, it comes to the front.
+void QtHost::OpenCheatWindow(const CheatLinks& links) {
+    if (!cheatWindow()) {
+        cheat_ = new CheatSearchWindow(links, main_);
+        cheat_->show();
+    }
+    cheat_->setLinks(links);
+    cheat_->showNormal();
+    cheat_->raise();
+    cheat_->activateWindow();
 }
 
 SearchWindow* QtHost::searchWindow() const {

@@ -6,6 +6,7 @@
 
 class QWidget;
 class SearchWindow;
+class CheatSearchWindow;
 
 class QtHost : public Host {
   public:
@@ -39,6 +40,11 @@ class QtHost : public Host {
                     size_t& index) override;
     void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
+    bool ChooseLiveTarget(const std::vector<LiveCandidate>& found,
+                          std::string& spec) override; // AttachDialog.cpp
+
+    void OpenCheatWindow(const CheatLinks& links) override;
+    CheatSearchWindow* cheatWindow() const;
 
     // The open search window (hwndSearch), or null.
     SearchWindow* searchWindow() const;
@@ -47,6 +53,7 @@ class QtHost : public Host {
     QWidget* owner_;
     QWidget* main_;
     QPointer<SearchWindow> search_;
+    QPointer<CheatSearchWindow> cheat_;
 };
 
 // The file prompts on their own, for tests to drive.

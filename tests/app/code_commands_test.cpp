@@ -4,7 +4,8 @@
 
 #include "app/Undo.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 #include "core/Pnach.h"
 
 using fixtures::Bytes;

@@ -7,7 +7,7 @@
 #include "app/Search.h"
 #include "app/UserMode.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 #include "disasm/Dislib.h"
 
 #include <climits>
@@ -174,7 +174,7 @@ class DamagedSettings : public EditorTest {
         Type("nop");
         EditBoxKey(ed, EditKey::Enter);
         EditBoxKey(ed, EditKey::Escape);
-        ListKeyDown(ed, ListKey::PageDown, false);
+        ListKeyDown(ed, ListKey::PageDown);
         MainWheel(ed, -120, false, true, 3);
         for (int r = 0; r < int(ed.ListRows.size()); ++r) {
             uint32_t text, back;

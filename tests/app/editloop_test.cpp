@@ -6,7 +6,8 @@
 #include "app/Undo.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 #include "core/Prefs.h"
 
 #include <filesystem>
@@ -37,10 +38,10 @@ class EditLoopTest : public EditorTest {
 TEST_F(EditLoopTest, ShiftKeysExtendARangeOverPagesAndAPlainMoveCollapsesIt) {
     OpenRam();
     SelectListRow(ed, 2);
-    ListKeyDown(ed, ListKey::Down, false, true);
+    ListKeyDown(ed, ListKey::Down, {false, true});
     EXPECT_EQ(ed.ListRange.first(), 8u);
     EXPECT_EQ(ed.ListRange.last(), 12u);
-    ListKeyDown(ed, ListKey::PageDown, false, true); // the page moves by 9 rows, the caret with it
+    ListKeyDown(ed, ListKey::PageDown, {false, true}); // the page moves by 9 rows, the caret with it
     EXPECT_EQ(ed.Image.CurrAddy, 36u);
     EXPECT_EQ(ed.ListRange.anchor, 8u);
     EXPECT_EQ(ed.ListRange.caret, 48u);
@@ -56,14 +57,14 @@ TEST_F(EditLoopTest, ShiftKeysExtendARangeOverPagesAndAPlainMoveCollapsesIt) {
     for (int r = 0; r < 10; ++r)
         EXPECT_EQ(RowSelected(ed, r), r <= 6) << r;
 
-    ListKeyDown(ed, ListKey::Home, false, true);
+    ListKeyDown(ed, ListKey::Home, {false, true});
     EXPECT_EQ(ed.ListRange.caret, 24u);
     ExtendListSelection(ed, 9); // Shift+click
     EXPECT_EQ(ed.ListRange.anchor, 8u);
     EXPECT_EQ(ed.ListRange.caret, 60u);
     EXPECT_EQ(ed.ListRange.rows(), 14u);
 
-    ListKeyDown(ed, ListKey::Up, false); // a plain move: one row again
+    ListKeyDown(ed, ListKey::Up); // a plain move: one row again
     EXPECT_EQ(ed.ListRange.anchor, 56u);
     EXPECT_EQ(ed.ListRange.caret, 56u);
     MainWheel(ed, -120, false, true, 3); // one row stays at its address as a range does
@@ -252,7 +253,7 @@ TEST_F(EditLoopTest, FollowBackAndForwardShareOneHistoryWithGoToAndSearch) {
     OpenRam(w);
     SelectListRow(ed, 2);
     EXPECT_EQ(ed.TargetText, "Target 00000040");
-    ListKeyDown(ed, ListKey::Down, false);
+    ListKeyDown(ed, ListKey::Down);
     EXPECT_EQ(ed.TargetText, "");
     MainCommand(ed, MNU_FOLLOW); // not a jump: stays
     EXPECT_EQ(ed.Image.CurrAddy, 0u);
@@ -457,3 +458,25 @@ TEST_F(EditLoopTest, UndoingEveryStepGivesBackTheOpenedImage) {
 }
 
 } // namespace
+
+// The list's own keys and the mouse's side buttons as the window forwards them.
+TEST_F(EditLoopTest, ArrowsEnterAndSideButtonsReachTheirCommands) {
+    std::vector<uint32_t> w = Counting(64);
+    w[2] = 0x08000010; // J 00000040
+    OpenRam(w);
+    SelectListRow(ed, 2);
+    ListKeyDown(ed, ListKey::Right, {.alt = true}); // Alt+Right is Forward's shortcut, not Follow
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
+    ListKeyDown(ed, ListKey::Right);
+    EXPECT_EQ(ed.Image.CurrAddy, 0x40u);
+    ListKeyDown(ed, ListKey::Back);
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
+    ListKeyDown(ed, ListKey::Forward);
+    EXPECT_EQ(ed.Image.CurrAddy, 0x40u);
+    ListKeyDown(ed, ListKey::Left);
+    EXPECT_EQ(ed.Image.CurrAddy, 0u);
+    ListKeyDown(ed, ListKey::Enter);
+    EXPECT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+    EXPECT_EQ(EditCellKind(ed), CellKind::Text);
+}

@@ -6,7 +6,7 @@
 #include "app/Search.h"
 #include "core/AsmSearch.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 
 #include <csignal>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "app/UserMode.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -89,7 +89,7 @@ TEST_F(EditorTest, OpenSetsTitleMenusAndFirstRow) {
 TEST_F(EditorTest, FailedOrCancelledOpenChangesNothing) {
     Mode(MNU_PS2_RAM);
     std::string first = Open("dump.bin", Counting(64));
-    ListKeyDown(ed, ListKey::PageDown, false);
+    ListKeyDown(ed, ListKey::PageDown);
     uint32_t addy = ed.Image.CurrAddy;
     auto rows = ed.ListRows;
 

@@ -3,7 +3,7 @@
 #include "main_fakes.h"
 
 #include "app/CommandTable.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "core/Prefs.h"
 #include "core/Settings.h"
 

@@ -4,7 +4,8 @@
 #include "asm/ASMlib.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 
 TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
     for (uint32_t mode : {MNU_PS2_RAM, MNU_N64_RAM_BE}) {
@@ -229,7 +230,7 @@ TEST_F(EditorTest, ElfStoresThroughTheSections) {
 
 TEST_F(EditorTest, NoImageNoChange) {
     // ELF mode shows zero rows before any file; editing them changes nothing.
-    ListKeyDown(ed, ListKey::PageDown, false);
+    ListKeyDown(ed, ListKey::PageDown);
     ASSERT_EQ(ed.ListRows.size(), 10u);
     Edit(0, 1);
     Type("1");

@@ -4,7 +4,7 @@
 #include "core/Edit.h"
 #include "core/Export.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 
 TEST_F(EditorTest, PageSizeFromTheListGeometry) {
     struct Case {
@@ -96,46 +96,46 @@ TEST_F(EditorTest, PagingKeys) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(256));
     SelectListRow(ed, 3);
-    ListKeyDown(ed, ListKey::PageDown, false);
+    ListKeyDown(ed, ListKey::PageDown);
     EXPECT_EQ(ed.Image.CurrAddy, 36u); // the last row becomes the first
     EXPECT_EQ(ed.ListSelection, 3);
-    ListKeyDown(ed, ListKey::PageUp, false);
+    ListKeyDown(ed, ListKey::PageUp);
     EXPECT_EQ(ed.Image.CurrAddy, 0u);
     EXPECT_EQ(ed.ListSelection, 3);
-    ListKeyDown(ed, ListKey::Down, true);
+    ListKeyDown(ed, ListKey::Down, {true});
     EXPECT_EQ(ed.Image.CurrAddy, 36u);
-    ListKeyDown(ed, ListKey::Up, true);
+    ListKeyDown(ed, ListKey::Up, {true});
     EXPECT_EQ(ed.Image.CurrAddy, 0u);
 
-    ListKeyDown(ed, ListKey::Down, false); // a middle row: only the selection moves
+    ListKeyDown(ed, ListKey::Down); // a middle row: only the selection moves
     EXPECT_EQ(ed.Image.CurrAddy, 0u);
     EXPECT_EQ(ed.ListSelection, 4);
     SelectListRow(ed, 9);
-    ListKeyDown(ed, ListKey::Down, false); // the last row of a full page scrolls by a word
+    ListKeyDown(ed, ListKey::Down); // the last row of a full page scrolls by a word
     EXPECT_EQ(ed.Image.CurrAddy, 4u);
     EXPECT_EQ(ed.ListSelection, 9);
     EXPECT_EQ(ed.ListRows[0].text[1], "00001001");
     SelectListRow(ed, 0);
-    ListKeyDown(ed, ListKey::Up, false);
-    ListKeyDown(ed, ListKey::Up, false); // clamped at 0, the same page again
+    ListKeyDown(ed, ListKey::Up);
+    ListKeyDown(ed, ListKey::Up); // clamped at 0, the same page again
     EXPECT_EQ(ed.Image.CurrAddy, 0u);
     EXPECT_EQ(ed.ListSelection, 0);
     SelectListRow(ed, -1);
-    ListKeyDown(ed, ListKey::Up, false);
+    ListKeyDown(ed, ListKey::Up);
     EXPECT_EQ(ed.ListSelection, 0);
 
     // Near the end the page is no longer full and Down stops scrolling.
     ed.Image.CurrAddy = 1024 - 40;
     ShowPage(ed);
     SelectListRow(ed, 9);
-    ListKeyDown(ed, ListKey::Down, false);
+    ListKeyDown(ed, ListKey::Down);
     EXPECT_EQ(ed.Image.CurrAddy, 1024u - 36);
     ASSERT_EQ(ed.ListRows.size(), 9u);
     SelectListRow(ed, 8);
-    ListKeyDown(ed, ListKey::Down, false);
+    ListKeyDown(ed, ListKey::Down);
     EXPECT_EQ(ed.Image.CurrAddy, 1024u - 36);
     EXPECT_EQ(ed.ListSelection, 8);
-    ListKeyDown(ed, ListKey::PageDown, false); // past the end: fewer rows, or none
+    ListKeyDown(ed, ListKey::PageDown); // past the end: fewer rows, or none
     EXPECT_EQ(ed.ListRows.size(), 0u);
 }
 

@@ -3,9 +3,9 @@
 #include "main_fakes.h"
 
 #include "app/EditLoop.h"
-#include "app/Features.h"
+#include "app/EditorPrefs.h"
 #include "app/Search.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/Prefs.h"

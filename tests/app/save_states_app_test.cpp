@@ -2,7 +2,7 @@
 #include "main_fakes.h"
 
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/SaveStates.h"
 #include "fixtures/StateFixtures.h"
 

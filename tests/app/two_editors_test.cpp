@@ -3,7 +3,7 @@
 #include "main_fakes.h"
 
 #include "app/EditLoop.h"
-#include "app/Symbols.h"
+#include "app/SymbolCommands.h"
 #include "app/Undo.h"
 #include "core/ImageState.h"
 

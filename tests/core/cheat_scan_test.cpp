@@ -3,7 +3,7 @@
 #include "core/CheatScan.h"
 #include "core/CodeList.h"
 #include "core/Export.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 #include "fixtures/Fixtures.h"

@@ -5,7 +5,7 @@
 #include "core/Export.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 #include "core/Pnach.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"

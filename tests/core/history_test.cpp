@@ -4,7 +4,8 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 

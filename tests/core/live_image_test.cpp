@@ -3,7 +3,7 @@
 #include "core/ImageState.h"
 #include "core/LiveImage.h"
 #include "core/LiveSource.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/Prefs.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PineServer.h"

@@ -4,7 +4,7 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 

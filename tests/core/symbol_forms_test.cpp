@@ -46,7 +46,7 @@ TEST(SymbolForms, ReadsEachFormWithItsSizesAndKinds) {
          {{0x801378C0, "osInitialize", 0, F, DataType::None},
           {0x8022E0E0, "RawHuffmanTable", 0x100, D, DataType::None},
           {0x802D5F4C, "create_particle_effect", 0, F, DataType::None},
-          {0x80300000, "gLives", 0, D, DataType::S32},
+          {0x80300000, "gLives", 4, D, DataType::S32},
           {0x80300010, "sBuffer", 64, D, DataType::None}}},
         {"splat undefined_syms",
          "osTvType = 0x80000300;\nosRomBase = 0x80000308;\n",

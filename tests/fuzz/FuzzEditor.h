@@ -2,6 +2,7 @@
 // and a list of a chosen height, plus checks of what the editor shows.
 #pragma once
 #include "app/Commands.h"
+#include "app/Editor.h"
 #include "app/Page.h"
 #include "app/View.h"
 #include "core/Settings.h"
@@ -11,6 +12,12 @@
 #include <string>
 
 namespace fuzz {
+
+// The one editor a harness drives.
+inline Editor& TheEditor() {
+    static Editor e;
+    return e;
+}
 
 // Every save prompt answers with `savePath`, every open prompt with `openPath` (an empty path
 // cancels); questions are answered No.
@@ -37,21 +44,21 @@ struct ScriptHost : Host {
 // A list `rows` rows high (0: too small for a single row).
 struct RowsView : View {
     int rows = 26;
-    void Changed(unsigned) override {}
+    void Changed(Editor&, unsigned) override {}
     ListMetrics Metrics() override { return {true, 20 + 16 * rows, 20, 16}; }
 };
 
 // What every page must look like: never more rows than fit, and every cell well formed.
-inline void CheckPage(int rows) {
-    if (ListRows.size() > size_t(rows > 0 ? rows : 0)) __builtin_trap();
-    for (const ListRow& r : ListRows) {
+inline void CheckPage(Editor& ed, int rows) {
+    if (ed.ListRows.size() > size_t(rows > 0 ? rows : 0)) __builtin_trap();
+    for (const ListRow& r : ed.ListRows) {
         if (r.text[0].size() != 8 || r.text[1].size() != 8) __builtin_trap();
         if (r.text[2].empty() || r.text[2].size() > 64) __builtin_trap();
     }
-    if (ListSelection >= int(ListRows.size())) __builtin_trap();
-    for (int i = 0; i < int(ListRows.size()); ++i) {
+    if (ed.ListSelection >= int(ed.ListRows.size())) __builtin_trap();
+    for (int i = 0; i < int(ed.ListRows.size()); ++i) {
         uint32_t text, back;
-        RowColors(i, text, back);
+        RowColors(ed, i, text, back);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Messages.h"
-#include "core/Misc.h"
 #include "core/Settings.h"
 #include "fuzz/FuzzCommon.h"
 #include "fuzz/FuzzEditor.h"
@@ -63,15 +62,17 @@ std::string HexText(uint32_t v, size_t digits) {
 }
 
 void EditCell(fuzz::Input& in, int column, const std::string& text) {
-    MainCommand(LSV_BEGINEDIT, uint32_t(in.u8() % 32) | uint32_t(column) << 16);
-    EditBoxText = text;
-    MainCommand(LSV_ENDEDIT, 1);
-    MainCommand(LSV_ENDEDIT, 0); // the edit that opened on the next row
+    Editor& ed = fuzz::TheEditor();
+    MainCommand(ed, LSV_BEGINEDIT, uint32_t(in.u8() % 32) | uint32_t(column) << 16);
+    ed.EditBoxText = text;
+    MainCommand(ed, LSV_ENDEDIT, 1);
+    MainCommand(ed, LSV_ENDEDIT, 0); // the edit that opened on the next row
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Editor& ed = fuzz::TheEditor();
     static fuzz::ScriptHost host;
     static fuzz::RowsView view;
     static bool init = [] {
@@ -84,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.messages = 0;
     host.savePath.clear();
     Settings = Defaults;
-    ResetElfState(Image);
-    Image.N64Header = {};
-    FreeShit(Image);
-    Image.rescount = 0;
-    ResetEditor();
-    AttachEditor(&host, &view);
-    InitMainWindow();
+    ResetElfState(ed.Image);
+    ed.Image.N64Header = {};
+    FreeShit(ed.Image);
+    ed.Image.rescount = 0;
+    ResetEditor(ed);
+    AttachEditor(ed, &host, &view);
+    InitMainWindow(ed);
     Settings.CurrentMode = PickMode(in);
     ModeRecord after = PickMode(in);
     view.rows = in.u8() % 48;
@@ -110,88 +111,88 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(file.data(), 1, file.size(), f);
         std::fclose(f);
     }
-    if (!OpenPath(path, 0)) {
-        if (Image.ELFSize != 0 || !ListRows.empty()) __builtin_trap(); // a failed open shows nothing
-        AttachEditor(nullptr, nullptr);
+    if (!OpenPath(ed, path, 0)) {
+        if (ed.Image.ELFSize != 0 || !ed.ListRows.empty()) __builtin_trap(); // a failed open shows nothing
+        AttachEditor(ed, nullptr, nullptr);
         return 0;
     }
-    fuzz::CheckPage(rows);
+    fuzz::CheckPage(ed, rows);
 
     // Saved before any change, the file comes back byte for byte.
     host.savePath = saved;
-    MainCommand(MNU_SAVEAS);
+    MainCommand(ed, MNU_SAVEAS);
     if (ReadAll(saved) != file) __builtin_trap();
 
     // A mode change keeps the image; a file read as an ELF leaves its sections for the lookups.
     if (std::FILE* f = file.empty() ? nullptr : fmemopen(file.data(), file.size(), "rb")) {
-        if (ReadELF32Headers(Image, f) == 0) std::fclose(f); // on failure it has closed the file itself
+        if (ReadELF32Headers(ed.Image, f) == 0) std::fclose(f); // on failure it has closed the file itself
     }
     if (keys & 0x80) Settings.CurrentMode = after;
 
     for (uint32_t p : positions) {
-        JumpTo(p);
-        fuzz::CheckPage(rows);
+        JumpTo(ed, p);
+        fuzz::CheckPage(ed, rows);
     }
-    JumpTo(Image.CurrAddy & 0x1FFFFFC);
+    JumpTo(ed, ed.Image.CurrAddy & 0x1FFFFFC);
     for (int i = 0; i < 6; ++i) {
-        SelectListRow(int(in.u8() % 40) - 4);
-        ListKeyDown(ListKey((keys >> i) & 3), (keys >> i) & 4);
-        MainWheel((keys & 1) ? 120 : -120, keys & 2, true, int(keys % 5) - 1);
-        fuzz::CheckPage(rows);
+        SelectListRow(ed, int(in.u8() % 40) - 4);
+        ListKeyDown(ed, ListKey((keys >> i) & 3), {((keys >> i) & 4) != 0});
+        MainWheel(ed, (keys & 1) ? 120 : -120, keys & 2, true, int(keys % 5) - 1);
+        fuzz::CheckPage(ed, rows);
     }
 
     EditCell(in, 1, HexText(values[0], 8));
     EditCell(in, 2, text);
     EditCell(in, 1, text);
-    fuzz::CheckPage(rows);
+    fuzz::CheckPage(ed, rows);
     EditCell(in, 0, HexText(values[1], 8));
-    fuzz::CheckPage(rows);
+    fuzz::CheckPage(ed, rows);
 
     // One export per run (each writer holds a large buffer, which the sanitizers make slow).
     static const uint32_t kExports[] = {MNU_SAVETEXT,  MNU_SAVECHANGES, MNU_CODES_PS2,  MNU_CODES_PS1,
                                         MNU_CODES_N64, MNU_SAVEPAGE,    MNU_CODES_PNACH};
     host.savePath = out;
-    MainCommand(kExports[values[3] % 7]);
+    MainCommand(ed, kExports[values[3] % 7]);
     // The export read back as a code list, and the image compared with the file as opened.
     host.openPath = out;
-    MainCommand(MNU_APPLYCODES);
+    MainCommand(ed, MNU_APPLYCODES);
     host.openPath = path;
-    MainCommand(MNU_COMPARE);
+    MainCommand(ed, MNU_COMPARE);
     host.openPath.clear();
-    fuzz::CheckPage(rows);
+    fuzz::CheckPage(ed, rows);
 
     SearchWindowState search;
-    CreateSearchWindow(search);
+    CreateSearchWindow(ed.Image, search);
     for (int k = 0; k < int(search.kinds.size()); ++k) {
         SelectSearchKind(search, k);
         uint32_t v = search.valueLimit == 4 ? values[2] & 0xFFFF : values[2];
-        SearchPressed(search, HexText(v, size_t(search.valueLimit)), HexText(values[3], 8),
+        SearchPressed(ed.Image, search, HexText(v, size_t(search.valueLimit)), HexText(values[3], 8),
                       [](const std::string&, const std::string&) {});
         for (size_t r = 0; r < search.rows.size() && r < 8; ++r)
             for (int c = 0; c < 3; ++c)
-                ResultCellText(search, r, c);
+                ResultCellText(ed.Image, search, r, c);
         if (!search.rows.empty()) {
-            JumpTo(ResultJumpPosition(search, search.rows.size() - 1));
-            fuzz::CheckPage(rows);
+            JumpTo(ed, ResultJumpPosition(ed.Image, search, search.rows.size() - 1));
+            fuzz::CheckPage(ed, rows);
         }
     }
-    SaveResults([&](std::string& p) {
+    SaveResults(ed.Image, [&](std::string& p) {
         p = out;
         return true;
     });
 
     HeaderView headers;
-    OpenHeaderView(headers);
+    OpenHeaderView(ed.Image, headers);
     for (int c = 0; c < 3; ++c)
-        ChooseHeader(headers, c);
+        ChooseHeader(ed.Image, headers, c);
 
     // Saving the edited image writes the header copy as it was read and exactly ELFSize bytes of
     // image, whatever mode is in force now.
     host.savePath = saved;
     int before = host.messages;
-    MainCommand(MNU_SAVEAS);
-    if (host.messages == before && ReadAll(saved).size() != Image.hData.size() + Image.ELFSize)
+    MainCommand(ed, MNU_SAVEAS);
+    if (host.messages == before && ReadAll(saved).size() != ed.Image.hData.size() + ed.Image.ELFSize)
         __builtin_trap();
-    AttachEditor(nullptr, nullptr);
+    AttachEditor(ed, nullptr, nullptr);
     return 0;
 }

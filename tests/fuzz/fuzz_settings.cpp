@@ -11,7 +11,6 @@
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
 #include "core/Settings.h"
 #include "fuzz/FuzzCommon.h"
 #include "fuzz/FuzzEditor.h"
@@ -37,6 +36,7 @@ void CheckOnScreen(const StartPlacement& p, const std::vector<WinRect>& screens)
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Editor& ed = fuzz::TheEditor();
     static fuzz::ScriptHost host;
     static fuzz::RowsView view;
     INIFile = fuzz::ScratchDir() + "/ELFVorpane.cfg";
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    FreeShit(Image);
-    ResetElfState(Image);
+    FreeShit(ed.Image);
+    ResetElfState(ed.Image);
     LoadSettings();
     // Nothing is repaired on read: the first 356 bytes come back as they were, the rest zero.
     SettingsBytes expected{};
@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (EncodeSettings(Settings) != expected) __builtin_trap();
     Settings.ListFont.FaceName();
 
-    ResetEditor();
-    AttachEditor(&host, &view);
-    InitMainWindow();
+    ResetEditor(ed);
+    AttachEditor(ed, &host, &view);
+    InitMainWindow(ed);
     const std::vector<WinRect> screens = {{0, 0, 1920, 1050}, {-1280, 200, 1280, 984}};
     CheckOnScreen(RestorePlacement(Settings.MainHeight, Settings.MainWidth, Settings.MainSizeType,
                                    Settings.MainPlacement, screens, 960, 680, 30),
@@ -68,41 +68,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A small image under the mode the file left in force.
-    Image.ELFData.assign(256, 0);
-    for (size_t i = 0; i < Image.ELFData.size(); ++i)
-        Image.ELFData[i] = uint8_t(i * 37);
-    Image.ELFSize = 256;
-    MakeEditMarks(Image);
+    ed.Image.ELFData.assign(256, 0);
+    for (size_t i = 0; i < ed.Image.ELFData.size(); ++i)
+        ed.Image.ELFData[i] = uint8_t(i * 37);
+    ed.Image.ELFSize = 256;
+    MakeEditMarks(ed.Image);
     view.rows = 20;
-    Image.CurrAddy = Settings.CurrentMode.FileType == FT_ELF ? 0 : 0x10;
-    ShowPage();
-    fuzz::CheckPage(view.rows);
+    ed.Image.CurrAddy = Settings.CurrentMode.FileType == FT_ELF ? 0 : 0x10;
+    ShowPage(ed);
+    fuzz::CheckPage(ed, view.rows);
     for (uint32_t row = 0; row < 3; ++row) {
-        MainCommand(LSV_BEGINEDIT, row | 1u << 16);
-        EditBoxText = "0000000" + std::to_string(row);
-        MainCommand(LSV_ENDEDIT, 1);
-        MainCommand(LSV_ENDEDIT, 0);
-        MainCommand(LSV_BEGINEDIT, row | 2u << 16);
-        EditBoxText = "addiu a0, a1, 10";
-        MainCommand(LSV_ENDEDIT, 1);
-        MainCommand(LSV_ENDEDIT, 0);
+        MainCommand(ed, LSV_BEGINEDIT, row | 1u << 16);
+        ed.EditBoxText = "0000000" + std::to_string(row);
+        MainCommand(ed, LSV_ENDEDIT, 1);
+        MainCommand(ed, LSV_ENDEDIT, 0);
+        MainCommand(ed, LSV_BEGINEDIT, row | 2u << 16);
+        ed.EditBoxText = "addiu a0, a1, 10";
+        MainCommand(ed, LSV_ENDEDIT, 1);
+        MainCommand(ed, LSV_ENDEDIT, 0);
     }
-    ListKeyDown(ListKey::PageDown, false);
-    fuzz::CheckPage(view.rows);
+    ListKeyDown(ed, ListKey::PageDown);
+    fuzz::CheckPage(ed, view.rows);
 
     SearchWindowState search;
-    CreateSearchWindow(search);
+    CreateSearchWindow(ed.Image, search);
     for (int k = 0; k < int(search.kinds.size()); ++k) {
         SelectSearchKind(search, k);
-        SearchPressed(search, "25", "FF", [](const std::string&, const std::string&) {});
+        SearchPressed(ed.Image, search, "25", "FF", [](const std::string&, const std::string&) {});
         for (size_t r = 0; r < search.rows.size() && r < 4; ++r)
-            ResultCellText(search, r, 2);
+            ResultCellText(ed.Image, search, r, 2);
     }
 
     // Start and close without a size change write back exactly what was read.
     std::remove(INIFile.c_str());
-    if (!MainClose()) __builtin_trap();
-    AttachEditor(nullptr, nullptr);
+    if (!MainClose(ed)) __builtin_trap();
+    AttachEditor(ed, nullptr, nullptr);
     SettingsBytes back{};
     std::FILE* f = std::fopen(INIFile.c_str(), "rb");
     if (!f) __builtin_trap();

@@ -7,7 +7,7 @@
 #include "core/Edit.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/EditBox.h"

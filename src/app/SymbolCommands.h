@@ -24,6 +24,20 @@ void ShowRowSymbolInfo(Editor& ed);
 // The address a LUI or its partner at list position `position` builds.
 std::optional<uint32_t> PairTargetAt(Editor& ed, uint32_t position);
 
+struct Symbol;
+// "lives (s32) = -1": the row's word (and the next, for 8-byte items) as the data name's type.
+std::string TypedValueText(const Symbol& data, uint32_t address, uint32_t word, uint32_t next, uint32_t byteOrder);
+
+// Edit > Name Address..., File > Export Symbols As..., View > Find Functions.
+void DoNameAddress(Editor& ed);
+void DoExportSymbols(Editor& ed);
+void DoFindFunctions(Editor& ed);
+// Undo and redo take a naming step when it is the one waiting; true when one was taken.
+bool NameStepWaiting(const Editor& ed, bool undo);
+bool StepNameHistory(Editor& ed, bool undo);
+// After an image was opened: the names typed into it before, from its names file.
+void LoadTypedNames(Editor& ed, const std::string& imagePath);
+
 // The address cell's text as a name or expression (with names loaded): the page moves there.
 // false with the reason in the status bar.
 bool GoToTyped(Editor& ed, const std::string& text);

@@ -1,5 +1,6 @@
 #include "core/ImageState.h"
-#include "core/Misc.h"
+#include "core/WordAccess.h"
+#include "core/Marks.h"
 #include "core/Settings.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +24,13 @@ TEST(WordAccess, StoreThenLoadInEveryOrder) {
     EXPECT_EQ(b[0], 9);
     EXPECT_EQ(LoadWord(b, 0, 3), 0xFFFFFFFFu);
     EXPECT_EQ(LoadHalfWord(b, 0, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(LoadDoubleWord(b, 0, 8), ~uint64_t(0));
 }
 
-TEST(WordAccess, HalfAndDoubleWords) {
+TEST(WordAccess, HalfWordsAndRomOrders) {
     const uint8_t h[] = {0x12, 0x34};
     EXPECT_EQ(LoadHalfWord(h, 0, 1), 0x3412u);
     EXPECT_EQ(LoadHalfWord(h, 0, 2), 0x3412u);
     EXPECT_EQ(LoadHalfWord(h, 0, 4), 0x1234u);
-    const uint8_t d4[] = {0x80, 0, 0, 0, 0, 0, 0, 1};
-    EXPECT_EQ(LoadDoubleWord(d4, 0, 4), 0x8000000000000001ull);
-    const uint8_t d2[] = {0, 0, 0, 0, 0, 0x80, 0, 0};
-    EXPECT_EQ(LoadDoubleWord(d2, 0, 2), 0x0000000080000000ull); // no sign spread into the high half
     const uint8_t rom[][4] = {{0x40, 0x12, 0x37, 0x80}, {0x37, 0x80, 0x40, 0x12}, {0x80, 0x37, 0x12, 0x40}};
     EXPECT_EQ(LoadWord(rom[0], 0, 1), 0x80371240u);
     EXPECT_EQ(LoadWord(rom[1], 0, 2), 0x80371240u);
@@ -57,29 +53,4 @@ TEST(BitFlags, LayoutAndMarkArraySize) {
     Settings.CurrentMode.WordSize = 0; // damaged settings: counts as 4, never divides by zero
     EXPECT_EQ(MarkArrayBytes(36), 2u);
     EXPECT_EQ(MarkIndex(Image, 32), 8u);
-}
-
-TEST(TextHelpers, HexAndFilter) {
-    EXPECT_EQ(isHex(""), 0);
-    EXPECT_EQ(isHex("1aF"), 1);
-    EXPECT_EQ(isHex("12 "), 0);
-    EXPECT_EQ(isHex("0x10"), 0);
-    EXPECT_EQ(FilterHexChar('g'), 0);
-    EXPECT_EQ(FilterHexChar('c'), 'C');
-    EXPECT_EQ(FilterHexChar('7'), '7');
-    EXPECT_EQ(FilterHexChar(0xE9), 0);
-}
-
-TEST(TextHelpers, TrimAndUpperCase) {
-    char a[] = "  lui a1, 8 \t";
-    EXPECT_EQ(std::string(trim(a)), "lui a1, 8");
-    char b[] = "   ";
-    EXPECT_EQ(std::string(trim(b)), "");
-    EXPECT_EQ(ltrim(nullptr), nullptr);
-    char c[] = "lui a1, 8";
-    EXPECT_EQ(str_ucase(c), 4);
-    EXPECT_EQ(std::string(c), "LUI A1, 8");
-    char d[] = "\xe9t\xe9";
-    EXPECT_EQ(str_ucase(d), 1);
-    EXPECT_EQ(std::string(d), "\xe9T\xe9");
 }

@@ -1,0 +1,369 @@
+#include "app/CheatWindow.h"
+
+#include "app/EditorPrefs.h"
+#include "core/Export.h"
+#include "core/ImageState.h"
+#include "core/Messages.h"
+#include "core/Pnach.h"
+#include "core/Prefs.h"
+#include "core/Settings.h"
+#include "core/TextWriter.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr const char* kPlacementKey = "cheat_window";
+
+std::string Count(uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " candidate" : " candidates");
+}
+
+bool ReadAddress(const std::string& text, uint32_t& v) {
+    std::string t = text;
+    if (t.size() > 2 && t[0] == '0' && (t[1] | 0x20) == 'x') t = t.substr(2);
+    if (t.empty() || t.size() > 8) return false;
+    v = 0;
+    for (char c : t) {
+        int d = c >= '0' && c <= '9'                     ? c - '0'
+                : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10
+                                                         : -1;
+        if (d < 0) return false;
+        v = v << 4 | uint32_t(d);
+    }
+    return true;
+}
+} // namespace
+
+const std::vector<ScanCmp>& CheatFirstCmps() {
+    static const std::vector<ScanCmp> c = {ScanCmp::Eq, ScanCmp::Ne,      ScanCmp::Gt,
+                                           ScanCmp::Lt, ScanCmp::Between, ScanCmp::Unknown};
+    return c;
+}
+
+const std::vector<ScanCmp>& CheatNextCmps(ScanType t) {
+    static const std::vector<ScanCmp> numbers = {
+        ScanCmp::Eq,        ScanCmp::Ne,          ScanCmp::Gt,          ScanCmp::Lt,
+        ScanCmp::Between,   ScanCmp::Changed,     ScanCmp::Unchanged,   ScanCmp::Increased,
+        ScanCmp::Decreased, ScanCmp::IncreasedBy, ScanCmp::DecreasedBy, ScanCmp::EqFirst};
+    static const std::vector<ScanCmp> bytes = {ScanCmp::Eq, ScanCmp::Ne, ScanCmp::Changed, ScanCmp::Unchanged,
+                                               ScanCmp::EqFirst};
+    return t == ScanType::Bytes ? bytes : numbers;
+}
+
+std::string CheatTypeText(ScanType t) {
+    switch (t) {
+    case ScanType::U8:
+        return "8-bit unsigned";
+    case ScanType::U16:
+        return "16-bit unsigned";
+    case ScanType::U32:
+        return "32-bit unsigned";
+    case ScanType::S8:
+        return "8-bit signed";
+    case ScanType::S16:
+        return "16-bit signed";
+    case ScanType::S32:
+        return "32-bit signed";
+    case ScanType::F32:
+        return "32-bit float";
+    case ScanType::Bytes:
+        return "Byte pattern";
+    }
+    return {};
+}
+
+std::string CheatCmpText(ScanCmp c) {
+    switch (c) {
+    case ScanCmp::Eq:
+        return "Equal to";
+    case ScanCmp::Ne:
+        return "Not equal to";
+    case ScanCmp::Gt:
+        return "Greater than";
+    case ScanCmp::Lt:
+        return "Less than";
+    case ScanCmp::Between:
+        return "Between";
+    case ScanCmp::Unknown:
+        return "Unknown initial value";
+    case ScanCmp::Changed:
+        return "Changed";
+    case ScanCmp::Unchanged:
+        return "Unchanged";
+    case ScanCmp::Increased:
+        return "Increased";
+    case ScanCmp::Decreased:
+        return "Decreased";
+    case ScanCmp::IncreasedBy:
+        return "Increased by";
+    case ScanCmp::DecreasedBy:
+        return "Decreased by";
+    case ScanCmp::EqFirst:
+        return "Same as first scan";
+    }
+    return {};
+}
+
+void AddCheatSnapshot(CheatWindowState& s, std::shared_ptr<const ScanSnapshot> snap) {
+    s.snapshots.push_back(std::move(snap));
+    s.snapshot = int(s.snapshots.size()) - 1;
+}
+
+bool AddOpenImageSnapshot(CheatWindowState& s, const ImageState& img, std::string& error) {
+    if (img.ELFSize == 0 || !img.Mode) {
+        error = "No image is open.";
+        return false;
+    }
+    auto snap = std::make_shared<ScanSnapshot>();
+    snap->bytes.assign(img.ELFData.begin(), img.ELFData.begin() + img.ByteEnd());
+    snap->size = img.ByteEnd();
+    snap->mode = img.mode();
+    size_t n = 1;
+    for (const auto& o : s.snapshots)
+        if (o->name.rfind("(open image", 0) == 0) ++n;
+    snap->name = n == 1 ? "(open image)" : "(open image " + std::to_string(n) + ")";
+    AddCheatSnapshot(s, std::move(snap));
+    return true;
+}
+
+bool AddFileSnapshot(CheatWindowState& s, const std::string& path, const ModeRecord& modeInForce) {
+    auto snap = std::make_shared<ScanSnapshot>();
+    if (!LoadScanSnapshot(path, s.search.started() ? s.search.mode() : modeInForce, *snap)) return false;
+    AddCheatSnapshot(s, std::move(snap));
+    return true;
+}
+
+std::string SnapshotText(const ScanSnapshot& snap) {
+    return snap.name + " (" + std::to_string(snap.size) + " bytes)";
+}
+
+std::optional<CheatScanRequest> PrepareCheatScan(const CheatWindowState& s, bool first, std::string& error) {
+    CheatScanRequest r;
+    r.first = first;
+    if (!first && !s.search.started()) {
+        error = "Run a first scan before a next scan.";
+        return std::nullopt;
+    }
+    if (s.snapshot < 0 || size_t(s.snapshot) >= s.snapshots.size()) {
+        error = "Add a snapshot first.";
+        return std::nullopt;
+    }
+    r.snapshot = s.snapshots[size_t(s.snapshot)];
+    r.type = first ? s.type : s.search.type();
+    r.anyAlign = s.anyAlign;
+    ScanQuery& q = r.query;
+    q.cmp = first ? s.firstCmp : s.nextCmp;
+    if (!CmpFits(r.type, q.cmp, first)) {
+        error = CheatCmpText(q.cmp) + " does not apply to " + CheatTypeText(r.type) + ".";
+        return std::nullopt;
+    }
+    if (CmpNeedsValue(q.cmp)) {
+        auto a = ParseScanValue(r.type, s.value, error);
+        if (!a) return std::nullopt;
+        q.a = *a;
+        q.text = s.value;
+    }
+    if (q.cmp == ScanCmp::Between) {
+        auto b = ParseScanValue(r.type, s.value2, error);
+        if (!b) return std::nullopt;
+        q.b = *b;
+        if (q.a.number > q.b.number) std::swap(q.a, q.b);
+        q.text += " " + s.value2;
+    }
+    if (r.type == ScanType::F32 && !s.tolerance.empty()) {
+        auto t = ParseScanValue(ScanType::F32, s.tolerance, error);
+        if (!t || !(t->number >= 0)) {
+            error = "The tolerance is a number of 0 or more.";
+            return std::nullopt;
+        }
+        q.tolerance = t->number;
+    }
+    if (first &&
+        ((!s.from.empty() && !ReadAddress(s.from, r.from)) || (!s.to.empty() && !ReadAddress(s.to, r.to)))) {
+        error = "An address of the range is no hexadecimal number.";
+        return std::nullopt;
+    }
+    if (first) {
+        const ModeRecord& m = r.snapshot->mode;
+        if (!s.from.empty()) r.from = ScanOffsetOf(m, r.from);
+        if (!s.to.empty()) r.to = ScanOffsetOf(m, r.to);
+    }
+    return r;
+}
+
+CheatScanOutcome RunCheatScan(const CheatSearch& current, const CheatScanRequest& r, ScanProgress* progress) {
+    CheatScanOutcome o;
+    if (r.first)
+        o.started =
+            CheatSearch::Start(*r.snapshot, r.type, r.anyAlign, r.from, r.to, r.query, o.error, progress);
+    else
+        o.step = current.ComputeNext(*r.snapshot, r.query, o.error, progress);
+    return o;
+}
+
+bool ApplyCheatScan(CheatWindowState& s, CheatScanOutcome&& o) {
+    if (o.started) {
+        s.search = std::move(*o.started);
+        return true;
+    }
+    if (o.step) {
+        s.search.Push(std::move(*o.step));
+        return true;
+    }
+    return false;
+}
+
+std::string CheatCountText(const CheatWindowState& s) {
+    return s.search.started() ? Count(s.search.count()) : std::string();
+}
+
+std::vector<std::string> CheatStepTexts(const CheatWindowState& s) {
+    std::vector<std::string> r;
+    for (const ScanStep& st : s.search.steps())
+        r.push_back(st.label + ": " + Count(st.set.count()));
+    return r;
+}
+
+uint64_t CheatRowCount(const CheatWindowState& s) {
+    return s.search.count();
+}
+
+std::string CheatCell(const CheatWindowState& s, const ImageState* img, uint64_t row, int column) {
+    if (row >= s.search.count()) return {};
+    ScanRow r = s.search.Row(row);
+    switch (column) {
+    case 0: {
+        char a[9];
+        std::snprintf(a, sizeof a, "%08X", r.address);
+        std::string t = a;
+        if (img)
+            if (const Symbol* sym = img->Symbols.At(r.address)) t += " " + std::string(sym->name);
+        return t;
+    }
+    case 1:
+        return s.search.Value(r.first);
+    case 2:
+        return s.search.Value(r.previous);
+    case 3:
+        return s.search.Value(r.current);
+    default:
+        return {};
+    }
+}
+
+std::optional<uint32_t> CheatResultPosition(const CheatWindowState& s, const ImageState& img, uint64_t row) {
+    if (row >= s.search.count() || img.ELFSize == 0 || !img.Mode) return std::nullopt;
+    ModeRecord a = img.mode(), b = s.search.mode();
+    a.ByteOrder = b.ByteOrder;
+    if (!(a == b) || img.mode().FileType == FT_ELF) return std::nullopt;
+    uint32_t offset = s.search.Row(row).offset & ~3u; // the row holding the value's first byte
+    if (offset >= img.ELFSize) return std::nullopt;
+    return offset;
+}
+
+uint32_t CheatDefaultCodeFormat(const ModeRecord& m) {
+    switch (m.Language & 0xFF) {
+    case CPU_R3000:
+        return CODES_PS1;
+    case CPU_R4300:
+        return CODES_N64;
+    default:
+        return CODES_PNACH;
+    }
+}
+
+std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& rows,
+                                      uint32_t CodeFormat, const std::string& valueText, bool header,
+                                      const std::string& imageName, std::string& error) {
+    const CheatSearch& cs = s.search;
+    if (rows.empty()) {
+        error = "Select a result first.";
+        return std::nullopt;
+    }
+    auto v = ParseScanValue(cs.type(), valueText, error);
+    if (!v) return std::nullopt;
+    if (cs.type() == ScanType::Bytes) {
+        bool wild = false;
+        for (uint8_t m : v->mask)
+            wild |= m != 0xFF;
+        if (wild || v->bytes.size() != cs.width()) {
+            error = "The value to write is " + std::to_string(cs.width()) + " bytes without ??.";
+            return std::nullopt;
+        }
+    }
+    if (CodeFormat == CODES_PNACH && (cs.mode().Language & 0xFF) != CPU_R5900) {
+        error = "PCSX2 pnach codes are for PS2 modes.";
+        return std::nullopt;
+    }
+    std::vector<char> text;
+    TextWriter w;
+    w.AttachMemory(&text);
+    if (header && CodeFormat == CODES_PNACH) {
+        uint32_t writes = 0;
+        for (uint64_t r : rows)
+            writes += ScanCodeWrites(cs.Row(r).address, cs.type(), cs.width());
+        PutPnachHeader(w, PnachImageName(imageName), writes, nullptr);
+    }
+    for (uint64_t r : rows)
+        if (r < cs.count())
+            PutScanCodeLines(w, CodeFormat, cs.Row(r).address, *v, cs.type(), cs.width(), cs.bigEndian());
+    w.Flush();
+    return std::string(text.begin(), text.end());
+}
+
+bool AppendCheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& rows, uint32_t CodeFormat,
+                      const std::string& valueText, const std::string& path, std::string& error) {
+    std::string old;
+    bool exists = false;
+    if (std::ifstream in{path, std::ios::binary}) {
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        old = ss.str();
+        exists = true;
+    }
+    auto lines = CheatCodes(s, rows, CodeFormat, valueText, !exists || old.empty(), path, error);
+    if (!lines) return false;
+    if (!old.empty() && old.back() != '\n') old += "\r\n";
+    TextWriter w;
+    if (!w.Create(path)) {
+        error = "Unable to open file (" + path + ").";
+        return false;
+    }
+    w.Put(old.data(), old.size());
+    w.Put(lines->data(), lines->size());
+    if (!w.Commit()) {
+        error = "Unable to write file (" + path + ").";
+        return false;
+    }
+    return true;
+}
+
+StartPlacement CheatStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
+                                   int frameTop, const WinRect* mainWindow) {
+    int x, y, w, h, maximized;
+    auto saved = EditorPrefs().Get(kPlacementKey);
+    if (saved && std::sscanf(saved->c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &maximized) == 5 &&
+        w >= kMinWindowWidth && h >= kMinWindowHeight && w < 100000 && h < 100000)
+        return {FitOnScreen({x, y, w, h}, screens, frameTop), maximized == 1};
+    if (mainWindow && !screens.empty()) {
+        const int gap = 8;
+        const WinRect& m = *mainWindow;
+        WinRect right{m.x + m.w + gap, m.y + frameTop, builtinW, builtinH};
+        WinRect left{m.x - gap - builtinW, m.y + frameTop, builtinW, builtinH};
+        WinRect chosen = right;
+        if (FitOnScreen(right, screens, frameTop) != right && FitOnScreen(left, screens, frameTop) == left)
+            chosen = left;
+        return {FitOnScreen(chosen, screens, frameTop), false};
+    }
+    return {FitOnScreen({0, 0, builtinW, builtinH}, screens, frameTop), false};
+}
+
+void StoreCheatPlacement(uint32_t sizeType, const WinRect& normal) {
+    if (sizeType == 1) return; // minimised: the last restored place stays
+    char v[96];
+    std::snprintf(v, sizeof v, "%d,%d,%d,%d,%d", normal.x, normal.y, normal.w, normal.h,
+                  sizeType == 2 ? 1 : 0);
+    EditorPrefs().Set(kPlacementKey, v);
+}

@@ -1,0 +1,28 @@
+// The editor attached to a running game: the image is the game's RAM, the shown rows are read
+// again ten times a second, edits and undo go into the game, and frozen words are written back on
+// every refresh.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct CommandRow;
+struct Editor;
+
+// Commands: Attach To Running Game..., Detach, Take Snapshot..., Freeze, Unfreeze, and the
+// window's refresh (LIVE_REFRESH, every LiveRefreshMs).
+std::span<const CommandRow> LiveCommandRows();
+constexpr int LiveRefreshMs = 100;
+
+bool IsLive(const Editor& ed);
+// Attaches to `spec` (pine[:SLOT], duckstation[:PID], gdb:HOST:PORT; a GDB target in the mode in
+// force for the window). A failure is shown in a message box and keeps the image as it was.
+bool AttachToGame(Editor& ed, const std::string& spec);
+// The image stays as last read, as an image without a file.
+void DetachGame(Editor& ed);
+
+// While attached: the colours of a row whose word the game changed a moment ago, or that is
+// frozen; false for a row drawn as usual.
+bool LiveRowColors(const Editor& ed, uint32_t position, uint32_t& text, uint32_t& back);
+// Ticks a changed word keeps its colour.
+constexpr uint32_t LiveChangedTicks = 5;

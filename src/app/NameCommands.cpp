@@ -1,0 +1,253 @@
+// Names the user types, the names file beside the image that keeps them, their undo steps,
+// Export Symbols As and Find Functions.
+#include "app/Commands.h"
+#include "app/EditLoop.h"
+#include "app/Editor.h"
+#include "app/InPlaceEdit.h"
+#include "app/EditorPrefs.h"
+#include "app/Host.h"
+#include "app/MainCommands.h"
+#include "app/Page.h"
+#include "app/SymbolCommands.h"
+
+#include "core/ImageState.h"
+#include "core/ImageSymbols.h"
+#include "core/Messages.h"
+#include "core/Prefs.h"
+#include "core/Settings.h"
+#include "core/SymbolForms.h"
+#include "core/SymbolFunctions.h"
+#include "core/TextWriter.h"
+#include "text/TextKit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kMaxRememberedImages = 64;
+
+// The names file of each image in the second settings file: typednames.K.image=PATH and
+// typednames.K.file=FILE.
+std::string ImageKey(size_t k) {
+    return "typednames." + std::to_string(k) + ".image";
+}
+std::string FileKey(size_t k) {
+    return "typednames." + std::to_string(k) + ".file";
+}
+
+std::optional<std::string> RememberedNamesFile(const std::string& image) {
+    for (size_t k = 0; k < kMaxRememberedImages; ++k)
+        if (EditorPrefs().Get(ImageKey(k)) == image) return EditorPrefs().Get(FileKey(k));
+    return std::nullopt;
+}
+
+void RememberNamesFile(const std::string& image, const std::string& file) {
+    Prefs& p = EditorPrefs();
+    std::optional<size_t> slot;
+    for (size_t k = 0; k < kMaxRememberedImages && !slot; ++k)
+        if (p.Get(ImageKey(k)) == image) slot = k;
+    for (size_t k = 0; k < kMaxRememberedImages && !slot; ++k)
+        if (!p.Get(ImageKey(k))) slot = k;
+    if (!slot) return; // every slot taken: this one is not remembered
+    if (p.Set(ImageKey(*slot), image)) p.Set(FileKey(*slot), file);
+}
+
+// The typed names in the PCSX2 form, written whole or not at all.
+bool WriteNamesFile(Editor& ed) {
+    std::vector<Symbol> typed;
+    for (const Symbol& s : ed.Image.Symbols.symbols())
+        if (s.origin == SymbolOrigin::Typed) typed.push_back(s);
+    std::string text;
+    WriteSymbols(typed, SymbolFormat::Pcsx2, text);
+    TextWriter w;
+    if (!w.Create(ed.NamesFile)) {
+        ShowMessage("Unable to open file (SaveNames,1).", "Error");
+        return false;
+    }
+    w.Put(text.data(), text.size());
+    if (!w.Commit()) {
+        ShowMessage("Unable to write file (SaveNames,2).", "Error");
+        return false;
+    }
+    return true;
+}
+
+std::string TypedNameAt(const Editor& ed, uint32_t address) {
+    for (const Symbol* s = ed.Image.Symbols.At(address);
+         s && s < ed.Image.Symbols.symbols().data() + ed.Image.Symbols.size() && s->address == address; ++s)
+        if (s->origin == SymbolOrigin::Typed) return std::string(s->name);
+    return {};
+}
+
+// Puts `name` (none when empty) as the typed name of `address`; the clash text when the name
+// moved from another address.
+std::string SetTypedName(Editor& ed, uint32_t address, const std::string& name) {
+    SymbolTable& t = ed.Image.Symbols;
+    t.Remove(address, SymbolOrigin::Typed);
+    if (!name.empty()) {
+        Symbol s;
+        s.address = address, s.name = name, s.origin = SymbolOrigin::Typed;
+        t.Add(s);
+    }
+    t.Finish();
+    for (const SymbolClash& c : t.clashes())
+        return "\"" + std::string(c.name) + "\" moved from " + Hex8(c.earlierAddress);
+    return {};
+}
+
+// What the edit box may be asked about: the selected row's target or the address its LUI pair
+// builds, else the row's own address (the page's first row with none selected).
+uint32_t DefaultNameAddress(Editor& ed) {
+    const ModeRecord& m = ed.Image.mode();
+    const int row = ed.ListSelection >= 0 ? ed.ListSelection : 0;
+    const uint32_t position = ed.Image.CurrAddy + 4 * uint32_t(row);
+    if (ed.ListSelection >= 0) {
+        if (std::optional<uint32_t> t = FollowTarget(ed, position)) return (*t + m.VirtualOffset) | m.AddressMask;
+    }
+    return (position + m.VirtualOffset) | m.AddressMask;
+}
+
+// A name every form writes back whole and the assembler can take.
+std::string NameProblem(const std::string& name) {
+    if (name.find_first_of(" \t") != std::string::npos) return "A name holds no blanks.";
+    for (char c : name)
+        if (uint8_t(c) < 0x20 || c == 0x7F || c == ',' || c == '=' || c == ';' || c == '(' || c == ')' ||
+            c == '+' || c == '-')
+            return std::string("A name holds no '") + (uint8_t(c) < 0x20 || c == 0x7F ? '?' : c) + "'.";
+    if (name[0] == '#' || name[0] == '.' || name[0] == '/' || (name[0] >= '0' && name[0] <= '9'))
+        return "A name starts with a letter or '_'.";
+    return {};
+}
+
+void ShowNamed(Editor& ed, uint32_t address, const std::string& name, const std::string& moved) {
+    std::string text = name.empty() ? "Name of " + Hex8(address) + " cleared" : Hex8(address) + " named " + name;
+    if (!moved.empty()) text += " (" + moved + ")";
+    SetStatus(ed, 1, text);
+    ShowPage(ed);
+}
+
+} // namespace
+
+void DoNameAddress(Editor& ed) {
+    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    const uint32_t suggested = DefaultNameAddress(ed);
+    std::string current = TypedNameAt(ed, suggested);
+    if (current.empty())
+        if (const Symbol* s = ed.Image.Symbols.At(suggested)) current = s->name;
+    std::string typed = Hex8(suggested) + (current.empty() ? "" : " " + current);
+    if (!TheHost(ed).PromptText("Name Address", "Address and name (no name clears the typed one):", typed)) return;
+
+    std::string_view line = TrimChars(typed, " \t");
+    const size_t blank = line.find_first_of(" \t");
+    const std::string addressText(line.substr(0, blank));
+    const std::string name(blank == std::string_view::npos ? std::string_view()
+                                                           : TrimChars(line.substr(blank), " \t"));
+    uint32_t address;
+    std::string error;
+    if (!ReadTypedAddress(ed.Image, addressText, address, error)) {
+        SetStatus(ed, 1, error);
+        return;
+    }
+    if (!name.empty())
+        if (std::string why = NameProblem(name); !why.empty()) {
+            SetStatus(ed, 1, why);
+            return;
+        }
+    const std::string before = TypedNameAt(ed, address);
+    if (before == name) return;
+    if (ed.NamesFile.empty()) {
+        // The first typed name: where its file goes, beside the image by default.
+        const std::string image = ed.ImageHasFile ? ed.Image.eFileName : std::string("names");
+        std::string path;
+        if (!TheHost(ed).PromptSaveAs(path, image + ".sym")) return;
+        ed.NamesFile = path;
+        if (ed.ImageHasFile) RememberNamesFile(ed.Image.eFileName, path);
+    }
+    const std::string moved = SetTypedName(ed, address, name);
+    ed.NamesDone.push_back({ed.EditHistory.DoneCount(), address, before, name});
+    ed.NamesUndone.clear();
+    WriteNamesFile(ed);
+    ShowNamed(ed, address, name, moved);
+    NotifyView(ed, VIEW_MENUS);
+}
+
+bool NameStepWaiting(const Editor& ed, bool undo) {
+    const std::vector<Editor::NameStep>& steps = undo ? ed.NamesDone : ed.NamesUndone;
+    return !steps.empty() && steps.back().at == ed.EditHistory.DoneCount();
+}
+
+bool StepNameHistory(Editor& ed, bool undo) {
+    if (!NameStepWaiting(ed, undo)) return false;
+    std::vector<Editor::NameStep>& from = undo ? ed.NamesDone : ed.NamesUndone;
+    Editor::NameStep step = from.back();
+    from.pop_back();
+    const std::string& name = undo ? step.before : step.after;
+    const std::string moved = SetTypedName(ed, step.address, name);
+    (undo ? ed.NamesUndone : ed.NamesDone).push_back(std::move(step));
+    if (!ed.NamesFile.empty()) WriteNamesFile(ed);
+    const Editor::NameStep& done = (undo ? ed.NamesUndone : ed.NamesDone).back();
+    ShowNamed(ed, done.address, undo ? done.before : done.after, moved);
+    NotifyView(ed, VIEW_MENUS);
+    return true;
+}
+
+void LoadTypedNames(Editor& ed, const std::string& imagePath) {
+    ed.NamesFile.clear();
+    ed.NamesDone.clear();
+    ed.NamesUndone.clear();
+    if (imagePath.empty()) return;
+    std::optional<std::string> file = RememberedNamesFile(imagePath);
+    if (!file || file->empty()) return;
+    ed.NamesFile = *file;
+    SymbolFileReport report;
+    std::string error;
+    if (!LoadSymbolFile(*file, ed.Image.Symbols, report, error, SymbolFormat::Auto, SymbolOrigin::Typed))
+        SetStatus(ed, 1, "Names file not found: " + *file);
+}
+
+void DoExportSymbols(Editor& ed) {
+    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    std::string form = "pcsx2";
+    if (!TheHost(ed).PromptText("Export Symbols As",
+                                "Form (text, linker, splat, pcsx2, armips, armips2, ghidra, pj64):", form))
+        return;
+    SymbolFormat f;
+    if (!ParseSymbolFormat(std::string(TrimChars(form, " \t")), f) || f == SymbolFormat::Auto) {
+        SetStatus(ed, 1, "Unknown symbol file form \"" + form + "\".");
+        return;
+    }
+    std::vector<Symbol> names = ed.Image.Symbols.symbols();
+    const bool found = std::any_of(names.begin(), names.end(),
+                                   [](const Symbol& s) { return s.origin == SymbolOrigin::Found; });
+    if (found && !TheHost(ed).AskYesNo("Write the functions found as well?", "Warning"))
+        std::erase_if(names, [](const Symbol& s) { return s.origin == SymbolOrigin::Found; });
+    std::string path;
+    if (!DoFileSave(TheHost(ed), path)) return;
+    std::string text;
+    const size_t skipped = WriteSymbols(names, f, text);
+    TextWriter w;
+    if (!w.Create(path)) {
+        ShowMessage("Unable to open file (SaveSymbols,1).", "Error");
+        return;
+    }
+    w.Put(text.data(), text.size());
+    if (!w.Commit()) {
+        ShowMessage("Unable to write file (SaveSymbols,2).", "Error");
+        return;
+    }
+    const size_t n = names.size() - skipped;
+    SetStatus(ed, 1, std::to_string(n) + (n == 1 ? " name" : " names") + " written to " + path +
+                         (skipped ? "; " + std::to_string(skipped) + " the form cannot hold left out" : ""));
+}
+
+void DoFindFunctions(Editor& ed) {
+    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    SymbolTable& t = ed.Image.Symbols;
+    t.RemoveOrigin(SymbolOrigin::Found);
+    t.Finish();
+    const size_t n = AddFoundFunctions(t, FindImageFunctions(ed.Image, &t));
+    SetStatus(ed, 1, std::to_string(n) + (n == 1 ? " function found" : " functions found"));
+    ShowPage(ed);
+    NotifyView(ed, VIEW_MENUS);
+}

@@ -1,0 +1,61 @@
+// Attach To Running Game: the emulators found, and a field for a GDB target's HOST:PORT.
+#include "ui/QtHost.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+static std::string SpecOf(const LiveSpec& s) {
+    if (s.kind == LiveSpec::Pine) return "pine:" + std::to_string(s.slot);
+    if (s.kind == LiveSpec::DuckStation) return "duckstation:" + s.pid;
+    return "gdb:" + s.host + ":" + s.port;
+}
+
+bool QtHost::ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& spec) {
+    QDialog dlg(main_);
+    dlg.setObjectName("AttachDialog");
+    dlg.setWindowTitle("Attach To Running Game");
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(found.empty()
+                                     ? "No running emulator found. PCSX2 needs its PINE setting on, "
+                                       "DuckStation its shared-memory export."
+                                     : "Running emulators:",
+                                 &dlg));
+    auto* list = new QListWidget(&dlg);
+    list->setObjectName("targets");
+    for (const LiveCandidate& c : found)
+        list->addItem(QString::fromStdString(c.label));
+    if (!found.empty()) list->setCurrentRow(0);
+    layout->addWidget(list);
+    layout->addWidget(new QLabel("GDB target (HOST:PORT), shown in the mode in force:", &dlg));
+    auto* gdb = new QLineEdit(&dlg);
+    gdb->setObjectName("gdb");
+    gdb->setPlaceholderText("localhost:2345");
+    layout->addWidget(gdb);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    buttons->button(QDialogButtonBox::Ok)->setText("Attach");
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+    auto okEnabled = [&] {
+        buttons->button(QDialogButtonBox::Ok)
+            ->setEnabled(!gdb->text().trimmed().isEmpty() || list->currentRow() >= 0);
+    };
+    QObject::connect(gdb, &QLineEdit::textChanged, &dlg, okEnabled);
+    okEnabled();
+    dlg.resize(480, 300);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    const QString typed = gdb->text().trimmed();
+    if (!typed.isEmpty())
+        spec = "gdb:" + typed.toStdString();
+    else if (list->currentRow() >= 0 && size_t(list->currentRow()) < found.size())
+        spec = SpecOf(found[size_t(list->currentRow())].spec);
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,184 @@
+// Edit > Cheat Search...: the command and its window's behaviour over snapshots of a game, what a
+// result leads to (the main list, references, codes), and where the window goes.
+#include "main_fakes.h"
+
+#include "app/CheatWindow.h"
+#include "app/EditorPrefs.h"
+#include "core/Export.h"
+#include "core/Prefs.h"
+
+namespace {
+
+struct CheatHost : ScriptedHost {
+    std::optional<CheatLinks> links;
+    std::optional<std::vector<Reference>> shown;
+    void OpenCheatWindow(const CheatLinks& l) override { links = l; }
+    void ShowReferences(ImageState&, const std::vector<Reference>& refs,
+                        std::function<void(uint32_t)>) override {
+        shown = refs;
+    }
+};
+
+// PS2 RAM of a game: code that stores to the lives counter at 00000100 (LUI at, SW v0 0100(at)),
+// and the counter going 3, 2, 2, 1 while a timer at 00000180 counts.
+fixtures::Bytes Frame(uint32_t lives, uint32_t timer) {
+    std::vector<uint32_t> w(0x200 / 4, 0);
+    w[0] = 0x3C010000; // LUI at,0000
+    w[1] = 0xAC220100; // SW v0,0100(at)
+    w[0x100 / 4] = lives;
+    w[0x180 / 4] = timer;
+    for (size_t i = 0x40; i < w.size(); i += 3)
+        w[i] = uint32_t(i % 4); // small numbers about
+    w[0x100 / 4] = lives;
+    return fixtures::WordsToBytes(w, 1);
+}
+
+class CheatWindow : public EditorTest {
+  protected:
+    CheatHost cheatHost;
+    CheatWindowState s;
+    std::vector<std::string> frames;
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        AttachEditor(ed, &cheatHost, &view);
+        Mode(MNU_PS2_RAM);
+        const uint32_t lives[] = {3, 2, 2, 1};
+        for (int i = 0; i < 4; ++i)
+            frames.push_back(tmp.write("f" + std::to_string(i) + ".bin", Frame(lives[i], 60u * i)));
+    }
+    // One step as the window runs it; false with the reason when refused.
+    bool Step(bool first, ScanCmp c, const std::string& value = "", std::string* why = nullptr) {
+        (first ? s.firstCmp : s.nextCmp) = c;
+        s.value = value;
+        std::string error;
+        auto r = PrepareCheatScan(s, first, error);
+        if (r) {
+            CheatScanOutcome o = RunCheatScan(s.search, *r, nullptr);
+            error = o.error;
+            if (ApplyCheatScan(s, std::move(o))) return true;
+        }
+        if (why) *why = error;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(CheatWindow, TheMenuItemOpensTheWindowOverThisEditor) {
+    auto item = std::find_if(MainMenu.begin(), MainMenu.end(),
+                             [](const MenuItemDef& d) { return d.id == MNU_CHEATSEARCH; });
+    ASSERT_NE(item, MainMenu.end());
+    EXPECT_STREQ(item->text, "Cheat Search...\tCTRL+SHIFT+F");
+    auto refs = std::find_if(MainMenu.begin(), MainMenu.end(),
+                             [](const MenuItemDef& d) { return d.id == MNU_FINDREFS; });
+    EXPECT_LT(refs, item); // after the described Edit items
+    EXPECT_TRUE(std::any_of(MainAccel.begin(), MainAccel.end(), [](const AccelDef& a) {
+        return std::string(a.keys) == "Ctrl+Shift+F" && a.id == MNU_CHEATSEARCH;
+    }));
+    EXPECT_TRUE(MenuEnabled(ed, MNU_CHEATSEARCH)); // snapshot files need no open image
+    cheatHost.opens.push_back(std::make_pair(frames[0], 0u));
+    MainCommand(ed, MNU_OPEN);
+    MainCommand(ed, MNU_CHEATSEARCH);
+    ASSERT_TRUE(cheatHost.links);
+    EXPECT_EQ(cheatHost.links->image, &ed.Image);
+    cheatHost.links->jumpTo(0x100);
+    EXPECT_EQ(ed.Image.CurrAddy, 0x100u);
+    cheatHost.links->references(0x100);
+    ASSERT_TRUE(cheatHost.shown);
+    ASSERT_EQ(cheatHost.shown->size(), 2u); // the LUI and the SW of the pair
+}
+
+TEST_F(CheatWindow, AGameFromSnapshotsToAResultAndItsCodes) {
+    cheatHost.opens.push_back(std::make_pair(frames[0], 0u));
+    MainCommand(ed, MNU_OPEN);
+    std::string why;
+    // The open image is the first snapshot; the rest are files, read in its mode.
+    ASSERT_TRUE(AddOpenImageSnapshot(s, ed.Image, why)) << why;
+    EXPECT_FALSE(Step(false, ScanCmp::Decreased, "", &why)); // no first scan yet
+    EXPECT_FALSE(why.empty());
+    ASSERT_TRUE(Step(true, ScanCmp::Eq, "3"));
+    EXPECT_GT(CheatRowCount(s), 1u);
+    ASSERT_TRUE(AddFileSnapshot(s, frames[1], Settings.CurrentMode));
+    ASSERT_TRUE(Step(false, ScanCmp::Decreased));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[2], Settings.CurrentMode));
+    ASSERT_TRUE(Step(false, ScanCmp::Unchanged));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[3], Settings.CurrentMode));
+    ASSERT_TRUE(Step(false, ScanCmp::DecreasedBy, "1"));
+    EXPECT_EQ(CheatCountText(s), "1 candidate");
+    EXPECT_EQ(CheatStepTexts(s).front().rfind("(open image): eq 3: ", 0), 0u) << CheatStepTexts(s).front();
+    EXPECT_EQ(CheatStepTexts(s).back(), "f3.bin: decreased-by 1: 1 candidate");
+    EXPECT_EQ(CheatCell(s, &ed.Image, 0, 0), "00000100");
+    EXPECT_EQ(CheatCell(s, &ed.Image, 0, 1), "3");
+    EXPECT_EQ(CheatCell(s, &ed.Image, 0, 2), "2");
+    EXPECT_EQ(CheatCell(s, &ed.Image, 0, 3), "1");
+    EXPECT_EQ(CheatResultPosition(s, ed.Image, 0), std::optional<uint32_t>(0x100));
+
+    // Codes: the mode's processor picks pnach; the header counts the writes.
+    EXPECT_EQ(CheatDefaultCodeFormat(Settings.CurrentMode), uint32_t(CODES_PNACH));
+    auto text = CheatCodes(s, {0}, CODES_PNACH, "99", true, "game.bin", why);
+    ASSERT_TRUE(text) << why;
+    EXPECT_NE(text->find("// game.bin"), std::string::npos) << *text;
+    EXPECT_EQ(text->substr(text->size() - 35), "patch=1,EE,00000100,word,00000063\r\n");
+    EXPECT_FALSE(CheatCodes(s, {0}, CODES_PS2, "lots", true, "", why));
+    EXPECT_FALSE(CheatCodes(s, {}, CODES_PS2, "1", true, "", why));
+    // Appended twice: one header, two lines; what the file held stays.
+    std::string out = tmp.path("codes.pnach").string();
+    ASSERT_TRUE(AppendCheatCodes(s, {0}, CODES_PNACH, "99", out, why)) << why;
+    ASSERT_TRUE(AppendCheatCodes(s, {0}, CODES_PNACH, "5", out, why)) << why;
+    std::string file = fixtures::ReadText(out);
+    EXPECT_EQ(file.find("["), file.rfind("["));
+    EXPECT_NE(file.find("word,00000063\r\npatch=1,EE,00000100,word,00000005\r\n"), std::string::npos) << file;
+
+    // Undo back to the first step, then New Search.
+    while (s.search.Undo()) {
+    }
+    EXPECT_EQ(s.search.steps().size(), 1u);
+    s.search.Clear();
+    EXPECT_EQ(CheatCountText(s), "");
+}
+
+TEST_F(CheatWindow, RefusedAndCancelledStepsKeepTheSearch) {
+    ASSERT_TRUE(AddFileSnapshot(s, frames[0], Settings.CurrentMode));
+    std::string why;
+    EXPECT_FALSE(Step(true, ScanCmp::Eq, "3x", &why));
+    EXPECT_NE(why.find("3x"), std::string::npos) << why;
+    ASSERT_TRUE(Step(true, ScanCmp::Eq, "3"));
+    const uint64_t count = CheatRowCount(s);
+    // Another size, read as a snapshot: refused with both sizes.
+    AddFileSnapshot(s, tmp.write("short.bin", fixtures::Bytes(0x100, 0)), Settings.CurrentMode);
+    EXPECT_FALSE(Step(false, ScanCmp::Changed, "", &why));
+    EXPECT_NE(why.find("256 bytes"), std::string::npos) << why;
+    EXPECT_NE(why.find("512 bytes"), std::string::npos) << why;
+    // A file that cannot be read is reported and not added.
+    const size_t n = s.snapshots.size();
+    EXPECT_FALSE(AddFileSnapshot(s, tmp.path("none.bin").string(), Settings.CurrentMode));
+    EXPECT_EQ(s.snapshots.size(), n);
+    // Cancelled midway: nothing changes.
+    AddFileSnapshot(s, frames[1], Settings.CurrentMode);
+    s.nextCmp = ScanCmp::Decreased;
+    auto r = PrepareCheatScan(s, false, why);
+    ASSERT_TRUE(r);
+    ScanProgress p;
+    p.cancel = true;
+    EXPECT_FALSE(ApplyCheatScan(s, RunCheatScan(s.search, *r, &p)));
+    EXPECT_EQ(s.search.steps().size(), 1u);
+    EXPECT_EQ(CheatRowCount(s), count);
+    // A result outside the open image (none open) has no position in the main list.
+    EXPECT_FALSE(CheatResultPosition(s, ed.Image, 0));
+}
+
+TEST_F(CheatWindow, PlacementIsKeptInTheSecondSettingsFile) {
+    const std::vector<WinRect> screens = {{0, 0, 1600, 1000}};
+    const WinRect main{100, 100, 600, 400};
+    EXPECT_EQ(CheatStartPlacement(screens, 500, 400, 20, &main).rect, (WinRect{708, 120, 500, 400}));
+    StoreCheatPlacement(0, {300, 200, 640, 480});
+    StartPlacement p = CheatStartPlacement(screens, 500, 400, 20, &main);
+    EXPECT_EQ(p.rect, (WinRect{300, 200, 640, 480}));
+    StoreCheatPlacement(1, {0, 0, 0, 0}); // minimised: the place stays
+    EXPECT_EQ(CheatStartPlacement(screens, 500, 400, 20, &main).rect, (WinRect{300, 200, 640, 480}));
+    StoreCheatPlacement(2, {300, 200, 640, 480});
+    EXPECT_TRUE(CheatStartPlacement(screens, 500, 400, 20, &main).maximized);
+    EditorPrefs().Set("cheat_window", "12,x,,");
+    EXPECT_EQ(CheatStartPlacement(screens, 500, 400, 20, &main).rect, (WinRect{708, 120, 500, 400}));
+}

@@ -1,0 +1,89 @@
+// The Cheat Search window in Qt: steps run aside and land in the list, keys, and the host keeping
+// one window per main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "core/ImageState.h"
+#include "core/Settings.h"
+#include "fixtures/Fixtures.h"
+#include "ui/CheatSearchWindow.h"
+#include "ui/QtHost.h"
+
+namespace {
+fixtures::Bytes Frame(uint32_t lives) {
+    std::vector<uint32_t> w(0x400, 3); // every word 3 at first: many candidates
+    w[0x40] = lives;
+    return fixtures::WordsToBytes(w, 1);
+}
+
+class CheatWindowUi : public ::testing::Test {
+  protected:
+    fixtures::TempDir dir;
+    QMainWindow main;
+    QtHost host{&main};
+    std::vector<uint32_t> jumps, refs;
+    CheatLinks links;
+
+    void SetUp() override {
+        ResetState();
+        LoadSettings();
+        SelectBuiltinMode(0x301); // PS2 RAM
+        ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", Frame(3)), 0));
+        links.image = &Image;
+        links.jumpTo = [this](uint32_t p) { jumps.push_back(p); };
+        links.references = [this](uint32_t a) { refs.push_back(a); };
+        main.resize(300, 200);
+        main.show();
+    }
+    void TearDown() override { ResetState(); }
+};
+} // namespace
+
+TEST_F(CheatWindowUi, StepsFromTheKeyboardToAResult) {
+    host.OpenCheatWindow(links);
+    CheatSearchWindow* w = host.cheatWindow();
+    ASSERT_TRUE(w);
+    host.OpenCheatWindow(links);
+    EXPECT_EQ(host.cheatWindow(), w); // one window, raised again
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->addOpenImage();
+    w->valueBox()->setFocus();
+    w->valueBox()->setText("3");
+    QTest::keyClick(w->valueBox(), Qt::Key_Return); // Enter runs the first scan
+    w->wait();
+    EXPECT_EQ(w->countLabel()->text(), "1024 candidates");
+    EXPECT_EQ(w->resultsList()->model()->rowCount(), 1024);
+    w->addFiles({dir.write("f1.bin", Frame(2))});
+    w->cmpBox()->setCurrentIndex(w->cmpBox()->findText("Decreased"));
+    QTest::keyClick(w->valueBox(), Qt::Key_Return); // now the next scan
+    w->wait();
+    EXPECT_EQ(w->countLabel()->text(), "1 candidate");
+    QTableView* list = w->resultsList();
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "00000100");
+    EXPECT_EQ(list->model()->index(0, 3).data().toString(), "2");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(jumps, std::vector<uint32_t>{0x100});
+    QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(refs, std::vector<uint32_t>{0x100});
+    // A refused step (another size) changes nothing.
+    w->addFiles({dir.write("short.bin", fixtures::Bytes(16, 0))});
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    w->runStep(false);
+    w->wait();
+    EXPECT_EQ(w->countLabel()->text(), "1 candidate");
+    w->undoStep();
+    EXPECT_EQ(w->countLabel()->text(), "1024 candidates");
+}
