@@ -1,6 +1,7 @@
 #include "app/HeaderView.h"
 
 #include "core/ImageState.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 
 int PrintEhdr(const ImageState& img, std::vector<HeaderRow>& list) {
@@ -25,6 +26,10 @@ int PrintN64Header(const ImageState& img, std::vector<HeaderRow>& list) {
 
 int PrintHeaders(const ImageState& img, std::vector<HeaderRow>& list, int choice) {
     if (img.mode().FileType == FT_N64ROM) return PrintN64Header(img, list);
+    if (IsStateFileType(img.mode().FileType)) { // the state's own rows, read-only
+        list = HeaderRowsFor(img, choice);
+        return 0;
+    }
     switch (choice) {
     case 0:
         return PrintEhdr(img, list);

@@ -1,8 +1,11 @@
 // scan: the cheat search over snapshot files, its state kept in a search file between commands.
+#include "cli/Live.h"
 #include "cli/Verbs.h"
 
 #include "core/CheatScan.h"
 #include "core/Export.h"
+#include "core/ImageState.h"
+#include "core/LiveImage.h"
 #include "core/Pnach.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
@@ -106,6 +109,17 @@ ScanSnapshot LoadSnapshot(const std::string& path, const ModeRecord& mode) {
     return snap;
 }
 
+// The running game's RAM, read whole, as a snapshot (its mode is then in force).
+ScanSnapshot LiveSnapshot(const ModeChoice& choice) {
+    LoadImageOrFail("", choice);
+    ScanSnapshot snap;
+    snap.bytes = Image.ELFData;
+    snap.size = Image.ELFSize;
+    snap.mode = Settings.CurrentMode;
+    snap.name = CliLive().Source()->Caption();
+    return snap;
+}
+
 // The positional arguments of the verbs after start: files, in order.
 std::vector<std::string> TakeFiles(Args& args, const std::function<bool(const std::string&, Args&)>& extra) {
     std::vector<std::string> files;
@@ -154,9 +168,11 @@ int Start(Args& args) {
         throw UsageError{std::string("--cmp ") + ScanCmpName(cmp) + " is no first scan for " +
                          ScanTypeName(*type)};
     ScanQuery q = MakeQuery(*type, cmp, o);
+    // A game is read first: its mode places the range.
+    ScanSnapshot snap = a.mode.live.empty() ? ScanSnapshot{} : LiveSnapshot(a.mode);
     uint32_t lo = from ? AddressToPosition(RequireHex("--from", *from)) : 0;
     uint32_t hi = to ? AddressToPosition(RequireHex("--to", *to)) : 0xFFFFFFFF;
-    ScanSnapshot snap = LoadSnapshot(a.image, Settings.CurrentMode);
+    if (a.mode.live.empty()) snap = LoadSnapshot(a.image, Settings.CurrentMode);
     std::string error;
     auto s = CheatSearch::Start(snap, *type, anyAlign, lo, hi, q, error);
     if (!s) throw Failure{error};
@@ -167,9 +183,12 @@ int Start(Args& args) {
 
 int Next(Args& args) {
     StepOptions o;
-    std::vector<std::string> files =
-        TakeFiles(args, [&](const std::string& opt, Args& rest) { return o.Take(opt, rest); });
-    if (files.size() != 2) throw UsageError{"SEARCH and SNAPSHOT are both needed"};
+    ModeChoice live;
+    std::vector<std::string> files = TakeFiles(args, [&](const std::string& opt, Args& rest) {
+        return o.Take(opt, rest) || TakeLiveOption(opt, rest, live);
+    });
+    if (!live.live.empty() && files.size() != 1) throw UsageError{"--live stands in place of SNAPSHOT"};
+    if (live.live.empty() && files.size() != 2) throw UsageError{"SEARCH and SNAPSHOT are both needed"};
     if (!o.cmp) throw UsageError{"--cmp is required"};
     ScanCmp cmp = CmpOrUsage(*o.cmp);
     CheatSearch s = LoadSearch(files[0]);
@@ -180,10 +199,16 @@ int Next(Args& args) {
     if (s.type() == ScanType::Bytes && CmpNeedsValue(cmp) && q.a.bytes.size() != s.width())
         throw UsageError{"--value: the pattern is " + std::to_string(q.a.bytes.size()) +
                          " bytes; this search's is " + std::to_string(s.width())};
-    ScanSnapshot snap = LoadSnapshot(files[1], s.mode());
+    ScanSnapshot snap;
+    if (live.live.empty()) {
+        snap = LoadSnapshot(files[1], s.mode());
+    } else {
+        Settings.CurrentMode = s.mode(); // a GDB target is read in the search's mode
+        snap = LiveSnapshot(live);
+    }
     std::string error;
     auto step = s.ComputeNext(snap, q, error);
-    if (!step) throw Failure{files[1] + ": " + error};
+    if (!step) throw Failure{(live.live.empty() ? files[1] : live.live) + ": " + error};
     s.Push(std::move(*step));
     SaveSearch(s, files[0]);
     ReportCount(s);
@@ -298,6 +323,8 @@ const Verb kVerbScan = {
     "  scan start --mode MODE [overrides] --type TYPE (--value V | --unknown) [--cmp CMP] [--tolerance X]\n"
     "             [--from ADDR --to ADDR] [--align any] SNAPSHOT -o SEARCH\n"
     "  scan next SEARCH SNAPSHOT --cmp CMP [--value V] [--value2 V] [--tolerance X]\n"
+    "  (--live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of SNAPSHOT: the running\n"
+    "  game's RAM; a gdb target needs --mode on start and is read in the search's mode after)\n"
     "  scan undo SEARCH\n"
     "  scan list SEARCH [--limit N] [-o OUT]\n"
     "  scan codes SEARCH --value V --codes ps2|ps1|n64|pnach [--limit N] [-o OUT]\n"

@@ -17,8 +17,10 @@ static void PrintHelp(std::FILE* out) {
         std::fprintf(out, "  %.*s\n", nl ? int(nl - v->usage) : int(std::strlen(v->usage)), v->usage);
     }
     std::fprintf(out, "\nNumbers are hexadecimal (0x optional). 'vorpane-cli VERB --help' for details.\n"
-                      "Options may come in any order; '-o -' is standard output, '--script -' and\n"
-                      "'--apply-codes -' standard input.\n"
+                      "Options may come in any order, each that takes one value once; '-o -' is\n"
+                      "standard output, '--script -', '--paste -', '--apply-codes -' and '--symbols -'\n"
+                      "standard input. Text inputs may be pipes or FIFOs (read to their end, so <(...)\n"
+                      "works); a leading UTF-8 byte-order mark is skipped; a directory is refused.\n"
                       "No output may be the input file; a failed write to standard output is exit 1.\n"
                       "Exit status: 0 success, 1 the operation failed, 2 wrong usage.\n");
 }

@@ -1,6 +1,8 @@
 // The editor on save states: the offer to switch to a state's mode, editing and saving it back.
 #include "main_fakes.h"
 
+#include "app/HeaderView.h"
+
 #include "core/ImageState.h"
 #include "core/WordAccess.h"
 #include "core/SaveStates.h"
@@ -18,6 +20,11 @@ TEST_F(EditorTest, AStateIsOfferedItsModeThenEditedAndSavedAsAState) {
     EXPECT_EQ(host.questions[0], "Warning: This looks like a PCSX2 save state. Open it in PCSX2 State mode?");
     EXPECT_EQ(GetMenuState(ed, MNU_P2S), MS_CHECKED);
     EXPECT_EQ(GetMenuState(ed, MNU_HEADERS), MS_ENABLED);
+    HeaderView headers;
+    OpenHeaderView(ed.Image, headers);
+    EXPECT_EQ(headers.choices, std::vector<std::string>{"PCSX2 Save State"});
+    ASSERT_FALSE(headers.rows.empty());
+    EXPECT_EQ(headers.rows[0].name, "Version");
     ed.Image.CurrAddy = 0x1000;
     ShowPage(ed);
     Edit(0, 1);

@@ -6,6 +6,9 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,4 +322,21 @@ TEST(CliFaults, CutOrForeignElfFilesAreRefused) {
     auto r = RunCli({"diff", "--mode", "ps2-elf", raw, whole});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Couldn't find ELF header (LoadELF32,1).\n");
+}
+
+// Symbols come from standard input or a FIFO as every other text input does, mark and all.
+TEST(CliFaults, SymbolsFromStandardInputAndFifos) {
+    TempDir dir;
+    std::string raw = dir.write("ram", fixtures::WordsToBytes(kWords, 1));
+    auto r = RunCli({"list", "--mode", "ps2-ram", "--symbols", "-", "--labels", "--from", "0", "--rows", "1", raw},
+                    "\xEF\xBB\xBF" "00000000 start\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "start:\r\n00000000 27BDFFF0  ADDIU     $sp,$sp,FFF0\r\n");
+    std::string fifo = dir.path("names").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << "00000004 second\n"; });
+    r = RunCli({"list", "--mode", "ps2-ram", "--symbols", fifo, "--labels", "--from", "4", "--rows", "1", raw});
+    writer.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("second:\r\n", 0), 0u) << r.out;
 }

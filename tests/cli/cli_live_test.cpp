@@ -154,3 +154,22 @@ TEST(CliLive, DuckStationSharedMemory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LivePcsx2, CheatSearchStepsOnTheRunningGame) {
+    const std::string search = dir.path("s.vcs").string();
+    server->Poke32(0x200000, 100);
+    auto r = RunCli({"scan", "start", "--live", "pine", "--type", "u32", "--value", "100", "--from", "1FFF00",
+                     "--to", "200100", "-o", search});
+    ASSERT_EQ(r.status, 0) << r.err;
+    server->Poke32(0x200000, 99);
+    r = RunCli({"scan", "next", search, "--live", "pine", "--cmp", "decreased"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"scan", "list", search});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 9), "00200000 ") << r.out;
+    EXPECT_EQ(RunCli({"scan", "next", search, "x.bin", "--live", "pine", "--cmp", "changed"}).status, 2);
+}
+
+} // namespace
