@@ -36,6 +36,7 @@ bool CheatKey(string_view k) {
 }
 
 template <class F> void ForEachLine(string_view text, F&& f) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     uint32_t n = 0;
     while (!text.empty()) {
         size_t eol = text.find('\n');

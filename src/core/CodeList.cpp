@@ -472,6 +472,7 @@ std::string CodeList::Span(uint32_t first, uint32_t last) const {
 CodeList ReadCodeList(const char* text, size_t size, uint32_t language, const std::vector<CodeOrigin>* origins) {
     Reader r(language, origins);
     string_view all(text ? text : "", text ? size : 0);
+    if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3); // a byte-order mark is no part of line 1
     uint32_t n = 0;
     for (;;) {
         size_t nl = all.find('\n');

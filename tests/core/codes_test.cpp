@@ -300,6 +300,8 @@ TEST_F(Codes, CommentsBlankLinesAndPnachHeadersPassSilentlyAndEncryptionStopsRaw
                         }));
     EXPECT_TRUE(Read("", CPU_R5900).writes.empty());
     EXPECT_TRUE(Read("", CPU_R5900).skipped.empty());
+    // A byte-order mark (a list saved by a Windows editor) is no part of line 1.
+    EXPECT_EQ(Read("\xEF\xBB\xBF" "20100000 00000001", CPU_R5900).writes.size(), 1u);
     // Bytes that are no text at all are a line like any other.
     std::string junk("\0\xFF\x80\n20100000 00000001", 21);
     CodeList j = Read(junk, CPU_R5900);
@@ -437,6 +439,7 @@ TEST_F(Codes, CheatDatabasesGiveEachCheatsCodesNamedByTheirPlace) {
                            "Name=Other Game (E)\r\n"
                            "Cheat0=\"Infinite Lives\",80100000 0001\r\n";
     EXPECT_TRUE(LooksLikeCheatDatabase(db));
+    EXPECT_EQ(ReadCheatDatabase("\xEF\xBB\xBF" + db.substr(8)).size(), 4u); // a mark before the first section
     EXPECT_FALSE(LooksLikeCheatDatabase("[Infinite Lives]\n8033B21D 0064\n[12345678-9ABCDEF0]\n"));
     std::vector<CheatEntry> all = ReadCheatDatabase(db);
     ASSERT_EQ(all.size(), 4u);
