@@ -132,6 +132,7 @@ void Paste(Editor& ed) {
         SetStatus(ed, 1, r.Message());
         return;
     }
+    SetStatus(ed, 1, ""); // a refusal said before holds no more
     if (r.writes.empty()) return;
     RecordEditStep(ed, r.writes);
     AfterChange(ed);

@@ -39,6 +39,7 @@ struct Editor {
     std::vector<ListRow> ListRows; // exactly the rows of the page
     int ListSelection = -1;        // selected row, -1 for none
     std::string TargetText;        // the selected row's target, for the status bar
+    std::string RowInfoShown;      // the selected row's name and target as last put in StatusText[1]
     // What the menu states follow beyond the image, its history and the settings.
     uint32_t ModeItem = 0;           // the mode item with the check mark, 0 for none
     uint32_t OpenedFileType = 0;     // FileType of the mode the last file was opened in (View > Headers)

@@ -27,6 +27,11 @@ class Host {
     virtual Answer AskYesNoCancel(const std::string& text, const std::string& caption) {
         return AskYesNo(text, caption) ? Answer::Yes : Answer::No;
     }
+    // Whether to save before the image is replaced: Save (Yes), Don't Save (No) or Cancel, Cancel
+    // the default so that Enter loses nothing.
+    virtual Answer AskSaveChanges(const std::string& text, const std::string& caption) {
+        return AskYesNoCancel(text, caption);
+    }
     // Open prompt: filter "All Files (*.*)", the file must exist, a read-only box. false on cancel,
     // leaving both outputs as they were.
     virtual bool PromptOpen(std::string& path, uint32_t& readOnly) = 0;

@@ -16,11 +16,20 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 
+#include <cctype>
+
 // A committed cell is one undo step; as any commit it leaves the image modified, also when the
 // word and its mark were already so.
 static void CommitThroughHistory(Editor& ed, uint32_t p, uint32_t word) {
     RecordEditStep(ed, {{p, word, true}});
     ed.Image.eModified = 1;
+}
+
+static bool IsWholeHexWord(const std::string& text) {
+    if (text.size() != 8) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
 }
 
 void BeginEdit(Editor& ed, uint32_t param) {
@@ -75,11 +84,16 @@ void EndEdit(Editor& ed, uint32_t param) {
         if (image) {
             std::string error, warning;
             uint32_t word;
-            if (AssembleAtPosition(ed.Image, p, text, word, error, &warning)) {
+            if (IsWholeHexWord(text)) {
+                CommitThroughHistory(ed, p, hexentry::GetHexWindow(text)); // as the value cell takes it
+            } else if (AssembleAtPosition(ed.Image, p, text, word, error, &warning)) {
                 CommitThroughHistory(ed, p, word);
                 if (!warning.empty()) SetStatus(ed, 1, warning); // the word is stored all the same
             } else {
+                // Refused: the box stays on its row with the text as typed, to be put right.
                 SetStatus(ed, 1, error);
+                NotifyView(ed, VIEW_EDIT);
+                return;
             }
         }
         break;

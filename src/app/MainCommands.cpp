@@ -201,17 +201,26 @@ static bool SaveImageAs(Editor& ed) {
     return true;
 }
 
-// "Save before exit?" before unsaved changes are dropped. false when the user cancelled, or asked
-// for a save that did not happen (failed or cancelled): the caller then keeps the image.
-bool OfferSave(Editor& ed) {
+// Before unsaved changes are dropped: "Save before exit?" on close, "Save changes to NAME?" when
+// another image replaces this one. false when the user cancelled, or asked for a save that did not
+// happen (failed or cancelled): the caller then keeps the image.
+bool OfferSave(Editor& ed, bool closing) {
     if (ed.Image.eModified != 1) return true;
-    Host::Answer a = TheHost(ed).AskYesNoCancel("Save before exit?", "Warning");
+    std::string name = "Untitled";
+    if (ed.ImageHasFile) name = std::filesystem::path(ed.Image.eFileName).filename().string();
+    Host::Answer a = closing ? TheHost(ed).AskYesNoCancel("Save before exit?", "Warning")
+                             : TheHost(ed).AskSaveChanges("Save changes to " + name + "?", "Warning");
     if (a == Host::Answer::Cancel) return false;
     if (a == Host::Answer::No) return true;
     // An image made by New has no file of its own: writing eFileName would overwrite the last
     // file opened, so it goes through Save As.
     if (ed.Image.eReadOnly == 1 || !ed.ImageHasFile) return SaveImageAs(ed);
     return SaveImage(ed);
+}
+
+static void ClearStatus(Editor& ed) {
+    SetStatus(ed, 0, "");
+    SetStatus(ed, 1, "");
 }
 
 bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
@@ -222,6 +231,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     // A failed open keeps everything as it was: the image, title, menus and page.
     if (!OpenImage(ed.Image, path, readOnly)) return false;
     DetachGame(ed);
+    ClearStatus(ed); // nothing said of the last image holds for this one
     ClearEditHistory(ed);
     NoteRecentFile(ed, path);
     ed.ImageHasFile = true;
@@ -254,6 +264,7 @@ static void DoNew(Editor& ed) {
     DetachGame(ed);
     MainCommand(ed, uint32_t(cmd));
     NewImage(ed.Image, uint32_t(cmd), size); // shows its own message when memory runs out
+    ClearStatus(ed);
     ClearEditHistory(ed);
     ed.Image.hData.clear(); // a new image has no header of its own
     ed.ImageHasFile = false;
@@ -321,7 +332,7 @@ void MainCommand(Editor& ed, uint32_t id, uint32_t param) {
 
 bool MainClose(Editor& ed, bool lastWindow) {
     CancelEditForDialog(ed);
-    if (!OfferSave(ed)) return false;
+    if (!OfferSave(ed, true)) return false;
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
     if (!lastWindow) return true;

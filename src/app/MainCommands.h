@@ -38,5 +38,6 @@ void SetStatus(Editor& ed, int part, const std::string& text);
 ListMetrics CurrentListMetrics(Editor& ed);
 bool HasImage(const Editor& ed); // the items that need an image
 Host& TheHost(Editor& ed);       // the attached host, or one that answers no to everything
-// "Save before exit?" before unsaved changes are dropped: false when the image must stay.
-bool OfferSave(Editor& ed);
+// Before unsaved changes are dropped ("Save before exit?" when closing, "Save changes to NAME?"
+// otherwise): false when the image must stay.
+bool OfferSave(Editor& ed, bool closing = false);

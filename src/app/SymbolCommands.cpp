@@ -269,10 +269,16 @@ std::string RowSymbolInfo(Editor& ed, int row) {
     return info;
 }
 
+// The status bar's second part holds the selected row's name and target, and loses them when the
+// row has none; a message shown since stays.
 void ShowRowSymbolInfo(Editor& ed) {
-    if (!LabelColumnShown(ed) || ed.ListSelection < 0) return;
-    std::string info = RowSymbolInfo(ed, ed.ListSelection);
-    if (!info.empty()) SetStatus(ed, 1, info);
+    std::string info;
+    if (LabelColumnShown(ed) && ed.ListSelection >= 0) info = RowSymbolInfo(ed, ed.ListSelection);
+    if (!info.empty())
+        SetStatus(ed, 1, info);
+    else if (!ed.RowInfoShown.empty() && ed.StatusText[1] == ed.RowInfoShown)
+        SetStatus(ed, 1, "");
+    ed.RowInfoShown = info;
 }
 
 bool GoToTyped(Editor& ed, const std::string& text) {

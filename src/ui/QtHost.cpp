@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <memory>
 
 static const char* const kAllFiles = "All Files (*.*)";
@@ -43,6 +44,16 @@ Host::Answer QtHost::AskYesNoCancel(const std::string& text, const std::string& 
     box.setEscapeButton(QMessageBox::Cancel);
     int r = box.exec();
     return r == QMessageBox::Yes ? Answer::Yes : r == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
+Host::Answer QtHost::AskSaveChanges(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    int r = box.exec();
+    return r == QMessageBox::Save ? Answer::Yes : r == QMessageBox::Discard ? Answer::No : Answer::Cancel;
 }
 
 // "*.*" means every file, as it does on the system the filter text comes from; Qt would require a dot.
@@ -221,8 +232,8 @@ bool QtHost::PromptText(const std::string& title, const std::string& label, std:
     return ok;
 }
 
-bool QtHost::ChooseItem(const std::string& title, const std::string& label, const std::vector<std::string>& items,
-                        size_t& index) {
+bool QtHost::ChooseItem(const std::string& title, const std::string& label,
+                        const std::vector<std::string>& items, size_t& index) {
     QStringList list;
     for (const std::string& i : items)
         list << QString::fromStdString(i);

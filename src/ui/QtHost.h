@@ -19,6 +19,7 @@ class QtHost : public Host {
     void Message(const std::string& text, const std::string& caption) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
+    Answer AskSaveChanges(const std::string& text, const std::string& caption) override;
     bool PromptOpen(std::string& path, uint32_t& readOnly) override;
     bool PromptSave(std::string& path) override;
     bool PromptSaveAs(std::string& path, const std::string& suggested) override;

@@ -130,6 +130,36 @@ TEST_F(EditLoopTest, CopyWritesListingLinesWordsAndCodes) {
     EXPECT_NE(ed.StatusText[1].find("Save As Text"), std::string::npos);
 }
 
+// Each part of the status bar says what holds now: an undo back to the file, another file opened,
+// a paste that worked after one that did not.
+TEST_F(EditLoopTest, TheStatusBarNeverKeepsWhatNoLongerHolds) {
+    OpenRam();
+    Commit(1, "1");
+    EXPECT_EQ(ed.StatusText[0], "Modified");
+    host.clipboard = "not an instruction\n";
+    MainCommand(ed, MNU_PASTE);
+    EXPECT_NE(ed.StatusText[1], "");
+    host.clipboard = "00000000\n";
+    MainCommand(ed, MNU_PASTE);
+    EXPECT_EQ(ed.StatusText[1], "");
+    MainCommand(ed, MNU_UNDO);
+    MainCommand(ed, MNU_UNDO);
+    EXPECT_EQ(ed.Image.eModified, 0u);
+    EXPECT_NE(ed.StatusText[0], "Modified");
+
+    Commit(1, "1");
+    host.opens.push_back(std::make_pair(tmp.write("old.bin", fixtures::WordsToBytes(Counting(4), 1)), 0u));
+    MainCommand(ed, MNU_COMPARE);
+    EXPECT_EQ(ed.StatusText[1], "1 word differs");
+    host.threeWay = {Host::Answer::No};
+    Open("other.bin", Counting(16));
+    EXPECT_EQ(ed.StatusText[0], "");
+    EXPECT_EQ(ed.StatusText[1], "");
+    Commit(1, "1");
+    MainCommand(ed, MNU_UNDO);
+    EXPECT_EQ(ed.StatusText[0], ""); // the new file's own saved state, not the last file's
+}
+
 TEST_F(EditLoopTest, PasteIsAllOrNothingAndOneUndoStep) {
     OpenRam();
     SelectListRow(ed, 2);

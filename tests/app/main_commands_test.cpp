@@ -129,7 +129,7 @@ TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
     host.opens.push_back(std::make_pair(other, 0u));
     MainCommand(ed, MNU_OPEN);
     ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.questions[0], "Warning: Save before exit?");
+    EXPECT_EQ(host.questions[0], "Warning: Save changes to dump.bin?"); // not exiting: the file named
     EXPECT_EQ(ed.Image.eFileName, other);
     EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // dump.bin never written
 
@@ -436,7 +436,8 @@ TEST_F(EditorTest, SaveKeepsTheFilesOwnHeaderAcrossModeChanges) {
     EXPECT_EQ(fixtures::ReadFile(fresh), Bytes(0x100, 0));
 }
 
-// Cancel on "Save before exit?" keeps everything as it was, for Open, New and close alike.
+// Cancel on the save question keeps everything as it was, for Open, New and close alike. Open and
+// New ask "Save changes to NAME?"; close keeps "Save before exit?".
 TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
     Mode(MNU_PS2_RAM);
     std::string path = Open("dump.bin", Counting(64));
@@ -457,6 +458,8 @@ TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
         else
             EXPECT_FALSE(MainClose(ed, true));
         EXPECT_TRUE(host.threeWay.empty()); // the question was asked
+        EXPECT_EQ(host.questions.back(),
+                  cmd ? "Warning: Save changes to dump.bin?" : "Warning: Save before exit?");
         EXPECT_EQ(ed.Image.eFileName, path);
         EXPECT_EQ(ed.Image.ELFSize, 256u);
         EXPECT_EQ(ed.Image.eModified, 1u);

@@ -64,8 +64,20 @@ TEST_F(EditorTest, InstructionCommitAndRefusal) {
     char foo[] = "foo";
     EXPECT_EQ(ed.StatusText[1], std::string(Assemble(0, foo, ed.Image.mode().Language).message));
     EXPECT_FALSE(ed.StatusText[1].empty());
-    EXPECT_EQ(ed.lvEditedItem.row, 2u); // a refusal moves on too
+    // A refusal keeps the box on its row with the text as typed, to be put right.
+    EXPECT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.lvEditedItem.row, 1u);
+    EXPECT_EQ(ed.EditBoxText, "foo");
     EXPECT_TRUE(host.messages.empty());
+    Type("nop");
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ImageWord(ed.Image, 4), 0u);
+    EXPECT_EQ(ed.lvEditedItem.row, 2u);
+    // Eight hex digits are the word itself, as the value cell takes them.
+    Type("DEADBEEF");
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(ImageWord(ed.Image, 8), 0xDEADBEEFu);
+    EXPECT_EQ(ed.lvEditedItem.row, 3u);
 }
 
 TEST_F(EditorTest, F3SwitchesToTheInstructionCell) {

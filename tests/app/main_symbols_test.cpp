@@ -94,6 +94,9 @@ TEST_F(Symbols, LoadedNamesLabelRowsAndTargetsAndBadLinesAreReported) {
     EXPECT_EQ(ed.StatusText[1], "start:  target func = 00000010");
     SelectListRow(ed, 2);
     EXPECT_EQ(ed.StatusText[1], "builds 00000010 (func)");
+    SelectListRow(ed, 5); // a row with neither: the last row's words go
+    EXPECT_EQ(ed.StatusText[1], "");
+    SelectListRow(ed, 2);
     EXPECT_EQ(PairTargetAt(ed, 0xC), std::optional<uint32_t>(0x10));
     // Follow on the pair's partner goes where the pair points.
     SelectListRow(ed, 3);

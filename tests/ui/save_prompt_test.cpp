@@ -8,6 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 
 TEST(SavePrompt, StartsWithTheSuggestedName) {
     fixtures::TempDir tmp;
@@ -26,4 +29,25 @@ TEST(SavePrompt, StartsWithTheSuggestedName) {
     ASSERT_TRUE(host.PromptSaveAs(chosen, "0A1B2C3D.pnach"));
     EXPECT_EQ(typed, "0A1B2C3D.pnach");
     EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).fileName(), "0A1B2C3D.pnach");
+}
+
+// Before another image replaces an edited one: Save, Don't Save, Cancel; Enter takes the default,
+// Cancel, so a key pressed by habit loses and saves nothing.
+TEST(SavePrompt, SaveChangesDefaultsToCancel) {
+    QStringList buttons;
+    QString text;
+    qttest::WhenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QtHost host(nullptr);
+    EXPECT_EQ(host.AskSaveChanges("Save changes to dump.bin?", "Warning"), Host::Answer::Cancel);
+    EXPECT_EQ(text, "Save changes to dump.bin?");
+    EXPECT_TRUE(buttons.contains("Don't Save")) << buttons.join(",").toStdString();
 }
