@@ -232,7 +232,8 @@ bool WriteSaveState(const SaveState& s, const uint8_t* ram, std::vector<uint8_t>
             out.insert(out.end(), comp.begin(), comp.end());
             out.insert(out.end(), f + s.dataOffset + s.dataSize, f + s.file.size());
             const uint32_t grown = uint32_t(comp.size()) - s.dataSize; // modulo 2^32: offsets shift by it
-            PutLe32(&out[0xCC], uint32_t(comp.size()));
+            // Stored data that stated no compressed size of its own keeps stating none.
+            if (!(s.codec == Codec::Store && Le32(&s.file[0xCC]) == 0)) PutLe32(&out[0xCC], uint32_t(comp.size()));
             PutLe32(&out[0xD0], uint32_t(total));
             // The media path and the screenshot keep their bytes; past the data they move with it.
             for (size_t at : {size_t(0xAC), size_t(0xC4)})

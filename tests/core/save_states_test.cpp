@@ -333,3 +333,17 @@ TEST_F(SaveStates, HeaderRowsNameWhatTheStateIs) {
         }
     }
 }
+
+// Uncompressed data leaves nothing to differ: an unchanged state saves byte for byte, whether or
+// not its header states a compressed size for it.
+TEST_F(SaveStates, AnUnchangedStoredStateSavesByteForByte) {
+    const Bytes duck = fixtures::MakeDuckStation(fixtures::StateRam(2 * kMiB), 0);
+    Bytes noSize = duck;
+    std::fill(noSize.begin() + 0xCC, noSize.begin() + 0xD0, 0);
+    for (const Bytes& file : {duck, noSize}) {
+        ASSERT_TRUE(Open(MODE_DUCKSTATION, file));
+        const std::string out = dir.path("same.sav").string();
+        ASSERT_NE(SaveImageFile(Image, out.c_str(), 0), 0u);
+        EXPECT_TRUE(fixtures::ReadFile(out) == file);
+    }
+}
