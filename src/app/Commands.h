@@ -80,6 +80,7 @@ enum : uint32_t {
     MNU_COMPARE = 1074,
     // Windows:
     MNU_OPENWINDOW = 1088,
+    MNU_EXIT = 1089,
     // Decoding:
     MNU_FULLCOP2 = 1104,
     // The cheat search:

@@ -70,7 +70,7 @@ static bool LiveRunning(const Editor& ed) {
 
 static void ShowGone(Editor& ed) {
     ed.Live->stopped = true;
-    SetStatus(ed, 0,
+    SetStatus(ed, 1,
               "The game is gone (" + ed.Live->image.Source()->Lost() + "): the list no longer refreshes");
 }
 
@@ -79,7 +79,7 @@ void DetachGame(Editor& ed) {
     ed.EditHistory.SetImage(ed.Words);
     ed.Live.reset(); // a GDB target is told to run on
     ed.MainTitle = kMainCaption;
-    SetStatus(ed, 0, "Detached");
+    SetStatus(ed, 1, "Detached");
     NotifyView(ed, VIEW_TITLE | VIEW_COLORS | VIEW_MENUS);
 }
 
@@ -118,7 +118,7 @@ bool AttachToGame(Editor& ed, const std::string& specText) {
     ShowPage(ed);
     ed.MainTitle = std::string(kMainCaption) + " - " + session->title;
     const uint32_t unreadable = session->image.Unreadable();
-    SetStatus(ed, 0,
+    SetStatus(ed, 1,
               "Attached to " + session->title +
                   (unreadable ? " (" + std::to_string(unreadable) + " pages unreadable, shown as 0)" : ""));
     NotifyView(ed, VIEW_TITLE | VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
@@ -162,7 +162,7 @@ void Refresh(Editor& ed) {
         if (!s.image.Source()->Alive())
             ShowGone(ed);
         else
-            SetStatus(ed, 0, "Refresh failed: " + error);
+            SetStatus(ed, 1, "Refresh failed: " + error);
         return;
     }
     bool recoloured = false;
@@ -202,7 +202,7 @@ void Freeze(Editor& ed, uint32_t) {
             ed.Live->frozen[p] = ed.Words.Word(p);
             ++n;
         }
-    SetStatus(ed, 0, std::to_string(ed.Live->frozen.size()) + " words frozen");
+    SetStatus(ed, 1, std::to_string(ed.Live->frozen.size()) + " words frozen");
     if (n) NotifyView(ed, VIEW_COLORS | VIEW_MENUS);
 }
 
@@ -213,7 +213,7 @@ void Unfreeze(Editor& ed, uint32_t) {
     for (uint32_t p : sel)
         ed.Live->frozen.erase(p);
     if (ed.Live->frozen.size() == before) ed.Live->frozen.clear(); // nothing selected was frozen: all go
-    SetStatus(ed, 0, std::to_string(ed.Live->frozen.size()) + " words frozen");
+    SetStatus(ed, 1, std::to_string(ed.Live->frozen.size()) + " words frozen");
     NotifyView(ed, VIEW_COLORS | VIEW_MENUS);
 }
 
@@ -226,10 +226,10 @@ void Attach(Editor& ed, uint32_t) {
     AttachToGame(ed, spec);
 }
 
+// The whole RAM is read into the image first, so the cheat search's open image is this moment's
+// RAM even when the file prompt is cancelled.
 void Snapshot(Editor& ed, uint32_t) {
     if (!LiveRunning(ed)) return;
-    std::string path;
-    if (!TheHost(ed).PromptSave(path)) return;
     std::vector<uint8_t> ram;
     std::string error;
     if (!ed.Live->image.Snapshot(ram, error)) {
@@ -238,6 +238,9 @@ void Snapshot(Editor& ed, uint32_t) {
         return;
     }
     ShowPage(ed);
+    SetStatus(ed, 1, "The whole RAM was read");
+    std::string path;
+    if (!TheHost(ed).PromptSave(path)) return;
     TextWriter w;
     if (!w.Create(path)) {
         TheHost(ed).Message("Unable to open file (TakeSnapshot,1).", "Error");
@@ -248,7 +251,7 @@ void Snapshot(Editor& ed, uint32_t) {
         TheHost(ed).Message("Unable to write file (TakeSnapshot,2).", "Error");
         return;
     }
-    SetStatus(ed, 0, "Snapshot saved");
+    SetStatus(ed, 1, "Snapshot saved");
 }
 
 bool Running(const Editor& ed) {

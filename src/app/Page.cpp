@@ -120,7 +120,14 @@ void ListKeyDown(Editor& ed, ListKey key, KeyMods mods) {
     const bool ctrl = mods.ctrl, shift = mods.shift;
     switch (key) {
     case ListKey::Right:
-        if (!mods.alt) MainCommand(ed, MNU_FOLLOW);
+        if (mods.alt) return;
+        if (GetMenuState(ed, MNU_FOLLOW) == MS_GREYED && HasImage(ed))
+            SetStatus(ed, 1,
+                      ed.ListSelection < 0 ? "No row selected to follow"
+                                           : "Nothing to follow: the row is no jump, branch or LUI pair "
+                                             "inside the image");
+        else
+            MainCommand(ed, MNU_FOLLOW);
         return;
     case ListKey::Left:
         if (!mods.alt) MainCommand(ed, MNU_BACK);

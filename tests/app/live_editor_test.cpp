@@ -128,8 +128,8 @@ TEST_F(LiveEditorTest, AGameThatGoesAwayStopsTheRefresh) {
     Attach();
     server.reset();
     Tick();
-    EXPECT_EQ(ed.StatusText[0].rfind("The game is gone (PCSX2 closed the connection", 0), 0u)
-        << ed.StatusText[0];
+    EXPECT_EQ(ed.StatusText[1].rfind("The game is gone (PCSX2 closed the connection", 0), 0u)
+        << ed.StatusText[1];
     EXPECT_FALSE(MenuEnabled(ed, MNU_FREEZE));
     EXPECT_FALSE(MenuEnabled(ed, MNU_SNAPSHOT));
     Tick(); // stays stopped, says nothing new

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -203,3 +204,17 @@ TEST_F(SearchWindowUi, PlacementIsKeptAcrossCloseAndRestart) {
 }
 
 } // namespace
+
+// Escape and Ctrl+W close the search window from any of its boxes.
+TEST_F(SearchWindowUi, EscapeAndCtrlWClose) {
+    for (QKeySequence key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SearchWindow* w = Open();
+        ASSERT_NE(w, nullptr);
+        QPointer<SearchWindow> alive(w);
+        w->activateWindow();
+        w->valueBox()->setFocus();
+        QTest::keySequence(w->valueBox(), key);
+        QTest::qWait(20);
+        EXPECT_TRUE(!alive || !alive->isVisible()) << key.toString().toStdString();
+    }
+}

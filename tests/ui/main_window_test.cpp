@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
     QStringList tops;
     for (QAction* a : w.menuBar()->actions())
         tops << a->text();
-    EXPECT_EQ(tops, (QStringList{"File", "Edit", "View", "Mode", "Help"}));
+    EXPECT_EQ(tops, (QStringList{"&File", "&Edit", "&View", "&Mode", "&Help"})); // Alt+F and the others
     QStringList file;
     for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
         file << a->text();
