@@ -98,6 +98,46 @@ void BM_ShowPage60Labels(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowPage60Labels)->Unit(benchmark::kMicrosecond);
 
+// The same page with sized names: the 100,000 symbols are functions and typed data tables with
+// sizes, and each page visited holds a table (its rows read "name+OFFSET") and a function ending
+// inside it (a rule). Target: at most 2 times BM_ShowPage60Labels, side by side in one run.
+void BM_ShowPage60SizedNames(benchmark::State& state) {
+    Editor& ed = TheEditor();
+    LoadImage(0x301);
+    std::mt19937 rng(16);
+    SymbolTable& names = ed.Image.Symbols;
+    names.Clear();
+    auto add = [&](uint32_t at, std::string name, uint32_t size, SymbolKind kind) {
+        Symbol s;
+        s.address = at, s.name = name, s.size = size, s.kind = kind;
+        s.type = kind == SymbolKind::Data ? DataType::U32 : DataType::None;
+        names.Add(s);
+    };
+    for (uint32_t i = 0; i < 100000; ++i)
+        add((rng() % kImage) & ~3u, "sym_" + std::to_string(i), i % 2 ? 0x40 : 0x80,
+            i % 2 ? SymbolKind::Function : SymbolKind::Data);
+    for (uint32_t page = 0; page < kImage; page += 0x10000) {
+        add(page, "table_" + std::to_string(page), 0x80, SymbolKind::Data);
+        add(page + 0x80, "func_" + std::to_string(page), 0x40, SymbolKind::Function);
+    }
+    names.Finish();
+    uint32_t at = 0;
+    size_t labelled = 0, rules = 0;
+    for (auto _ : state) {
+        ed.Image.CurrAddy = at;
+        ShowPage(ed);
+        benchmark::DoNotOptimize(ed.ListRows.data());
+        at = (at + 0x10000) & 0x1FFFFF0;
+    }
+    for (const ListRow& r : ed.ListRows)
+        labelled += !r.label.empty(), rules += r.endsFunction;
+    state.counters["rows"] = double(ed.ListRows.size());
+    state.counters["labelled"] = double(labelled);
+    state.counters["rules"] = double(rules);
+    names.Clear();
+}
+BENCHMARK(BM_ShowPage60SizedNames)->Unit(benchmark::kMicrosecond);
+
 void BM_PageDownHeld(benchmark::State& state) {
     Editor& ed = TheEditor();
     LoadImage(0x301);

@@ -38,6 +38,8 @@ const std::vector<ContextItem> ListContextMenu = {
     {nullptr, 0},
     {nullptr, MNU_FOLLOW},
     {nullptr, MNU_BACK},
+    {nullptr, MNU_FORWARD},
+    {nullptr, MNU_FINDREFS},
     {nullptr, MNU_GOTO},
 };
 
@@ -178,6 +180,13 @@ bool CanUndo(const Editor& ed) {
 bool CanRedo(const Editor& ed) {
     return HasImage(ed) && (ed.EditHistory.CanRedo() || NameStepWaiting(ed, false));
 }
+bool CanFollow(const Editor& ed) {
+    if (!HasImage(ed) || ed.ListSelection < 0) return false;
+    // Finding the target only reads the editor.
+    Editor& e = const_cast<Editor&>(ed);
+    std::optional<uint32_t> t = FollowTarget(e, ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection));
+    return t && e.Words.Holds(*t);
+}
 bool HasBack(const Editor& ed) {
     return !ed.Backward.empty();
 }
@@ -206,7 +215,7 @@ const CommandRow kRows[] = {
     {MNU_REDO, [](Editor& ed, uint32_t) { StepHistory(ed, false); }, CanRedo, nullptr},
     {MNU_RESTORE, [](Editor& ed, uint32_t) { Restore(ed); }, HasImage, nullptr},
     {MNU_FILLNOP, [](Editor& ed, uint32_t) { Fill(ed); }, HasImage, nullptr},
-    {MNU_FOLLOW, [](Editor& ed, uint32_t) { DoFollow(ed); }, HasImage, nullptr},
+    {MNU_FOLLOW, [](Editor& ed, uint32_t) { DoFollow(ed); }, CanFollow, nullptr},
     {MNU_BACK, [](Editor& ed, uint32_t) { DoBack(ed); }, HasBack, nullptr},
     {MNU_FORWARD, [](Editor& ed, uint32_t) { DoForward(ed); }, HasForward, nullptr},
     {MNU_RECENT1, Recent<0>, HasRecent<0>, nullptr},

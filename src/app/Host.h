@@ -70,6 +70,8 @@ class Host {
     virtual void SetClipboardText(const std::string& text) { (void)text; }
     virtual std::string ClipboardText() { return {}; }
     virtual void CloseSearchWindow() {}
+    // File > Exit: closes the main window as its close button does (asking about unsaved changes).
+    virtual void CloseMainWindow() {}
     // A further main window with an editor of its own, opening `path` as Open would.
     virtual void OpenInNewWindow(const std::string& path, uint32_t readOnly) { (void)path, (void)readOnly; }
     // One line of text typed into a small prompt; false on cancel.

@@ -23,6 +23,7 @@
 static void CommitThroughHistory(Editor& ed, uint32_t p, uint32_t word) {
     RecordEditStep(ed, {{p, word, true}});
     ed.Image.eModified = 1;
+    SetStatus(ed, 1, ""); // a refusal said before holds no more
 }
 
 static bool IsWholeHexWord(const std::string& text) {

@@ -429,6 +429,7 @@ void OpenInNewWindow(Editor& ed, uint32_t) {
 const CommandRow kRows[] = {
     {MNU_OPEN, [](Editor& ed, uint32_t) { DoOpen(ed); }, nullptr, nullptr},
     {MNU_OPENWINDOW, OpenInNewWindow, nullptr, nullptr},
+    {MNU_EXIT, [](Editor& ed, uint32_t) { TheHost(ed).CloseMainWindow(); }, nullptr, nullptr},
     {MNU_SAVE, [](Editor& ed, uint32_t) { SaveImage(ed); }, CanSave, nullptr},
     {MNU_SAVEAS,
      [](Editor& ed, uint32_t) {

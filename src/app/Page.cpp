@@ -79,10 +79,10 @@ int ShowPage(Editor& ed) {
         Disassemble(ed.Image.ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
         ListRow& row = ed.ListRows.emplace_back();
         row.outside = outside;
-        Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
+        Hex8(row.text[0], AddressOfPosition(m, p));
         Hex8(row.text[1], word);
         row.text[2] = text;
-        if (!names.empty()) NameRow(names, (p + m.VirtualOffset) | m.AddressMask, row);
+        if (!names.empty()) NameRow(names, AddressOfPosition(m, p), row);
     }
     ed.ListSelection = -1;
     NotifyView(ed, VIEW_PAGE | VIEW_SELECTION);
@@ -120,7 +120,14 @@ void ListKeyDown(Editor& ed, ListKey key, KeyMods mods) {
     const bool ctrl = mods.ctrl, shift = mods.shift;
     switch (key) {
     case ListKey::Right:
-        if (!mods.alt) MainCommand(ed, MNU_FOLLOW);
+        if (mods.alt) return;
+        if (GetMenuState(ed, MNU_FOLLOW) == MS_GREYED && HasImage(ed))
+            SetStatus(ed, 1,
+                      ed.ListSelection < 0 ? "No row selected to follow"
+                                           : "Nothing to follow: the row is no jump, branch or LUI pair "
+                                             "inside the image");
+        else
+            MainCommand(ed, MNU_FOLLOW);
         return;
     case ListKey::Left:
         if (!mods.alt) MainCommand(ed, MNU_BACK);

@@ -2,6 +2,7 @@
 // every part padded to 8 bytes so the values can be used where they were read.
 #include "core/CheatScan.h"
 
+#include "core/SaveStates.h"
 #include "core/TextWriter.h"
 
 #include <bit>
@@ -22,13 +23,13 @@ size_t Pad8(size_t n) {
     return (n + 7) & ~size_t(7);
 }
 
-uint64_t Le64(const uint8_t* p) {
+uint64_t Get64(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     return v;
 }
-uint32_t Le32(const uint8_t* p) {
+uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 void Put32(uint8_t* p, uint32_t v) {
@@ -46,7 +47,7 @@ struct Checksum {
     void Add(const uint8_t* p, size_t n) { // n a multiple of 8
         uint64_t x = a, y = b;
         for (size_t i = 0; i < n; i += 8) {
-            x += Le64(p + i);
+            x += Get64(p + i);
             y += x;
         }
         a = x, b = y;
@@ -75,7 +76,8 @@ struct PartWriter {
 };
 
 bool ValidMode(const ModeRecord& m) {
-    return (m.FileType == FT_RAW || m.FileType == FT_ELF || m.FileType == FT_N64ROM) &&
+    return (m.FileType == FT_RAW || m.FileType == FT_ELF || m.FileType == FT_N64ROM ||
+            IsStateFileType(m.FileType)) &&
            (m.ByteOrder == BO_LE32 || m.ByteOrder == BO_BE32 || m.ByteOrder == BO_V64);
 }
 } // namespace
@@ -190,7 +192,7 @@ struct ScanFileCodec {
             return false;
         };
         if (n < kHeaderBytes + kTrailerBytes || n % 8 != 0) return damaged("cut short");
-        uint32_t version = Le32(p + 8);
+        uint32_t version = Get32(p + 8);
         if (version != kVersion) {
             error = path + ": search file version " + std::to_string(version) +
                     "; this program reads version " + std::to_string(kVersion);
@@ -198,18 +200,18 @@ struct ScanFileCodec {
         }
         Checksum sum;
         sum.Add(p, n - kTrailerBytes);
-        if (sum.a != Le64(p + n - 16) || sum.b != Le64(p + n - 8)) return damaged("checksum");
+        if (sum.a != Get64(p + n - 16) || sum.b != Get64(p + n - 8)) return damaged("checksum");
 
         CheatSearch s;
-        uint32_t steps = Le32(p + 12);
+        uint32_t steps = Get32(p + 12);
         uint32_t mf[8];
         for (int i = 0; i < 8; ++i)
-            mf[i] = Le32(p + 16 + 4 * i);
+            mf[i] = Get32(p + 16 + 4 * i);
         s.mode_ = ModeRecord{mf[0], mf[1], mf[2], mf[3], mf[4], mf[5], mf[6], mf[7]};
-        s.size_ = Le32(p + 48);
-        s.width_ = Le32(p + 56);
-        s.base_ = Le32(p + 60);
-        s.slots_ = Le32(p + 64);
+        s.size_ = Get32(p + 48);
+        s.width_ = Get32(p + 56);
+        s.base_ = Get32(p + 60);
+        s.slots_ = Get32(p + 64);
         if (p[52] >= kScanTypes) return damaged("value type");
         s.type_ = ScanType(p[52]);
         s.align_ = p[53];
@@ -233,7 +235,7 @@ struct ScanFileCodec {
             step.cmp = ScanCmp(h[0]);
             uint8_t kind = h[1];
             size_t labelLen = size_t(h[2]) | size_t(h[3]) << 8;
-            uint64_t count = Le64(h + 8), setBytes = Le64(h + 16), valueBytes = Le64(h + 24);
+            uint64_t count = Get64(h + 8), setBytes = Get64(h + 16), valueBytes = Get64(h + 24);
             if (count > s.slots_) return damaged("candidate count");
             if (valueBytes != count * s.width_) return damaged("values");
             const uint64_t room = end - at;
@@ -251,7 +253,7 @@ struct ScanFileCodec {
                 if (setBytes != words * 8) return damaged("candidates");
                 std::vector<uint64_t> w(words);
                 for (size_t k = 0; k < words; ++k)
-                    w[k] = Le64(sp + 8 * k);
+                    w[k] = Get64(sp + 8 * k);
                 if (s.slots_ % 64 && (w.back() >> (s.slots_ % 64)) != 0) return damaged("candidates");
                 step.set = ScanSet::MakeBits(std::move(w), s.slots_);
                 if (step.set.count() != count) return damaged("candidate count");
@@ -259,7 +261,7 @@ struct ScanFileCodec {
                 if (setBytes != count * 4) return damaged("candidates");
                 std::vector<uint32_t> l(static_cast<size_t>(count));
                 for (size_t k = 0; k < l.size(); ++k) {
-                    l[k] = Le32(sp + 4 * k);
+                    l[k] = Get32(sp + 4 * k);
                     if (l[k] >= s.slots_ || (k && l[k] <= l[k - 1])) return damaged("candidates");
                 }
                 step.set = ScanSet::MakeList(std::move(l), s.slots_);

@@ -486,7 +486,9 @@ bool Unwritable(std::string_view name, SymbolFormat f) {
     for (char c : name)
         if (uint8_t(c) <= 0x20 || c == 0x7F) return true;
     switch (ReaderOf(f)) {
-    case Reader::AddressFirst: return name.find(',') != std::string_view::npos || DirectiveOf(name) != nullptr;
+    case Reader::AddressFirst: // a comma starts a size, "//" a comment
+        return name.find(',') != std::string_view::npos || name.find("//") != std::string_view::npos ||
+               DirectiveOf(name) != nullptr;
     case Reader::Assign: return name.find_first_of("=;") != std::string_view::npos;
     case Reader::Pj64: return name.find(',') != std::string_view::npos;
     default: return false;

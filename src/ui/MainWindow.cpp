@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -88,6 +89,23 @@ MainWindow::MainWindow(QtHost* host) : QMainWindow(nullptr) {
 
     BuildMenus();
     BuildContextMenu();
+    // F10 reaches the menu bar; Shift+F10 (and the menu key) opens the list's menu at the selected row.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty()) {
+            menuBar()->setFocus(Qt::ShortcutFocusReason);
+            menuBar()->setActiveAction(menuBar()->actions().first());
+        }
+    });
+    for (QKeySequence key : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* s = new QShortcut(key, this);
+        connect(s, &QShortcut::activated, this, [this] {
+            QRect r = list_->visualRect(list_->currentIndex());
+            QPoint at = editor_.ListSelection >= 0 && r.isValid() ? r.bottomLeft() : QPoint(0, 0);
+            SyncMenus();
+            context_->popup(list_->viewport()->mapToGlobal(at));
+        });
+    }
     AttachEditor(editor_, host_, this);
     ResetEditor(editor_);
     // The first window reads the second settings file; the others share what it read.
@@ -126,7 +144,7 @@ void MainWindow::BuildMenus() {
     std::map<std::string, QMenu*> menus;
     for (const MenuItemDef& d : MainMenu) {
         QMenu*& top = menus[d.menu];
-        if (!top) top = menuBar()->addMenu(QString::fromLatin1(d.menu));
+        if (!top) top = menuBar()->addMenu("&" + QString::fromLatin1(d.menu)); // Alt+F, Alt+E, ...
         QMenu* into = top;
         if (d.submenu) {
             QMenu*& sub = menus[std::string(d.menu) + "/" + d.submenu];

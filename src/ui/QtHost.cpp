@@ -210,6 +210,10 @@ void QtHost::RaiseSearchWindow() {
     }
 }
 
+void QtHost::CloseMainWindow() {
+    if (main_) QMetaObject::invokeMethod(main_, "close", Qt::QueuedConnection); // after the command ends
+}
+
 void QtHost::CloseSearchWindow() {
     if (SearchWindow* w = searchWindow()) {
         w->closeWithMain();

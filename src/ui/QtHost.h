@@ -17,6 +17,7 @@ class QtHost : public Host {
     QtHost& operator=(const QtHost&) = delete;
     void setMainWindow(QWidget* w) { main_ = w; }
     void Message(const std::string& text, const std::string& caption) override;
+    void CloseMainWindow() override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
     Answer AskSaveChanges(const std::string& text, const std::string& caption) override;

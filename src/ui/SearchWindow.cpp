@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -73,6 +74,12 @@ SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<v
     setAttribute(Qt::WA_QuitOnClose, false); // never keeps the program running on its own
     // The program's own save prompt (every file listed, asks before replacing), owned by this window.
     savePrompt_ = [this](std::string& path) { return QtHost(this).PromptSave(path); };
+    // Escape and Ctrl+W close it, as its close button does.
+    for (QKeySequence key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, &QWidget::close);
+    }
 
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu("File");

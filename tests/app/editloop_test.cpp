@@ -3,14 +3,17 @@
 #include "main_fakes.h"
 
 #include "app/EditLoop.h"
+#include "app/Menu.h"
 #include "app/Undo.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
-#include "core/WordAccess.h"
 #include "core/Marks.h"
 #include "core/Prefs.h"
+#include "core/WordAccess.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 
 namespace {
@@ -382,7 +385,7 @@ TEST_F(EditLoopTest, RecentFilesRememberTheirModes) {
     MainCommand(ed, MNU_RECENT1 + 1); // ram.bin
     EXPECT_EQ(ed.Image.eFileName, ram);
     EXPECT_EQ(GetMenuState(ed, MNU_PS2_RAM), MS_CHECKED);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_RAM]);
     ASSERT_TRUE(MainClose(ed, true));
     std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
     EXPECT_NE(ini.find("recentmode:" + n64 + "=772\n"), std::string::npos) << ini;
@@ -392,7 +395,7 @@ TEST_F(EditLoopTest, RecentFilesRememberTheirModes) {
     InitMainWindow(ed);
     MainCommand(ed, MNU_RECENT1 + 1); // n64.bin, its mode damaged: opened in the mode in force
     EXPECT_EQ(ed.Image.eFileName, n64);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_RAM]);
 }
 
 TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {
@@ -510,3 +513,37 @@ TEST_F(EditLoopTest, ArrowsEnterAndSideButtonsReachTheirCommands) {
     EXPECT_EQ(ed.lvEditedItem.column, 2u);
     EXPECT_EQ(EditCellKind(ed), CellKind::Text);
 }
+
+namespace {
+// Keys this editor adds beyond the described ones: Follow says why it cannot, the right-click menu
+// reaches Forward and Find References, and the file commands have keys.
+TEST_F(EditLoopTest, FollowIsGreyedWithoutATargetAndTheKeySaysWhy) {
+    std::vector<uint32_t> words = Counting(16);
+    words[0] = 0x0C000004; // jal 00000010
+    OpenRam(words);
+    SelectListRow(ed, 0);
+    EXPECT_EQ(GetMenuState(ed, MNU_FOLLOW), MS_ENABLED);
+    SelectListRow(ed, 1);
+    EXPECT_EQ(GetMenuState(ed, MNU_FOLLOW), MS_GREYED);
+    ListKeyDown(ed, ListKey::Right);
+    EXPECT_EQ(ed.StatusText[1], "Nothing to follow: the row is no jump, branch or LUI pair inside the image");
+    EXPECT_EQ(ed.ListSelection, 1);
+    SelectListRow(ed, 0);
+    ListKeyDown(ed, ListKey::Right);
+    EXPECT_EQ(ed.Image.CurrAddy, 0x10u);
+
+    std::vector<uint32_t> context;
+    for (const ContextItem& c : ListContextMenu)
+        context.push_back(c.id);
+    for (uint32_t id : {MNU_FORWARD, MNU_FINDREFS})
+        EXPECT_NE(std::find(context.begin(), context.end(), id), context.end()) << id;
+    std::map<std::string, uint32_t> keys;
+    for (const AccelDef& k : MainAccel)
+        keys[k.keys] = k.id;
+    EXPECT_EQ(keys["Ctrl+Shift+A"], uint32_t(MNU_APPLYCODES));
+    EXPECT_EQ(keys["Ctrl+Shift+D"], uint32_t(MNU_COMPARE));
+    EXPECT_EQ(keys["Ctrl+Shift+L"], uint32_t(MNU_LOADSYMBOLS));
+    EXPECT_EQ(keys["Ctrl+Shift+R"], uint32_t(MNU_RESTORE));
+    EXPECT_EQ(keys["Ctrl+Q"], uint32_t(MNU_EXIT));
+}
+} // namespace

@@ -71,6 +71,7 @@ TEST_F(EditorTest, InstructionCommitAndRefusal) {
     Type("nop");
     EditBoxKey(ed, EditKey::Enter);
     EXPECT_EQ(ImageWord(ed.Image, 4), 0u);
+    EXPECT_EQ(ed.StatusText[1], ""); // the refusal no longer holds
     EXPECT_EQ(ed.lvEditedItem.row, 2u);
     // Eight hex digits are the word itself, as the value cell takes them.
     Type("DEADBEEF");

@@ -3,10 +3,12 @@
 #include "core/CheatScan.h"
 #include "core/CodeList.h"
 #include "core/Export.h"
-#include "core/WordAccess.h"
+#include "core/SaveStates.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
+#include "core/WordAccess.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -476,4 +478,37 @@ TEST(CheatScan, CodeLinesByWidthReadBackAsTheSameWrites) {
             EXPECT_EQ(ScanCodeWrites(c.address, c.t, width), list.writes.size()) << got;
         }
     }
+}
+
+TEST(CheatScan, SaveStatesAreSnapshotsAndTheirSearchFilesReadBack) {
+    TempDir dir;
+    LoadSettings();
+    ModeRecord m;
+    SelectBuiltinMode(0x300 | MODE_DUCKSTATION, m);
+    std::vector<std::string> states;
+    for (uint32_t lives : {3u, 2u}) {
+        Bytes ram = fixtures::StateRam(2u << 20);
+        for (uint32_t i = 0; i < 4; ++i)
+            ram[0x1234 + i] = uint8_t(lives >> (8 * i));
+        for (uint32_t i = 0x2000; i < 0x3000; i += 4)
+            ram[i] = uint8_t(lives + 1); // decreased too, but not to 2
+        states.push_back(dir.write("s" + std::to_string(lives) + ".sav", fixtures::MakeDuckStation(ram, 2)));
+    }
+    ScanSnapshot a, b;
+    ASSERT_TRUE(LoadScanSnapshot(states[0], m, a));
+    ASSERT_TRUE(LoadScanSnapshot(states[1], m, b));
+    EXPECT_EQ(a.size, 2u << 20);
+    std::string error, path = dir.path("s.scan").string();
+    ScanQuery q;
+    q.cmp = ScanCmp::Unknown;
+    auto s = CheatSearch::Start(a, ScanType::U32, false, 0, 0xFFFFFFFF, q, error);
+    ASSERT_TRUE(s) << error;
+    q.cmp = ScanCmp::Eq;
+    q.a.bits = 2;
+    s->Push(*s->ComputeNext(b, q, error));
+    ASSERT_TRUE(s->Save(path, error)) << error;
+    CheatSearch back;
+    ASSERT_TRUE(back.Load(path, error)) << error;
+    EXPECT_EQ(Offsets(back), std::vector<uint32_t>{0x1234});
+    EXPECT_EQ(back.Row(0).address, 0x80001234u);
 }

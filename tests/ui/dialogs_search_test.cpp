@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -30,7 +31,7 @@ class SearchWindowUi : public ::testing::Test {
     void SetUp() override {
         ResetState();
         LoadSettings();
-        SelectBuiltinMode(0x303); // N64 RAM, little-endian words
+        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE)); // N64 RAM, little-endian words
         std::vector<uint32_t> words(0x1000, 0);
         words[0x1000 / 4] = 0x080048D0; // J 80012340
         words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340
@@ -203,3 +204,17 @@ TEST_F(SearchWindowUi, PlacementIsKeptAcrossCloseAndRestart) {
 }
 
 } // namespace
+
+// Escape and Ctrl+W close the search window from any of its boxes.
+TEST_F(SearchWindowUi, EscapeAndCtrlWClose) {
+    for (QKeySequence key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SearchWindow* w = Open();
+        ASSERT_NE(w, nullptr);
+        QPointer<SearchWindow> alive(w);
+        w->activateWindow();
+        w->valueBox()->setFocus();
+        QTest::keySequence(w->valueBox(), key);
+        QTest::qWait(20);
+        EXPECT_TRUE(!alive || !alive->isVisible()) << key.toString().toStdString();
+    }
+}

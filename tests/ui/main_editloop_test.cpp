@@ -5,9 +5,9 @@
 #include "app/Editor.h"
 #include "app/Page.h"
 #include "core/ImageState.h"
-#include "core/WordAccess.h"
 #include "core/Marks.h"
 #include "core/Settings.h"
+#include "core/WordAccess.h"
 #include "fixtures/Fixtures.h"
 #include "ui/EditBox.h"
 #include "ui/MainWindow.h"
@@ -122,10 +122,10 @@ TEST_F(EditLoopWindowTest, ContextMenuClipboardAndUndo) {
     QStringList items;
     for (QAction* a : w->contextMenu()->actions())
         items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items,
-              (QStringList{"Copy\tCTRL+C", "Copy Words\tCTRL+SHIFT+C", "Copy As Codes", "-", "Paste\tCTRL+V",
-                           "Undo\tCTRL+Z", "Redo\tCTRL+Y", "Restore Original", "Fill With NOP\tCTRL+DEL", "-",
-                           "Follow\tRIGHT", "Back\tALT+LEFT", "&Go To\tF5,CTRL+G"}));
+    EXPECT_EQ(items, (QStringList{"Copy\tCTRL+C", "Copy Words\tCTRL+SHIFT+C", "Copy As Codes", "-",
+                                  "Paste\tCTRL+V", "Undo\tCTRL+Z", "Redo\tCTRL+Y", "Restore Original",
+                                  "Fill With NOP\tCTRL+DEL", "-", "Follow\tRIGHT", "Back\tALT+LEFT",
+                                  "Forward\tALT+RIGHT", "Find References\tCTRL+R", "&Go To\tF5,CTRL+G"}));
     EXPECT_EQ(w->action(MNU_REDO)->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
 
