@@ -20,7 +20,7 @@ constexpr uint32_t kWords = 100000;
 void LoadImage() {
     ResetState();
     LoadSettings();
-    SelectBuiltinMode(0x301); // PS2 RAM
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM)); // PS2 RAM
     Image.ELFData.assign(kImage, 0);
     Image.ELFSize = kImage;
     Image.ModData.assign(MarkArrayBytes(kImage), 0);

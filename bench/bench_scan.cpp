@@ -14,7 +14,7 @@ constexpr uint32_t kSize = 32u << 20;
 
 ScanSnapshot MakeSnapshot(uint32_t seed, const ScanSnapshot* from = nullptr) {
     ScanSnapshot s;
-    s.mode = SysVars[1]; // PS2 RAM
+    s.mode = SysVars[MODE_PS2_RAM]; // PS2 RAM
     s.size = kSize;
     s.name = "bench";
     std::mt19937 rng(seed);

@@ -86,7 +86,7 @@ void ZstdCompress(benchmark::State& st) {
 
 void Open(benchmark::State& st) {
     ModeRecord mode;
-    SelectBuiltinMode(0x300 | MODE_P2S, mode);
+    SelectBuiltinMode(ModeCommand(MODE_P2S), mode);
     for (auto _ : st) {
         ImageState img(mode);
         if (!OpenImage(img, TheFiles().state, 0)) std::abort();
@@ -96,7 +96,7 @@ void Open(benchmark::State& st) {
 
 void Save(benchmark::State& st) {
     ModeRecord mode;
-    SelectBuiltinMode(0x300 | MODE_P2S, mode);
+    SelectBuiltinMode(ModeCommand(MODE_P2S), mode);
     ImageState img(mode);
     if (!OpenImage(img, TheFiles().state, 0)) std::abort();
     CommitWord(img, 0x100000, 0x24020005);

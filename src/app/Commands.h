@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/Settings.h"
+
 enum : uint32_t {
     LSV_BEGINEDIT = 261, // row in the low 16 bits of the parameter, column in the high 16 bits
     LSV_ENDEDIT = 262,   // 1 commits, 0 cancels
@@ -32,21 +34,21 @@ enum : uint32_t {
     MNU_ABOUT = 547,
 
     // Mode items: 0x300 OR ModeId.
-    MNU_PS2_ELF = 768,
-    MNU_PS2_RAM = 769,
-    MNU_N64_ROM = 770,
-    MNU_N64_RAM_LE = 771,
-    MNU_N64_RAM_BE = 772,
-    MNU_N64_PJ64 = 773,
-    MNU_PS1_ELF = 774,
-    MNU_PS1_RAM = 775,
+    MNU_PS2_ELF = ModeCommand(MODE_PS2_ELF),
+    MNU_PS2_RAM = ModeCommand(MODE_PS2_RAM),
+    MNU_N64_ROM = ModeCommand(MODE_N64_ROM),
+    MNU_N64_RAM_LE = ModeCommand(MODE_N64_RAM_LE),
+    MNU_N64_RAM_BE = ModeCommand(MODE_N64_RAM_BE),
+    MNU_N64_PJ64 = ModeCommand(MODE_N64_PJ64),
+    MNU_PS1_ELF = ModeCommand(MODE_PS1_ELF),
+    MNU_PS1_RAM = ModeCommand(MODE_PS1_RAM),
     // The save-state modes, beyond the described table (ModeIds 8 to 11).
     MNU_P2S = 776,
     MNU_DUCKSTATION = 777,
     MNU_PJ64 = 778,
     MNU_M64P = 779,
-    MNU_CUSTOM1 = 1008,
-    MNU_CUSTOM2 = 1009,
+    MNU_CUSTOM1 = ModeCommand(MODE_CUSTOM1),
+    MNU_CUSTOM2 = ModeCommand(MODE_CUSTOM2),
 
     // Beyond the menus above. The editing loop:
     MNU_COPY = 1024,

@@ -103,9 +103,9 @@ uint32_t DefaultNameAddress(Editor& ed) {
     const int row = ed.ListSelection >= 0 ? ed.ListSelection : 0;
     const uint32_t position = ed.Image.CurrAddy + 4 * uint32_t(row);
     if (ed.ListSelection >= 0) {
-        if (std::optional<uint32_t> t = FollowTarget(ed, position)) return (*t + m.VirtualOffset) | m.AddressMask;
+        if (std::optional<uint32_t> t = FollowTarget(ed, position)) return AddressOfPosition(m, *t);
     }
-    return (position + m.VirtualOffset) | m.AddressMask;
+    return AddressOfPosition(m, position);
 }
 
 // A name every form writes back whole and the assembler can take.

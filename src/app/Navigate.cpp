@@ -41,7 +41,7 @@ std::optional<uint32_t> FollowTarget(Editor& ed, uint32_t position) {
     if (ed.Image.ELFSize == 0 || !ed.Words.Holds(position)) return std::nullopt;
     const ModeRecord& m = ed.Image.mode();
     // Decoded at the address the list shows, so a target reads as the address column would.
-    uint32_t shown = (position + m.VirtualOffset) | m.AddressMask;
+    uint32_t shown = AddressOfPosition(m, position);
     std::optional<uint32_t> target = ControlTarget(m.Language, WordAtPosition(ed.Image, position), shown);
     if (!target) target = PairTargetAt(ed, position); // a LUI or its partner: the address they build
     if (!target) return std::nullopt;
@@ -54,7 +54,7 @@ void UpdateTargetText(Editor& ed) {
     std::optional<uint32_t> t = FollowTarget(ed, ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection));
     if (!t) return;
     const ModeRecord& m = ed.Image.mode();
-    ed.TargetText = "Target " + Hex8((*t + m.VirtualOffset) | m.AddressMask);
+    ed.TargetText = "Target " + Hex8(AddressOfPosition(m, *t));
     if (!ed.Words.Holds(*t)) ed.TargetText += " (outside the image)";
 }
 

@@ -79,10 +79,10 @@ int ShowPage(Editor& ed) {
         Disassemble(ed.Image.ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
         ListRow& row = ed.ListRows.emplace_back();
         row.outside = outside;
-        Hex8(row.text[0], (p + m.VirtualOffset) | m.AddressMask);
+        Hex8(row.text[0], AddressOfPosition(m, p));
         Hex8(row.text[1], word);
         row.text[2] = text;
-        if (!names.empty()) NameRow(names, (p + m.VirtualOffset) | m.AddressMask, row);
+        if (!names.empty()) NameRow(names, AddressOfPosition(m, p), row);
     }
     ed.ListSelection = -1;
     NotifyView(ed, VIEW_PAGE | VIEW_SELECTION);

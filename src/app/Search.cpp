@@ -99,7 +99,7 @@ int ShowResults(ImageState& img, SearchWindowState& s) {
             // as in the saved results.
             if (!MapELF32Offset(img, o, a)) return;
         } else {
-            a = (m.VirtualOffset + o) | m.AddressMask;
+            a = AddressOfPosition(m, o);
         }
         s.rows.push_back({a, ImageWord(img, o)});
     };

@@ -114,8 +114,7 @@ std::optional<uint32_t> OffsetOf(Editor& ed, uint32_t position) {
 }
 
 uint32_t ShownAddress(Editor& ed, uint32_t position) {
-    const ModeRecord& m = ed.Image.mode();
-    return (position + m.VirtualOffset) | m.AddressMask;
+    return AddressOfPosition(ed.Image.mode(), position);
 }
 
 std::string Named(Editor& ed, uint32_t address) {

@@ -165,7 +165,7 @@ void ApplyPaste(const std::string& path, uint32_t at) {
     const ModeRecord& m = Settings.CurrentMode;
     for (const WordWrite& w : r.writes) {
         try {
-            RequireCovered((w.position + m.VirtualOffset) | m.AddressMask, w.position);
+            RequireCovered(AddressOfPosition(m, w.position), w.position);
         } catch (const Failure& f) {
             throw Failure{name + ": " + f.message};
         }

@@ -94,7 +94,7 @@ size_t WriteMarkedWordsLive() {
         if (!GetBitFlag(Image.ModData.data(), MarkIndex(Image, off))) continue;
         std::string error;
         const uint32_t word = LoadWord(Image.ELFData.data(), off, m.ByteOrder);
-        const uint32_t addr = (m.VirtualOffset + off) | m.AddressMask;
+        const uint32_t addr = AddressOfPosition(m, off);
         if (!live.WriteWord(off, word, error))
             throw Failure{"Unable to write " + Hex8(word) + " at " + Hex8(addr) + " into the game: " + error +
                           " (" + std::to_string(written) + (written == 1 ? " word" : " words") +

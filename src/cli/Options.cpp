@@ -5,11 +5,11 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
-#include "core/SymbolForms.h"
 #include "core/Messages.h"
-#include "core/WordAccess.h"
 #include "core/SaveStates.h"
+#include "core/SymbolForms.h"
 #include "core/TextWriter.h"
+#include "core/WordAccess.h"
 
 #include <cctype>
 #include <cerrno>
@@ -63,8 +63,8 @@ Args::Args(int argc, char** argv, int first) {
 
 std::string Args::value(const std::string& option) {
     if (empty()) throw UsageError{option + " needs a value"};
-    static const char* const kRepeatable[] = {"--set",   "--asm",         "--script", "--paste",
-                                              "--at",    "--apply-codes", "--symbols"};
+    static const char* const kRepeatable[] = {"--set", "--asm",         "--script", "--paste",
+                                              "--at",  "--apply-codes", "--symbols"};
     bool repeatable = false;
     for (const char* r : kRepeatable)
         repeatable = repeatable || option == r;
@@ -125,10 +125,17 @@ static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
     static const struct {
         const char* name;
         uint32_t cmd;
-    } kModes[] = {{"ps2-elf", 768},    {"ps2-ram", 769},  {"n64-rom", 770}, {"n64-ram-le", 771},
-                  {"n64-ram-be", 772}, {"n64-pj64", 773}, {"ps1-ram", 775},
-                  {"p2s", 0x300 | MODE_P2S}, {"duckstation", 0x300 | MODE_DUCKSTATION},
-                  {"pj64", 0x300 | MODE_PJ64}, {"m64p", 0x300 | MODE_M64P}};
+    } kModes[] = {{"ps2-elf", ModeCommand(MODE_PS2_ELF)},
+                  {"ps2-ram", ModeCommand(MODE_PS2_RAM)},
+                  {"n64-rom", ModeCommand(MODE_N64_ROM)},
+                  {"n64-ram-le", ModeCommand(MODE_N64_RAM_LE)},
+                  {"n64-ram-be", ModeCommand(MODE_N64_RAM_BE)},
+                  {"n64-pj64", ModeCommand(MODE_N64_PJ64)},
+                  {"ps1-ram", ModeCommand(MODE_PS1_RAM)},
+                  {"p2s", ModeCommand(MODE_P2S)},
+                  {"duckstation", ModeCommand(MODE_DUCKSTATION)},
+                  {"pj64", ModeCommand(MODE_PJ64)},
+                  {"m64p", ModeCommand(MODE_M64P)}};
     for (const auto& m : kModes)
         if (name == m.name) {
             cmd = m.cmd;
@@ -208,11 +215,11 @@ static uint32_t ModeOfFile(const std::string& path) {
     size_t n = f ? std::fread(b, 1, sizeof b, f) : 0;
     if (f) std::fclose(f);
     if (!f) throw Failure{"Unable to open file (LoadFile,1).\n" + OpenProblem(path)};
-    if (n == 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F') return 768;
+    if (n == 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F') return ModeCommand(MODE_PS2_ELF);
     if (n == 4)
         for (uint32_t o : {BO_LE32, BO_V64, BO_BE32})
-            if (LoadWord(b, 0, o) == kN64RomMagic) return 770;
-    if (uint32_t kind = StateKindOfFile(path)) return 0x300 | StateModeId(kind);
+            if (LoadWord(b, 0, o) == kN64RomMagic) return ModeCommand(MODE_N64_ROM);
+    if (uint32_t kind = StateKindOfFile(path)) return ModeCommand(StateModeId(kind));
     throw UsageError{"cannot tell the mode of " + path + "; give --mode"};
 }
 
@@ -231,8 +238,7 @@ void ModeChoice::Apply(const std::string& image) const {
 }
 
 uint32_t AddressToPosition(uint32_t a) {
-    const ModeRecord& m = Settings.CurrentMode;
-    return (a & ~m.AddressMask) - m.VirtualOffset;
+    return PositionOfAddress(Settings.CurrentMode, a);
 }
 
 std::string OpenProblem(const std::string& path) {

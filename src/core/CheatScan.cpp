@@ -499,12 +499,12 @@ bool ScanBigEndian(const ModeRecord& m) {
 
 uint32_t ScanAddressOf(const ModeRecord& m, uint32_t offset) {
     if (m.FileType == FT_ELF) return offset;
-    return (offset + m.VirtualOffset) | m.AddressMask;
+    return AddressOfPosition(m, offset);
 }
 
 uint32_t ScanOffsetOf(const ModeRecord& m, uint32_t address) {
     if (m.FileType == FT_ELF) return address;
-    return (address & ~m.AddressMask) - m.VirtualOffset;
+    return PositionOfAddress(m, address);
 }
 
 bool LoadScanSnapshot(const std::string& path, const ModeRecord& mode, ScanSnapshot& out) {

@@ -58,6 +58,5 @@ uint32_t WordAtPosition(const ImageState& img, uint32_t p) {
 }
 
 uint32_t TypedAddressToPosition(const ImageState& img, uint32_t a) {
-    const ModeRecord& m = img.mode();
-    return (a & ~m.AddressMask) - m.VirtualOffset;
+    return PositionOfAddress(img.mode(), a);
 }

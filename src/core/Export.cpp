@@ -165,7 +165,7 @@ std::string RomCodeProblem(const ImageState& img, uint32_t CodeFormat, uint32_t 
     uint32_t ram, pc;
     if (!CodesNeedRam(img, CodeFormat) || RomWordToRam(img, offset, ram)) return "";
     const ModeRecord& m = img.mode();
-    const std::string at = "Address " + Hex8((offset + m.VirtualOffset) | m.AddressMask);
+    const std::string at = "Address " + Hex8(AddressOfPosition(m, offset));
     if (!RomEntry(img, pc)) return at + ": the ROM's header gives no entry point, so no code can address it.";
     return at + " is outside the ROM's boot segment (ROM 00001000-00100FFF, loaded at " + Hex8(pc) +
            "), so no code can address it in RAM.";

@@ -3,14 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Settings.h"
+
 // The built-in modes' commands (as SelectBuiltinMode takes them) that a guess can name.
 enum : uint32_t {
-    kModePs2Elf = 768,
-    kModePs2Ram = 769,
-    kModeN64Rom = 770,
-    kModeN64RamLe = 771,
-    kModeN64RamBe = 772,
-    kModePs1Ram = 775,
+    kModePs2Elf = ModeCommand(MODE_PS2_ELF),
+    kModePs2Ram = ModeCommand(MODE_PS2_RAM),
+    kModeN64Rom = ModeCommand(MODE_N64_ROM),
+    kModeN64RamLe = ModeCommand(MODE_N64_RAM_LE),
+    kModeN64RamBe = ModeCommand(MODE_N64_RAM_BE),
+    kModePs1Ram = ModeCommand(MODE_PS1_RAM),
 };
 
 // RAM sizes: PS2 32 MiB, PS1 2 MiB, N64 4 MiB (8 with the expansion pak).

@@ -9,6 +9,24 @@
 #include "disasm/Dislib.h"
 #include "isa/Processors.h"
 
+// The built-in modes (a ModeId, and the mode's place in SysVars) and the two custom slots; the
+// Mode menu's command for a mode is 0x300 OR its id.
+enum : uint32_t {
+    MODE_PS2_ELF = 0,
+    MODE_PS2_RAM = 1,
+    MODE_N64_ROM = 2,
+    MODE_N64_RAM_LE = 3,
+    MODE_N64_RAM_BE = 4,
+    MODE_N64_PJ64 = 5,
+    MODE_PS1_ELF = 6, // listed, never selectable
+    MODE_PS1_RAM = 7,
+    MODE_CUSTOM1 = 0xF0,
+    MODE_CUSTOM2 = 0xF1,
+};
+constexpr uint32_t ModeCommand(uint32_t modeId) {
+    return 0x300 | modeId;
+}
+
 // File types, processor codes and byte orders are single bits.
 enum : uint32_t { FT_RAW = 1, FT_ELF = 2, FT_N64ROM = 4 };
 enum : uint32_t { BO_LE32 = 1, BO_V64 = 2, BO_BE32 = 4 };
@@ -24,6 +42,15 @@ struct ModeRecord {
     uint32_t ByteOrder = 0;
     bool operator==(const ModeRecord&) const = default;
 };
+
+// The address the list shows for a position (an image offset, or in an ELF mode the address itself)
+// in mode m, and the position of a typed address.
+constexpr uint32_t AddressOfPosition(const ModeRecord& m, uint32_t position) {
+    return (position + m.VirtualOffset) | m.AddressMask;
+}
+constexpr uint32_t PositionOfAddress(const ModeRecord& m, uint32_t address) {
+    return (address & ~m.AddressMask) - m.VirtualOffset;
+}
 
 // Win32 LOGFONTA as it is kept in the settings file (60 bytes).
 struct LogFont {

@@ -321,7 +321,7 @@ TEST_F(DamagedSettings, DamagedModesStaySafeAndAChosenModeWorks) {
     SettingsBytes mode = EncodeSettings(Settings);
     std::copy(mode.begin() + kMode, mode.begin() + kCustom1, expected.begin() + kMode);
     EXPECT_EQ(WrittenBack(), expected);
-    EXPECT_EQ(DecodeSettings(expected.data(), expected.size()).CurrentMode, SysVars[1]);
+    EXPECT_EQ(DecodeSettings(expected.data(), expected.size()).CurrentMode, SysVars[MODE_PS2_RAM]);
 }
 
 // Marks under a word size the image was not opened with (a custom mode picked after the open)

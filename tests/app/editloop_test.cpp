@@ -385,7 +385,7 @@ TEST_F(EditLoopTest, RecentFilesRememberTheirModes) {
     MainCommand(ed, MNU_RECENT1 + 1); // ram.bin
     EXPECT_EQ(ed.Image.eFileName, ram);
     EXPECT_EQ(GetMenuState(ed, MNU_PS2_RAM), MS_CHECKED);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_RAM]);
     ASSERT_TRUE(MainClose(ed, true));
     std::string ini = fixtures::ReadText(tmp.path("ELFVorpane.ini"));
     EXPECT_NE(ini.find("recentmode:" + n64 + "=772\n"), std::string::npos) << ini;
@@ -395,7 +395,7 @@ TEST_F(EditLoopTest, RecentFilesRememberTheirModes) {
     InitMainWindow(ed);
     MainCommand(ed, MNU_RECENT1 + 1); // n64.bin, its mode damaged: opened in the mode in force
     EXPECT_EQ(ed.Image.eFileName, n64);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_RAM]);
 }
 
 TEST_F(EditLoopTest, RecentFilesMostRecentFirstAndAMissingOneDropped) {

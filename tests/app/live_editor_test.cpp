@@ -49,7 +49,7 @@ TEST_F(LiveEditorTest, AttachShowsTheGamesRamUnderItsName) {
     ASSERT_EQ(live.offered.size(), 1u);
     EXPECT_EQ(live.offered[0].label, "PCSX2 slot 28011: TEST GAME [SLUS-20001]");
     EXPECT_EQ(ed.MainTitle, "ELF Vorpane v1.01 - TEST GAME");
-    EXPECT_EQ(Settings.CurrentMode, SysVars[1]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_RAM]);
     EXPECT_TRUE(MenuChecked(ed, MNU_PS2_RAM));
     EXPECT_EQ(ed.Image.ELFSize, 0x2000000u);
     EXPECT_EQ(ed.ListRows[3].text[1], "00001003");

@@ -180,7 +180,7 @@ TEST_F(EditorTest, NewImageKeepsTitleAndNeverOverwritesTheLastFile) {
     host.newFileSize = 0x100;
     MainCommand(ed, MNU_NEW);
     EXPECT_EQ(ed.Image.ELFSize, 0x100u);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[4]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_RAM_BE]);
     EXPECT_EQ(GetMenuState(ed, MNU_N64_RAM_BE), MS_CHECKED);
     EXPECT_EQ(GetMenuState(ed, MNU_PS2_RAM), MS_ENABLED);
     EXPECT_EQ(GetMenuState(ed, MNU_SAVE), MS_GREYED);
@@ -271,11 +271,11 @@ TEST_F(EditorTest, ModeCommandsMoveTheOneModeMark) {
     Settings.CurrentMode = Settings.CustomModes[0];
     InitMainWindow(ed);
     Mode(MNU_N64_ROM);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[2]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_ROM]);
     EXPECT_EQ(GetMenuState(ed, MNU_N64_ROM), MS_CHECKED);
     EXPECT_EQ(GetMenuState(ed, MNU_CUSTOM1), MS_ENABLED);
     Mode(MNU_PS1_ELF);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[2]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_ROM]);
 
     // Custom 2 closed without Set: its record in force, unchanged.
     host.onUserMode = [] { Settings.CurrentMode.VirtualOffset = 0x1234; };
@@ -480,7 +480,7 @@ TEST_F(EditorTest, OpenOffersAModeThatCanReadTheFile) {
     EXPECT_FALSE(OpenPath(ed, romPath, 0));
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], "Warning: This looks like an N64 ROM. Open it in N64 ROM mode?");
-    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_ELF]);
     EXPECT_FALSE(host.messages.empty());
     // Yes: switched as the Mode menu does, then opened.
     host.answers = {true};
@@ -493,7 +493,7 @@ TEST_F(EditorTest, OpenOffersAModeThatCanReadTheFile) {
     host.answers = {true};
     EXPECT_TRUE(OpenPath(ed, tmp.write("game.elf", SmallElf()), 0));
     EXPECT_EQ(host.questions.back(), "Warning: This looks like an ELF file. Open it in PS2 ELF mode?");
-    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_ELF]);
     EXPECT_EQ(ed.Image.CurrAddy, 0x00100010u);
     // Files the mode in force reads, and files no built-in mode knows, ask nothing.
     size_t asked = host.questions.size();
@@ -546,7 +546,7 @@ TEST_F(EditorTest, OpenOffersRamModesBySizeAndTheElfModeInRawModes) {
     host.answers = {true};
     EXPECT_TRUE(OpenPath(ed, tmp.write("game.elf", SmallElf()), 0));
     EXPECT_EQ(host.questions.back(), "Warning: This looks like an ELF file. Open it in PS2 ELF mode?");
-    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_ELF]);
 }
 
 // A menu item, key or list menu entry without a row would stay greyed and do nothing; two rows for

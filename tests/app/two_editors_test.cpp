@@ -52,9 +52,9 @@ TEST_F(TwoEditors, EachKeepsItsImageModeHistoryAndSelection) {
     std::string elf = tmp.write("game.elf", SmallElf());
     otherHost.opens.push_back(std::make_pair(elf, 0u));
     MainCommand(other, MNU_OPEN);
-    EXPECT_EQ(ed.Mode, SysVars[1]);
-    EXPECT_EQ(other.Mode, SysVars[0]);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[0]); // the window that acted last
+    EXPECT_EQ(ed.Mode, SysVars[MODE_PS2_RAM]);
+    EXPECT_EQ(other.Mode, SysVars[MODE_PS2_ELF]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_ELF]); // the window that acted last
     ShowPage(ed);
     EXPECT_EQ(ed.ListRows[1].text[0], "00000004");
     EXPECT_EQ(other.ListRows[0].text[0], "00100000");

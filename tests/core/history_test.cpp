@@ -21,7 +21,7 @@ class HistoryTest : public ::testing::Test {
         ResetState();
         LoadSettings();
         Settings = Defaults;
-        SelectBuiltinMode(769); // PS2 RAM
+        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM)); // PS2 RAM
         Image.ELFData.assign(64, 0);
         Image.ELFSize = 64;
         for (uint32_t i = 0; i < 16; ++i)
@@ -143,7 +143,7 @@ TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
 }
 
 TEST_F(HistoryTest, ElfModeWritesThroughCodeSections) {
-    SelectBuiltinMode(768);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
     fixtures::Bytes data(0x2000, 0);
     fixtures::TempDir dir;
     auto path = dir.write(

@@ -293,7 +293,7 @@ TEST_F(ImageFiles, NewImageIsZeroFilledInTheChosenMode) {
     Image.hData = {1, 2, 3};
     Image.eFileName = "keep";
     ASSERT_TRUE(NewImage(Image, 775, 0x100));
-    EXPECT_EQ(Settings.CurrentMode, SysVars[7]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS1_RAM]);
     EXPECT_EQ(Image.ELFSize, 0x100u);
     EXPECT_EQ(Image.ModData.size(), 8u);
     EXPECT_EQ(Image.CurrAddy, 0u);

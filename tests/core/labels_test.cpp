@@ -40,7 +40,7 @@ class Labels : public ::testing::Test {
         fixtures::Bytes data(0x100, 0);
         fixtures::Bytes code = fixtures::WordsToBytes(kCode, 1);
         data.insert(data.end(), code.begin(), code.end());
-        SelectBuiltinMode(768);
+        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
         ASSERT_TRUE(OpenImage(
             Image,
             dir.write("t.elf", fixtures::MakeElfWithSymbols(
@@ -129,7 +129,7 @@ TEST_F(Labels, ReferencesAreWrittenAsListingLinesWithTheirKinds) {
 }
 
 TEST_F(Labels, OnlyAnElfModeReadsTheImageNames) {
-    SelectBuiltinMode(769); // PS2 RAM: the same file is a dump, its bytes no symbol table
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM)); // PS2 RAM: the same file is a dump, its bytes no symbol table
     ASSERT_TRUE(OpenImage(Image, dir.path("t.elf").string(), 0));
     ReadImageSymbols(Image);
     EXPECT_TRUE(Image.Symbols.empty());

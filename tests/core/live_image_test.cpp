@@ -132,8 +132,8 @@ TEST(LiveImage, ReadsPagesOnceAndShownRowsAgain) {
 TEST(LiveImage, TheModesMatchTheBuiltInTable) {
     ResetState();
     LoadSettings();
-    EXPECT_EQ(SysVars[1], kPs2RamMode);
-    EXPECT_EQ(SysVars[7], kPs1RamMode);
+    EXPECT_EQ(SysVars[MODE_PS2_RAM], kPs2RamMode);
+    EXPECT_EQ(SysVars[MODE_PS1_RAM], kPs1RamMode);
     ResetState();
 }
 

@@ -123,7 +123,7 @@ TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
 }
 
 TEST_F(PasteTest, ElfAddressesMapThroughCodeSections) {
-    SelectBuiltinMode(768);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
     fixtures::TempDir dir;
     // A code section at the top of the address space and one at 0.
     auto path = dir.write("a.elf", fixtures::MakeElf(0x00100000,

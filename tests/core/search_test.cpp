@@ -170,7 +170,7 @@ TEST_F(Search, HitsAcrossBlocks) {
 
 // Hits in the ELF header count but are not written; results keep image offsets.
 TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
-    SelectBuiltinMode(768);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
     Bytes data(0x1010, 0);
     fixtures::PutWord(data, 0x1004, 0x20924001, 1); // same value as e_flags
     fixtures::TempDir dir;
@@ -185,7 +185,7 @@ TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
 }
 
 TEST_F(Search, ResultsListMaskedAddressesAndSurviveALargerImage) {
-    SelectBuiltinMode(771);
+    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE));
     Image.ELFData = fixtures::WordsToBytes({0, 0x03E00008, 0}, BO_LE32);
     Image.ELFSize = 12;
     SearchMIPS(Image, 0x40, 0x03E00008, 0);

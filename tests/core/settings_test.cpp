@@ -30,7 +30,7 @@ TEST_F(SettingsFile, FirstStartUsesDefaults) {
     EXPECT_EQ(Settings.EditedBackColor, 0xE1E1E1u);
     EXPECT_EQ(Settings.RegNameStyle, 517u);
     EXPECT_EQ(Settings.AlignOps, 8u);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[0]);
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_ELF]);
     EXPECT_EQ(Settings.CustomModes[0].ModeId, 0xF0u);
     EXPECT_EQ(Settings.CustomModes[1].ModeId, 0xF1u);
     EXPECT_EQ(Settings.CustomModes[1].FileType, FT_ELF);
@@ -100,16 +100,16 @@ TEST_F(SettingsFile, SaveCreatesTheConfigFolder) {
 TEST(ModeTable, BuiltinModesAndSelection) {
     ResetState();
     LoadSettings();
-    EXPECT_EQ(SysVars[2].HeaderSize, 0x40u);
-    EXPECT_EQ(SysVars[2].VirtualOffset, 0x40u);
-    EXPECT_EQ(SysVars[2].ByteOrder, 0u);
-    EXPECT_EQ(SysVars[5].HeaderSize, 0x75Cu);
-    EXPECT_EQ(SysVars[7].Language, CPU_R3000);
-    EXPECT_EQ(SysVars[6], ModeRecord{});
-    SelectBuiltinMode(772);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[4]);
-    SelectBuiltinMode(774); // the empty PS1 ELF entry changes nothing
-    EXPECT_EQ(Settings.CurrentMode, SysVars[4]);
+    EXPECT_EQ(SysVars[MODE_N64_ROM].HeaderSize, 0x40u);
+    EXPECT_EQ(SysVars[MODE_N64_ROM].VirtualOffset, 0x40u);
+    EXPECT_EQ(SysVars[MODE_N64_ROM].ByteOrder, 0u);
+    EXPECT_EQ(SysVars[MODE_N64_PJ64].HeaderSize, 0x75Cu);
+    EXPECT_EQ(SysVars[MODE_PS1_RAM].Language, CPU_R3000);
+    EXPECT_EQ(SysVars[MODE_PS1_ELF], ModeRecord{});
+    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_BE));
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_RAM_BE]);
+    SelectBuiltinMode(ModeCommand(MODE_PS1_ELF)); // the empty PS1 ELF entry changes nothing
+    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_RAM_BE]);
 }
 
 TEST(SettingsPath, BesideTheExecutableWhenWritable) {

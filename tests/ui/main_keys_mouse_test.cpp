@@ -41,7 +41,7 @@ class KeysAndMouse : public ::testing::Test {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
         LoadSettings();
-        Settings.CurrentMode = SysVars[1]; // PS2 RAM
+        Settings.CurrentMode = SysVars[MODE_PS2_RAM]; // PS2 RAM
         w = std::make_unique<MainWindow>(&host);
         w->ShowAtSavedPlace();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));

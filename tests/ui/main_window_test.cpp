@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, OpenPageEditSaveReopenAndClose) {
 }
 
 TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
-    Settings.CurrentMode = SysVars[1];
+    Settings.CurrentMode = SysVars[MODE_PS2_RAM];
     std::string path = tmp.write("dump.bin", fixtures::Bytes(0x10000, 0));
     PromptedHost host(nullptr);
     MainWindow w(&host);
@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, WheelPagesOnlyOverTheList) {
 }
 
 TEST_F(MainWindowTest, GoToByItsShortcut) {
-    Settings.CurrentMode = SysVars[7]; // PS1 RAM: addresses carry 0x80000000
+    Settings.CurrentMode = SysVars[MODE_PS1_RAM]; // PS1 RAM: addresses carry 0x80000000
     std::string path = tmp.write("ram.bin", fixtures::Bytes(0x10000, 0));
     PromptedHost host(nullptr);
     MainWindow w(&host);
@@ -404,7 +404,7 @@ TEST_F(MainWindowTest, FilePrompts) {
 // File > Open In New Window: a second main window on its own editor; closing it leaves the first
 // and writes no settings, the last window to close writes them.
 TEST_F(MainWindowTest, OpenInNewWindowGivesASecondEditor) {
-    Settings.CurrentMode = SysVars[1];
+    Settings.CurrentMode = SysVars[MODE_PS2_RAM];
     std::string a = tmp.write("a.bin", fixtures::Bytes(0x100, 0x11));
     std::string b = tmp.write("b.bin", fixtures::Bytes(0x100, 0x22));
     PromptedHost host(nullptr);
