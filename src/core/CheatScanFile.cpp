@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ constexpr char kMagic[8] = {'V', 'O', 'R', 'P', 'S', 'C', 'A', 'N'};
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderBytes = 72, kStepBytes = 32, kTrailerBytes = 16;
 constexpr uint32_t kMaxSteps = 1u << 16;
+constexpr size_t kMapAtLeast = 1u << 16;
 
 size_t Pad8(size_t n) {
     return (n + 7) & ~size_t(7);
@@ -153,25 +155,36 @@ struct ScanFileCodec {
         }
         size_t n = size_t(st.st_size);
         std::shared_ptr<uint8_t[]> buf;
-        try {
-            buf = std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(n, 8));
-        } catch (const std::bad_alloc&) {
-            ::close(fd);
-            error = path + ": too large to read";
-            return false;
+        // Large files are mapped rather than copied: their values are used where they lie. The
+        // writer only ever renames a finished file over this one, never shortens it in place.
+        if (n >= kMapAtLeast) {
+            void* m = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (m != MAP_FAILED)
+                buf =
+                    std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(m), [n](uint8_t* q) { ::munmap(q, n); });
         }
-        size_t got = 0;
-        while (got < n) {
-            ssize_t r = ::read(fd, buf.get() + got, n - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += size_t(r);
+        if (!buf) {
+            try {
+                buf = std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(n, 8));
+            } catch (const std::bad_alloc&) {
+                ::close(fd);
+                error = path + ": too large to read";
+                return false;
+            }
+            size_t got = 0;
+            while (got < n) {
+                ssize_t r = ::read(fd, buf.get() + got, n - got);
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) break;
+                got += size_t(r);
+            }
+            if (got != n) {
+                ::close(fd);
+                error = path + ": could not be read";
+                return false;
+            }
         }
         ::close(fd);
-        if (got != n) {
-            error = path + ": could not be read";
-            return false;
-        }
         try {
             return Parse(into, buf, n, path, error);
         } catch (const std::bad_alloc&) {
