@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <zlib.h>
 
 namespace {
@@ -105,7 +106,14 @@ std::string HexWord(uint32_t v) {
 bool AllocateRam(std::vector<uint8_t>& ram, size_t n, std::string& why) {
     try {
         ram.clear();
-        ram.resize((n + 3) & ~size_t(3));
+        const size_t size = (n + 3) & ~size_t(3);
+        ram.reserve(size);
+        // A RAM is filled at once: huge pages spare the thousands of faults small ones take.
+        constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(ram.data()) + kHuge - 1) & ~(kHuge - 1),
+                        to = (reinterpret_cast<uintptr_t>(ram.data()) + size) & ~(kHuge - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        ram.resize(size);
         return true;
     } catch (const std::bad_alloc&) {
         why = "out of memory for the RAM";
