@@ -55,7 +55,8 @@ std::vector<Line> CompiledLines(const std::string& path, uint32_t cpu) {
     std::vector<uint32_t> words = bench::LoadCorpusWords(path);
     Printer p;
     std::vector<Line> lines;
-    for (size_t i = 0; i < words.size(); ++i) p.Print(cpu, 0x00100000 + uint32_t(4 * i), words[i], lines);
+    for (size_t i = 0; i < words.size(); ++i)
+        p.Print(cpu, 0x00100000 + uint32_t(4 * i), words[i], lines);
     return lines;
 }
 
@@ -66,8 +67,9 @@ void BM_Assemble(benchmark::State& state, uint32_t cpu, const std::vector<Line>*
         const Line& l = (*lines)[i];
         if (++i == lines->size()) i = 0;
         std::memcpy(buf, l.text.c_str(), l.text.size() + 1); // Assemble cuts its line up in place
-        if (Assemble(l.address, buf, cpu) != 1) ++refused;
-        benchmark::DoNotOptimize(AssembledOP);
+        const AsmResult r = Assemble(l.address, buf, cpu);
+        if (!r.ok()) ++refused;
+        benchmark::DoNotOptimize(r.word);
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
     // Lines the table does not hold (NOP, BEQZ, ...) or branches to the next word.
@@ -93,8 +95,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Assemble/" + cpu + "/rows").c_str(), BM_Assemble, kCpus[c].code,
                                      &rows[c]);
         if (!compiled[c].empty())
-            benchmark::RegisterBenchmark(("Assemble/" + cpu + "/compiled").c_str(), BM_Assemble, kCpus[c].code,
-                                         &compiled[c]);
+            benchmark::RegisterBenchmark(("Assemble/" + cpu + "/compiled").c_str(), BM_Assemble,
+                                         kCpus[c].code, &compiled[c]);
     }
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());

@@ -83,12 +83,13 @@ void EndEdit(Editor& ed, uint32_t param) {
         break;
     case 2:
         if (image) {
-            std::string error;
+            std::string error, warning;
             uint32_t word;
             if (IsWholeHexWord(text)) {
                 CommitThroughHistory(ed, p, hexentry::GetHexWindow(text)); // as the value cell takes it
-            } else if (AssembleAtPosition(ed.Image, p, text, word, error)) {
+            } else if (AssembleAtPosition(ed.Image, p, text, word, error, &warning)) {
                 CommitThroughHistory(ed, p, word);
+                if (!warning.empty()) SetStatus(ed, 1, warning); // the word is stored all the same
             } else {
                 // Refused: the box stays on its row with the text as typed, to be put right.
                 SetStatus(ed, 1, error);

@@ -1,12 +1,9 @@
-// Assemble: dispatch by processor; the only writer of AssembledOP and ASMerror.
+// Assemble: dispatch by processor.
 #include "asm/ASMlib.h"
 
 #include "asm/MnemonicTable.h"
 
 #include <cstring>
-
-uint32_t AssembledOP = 0;
-char ASMerror[1024] = {};
 
 // The R5900 and R3000 have their own tables; every other processor reads the R4300i rows.
 static AsmResult Run(uint8_t cpu, uint32_t address, char* text, const AsmOptions& options) {
@@ -14,18 +11,14 @@ static AsmResult Run(uint8_t cpu, uint32_t address, char* text, const AsmOptions
     return AsmWithTable(address, text, MnemonicTableOf(RowSetOf(table, options.FullCop2)), options);
 }
 
-int Assemble(uint32_t address, char* text, uint32_t processor, const AsmOptions& options) {
-    ASMerror[0] = 0;
+AsmResult Assemble(uint32_t address, char* text, uint32_t processor, const AsmOptions& options) {
     char empty[1] = {0};
     if (!text) text = empty;
     const uint8_t cpu = ProcessorOf(processor);
-    if (!cpu) return -1;
-    const AsmResult r = Run(cpu, address, text, options);
-    if (r.result == 1) {
-        AssembledOP = r.word;
-        return 1;
+    if (!cpu) {
+        AsmResult none;
+        none.message[0] = none.warning[0] = none.clash[0] = 0;
+        return none;
     }
-    std::memcpy(ASMerror, r.message, strnlen(r.message, sizeof ASMerror - 1) + 1);
-    ASMerror[sizeof ASMerror - 1] = 0;
-    return -1;
+    return Run(cpu, address, text, options);
 }

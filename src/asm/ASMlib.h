@@ -2,9 +2,6 @@
 #pragma once
 #include <cstdint>
 
-extern uint32_t AssembledOP;
-extern char ASMerror[1024];
-
 // What the assembler needs of the mode: typed targets may carry the AddressMask bits or not.
 struct AsmOptions {
     uint32_t AddressMask = 0;
@@ -20,8 +17,15 @@ struct AsmOptions {
 struct AsmResult {
     int result = -1;
     uint32_t word = 0;
-    char message[1024];
+    char message[1024]; // left unset past its end: a line is assembled in a hot loop by some callers
+    // On success, when the line printed back would not read as typed (a J or JAL target the word
+    // cannot hold): "jump target 10000000 encoded as 00000000". Empty otherwise.
+    char warning[64];
+    // On success, a target typed as hex digits that is also a name, and so was read as the name
+    // (0x or $ makes it the number). Empty otherwise.
+    char clash[64];
+    bool ok() const { return result == 1; }
 };
 
-// `text` is changed in place. 1 on success (word in AssembledOP); -1 with the message in ASMerror.
-int Assemble(uint32_t address, char* text, uint32_t processor, const AsmOptions& options = {});
+// `text` is changed in place.
+AsmResult Assemble(uint32_t address, char* text, uint32_t processor, const AsmOptions& options = {});

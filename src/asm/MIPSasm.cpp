@@ -274,6 +274,32 @@ bool ResolveTargetName(const FormSpec& f, ParsedLine& line, const AsmOptions& op
     return true;
 }
 
+// A target typed as bare hex digits that a name spells as well ("JAL add"): the name wins, as it
+// does wherever names are taken. True with the name in r.clash when it was found.
+bool ResolveNumberThatIsAName(const FormSpec& f, ParsedLine& line, const AsmOptions& opt, AsmResult& r) {
+    if (f.count == 0 || line.count != f.count || line.firstBad >= 0 || !line.typed || !line.parsed)
+        return false;
+    const Kind last = f.op[f.count - 1].kind;
+    Piece& piece = line.pieces[line.count - 1];
+    if ((last != Kind::Branch && last != Kind::Jump) || !piece.read || piece.negative ||
+        piece.text < line.parsed)
+        return false;
+    // As typed: the same characters but for case, so no prefix was cut and no register was named.
+    const size_t n = std::strlen(piece.text);
+    const char* typed = line.typed + (piece.text - line.parsed);
+    if (n == 0 || n >= sizeof r.clash || ReadHex(piece.text, n) != piece.value) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (Upper(typed[i]) != piece.text[i]) return false;
+    char name[sizeof r.clash];
+    std::memcpy(name, typed, n);
+    name[n] = 0;
+    uint32_t address;
+    if (!opt.FindName(opt.FindNameContext, name, address)) return false;
+    std::memcpy(r.clash, name, n + 1);
+    piece.value = address;
+    return true;
+}
+
 // A branch one byte short of a word boundary can print the target FFFFFFFF, which the number rules
 // read as a refusal; as a branch target it is taken as written, so the printed line assembles back.
 bool ResolveAllOnesTarget(const FormSpec& f, ParsedLine& line) {
@@ -407,6 +433,14 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
     const char* mnemonic = line.mnemonic;
     const FormTraits traits = kTraits[std::size_t(row.form)];
     const bool vuText = traits.vuText;
+    if (opt.FindName && line.firstBad < 0 && !r.clash[0]) {
+        ParsedLine named = line;
+        if (ResolveNumberThatIsAName(f, named, opt, r)) {
+            AsmOptions plain = opt;
+            plain.FindName = nullptr;
+            return PackRow(row, address, named, plain, r, dest);
+        }
+    }
     if (line.firstBad >= 0 && opt.FindName) {
         ParsedLine named = line;
         if (ResolveTargetName(f, named, opt)) {
@@ -490,9 +524,17 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
         switch (op.kind) {
         case Kind::Branch:
             break;
-        case Kind::Jump:
-            word |= ((v & ~opt.AddressMask) >> 2) & 0x3FFFFFF;
+        case Kind::Jump: {
+            const uint32_t index = ((v & ~opt.AddressMask) >> 2) & 0x3FFFFFF;
+            word |= index;
+            // The word holds bits 2-27 of the target; say so when the line printed back would not
+            // read as typed (upper bits that are neither zero, the mask's nor the delay slot's).
+            const uint32_t high = v >> 28;
+            if ((v & 3) || (high && high != opt.AddressMask >> 28 && high != (address + 4) >> 28))
+                std::snprintf(r.warning, sizeof r.warning, "jump target %08X encoded as %08X", v,
+                              index << 2 | opt.AddressMask);
             break;
+        }
         case Kind::Imm16:
             if (piece.negative) {
                 if (0u - v > 0x8000) return Say(r, "Immediate value too low (arg %d): -%X", i + 1, 0u - v);

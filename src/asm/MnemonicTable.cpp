@@ -120,7 +120,7 @@ const MnemonicTable& MnemonicTableOf(uint8_t cpu) {
 
 AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table, const AsmOptions& options) {
     AsmResult r;
-    r.message[0] = 0;
+    r.message[0] = r.warning[0] = r.clash[0] = 0;
     ParsedLine line;
     const std::string typed = options.FindName && text ? std::string(text) : std::string();
     MIPSParseOP(text, line);

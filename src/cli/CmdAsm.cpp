@@ -20,12 +20,17 @@ bool AssembleLine(uint32_t address, const std::string& text, uint32_t processor)
     line[n] = 0;
     AsmOptions options;
     options.FullCop2 = Decoding.fullCop2;
-    if (Assemble(address, line, processor, options) == 1) {
-        std::printf("%08X\n", AssembledOP);
+    const AsmResult r = Assemble(address, line, processor, options);
+    if (r.ok()) {
+        std::printf("%08X\n", r.word);
+        if (r.warning[0]) {
+            std::fflush(stdout); // keep the note next to its line
+            std::fprintf(stderr, "vorpane-cli asm: %s\n", r.warning);
+        }
         return true;
     }
-    if (ASMerror[0])
-        std::printf("error: %s\n", ASMerror);
+    if (r.message[0])
+        std::printf("error: %s\n", r.message);
     else
         std::printf("error:\n");
     return false;

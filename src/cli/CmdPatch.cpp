@@ -140,9 +140,11 @@ void Apply(Edit e) {
         if (!CommitWord(Image, p, e.word)) throw Failure{e.where + ": nothing could be stored"};
         return;
     }
-    std::string error;
-    if (!CommitInstruction(Image, p, e.text, error))
+    std::string error, warning, clash;
+    if (!CommitInstruction(Image, p, e.text, error, &warning, &clash))
         throw Failure{e.where + ": " + (error.empty() ? std::string("the line was refused") : error)};
+    NoteNameClash(clash);
+    if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", e.where.c_str(), warning.c_str());
 }
 
 // A block applied as the editor's Paste applies it: every line checked before any word is stored.
@@ -244,7 +246,8 @@ static int Run(Args& args) {
         return true;
     });
     if (!codesOut.empty() && !codes) throw UsageError{"--codes-out needs --codes"};
-    if (cheat && std::none_of(sources.begin(), sources.end(), [](const Source& s) { return !s.codes.empty(); }))
+    if (cheat &&
+        std::none_of(sources.begin(), sources.end(), [](const Source& s) { return !s.codes.empty(); }))
         throw UsageError{"--cheat needs --apply-codes"};
     size_t pastes = 0;
     for (const Source& s : sources)
@@ -303,7 +306,8 @@ static int Run(Args& args) {
     TextWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
         if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
-        RunCore("Unable to write file (SaveFile,2).", [&] { return WriteImageFile(image, Image, m.HeaderSize); });
+        RunCore("Unable to write file (SaveFile,2).",
+                [&] { return WriteImageFile(image, Image, m.HeaderSize); });
         if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
     }
     if (codes && !codesToStdout) {
@@ -313,7 +317,8 @@ static int Run(Args& args) {
     }
     if (imageToStdout)
         WriteExport("-", "SaveFile", [&](TextWriter& w) {
-            RunCore("Unable to write file (SaveFile,2).", [&] { return WriteImageFile(w, Image, m.HeaderSize); });
+            RunCore("Unable to write file (SaveFile,2).",
+                    [&] { return WriteImageFile(w, Image, m.HeaderSize); });
         });
     if (codesToStdout)
         WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 1, *codes); });

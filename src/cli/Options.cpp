@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,10 +325,24 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat forma
     }
 }
 
+void NoteNameClash(const std::string& name) {
+    static std::set<std::string> noted;
+    if (name.empty() || !noted.insert(name).second) return;
+    std::fprintf(
+        stderr,
+        "vorpane-cli: '%s' is a name and a hexadecimal number: read as the name (0x or $ for the number)\n",
+        name.c_str());
+}
+
 uint32_t ResolveAddress(const std::string& what, const std::string& text) {
-    if (auto v = ParseHex(text)) return *v;
     uint32_t a;
-    std::string error;
+    std::string error, clash;
+    // With names loaded a name that reads as a number too is the name; otherwise hex as before.
+    if (!Image.Symbols.empty() && ReadTypedAddress(Image, text, a, error, &clash)) {
+        NoteNameClash(clash);
+        return a;
+    }
+    if (auto v = ParseHex(text)) return *v;
     if (ReadTypedAddress(Image, text, a, error)) return a;
     if (Image.Symbols.empty()) return RequireHex(what, text); // says what is wrong with the number
     throw UsageError{what + ": " + error};

@@ -93,6 +93,10 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat forma
 // (NAME+HEX, HEX-HEX). UsageError naming `what` otherwise.
 uint32_t ResolveAddress(const std::string& what, const std::string& text);
 
+// Standard error, once per name in a run: `name` reads as a hexadecimal number too, and was taken as
+// the name.
+void NoteNameClash(const std::string& name);
+
 // "  PATH: reason" for a file that cannot be opened for reading ("" when it can).
 std::string OpenProblem(const std::string& path);
 
@@ -112,7 +116,7 @@ void RunCore(const std::string& fallback, const std::function<bool()>& op);
 struct ImageArgs {
     std::string image, out; // out "-" or empty: standard output
     ModeChoice mode;
-    std::vector<std::string> symbols; // --symbols FILE, in order
+    std::vector<std::string> symbols;                // --symbols FILE, in order
     SymbolFormat symbolsFormat = SymbolFormat::Auto; // --symbols-format FORM
     bool symbolsFormatGiven = false;
     bool toStdout() const { return out.empty() || out == "-"; }

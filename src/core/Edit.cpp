@@ -30,23 +30,27 @@ bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
 }
 
 bool AssembleAtPosition(const ImageState& img, uint32_t p, const std::string& text, uint32_t& word,
-                        std::string& error) {
+                        std::string& error, std::string* warning, std::string* clash) {
     char line[256];
     size_t n = text.size() < 255 ? text.size() : 255;
     std::memcpy(line, text.data(), n);
     line[n] = 0;
     const ModeRecord& m = img.mode();
-    if (Assemble(p + m.VirtualOffset, line, m.Language & 0xFF, ImageAsmOptions(img)) != 1) {
-        error = ASMerror;
+    const AsmResult r = Assemble(p + m.VirtualOffset, line, m.Language & 0xFF, ImageAsmOptions(img));
+    if (!r.ok()) {
+        error = r.message;
         return false;
     }
-    word = AssembledOP;
+    word = r.word;
+    if (warning) *warning = r.warning;
+    if (clash) *clash = r.clash;
     return true;
 }
 
-bool CommitInstruction(ImageState& img, uint32_t p, const std::string& text, std::string& error) {
+bool CommitInstruction(ImageState& img, uint32_t p, const std::string& text, std::string& error,
+                       std::string* warning, std::string* clash) {
     uint32_t word;
-    if (!AssembleAtPosition(img, p, text, word, error)) return false;
+    if (!AssembleAtPosition(img, p, text, word, error, warning, clash)) return false;
     CommitWord(img, p, word);
     return true;
 }

@@ -13,13 +13,16 @@ struct ImageState;
 bool CommitWord(ImageState& img, uint32_t position, uint32_t word);
 
 // Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
-// without storing it: false with the assembler's message in `error`.
+// without storing it: false with the assembler's message in `error`. On success `warning` (when
+// given) holds what the assembler said of the word it made ("" mostly).
+// `clash` (when given) the target typed as hex digits that was read as the name it also spells.
 bool AssembleAtPosition(const ImageState& img, uint32_t position, const std::string& text, uint32_t& word,
-                        std::string& error);
+                        std::string& error, std::string* warning = nullptr, std::string* clash = nullptr);
 
 // Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
 // and commits the word. false with the assembler's message in `error` when it is refused.
-bool CommitInstruction(ImageState& img, uint32_t position, const std::string& text, std::string& error);
+bool CommitInstruction(ImageState& img, uint32_t position, const std::string& text, std::string& error,
+                       std::string* warning = nullptr, std::string* clash = nullptr);
 
 // The word a row shows at `position`: the ELF lookup in an ELF mode, else the image word
 // (0 past the image end).

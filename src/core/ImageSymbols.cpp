@@ -85,7 +85,8 @@ AsmOptions ImageAsmOptions(const ImageState& img) {
     return WithTargetNames(CurrentAsmOptions(img.mode()), &img.Symbols); // names assemble once loaded
 }
 
-bool ReadTypedAddress(const ImageState& img, const std::string& text, uint32_t& address, std::string& error) {
+bool ReadTypedAddress(const ImageState& img, const std::string& text, uint32_t& address, std::string& error,
+                      std::string* clash) {
     const SymbolTable& t = img.Symbols;
-    return ParseAddressExpr(text, t.empty() ? nullptr : &t, address, error);
+    return ParseAddressExpr(text, t.empty() ? nullptr : &t, address, error, clash);
 }

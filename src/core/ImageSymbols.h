@@ -26,4 +26,5 @@ AsmOptions ImageAsmOptions(const ImageState& img);
 
 // An address typed where the editor or the command line takes one: hex digits, or with the
 // image's names a name or expression. false with the reason in `error`.
-bool ReadTypedAddress(const ImageState& img, const std::string& text, uint32_t& address, std::string& error);
+bool ReadTypedAddress(const ImageState& img, const std::string& text, uint32_t& address, std::string& error,
+                      std::string* clash = nullptr);

@@ -89,7 +89,8 @@ PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t s
             addressed = false;
         }
         // Four bytes stored at an odd address would straddle two words.
-        if (addressed && ((a & 3) || (pos & 3))) return refuse("Address " + Hex8(a) + " is not word-aligned.");
+        if (addressed && ((a & 3) || (pos & 3)))
+            return refuse("Address " + Hex8(a) + " is not word-aligned.");
         if (pos > 0xFFFFFFFFu) return refuse("past the image end");
         uint32_t p = uint32_t(pos);
         if (!image.Holds(p))
@@ -99,13 +100,15 @@ PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t s
             size_t len = rest.size() < 255 ? rest.size() : 255; // the instruction cell's limit
             std::memcpy(text, rest.data(), len);
             text[len] = 0;
-            if (Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions) != 1) {
+            const AsmResult r = Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions);
+            if (!r.ok()) {
                 uint32_t v;
                 if (rest.size() < 8 && HexRun(rest, v) == rest.size())
-                    return refuse(std::string(rest) + " is taken as a word only with 8 hex digits (" + Hex8(v) + ")");
-                return refuse(ASMerror);
+                    return refuse(std::string(rest) + " is taken as a word only with 8 hex digits (" +
+                                  Hex8(v) + ")");
+                return refuse(r.message);
             }
-            w = AssembledOP;
+            w = r.word;
         }
         r.writes.push_back({p, w, true});
         next = uint64_t(p) + 4;

@@ -76,16 +76,21 @@ void SortByAddress(std::vector<uint64_t>& keys) {
 uint32_t DataTypeWidth(DataType type) {
     switch (type) {
     case DataType::U8:
-    case DataType::S8: return 1;
+    case DataType::S8:
+        return 1;
     case DataType::U16:
-    case DataType::S16: return 2;
+    case DataType::S16:
+        return 2;
     case DataType::U32:
     case DataType::S32:
-    case DataType::F32: return 4;
+    case DataType::F32:
+        return 4;
     case DataType::U64:
     case DataType::S64:
-    case DataType::F64: return 8;
-    default: return 0;
+    case DataType::F64:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -168,7 +173,8 @@ void SymbolTable::Finish() {
     clashes_.clear();
 
     auto better = [&](uint32_t a, uint32_t b) {
-        const bool ta = entries_[a].origin == SymbolOrigin::Typed, tb = entries_[b].origin == SymbolOrigin::Typed;
+        const bool ta = entries_[a].origin == SymbolOrigin::Typed,
+                   tb = entries_[b].origin == SymbolOrigin::Typed;
         if (ta != tb) return ta;
         return entries_[a].rank != entries_[b].rank ? entries_[a].rank < entries_[b].rank : a < b;
     };
@@ -242,8 +248,8 @@ void SymbolTable::Finish() {
         if (e - g == 1) {
             emit(uint32_t(keys[g]));
         } else {
-            // The names of the address in display order. Repeats left (locals of the image's table met again) merge as above: small groups
-            // look each name up among those kept so far, big ones sort by name.
+            // The names of the address in display order. Repeats left (locals of the image's table met again)
+            // merge as above: small groups look each name up among those kept so far, big ones sort by name.
             group.clear();
             if (e - g > 32) {
                 for (size_t q = g; q < e; ++q)
@@ -318,7 +324,8 @@ const Symbol* SymbolTable::FindSymbol(std::string_view name) const {
         if (slots_[s].hash != h || NameOf(entries_[i]) != name) continue;
         const Entry& e = entries_[i];
         // The shown record of that entry, or of the repeat it merged into.
-        for (const Symbol* p = At(e.address); p && p < syms_.data() + syms_.size() && p->address == e.address; ++p)
+        for (const Symbol* p = At(e.address); p && p < syms_.data() + syms_.size() && p->address == e.address;
+             ++p)
             if (p->name == name) return p;
         return nullptr;
     }
@@ -376,11 +383,14 @@ size_t ReadELFSymbols(const uint8_t* f, size_t size, SymbolTable& table) {
                 if (!nul || nul == s) continue; // unterminated or empty
                 const std::string_view text(s, size_t(static_cast<const char*>(nul) - s));
                 // A damaged string table must not put line breaks or other controls into listings.
-                if (std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
+                if (std::any_of(text.begin(), text.end(),
+                                [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
                     continue;
                 Symbol sym;
                 sym.address = value, sym.rank = rank, sym.name = text, sym.origin = SymbolOrigin::Image;
-                sym.kind = type == 2 ? SymbolKind::Function : type == 1 ? SymbolKind::Data : SymbolKind::Label;
+                sym.kind = type == 2   ? SymbolKind::Function
+                           : type == 1 ? SymbolKind::Data
+                                       : SymbolKind::Label;
                 sym.size = type == 0 ? 0 : bytes;
                 table.Add(sym);
                 ++added;
@@ -393,8 +403,8 @@ std::string SymbolLineError::Describe() const {
     return "line " + std::to_string(line) + ": " + reason;
 }
 
-bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t& address,
-                      std::string& error) {
+bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t& address, std::string& error,
+                      std::string* clash) {
     std::string_view s = Trim(text);
     if (s.empty()) {
         error = "No address given.";
@@ -421,10 +431,17 @@ bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t&
         return false;
     }
     uint32_t v = 0;
-    HexResult r = number(first, v);
+    const bool forced = first[0] == '$' || (first.size() >= 2 && first[0] == '0' && (first[1] | 0x20) == 'x');
+    HexResult r = number(first[0] == '$' ? first.substr(1) : first, v);
     if (r == HexResult::TooLong) return false;
     int64_t total = v;
-    if (r == HexResult::NotHex) {
+    if (r == HexResult::Ok && !forced && table) {
+        // A name that reads as a number too ("add", "face"): where a name is taken, the name wins.
+        if (std::optional<uint32_t> a = table->Find(first)) {
+            total = *a;
+            if (clash) *clash = std::string(first);
+        }
+    } else if (r == HexResult::NotHex) {
         std::optional<uint32_t> a = table ? table->Find(first) : std::nullopt;
         if (!a) {
             error = "Unknown name " + Quoted(first) + ".";

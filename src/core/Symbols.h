@@ -51,7 +51,7 @@ class SymbolTable {
     SymbolTable& operator=(SymbolTable&&) = default;
     // Returns the entry's number (counting every Add since the last Clear).
     size_t Add(uint32_t address, std::string_view name, uint32_t rank = 0);
-    size_t Add(const Symbol& symbol); // its name is copied
+    size_t Add(const Symbol& symbol);             // its name is copied
     void Reserve(size_t names, size_t nameBytes); // room for a reader that knows its sizes
     // Forgets the names of `origin` at `address` (all of them when `name` is empty).
     void Remove(uint32_t address, SymbolOrigin origin, std::string_view name = {});
@@ -64,7 +64,7 @@ class SymbolTable {
     bool empty() const { return live_ == 0; }
     size_t size() const { return syms_.size(); }                 // after Finish()
     const std::vector<Symbol>& symbols() const { return syms_; } // by address, best rank first
-    size_t entries() const { return entries_.size(); }          // what Add numbered so far
+    size_t entries() const { return entries_.size(); }           // what Add numbered so far
     // The clashes the last Finish() found among entries added since the Finish() before it.
     const std::vector<SymbolClash>& clashes() const { return clashes_; }
 
@@ -92,11 +92,13 @@ class SymbolTable {
     struct Slot {
         uint32_t hash, entry; // entry index + 1; 0 when empty
     };
-    std::string_view NameOf(const Entry& e) const { return std::string_view(pool_).substr(e.offset, e.length); }
+    std::string_view NameOf(const Entry& e) const {
+        return std::string_view(pool_).substr(e.offset, e.length);
+    }
     std::string pool_;           // names as added
     std::vector<Entry> entries_; // in the order added
     std::vector<Symbol> syms_;
-    std::vector<Slot> slots_;        // open-addressing hash of the names
+    std::vector<Slot> slots_; // open-addressing hash of the names
     std::vector<SymbolClash> clashes_;
     size_t reported_ = 0; // entries before this were looked at for clashes already
     size_t live_ = 0;
@@ -141,7 +143,9 @@ SymbolFileReport ReadSymbolText(std::string_view text, SymbolTable& table,
 bool LoadSymbolFile(const std::string& path, SymbolTable& table, SymbolFileReport& report, std::string& error,
                     SymbolFormat format = SymbolFormat::Auto, SymbolOrigin origin = SymbolOrigin::File);
 
-// An address typed as a name or hex number (optional 0x) followed by any number of "+HEX" or
-// "-HEX" terms, blanks allowed between. A token of hex digits is a number even when a name spells
-// the same. false with the reason in `error` for anything else or a result outside 32 bits.
-bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t& address, std::string& error);
+// An address typed as a name or hex number (optional 0x or $) followed by any number of "+HEX" or
+// "-HEX" terms, blanks allowed between. A first token of bare hex digits that is also a name reads
+// as the name, and `clash` (when given) is set to it; 0x or $ makes it the number. false with the
+// reason in `error` for anything else or a result outside 32 bits.
+bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t& address, std::string& error,
+                      std::string* clash = nullptr);

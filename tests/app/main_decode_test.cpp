@@ -1,4 +1,5 @@
-// View > Full Coprocessor 2: the list, the edit box and the second settings file follow the switch.
+// View > Full Coprocessor 2: the list, the edit box and the second settings file follow the switch;
+// and what the edit box says of a word it stores.
 #include "main_fakes.h"
 
 #include "app/CommandTable.h"
@@ -44,4 +45,14 @@ TEST_F(FullCop2, SwitchesTheTextsAndIsKept) {
     EditorPrefs().Set("fullCop2", "1");
     LoadDecodePrefs();
     EXPECT_TRUE(Decoding.fullCop2);
+}
+
+// A J whose target the word cannot hold is stored as described, and the status bar says so.
+TEST_F(FullCop2, JumpTargetsTheWordCannotHoldShowInTheStatusBar) {
+    Edit(1, 2);
+    Type("J 10000000");
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    EXPECT_EQ(ed.ListRows[1].text[1], "08000000");
+    EXPECT_EQ(ed.StatusText[1], "jump target 10000000 encoded as 00000000");
 }

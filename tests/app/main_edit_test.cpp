@@ -61,7 +61,8 @@ TEST_F(EditorTest, InstructionCommitAndRefusal) {
     EditBoxKey(ed, EditKey::Enter);
     EXPECT_EQ(ImageWord(ed.Image, 4), 0x1001u);
     EXPECT_FALSE(IsMarked(ed.Image, 4));
-    EXPECT_EQ(ed.StatusText[1], std::string(ASMerror));
+    char foo[] = "foo";
+    EXPECT_EQ(ed.StatusText[1], std::string(Assemble(0, foo, ed.Image.mode().Language).message));
     EXPECT_FALSE(ed.StatusText[1].empty());
     // A refusal keeps the box on its row with the text as typed, to be put right.
     EXPECT_TRUE(ed.lvEditedItem.active);

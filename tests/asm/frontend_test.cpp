@@ -226,16 +226,19 @@ TEST(AsmFrontEnd, ProcessorDispatch) {
     // An empty message: no table was consulted.
     for (uint32_t cpu : {0u, 3u, 8u, 0x100u, 0xFFu}) {
         char line[] = "FOO";
-        EXPECT_EQ(Assemble(0, line, cpu), -1) << cpu;
-        EXPECT_STREQ(ASMerror, "") << cpu;
+        const AsmResult r = Assemble(0, line, cpu);
+        EXPECT_EQ(r.result, -1) << cpu;
+        EXPECT_STREQ(r.message, "") << cpu;
     }
     for (uint32_t cpu : {1u, 2u, 4u, 0x101u, 0x202u, 0x7704u}) {
         char line[] = "FOO";
-        EXPECT_EQ(Assemble(0, line, cpu), -1) << cpu;
-        EXPECT_STREQ(ASMerror, "Unrecognized OP: FOO") << cpu;
+        const AsmResult r = Assemble(0, line, cpu);
+        EXPECT_EQ(r.result, -1) << cpu;
+        EXPECT_STREQ(r.message, "Unrecognized OP: FOO") << cpu;
     }
-    EXPECT_EQ(Assemble(0, nullptr, 1), -1);
-    EXPECT_STREQ(ASMerror, "Unrecognized OP: ");
+    const AsmResult none = Assemble(0, nullptr, 1);
+    EXPECT_EQ(none.result, -1);
+    EXPECT_STREQ(none.message, "Unrecognized OP: ");
 }
 
 TEST(AsmFrontEnd, TableBuiltFromRows) {
@@ -321,7 +324,7 @@ TEST(AsmFrontEnd, LongLinesStayInTheirBuffers) {
     // An operand echoed in the message is cut at the buffer's end.
     std::string hugeArg(5000, 'G');
     o = Asm("ADDIU A0,A0," + hugeArg);
-    EXPECT_EQ(o.error.size(), sizeof ASMerror - 1);
+    EXPECT_EQ(o.error.size(), sizeof AsmResult{}.message - 1);
     EXPECT_EQ(o.error.substr(0, 24), "Unrecognized argument 'G");
     // A long run of separators or blanks is no operand at all.
     o = Asm("JR RA" + std::string(10000, ',') + std::string(10000, ' '));
@@ -357,16 +360,19 @@ TEST(AsmFrontEnd, TargetsWithOrWithoutTheMask) {
     for (const char* line : {"BNE A0,T1,80000430", "BNE A0,T1,00000430"}) {
         char buf[64];
         std::strcpy(buf, line);
-        EXPECT_EQ(Assemble(0x80000460, buf, CPU_R4300, masked), 1) << line << ASMerror;
-        EXPECT_EQ(AssembledOP, 0x1489FFF3u) << line;
+        const AsmResult r = Assemble(0x80000460, buf, CPU_R4300, masked);
+        EXPECT_EQ(r.result, 1) << line << r.message;
+        EXPECT_EQ(r.word, 0x1489FFF3u) << line;
     }
     for (const char* line : {"JAL 80001000", "JAL 00001000"}) {
         char buf[64];
         std::strcpy(buf, line);
-        EXPECT_EQ(Assemble(0x80000460, buf, CPU_R3000, masked), 1) << line;
-        EXPECT_EQ(AssembledOP, 0x0C000400u) << line;
+        const AsmResult r = Assemble(0x80000460, buf, CPU_R3000, masked);
+        EXPECT_EQ(r.result, 1) << line;
+        EXPECT_EQ(r.word, 0x0C000400u) << line;
     }
     char unmasked[] = "BNE A0,T1,80000430";
-    EXPECT_EQ(Assemble(0x00000460, unmasked, CPU_R4300), -1);
-    EXPECT_STREQ(ASMerror, "Invalid branch target: 80000430");
+    const AsmResult far = Assemble(0x00000460, unmasked, CPU_R4300);
+    EXPECT_EQ(far.result, -1);
+    EXPECT_STREQ(far.message, "Invalid branch target: 80000430");
 }

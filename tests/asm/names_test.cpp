@@ -33,7 +33,8 @@ const Names kNames{{{0x00100040, "loop_top"},
                     {0x00200000, "PlayerUpdate"},
                     {0x80001000, "nmi"},
                     {0x00300000, "Sinf"},
-                    {0x00300100, "sinf"}}};
+                    {0x00300100, "sinf"},
+                    {0x00100ADC, "add"}}};
 
 DisOptions Named(uint32_t mask = 0) {
     DisOptions o{517, 8, mask};
@@ -87,8 +88,9 @@ TEST(TargetNames, NamedLinesAssembleBackToTheirWords) {
     } cases[] = {{0x00100050, 0x1440FFFB}, {0x00100000, 0x0C080000}, {0x00100000, 0x08040010}};
     for (const Case& c : cases) {
         std::string line = Dis(c.at, c.word, Named());
-        ASSERT_EQ(Assemble(c.at, line.data(), CPU_R5900, NamedAsm()), 1) << line << ": " << ASMerror;
-        EXPECT_EQ(AssembledOP, c.word) << line;
+        const AsmResult r = Assemble(c.at, line.data(), CPU_R5900, NamedAsm());
+        ASSERT_EQ(r.result, 1) << line << ": " << r.message;
+        EXPECT_EQ(r.word, c.word) << line;
     }
     // Mnemonics and registers in any case, names only as spelled: Sinf and sinf are two functions.
     struct Typed {
@@ -103,25 +105,49 @@ TEST(TargetNames, NamedLinesAssembleBackToTheirWords) {
     for (const Typed& t : typed) {
         std::string line = t.line;
         const uint32_t at = t.word == 0x1440FFFB ? 0x00100050 : 0;
-        ASSERT_EQ(Assemble(at, line.data(), CPU_R5900, NamedAsm()), t.result) << t.line << ": " << ASMerror;
+        const AsmResult r = Assemble(at, line.data(), CPU_R5900, NamedAsm());
+        ASSERT_EQ(r.result, t.result) << t.line << ": " << r.message;
         if (t.result == 1) {
-            EXPECT_EQ(AssembledOP, t.word) << t.line;
+            EXPECT_EQ(r.word, t.word) << t.line;
         }
     }
     char masked[] = "JAL nmi";
-    ASSERT_EQ(Assemble(0x80000000, masked, CPU_R5900, NamedAsm(0x80000000)), 1);
-    EXPECT_EQ(AssembledOP, 0x0C000400u);
+    const AsmResult m = Assemble(0x80000000, masked, CPU_R5900, NamedAsm(0x80000000));
+    ASSERT_EQ(m.result, 1);
+    EXPECT_EQ(m.word, 0x0C000400u);
 }
 
 TEST(TargetNames, UnknownNamesAndNamesOutsideTargetsAreRefused) {
     char unknown[] = "JAL nowhere";
-    EXPECT_EQ(Assemble(0, unknown, CPU_R5900, NamedAsm()), -1);
-    EXPECT_STREQ(ASMerror, "Unrecognized argument 'NOWHERE'. (JAL)");
+    const AsmResult u = Assemble(0, unknown, CPU_R5900, NamedAsm());
+    EXPECT_EQ(u.result, -1);
+    EXPECT_STREQ(u.message, "Unrecognized argument 'NOWHERE'. (JAL)");
     char noLookup[] = "JAL PlayerUpdate";
-    EXPECT_EQ(Assemble(0, noLookup, CPU_R5900, AsmOptions{}), -1);
+    EXPECT_EQ(Assemble(0, noLookup, CPU_R5900, AsmOptions{}).result, -1);
     char register_[] = "ADDIU $v0,loop_top,1"; // a name is a target, never a register
-    EXPECT_EQ(Assemble(0, register_, CPU_R5900, NamedAsm()), -1);
+    EXPECT_EQ(Assemble(0, register_, CPU_R5900, NamedAsm()).result, -1);
     char far[] = "beqz $v0,PlayerUpdate"; // out of a branch's reach from 0x80000000
-    EXPECT_EQ(Assemble(0x80000000, far, CPU_R5900, NamedAsm()), -1);
-    EXPECT_STREQ(ASMerror, "Invalid branch target: 00200000");
+    const AsmResult f = Assemble(0x80000000, far, CPU_R5900, NamedAsm());
+    EXPECT_EQ(f.result, -1);
+    EXPECT_STREQ(f.message, "Invalid branch target: 00200000");
+}
+
+// A target typed as hex digits that a name spells too is the name; 0x or $ makes it the number.
+TEST(TargetNames, ANameThatReadsAsANumberIsTheName) {
+    struct Case {
+        const char* line;
+        uint32_t word;
+        const char* clash;
+    } cases[] = {{"jal add", 0x0C0402B7, "add"},
+                 {"jal 0xadd", 0x0C0002B7, ""},
+                 {"jal $add", 0x0C0002B7, ""},
+                 {"jal ADD", 0x0C0002B7, ""}, // names are spelled as typed
+                 {"jal 100ADC", 0x0C0402B7, ""}};
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        const AsmResult r = Assemble(0, line.data(), CPU_R5900, NamedAsm());
+        ASSERT_EQ(r.result, 1) << c.line << ": " << r.message;
+        EXPECT_EQ(r.word, c.word) << c.line << std::hex << " got " << r.word;
+        EXPECT_STREQ(r.clash, c.clash) << c.line;
+    }
 }

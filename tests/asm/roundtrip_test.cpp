@@ -115,11 +115,12 @@ void RoundTrip(uint32_t cpu, bool full, uint32_t word, uint32_t address, Tally& 
                 std::string line = printed;
                 AsmOptions asmOptions{mask};
                 asmOptions.FullCop2 = full;
-                const int r = Assemble(shown, line.data(), cpu, asmOptions);
+                const AsmResult r = Assemble(shown, line.data(), cpu, asmOptions);
                 const std::string context = printed + " (word " + std::to_string(word) + ", at " +
                                             std::to_string(shown) + ", style " + std::to_string(style) +
                                             ", align " + std::to_string(align) + ")";
-                ASSERT_EQ(r, 1) << context << ": " << ASMerror;
+                ASSERT_EQ(r.result, 1) << context << ": " << r.message;
+                EXPECT_STREQ(r.warning, "") << context; // a printed line reads back as printed
                 tally.masked += mask != 0;
                 const InsnRow* row = RowOfPrinted(MnemonicTableOf(RowSetOf(uint8_t(cpu), full)), mn);
                 ASSERT_NE(row, nullptr) << context;
@@ -127,10 +128,10 @@ void RoundTrip(uint32_t cpu, bool full, uint32_t word, uint32_t address, Tally& 
                 if (IsBranch(*row) && (word & 0xFFFF) == 0) ++tally.nextWord;
                 if (printed.find("*Reserved*") != std::string::npos) {
                     ++tally.reserved; // any reserved COP0 register comes back as 7, which prints the same
-                    EXPECT_EQ((AssembledOP >> 11) & 31, 7u) << context;
+                    EXPECT_EQ((r.word >> 11) & 31, 7u) << context;
                 }
                 char again[128];
-                Disassemble(nullptr, shown, AssembledOP, again, cpu, dis);
+                Disassemble(nullptr, shown, r.word, again, cpu, dis);
                 ASSERT_EQ(std::string(again), printed) << context;
             }
 }

@@ -178,14 +178,13 @@ struct Case {
 void ExpectCases(uint32_t cpu, const std::vector<Case>& cases) {
     for (const auto& c : cases) {
         std::string text = c.line;
-        AssembledOP = 0xDEADBEEF;
-        int r = Assemble(c.address, text.data(), cpu);
+        const AsmResult r = Assemble(c.address, text.data(), cpu);
         if (*c.error) {
-            EXPECT_EQ(r, -1) << c.line;
-            EXPECT_STREQ(ASMerror, c.error) << c.line;
+            EXPECT_EQ(r.result, -1) << c.line;
+            EXPECT_STREQ(r.message, c.error) << c.line;
         } else {
-            EXPECT_EQ(r, 1) << c.line << ": " << ASMerror;
-            EXPECT_EQ(AssembledOP, c.word) << c.line << std::hex << " got " << AssembledOP;
+            EXPECT_EQ(r.result, 1) << c.line << ": " << r.message;
+            EXPECT_EQ(r.word, c.word) << c.line << std::hex << " got " << r.word;
         }
     }
 }
@@ -413,18 +412,44 @@ TEST(AsmTables, FullCop2) {
             std::string text = c.line;
             AsmOptions o;
             o.FullCop2 = full;
-            const int r = Assemble(0, text.data(), c.cpu, o);
+            const AsmResult r = Assemble(0, text.data(), c.cpu, o);
             if (!full) {
-                EXPECT_EQ(r, -1) << c.line; // without the switch none of these assemble
+                EXPECT_EQ(r.result, -1) << c.line; // without the switch none of these assemble
                 continue;
             }
             if (*c.error) {
-                EXPECT_EQ(r, -1) << c.line;
-                EXPECT_STREQ(ASMerror, c.error) << c.line;
+                EXPECT_EQ(r.result, -1) << c.line;
+                EXPECT_STREQ(r.message, c.error) << c.line;
             } else {
-                EXPECT_EQ(r, 1) << c.line << ": " << ASMerror;
-                EXPECT_EQ(AssembledOP, c.word) << c.line << std::hex << " got " << AssembledOP;
+                EXPECT_EQ(r.result, 1) << c.line << ": " << r.message;
+                EXPECT_EQ(r.word, c.word) << c.line << std::hex << " got " << r.word;
             }
         }
+    }
+}
+
+// A J or JAL target the word cannot hold keeps the described encoding (bits 2-27), and the result
+// says what was encoded when the line printed back would not read as typed.
+TEST(AsmTables, JumpTargetsTheWordCannotHold) {
+    struct JumpCase {
+        uint32_t at, mask;
+        const char* line;
+        uint32_t word;
+        const char* warning;
+    } cases[] = {
+        {0x00100000, 0, "j 10000000", 0x08000000, "jump target 10000000 encoded as 00000000"},
+        {0x00100000, 0, "j 100002", 0x08040000, "jump target 00100002 encoded as 00100000"},
+        {0, 0, "J 80123456", 0x08048D15, "jump target 80123456 encoded as 00123454"},
+        {0, 0x80000000, "JAL 80123454", 0x0C048D15, ""}, // the mode's mask bits
+        {0x80001000, 0, "JAL 80002000", 0x0C000800, ""}, // the delay slot's upper bits
+        {0x8FFFFFFC, 0, "J 90000000", 0x08000000, ""},   // the delay slot's, not the jump's
+        {0x00100000, 0, "J 0FFFFFFC", 0x0BFFFFFF, ""},
+    };
+    for (const JumpCase& c : cases) {
+        std::string text = c.line;
+        const AsmResult r = Assemble(c.at, text.data(), CPU_R5900, AsmOptions{c.mask});
+        ASSERT_EQ(r.result, 1) << c.line << ": " << r.message;
+        EXPECT_EQ(r.word, c.word) << c.line << std::hex << " got " << r.word;
+        EXPECT_STREQ(r.warning, c.warning) << c.line;
     }
 }

@@ -88,3 +88,11 @@ TEST(CliAsm, LinesOnTheCommandLine) {
         EXPECT_NE(r.err.find("vorpane-cli asm --cpu CPU"), std::string::npos) << bad; // the usage follows
     }
 }
+
+// A jump target the word cannot hold is encoded as described and reported on standard error.
+TEST(CliAsm, JumpTargetsTheWordCannotHoldAreReported) {
+    CliRun r = Cli("--cpu r5900 --at 100000 'j 10000000' 'j 100000'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "08000000\n08040000\n");
+    EXPECT_EQ(r.err, "vorpane-cli asm: jump target 10000000 encoded as 00000000\n");
+}

@@ -133,3 +133,22 @@ TEST(CliList, BadInputWritesNothing) {
     EXPECT_EQ(r.err, "Unable to open file (PrintDisFile,1).\n  " + dir.path("no/such/dir.txt").string() +
                          ": No such file or directory\n");
 }
+
+// A name that reads as a hex number too is the name where an address is taken, with one warning;
+// 0x or $ gives the number.
+TEST(CliList, ANameThatReadsAsANumberIsTheName) {
+    TempDir dir;
+    std::string raw = dir.write("raw", fixtures::WordsToBytes({0, 0, 0, 0x03E00008, 0}, 4));
+    const std::string sym = "0000000C face\n";
+    std::string syms = dir.write("syms", fixtures::Bytes(sym.begin(), sym.end()));
+    auto r = RunCli({"list", "--mode", "n64-ram-be", "--address-mask", "0", "--symbols", syms, "--from",
+                     "face", "--rows", "1", raw});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("0000000C 03E00008"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "vorpane-cli: 'face' is a name and a hexadecimal number: read as the name (0x or $ for "
+                     "the number)\n");
+    auto n = RunCli({"list", "--mode", "n64-ram-be", "--address-mask", "0", "--symbols", syms, "--from", "$4",
+                     "--rows", "1", raw});
+    ASSERT_EQ(n.status, 0) << n.err;
+    EXPECT_EQ(n.out.rfind("00000004 00000000", 0), 0u) << n.out;
+}

@@ -13,7 +13,7 @@ namespace {
 const std::vector<uint32_t> kRam = {0, 0, 0, 0};
 // A ROM reaching into its boot segment (ROM 0x1000 on, loaded at the header's 80000400).
 const std::vector<uint32_t> kRom(0x3F4, 0);
-}
+} // namespace
 
 // One --set and one --asm in each mode; the saved file keeps the layout of the one read.
 TEST(CliPatch, EditsSaveAndCodesInEveryMode) {
@@ -143,4 +143,15 @@ TEST(CliPatch, RefusalsWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(codes));
     EXPECT_EQ(fixtures::ListDir(dir.dir()),
               (std::vector<std::string>{"bad.txt", "bad2.txt", "e.elf", "ram"}));
+}
+
+// The word a J the encoding cannot hold gives is stored, and standard error says what was encoded.
+TEST(CliPatch, JumpTargetsTheWordCannotHoldAreReported) {
+    TempDir dir;
+    std::string image = dir.write("ram", fixtures::WordsToBytes(std::vector<uint32_t>(4, 0), 1));
+    std::string out = dir.path("out").string();
+    auto r = RunCli({"patch", "--mode", "ps2-ram", image, "--asm", "00000004=j 100002", "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("jump target 00100002 encoded as 00100000"), std::string::npos) << r.err;
+    EXPECT_EQ(fixtures::ReadFile(out), fixtures::WordsToBytes({0, 0x08040000, 0, 0}, 1));
 }

@@ -28,8 +28,9 @@ class PasteTest : public ::testing::Test {
     static uint32_t Asm(uint32_t address, const char* text, uint32_t cpu = CPU_R5900) {
         char t[256];
         std::snprintf(t, sizeof t, "%s", text);
-        EXPECT_EQ(Assemble(address, t, cpu), 1) << text;
-        return AssembledOP;
+        const AsmResult r = Assemble(address, t, cpu);
+        EXPECT_EQ(r.result, 1) << text;
+        return r.word;
     }
     using W = std::vector<std::pair<uint32_t, uint32_t>>;
     static W Writes(const PasteResult& r) {
@@ -93,8 +94,7 @@ TEST_F(PasteTest, AddressesMeanWhatTheAddressCellMeans) {
 
 TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
     char bogus[] = "bogus a0";
-    Assemble(0x108, bogus, CPU_R5900);
-    const std::string asmMessage = ASMerror;
+    const std::string asmMessage = Assemble(0x108, bogus, CPU_R5900).message;
     struct Case {
         std::string block;
         uint32_t start;

@@ -141,15 +141,15 @@ TEST(ElfSymbols, ReadsNamedCodeAndDataSkippingTheRest) {
     Bytes elf = ElfWith({
         {"main", 0x00100000, 0x12, 1, 0x10}, // global function
         {"counter", 0x00100100, 0x01, 1, 4}, // local object
-        {"label", 0x00100010, 0x00},        // local untyped
-        {"weakfn", 0x00100020, 0x22},       // weak function
-        {".text", 0x00100000, 0x03},        // section symbol
-        {"crt0.c", 0x00100030, 0x04},       // file symbol
-        {"zero", 0, 0x12},                  // no value
-        {"extern_fn", 0x00100040, 0x12, 0}, // undefined
-        {"", 0x00100050, 0x12},             // no name
-        {"tls", 0x00100060, 0x16},          // thread-local: not code or data
-        {"two\nlines", 0x00100070, 0x12},   // a control character
+        {"label", 0x00100010, 0x00},         // local untyped
+        {"weakfn", 0x00100020, 0x22},        // weak function
+        {".text", 0x00100000, 0x03},         // section symbol
+        {"crt0.c", 0x00100030, 0x04},        // file symbol
+        {"zero", 0, 0x12},                   // no value
+        {"extern_fn", 0x00100040, 0x12, 0},  // undefined
+        {"", 0x00100050, 0x12},              // no name
+        {"tls", 0x00100060, 0x16},           // thread-local: not code or data
+        {"two\nlines", 0x00100070, 0x12},    // a control character
     });
     SymbolTable t;
     EXPECT_EQ(ReadELFSymbols(elf.data(), elf.size(), t), 4u);
@@ -306,15 +306,26 @@ TEST(SymbolText, LoadsFromAFileAndReportsAnUnreadableOne) {
 TEST(AddressExpr, NamesNumbersAndTerms) {
     SymbolTable t;
     t.Add(0x00100000, "main");
-    t.Add(0x00200000, "cafe"); // spelled like a number: the number wins
+    t.Add(0x00200000, "cafe"); // spelled like a number: the name wins, 0x or $ gives the number
     t.Finish();
     struct Case {
         const char* text;
         uint32_t address;
     } const ok[] = {
-        {"main", 0x00100000},          {"main+10", 0x00100010},    {" main + 10 - 4 ", 0x0010000C},
-        {"80080000+D2AC", 0x8008D2AC}, {"0x80080000", 0x80080000}, {"cafe", 0xCAFE},
-        {"main-0x100000", 0},          {"FFFFFFFF", 0xFFFFFFFF},   {"0+0x10+20", 0x30},
+        {"main", 0x00100000},
+        {"main+10", 0x00100010},
+        {" main + 10 - 4 ", 0x0010000C},
+        {"80080000+D2AC", 0x8008D2AC},
+        {"0x80080000", 0x80080000},
+        {"cafe", 0x00200000},
+        {"cafe+4", 0x00200004},
+        {"0xcafe", 0xCAFE},
+        {"$cafe", 0xCAFE},
+        {"CAFE", 0xCAFE},
+        {"$80000000+4", 0x80000004},
+        {"main-0x100000", 0},
+        {"FFFFFFFF", 0xFFFFFFFF},
+        {"0+0x10+20", 0x30},
     };
     for (const Case& c : ok) {
         uint32_t a = 1;
@@ -354,4 +365,11 @@ TEST(AddressExpr, NamesNumbersAndTerms) {
     EXPECT_TRUE(ParseAddressExpr("80000000+4", nullptr, a, error));
     EXPECT_EQ(a, 0x80000004u);
     EXPECT_FALSE(ParseAddressExpr("main", nullptr, a, error));
+    // The clash is told to the caller, which warns of it.
+    std::string clash;
+    EXPECT_TRUE(ParseAddressExpr("cafe", &t, a, error, &clash));
+    EXPECT_EQ(clash, "cafe");
+    clash.clear();
+    EXPECT_TRUE(ParseAddressExpr("0xcafe", &t, a, error, &clash));
+    EXPECT_EQ(clash, "");
 }

@@ -61,19 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(line, in.p, n);
     line[n] = 0;
     EntryRules(std::string(reinterpret_cast<const char*>(in.p), n), cpu);
-    int r = Assemble(address, line, cpu, as);
-    if (r != 1 && std::memchr(ASMerror, 0, sizeof ASMerror) == nullptr) __builtin_trap();
+    const AsmResult r = Assemble(address, line, cpu, as);
+    if (!r.ok() && std::memchr(r.message, 0, sizeof r.message) == nullptr) __builtin_trap();
 
     char text[128];
-    if (r == 1) {
+    if (r.ok()) {
         // The assembled word's line assembles back to a word that prints the same.
-        uint64_t w = AssembledOP;
+        uint64_t w = r.word;
         if (Disassemble(nullptr, address, w, text, cpu, dis) == 1) {
             char again[256];
             std::strcpy(again, text);
-            if (Assemble(address, again, cpu, as) != 1) __builtin_trap();
+            const AsmResult back = Assemble(address, again, cpu, as);
+            if (!back.ok()) __builtin_trap();
             char text2[128];
-            uint64_t w2 = AssembledOP;
+            uint64_t w2 = back.word;
             Disassemble(nullptr, address, w2, text2, cpu, dis);
             if (std::strcmp(text, text2) != 0) __builtin_trap();
         }
