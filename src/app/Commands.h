@@ -6,7 +6,7 @@
 
 enum : uint32_t {
     LSV_BEGINEDIT = 261, // row in the low 16 bits of the parameter, column in the high 16 bits
-    LSV_ENDEDIT = 262,   // 1 commits, 0 cancels
+    LSV_ENDEDIT = 262,   // 1 commits, 0 cancels, 2 commits and opens the row's other cell
 
     MNU_OPEN = 512,
     MNU_SAVE = 513,

@@ -50,6 +50,10 @@ struct Editor {
     EditedItem lvEditedItem;
     std::string EditBoxText; // what the edit box holds; the window keeps it in step
     int EditBoxLimit = 255;  // 8 in the hex cells, 255 in the instruction cell
+    int EditBoxCursor = -1;  // where the drawn box puts its cursor; -1 selects the whole text
+    // The cell Enter and F2 open on the selected row: the value or instruction cell last clicked
+    // or edited.
+    uint32_t ListColumn = 2;
 
     SelectedRange ListRange;
 

@@ -16,7 +16,9 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 // A committed cell is one undo step; as any commit it leaves the image modified, also when the
 // word and its mark were already so.
@@ -33,6 +35,52 @@ static bool IsWholeHexWord(const std::string& text) {
     return true;
 }
 
+// Where the assembler stopped in the typed text, from the piece its message names: the bad
+// mnemonic or argument, or the argument counted; the end of the text otherwise.
+static int RefusedAt(const std::string& typed, const std::string& message) {
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; };
+    auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+    // The token as a whole word, in any case (the message may have it upper-cased), from `from` on.
+    auto findToken = [&](const std::string& token, size_t from) -> int {
+        if (token.empty()) return -1;
+        for (size_t i = from; i + token.size() <= typed.size(); ++i) {
+            if ((i > 0 && word(typed[i - 1]) && word(token.front())) ||
+                (i + token.size() < typed.size() && word(typed[i + token.size()]) && word(token.back())))
+                continue;
+            size_t k = 0;
+            while (k < token.size() && upper(typed[i + k]) == upper(token[k])) ++k;
+            if (k == token.size()) return int(i);
+        }
+        return -1;
+    };
+    // Start of operand n (1 up): after the mnemonic, pieces split by commas.
+    auto operandAt = [&](int n) -> int {
+        size_t i = typed.find_first_not_of(" \t");
+        if (i == std::string::npos) return -1;
+        i = typed.find_first_of(" \t", i);
+        if (i == std::string::npos) return -1;
+        for (int k = 1; k < n; ++k) {
+            i = typed.find(',', i);
+            if (i == std::string::npos) return -1;
+            ++i;
+        }
+        i = typed.find_first_not_of(" \t,", i);
+        return i == std::string::npos ? -1 : int(i);
+    };
+    int at = -1;
+    size_t q = message.find('\'');
+    size_t q2 = q == std::string::npos ? q : message.find('\'', q + 1);
+    if (q2 != std::string::npos) {
+        int first = operandAt(1);
+        at = findToken(message.substr(q + 1, q2 - q - 1), first < 0 ? 0 : size_t(first));
+    } else if (size_t op = message.find("OP: "); op != std::string::npos) {
+        at = findToken(message.substr(op + 4), 0);
+    } else if (size_t arg = message.find("(arg "); arg != std::string::npos) {
+        at = operandAt(std::atoi(message.c_str() + arg + 5));
+    }
+    return at >= 0 ? at : int(typed.size());
+}
+
 void BeginEdit(Editor& ed, uint32_t param) {
     if (ed.lvEditedItem.active) {
         ShowMessage("Already editing. WTF? (LSV_BEGINEDIT)", "Error");
@@ -45,6 +93,8 @@ void BeginEdit(Editor& ed, uint32_t param) {
     // With names loaded the address cell takes a name or an expression as well.
     ed.EditBoxLimit = column == 1 || (column == 0 && !LabelColumnShown(ed)) ? 8 : 255;
     ed.EditBoxText = row < ed.ListRows.size() ? ed.ListRows[row].text[column].substr(0, 255) : std::string();
+    ed.EditBoxCursor = -1;
+    if (column != 0) ed.ListColumn = column;
     ed.lvEditedItem.active = 1;
     NotifyView(ed, VIEW_EDIT);
 }
@@ -54,11 +104,8 @@ static void CloseBox(Editor& ed) {
     NotifyView(ed, VIEW_EDIT);
 }
 
-void EndEdit(Editor& ed, uint32_t param) {
-    if (!ed.lvEditedItem.active || param == 0) {
-        CloseBox(ed);
-        return;
-    }
+// Stores the open cell's text; false when the instruction is refused and the box stays open.
+static bool StoreCell(Editor& ed) {
     std::string text = ed.EditBoxText.substr(0, 255);
     uint32_t row = ed.lvEditedItem.row, column = ed.lvEditedItem.column;
     uint32_t p = ed.Image.CurrAddy + 4 * row;
@@ -93,8 +140,9 @@ void EndEdit(Editor& ed, uint32_t param) {
             } else {
                 // Refused: the box stays on its row with the text as typed, to be put right.
                 SetStatus(ed, 1, error);
+                ed.EditBoxCursor = RefusedAt(text, error);
                 NotifyView(ed, VIEW_EDIT);
-                return;
+                return false;
             }
         }
         break;
@@ -103,7 +151,22 @@ void EndEdit(Editor& ed, uint32_t param) {
     // Cleared before the box goes, so the cancel its focus loss sends stores nothing.
     CloseBox(ed);
     ShowPage(ed);
-    if (column == 0) return;
+    return true;
+}
+
+static void OtherCell(Editor& ed);
+
+void EndEdit(Editor& ed, uint32_t param) {
+    if (!ed.lvEditedItem.active || param == 0) {
+        CloseBox(ed);
+        return;
+    }
+    if (param == 2) {
+        if (ed.lvEditedItem.column != 0) OtherCell(ed);
+        return;
+    }
+    uint32_t row = ed.lvEditedItem.row, column = ed.lvEditedItem.column;
+    if (!StoreCell(ed) || column == 0) return;
     uint32_t next = row + 1;
     if (next < ed.ListRows.size()) {
         MainCommand(ed, LSV_BEGINEDIT, next | column << 16);
@@ -114,6 +177,19 @@ void EndEdit(Editor& ed, uint32_t param) {
         ListKeyDown(ed, ListKey::Down);
         MainCommand(ed, LSV_BEGINEDIT, row | column << 16);
     }
+}
+
+// Tab between the value and instruction cells of the open row.
+static void OtherCell(Editor& ed) {
+    uint32_t row = ed.lvEditedItem.row, column = ed.lvEditedItem.column;
+    // An untouched cell is left as it is: storing it would mark the word as edited.
+    bool typed = row >= ed.ListRows.size() || ed.EditBoxText != ed.ListRows[row].text[column];
+    if (typed) {
+        if (!StoreCell(ed)) return;
+    } else {
+        CloseBox(ed);
+    }
+    MainCommand(ed, LSV_BEGINEDIT, row | (column == 1 ? 2u : 1u) << 16);
 }
 
 void EditBoxKey(Editor& ed, EditKey key) {
@@ -130,6 +206,10 @@ void EditBoxKey(Editor& ed, EditKey key) {
             MainCommand(ed, LSV_ENDEDIT, 0);
             MainCommand(ed, LSV_BEGINEDIT, row | 2u << 16);
         }
+        break;
+    case EditKey::Tab:
+    case EditKey::BackTab:
+        MainCommand(ed, LSV_ENDEDIT, 2); // two cells: either way is the other one
         break;
     }
 }

@@ -21,7 +21,9 @@ void BeginEdit(Editor& ed, uint32_t param); // LSV_BEGINEDIT
 void EndEdit(Editor& ed, uint32_t param);   // LSV_ENDEDIT
 
 // The in-place edit box.
-enum class EditKey { Enter, Escape, F3 };
+// Tab and BackTab store what was typed (when changed) and open the row's other cell, value or
+// instruction; a refused instruction keeps the box where it is.
+enum class EditKey { Enter, Escape, F3, Tab, BackTab };
 void EditBoxKey(Editor& ed, EditKey key);
 char EditBoxChar(Editor& ed, char c); // the character to insert for a typed one, 0 to drop it
 std::string EditBoxPaste(Editor& ed, const std::string& before, const std::string& after);

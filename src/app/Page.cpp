@@ -137,8 +137,8 @@ void ListKeyDown(Editor& ed, ListKey key, KeyMods mods) {
         MainCommand(ed, key == ListKey::Back ? MNU_BACK : MNU_FORWARD);
         return;
     case ListKey::Enter:
-        // The keyboard's double-click: the selected row's instruction.
-        if (!ed.lvEditedItem.active) ListDoubleClick(ed, 2);
+        // The keyboard's double-click, on the value or instruction cell.
+        if (!ed.lvEditedItem.active) ListDoubleClick(ed, int(ed.ListColumn));
         return;
     default:
         break;
@@ -204,6 +204,11 @@ void ListDoubleClick(Editor& ed, int column) {
     int s = ed.ListSelection;
     if (s < 0 || column < 0 || column > 2) return;
     MainCommand(ed, LSV_BEGINEDIT, uint32_t(s) | uint32_t(column) << 16);
+}
+
+void ListClicked(Editor& ed, int column) {
+    // The address cell goes to an address rather than editing the row: Enter keeps to the others.
+    if (column == 1 || column == 2) ed.ListColumn = uint32_t(column);
 }
 
 void MainWheel(Editor& ed, int delta, bool ctrl, bool overList, int linesPerNotch) {

@@ -27,11 +27,13 @@ struct KeyMods {
 };
 // With shift the selected range grows or shrinks from its anchor instead of moving. Right and
 // Left follow and go back (with Alt they are Forward's and Back's own keys, handled as shortcuts);
-// Enter (and F2) edits the selected row's instruction.
+// Enter (and F2) edits the selected row's value or instruction, whichever cell was last clicked or
+// edited.
 void ListKeyDown(Editor& ed, ListKey key, KeyMods mods = {});
 // The list's height changed: the page holds what fits.
 void ListResized(Editor& ed);
 void ListDoubleClick(Editor& ed, int column); // column under the pointer, -1 outside the columns
+void ListClicked(Editor& ed, int column);     // a left click on a cell of the list, as above
 void SelectListRow(Editor& ed, int row);      // -1, or a row outside the page, selects nothing
 // One wheel message: `delta` signed (only its sign counts), `overList` when the pointer is over the
 // list, `linesPerNotch` the system setting.

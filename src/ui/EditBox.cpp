@@ -55,6 +55,7 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F3:
         EditBoxKey(ed_, EditKey::F3);
         return;
+
     default:
         break;
     }
@@ -69,6 +70,12 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+bool EditBox::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab come here before any key handler; they stay in the box.
+    EditBoxKey(ed_, next ? EditKey::Tab : EditKey::BackTab);
+    return true;
 }
 
 void EditBox::focusOutEvent(QFocusEvent* e) {

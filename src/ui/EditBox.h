@@ -1,5 +1,5 @@
 // The in-place edit box over a list cell: hex filtering in the address and value cells, the
-// paste rule, and Enter / Escape / F3 / focus loss forwarded to the editor.
+// paste rule, and Enter / Escape / F3 / Tab / focus loss forwarded to the editor.
 #pragma once
 #include <QClipboard>
 #include <QLineEdit>
@@ -17,8 +17,8 @@ class EditBox : public QLineEdit {
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
-    // Tab stays in the box: the main window has no dialog keys.
-    bool focusNextPrevChild(bool) override { return true; }
+    // Tab stays in the box (it moves to the row's other cell): the main window has no dialog keys.
+    bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 

@@ -302,7 +302,10 @@ void MainWindow::SyncEdit() {
         // Go To can come from another window's shortcut: focusing the box brings this one forward.
         if (!isActiveWindow()) activateWindow();
         edit_->setFocus(Qt::OtherFocusReason);
-        edit_->selectAll();
+        if (editor_.EditBoxCursor >= 0)
+            edit_->setCursorPosition(editor_.EditBoxCursor);
+        else
+            edit_->selectAll();
     } else {
         if (edit_->isVisible()) {
             list_->setFocus(Qt::OtherFocusReason);
@@ -417,6 +420,7 @@ bool MainWindow::ListMousePress(QMouseEvent* m) {
     int row = list_->rowAt(int(m->position().y()));
     switch (m->button()) {
     case Qt::LeftButton:
+        if (row >= 0) ListClicked(editor_, list_->columnAt(int(m->position().x())));
         if (!(m->modifiers() & Qt::ShiftModifier) || row < 0) return false;
         ExtendListSelection(editor_, row);
         list_->setFocus(Qt::MouseFocusReason);

@@ -97,6 +97,86 @@ TEST_F(EditorTest, F3SwitchesToTheInstructionCell) {
     EXPECT_EQ(ed.Image.eModified, 0u);
 }
 
+TEST_F(EditorTest, EnterOpensTheCellLastClickedOrEdited) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    SelectListRow(ed, 3);
+    ListKeyDown(ed, ListKey::Enter);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u); // the instruction at first
+    EditBoxKey(ed, EditKey::Escape);
+    ListClicked(ed, 1);
+    ListKeyDown(ed, ListKey::Enter);
+    ASSERT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.lvEditedItem.row, 3u);
+    EXPECT_EQ(ed.lvEditedItem.column, 1u);
+    EXPECT_EQ(ed.EditBoxLimit, 8);
+    EditBoxKey(ed, EditKey::F3);
+    EditBoxKey(ed, EditKey::Escape);
+    // The cell edited last counts; the address and label columns leave it as it was.
+    for (int column : {0, 3, -1}) ListClicked(ed, column);
+    ListKeyDown(ed, ListKey::Enter);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+}
+
+TEST_F(EditorTest, TabMovesBetweenTheValueAndInstructionCells) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    Edit(4, 1);
+    EditBoxKey(ed, EditKey::Tab); // untouched: nothing stored, nothing marked
+    EXPECT_EQ(ed.lvEditedItem.row, 4u);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+    EXPECT_FALSE(IsMarked(ed.Image, 16));
+    EXPECT_EQ(ed.Image.eModified, 0u);
+    Type("nop");
+    EditBoxKey(ed, EditKey::BackTab); // typed: stored, and the same row's value opens
+    EXPECT_EQ(ImageWord(ed.Image, 16), 0u);
+    EXPECT_TRUE(IsMarked(ed.Image, 16));
+    EXPECT_EQ(ed.lvEditedItem.row, 4u);
+    EXPECT_EQ(ed.lvEditedItem.column, 1u);
+    EXPECT_EQ(ed.EditBoxText, "00000000");
+    Type("1234");
+    EditBoxKey(ed, EditKey::Tab);
+    EXPECT_EQ(ImageWord(ed.Image, 16), 0x1234u);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+    // A refused instruction keeps the box and its text.
+    Type("foo");
+    EditBoxKey(ed, EditKey::Tab);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+    EXPECT_EQ(ed.EditBoxText, "foo");
+    EXPECT_EQ(ImageWord(ed.Image, 16), 0x1234u);
+    // The address cell has no partner.
+    EditBoxKey(ed, EditKey::Escape);
+    Edit(2, 0);
+    EditBoxKey(ed, EditKey::Tab);
+    EXPECT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.lvEditedItem.column, 0u);
+}
+
+TEST_F(EditorTest, RefusedInstructionPutsTheCursorWhereTheParserStopped) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    struct Case {
+        const char* typed;
+        int cursor;
+    } cases[] = {
+        {"foo a0", 0},                   // the mnemonic
+        {"  lw s, 0(a0)", 5},            // the bad register as a whole word
+        {"addiu s1, s1, 123456", 14},    // the argument counted
+        {"addu a0, a1, zz", 13},         // a bad name among good ones
+        {"addu a0, a1", 11},             // too few: the end
+    };
+    for (const Case& c : cases) {
+        Edit(1, 2);
+        Type(c.typed);
+        EditBoxKey(ed, EditKey::Enter);
+        ASSERT_TRUE(ed.lvEditedItem.active) << c.typed;
+        EXPECT_EQ(ed.EditBoxCursor, c.cursor) << c.typed << ": " << ed.StatusText[1];
+        EditBoxKey(ed, EditKey::Escape);
+    }
+    Edit(1, 2);
+    EXPECT_EQ(ed.EditBoxCursor, -1); // a fresh cell selects its whole text
+}
+
 TEST_F(EditorTest, LastRowCommitMovesThePage) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));

@@ -169,6 +169,34 @@ TEST_F(EditLoopWindowTest, ClipboardKeysInTheEditBoxStayInTheBox) {
     EXPECT_TRUE(w->action(MNU_UNDO)->isEnabled());
 }
 
+TEST_F(EditLoopWindowTest, KeyboardEditingOfTheValueAndInstructionCells) {
+    QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, RowCentre(3)); // the value column
+    QTest::keyClick(w->list(), Qt::Key_F2);
+    EditBox* box = w->editBox();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(w->editor().lvEditedItem.column, 1u);
+    EXPECT_EQ(box->geometry(), w->list()->cellRect(3, 1));
+    box->selectAll();
+    QTest::keyClicks(box, "abcd");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(ImageWord(w->editor().Image, 12), 0xABCDu);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->geometry(), w->list()->cellRect(3, 2));
+    // A refusal leaves the text as typed with the cursor on the bad name.
+    box->setText("addu a0, a1, zz");
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), "addu a0, a1, zz");
+    EXPECT_EQ(box->cursorPosition(), 13);
+    EXPECT_FALSE(box->hasSelectedText());
+    box->setText("nop");
+    QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(ImageWord(w->editor().Image, 12), 0u);
+    EXPECT_EQ(box->geometry(), w->list()->cellRect(3, 1));
+    EXPECT_EQ(box->selectedText(), "00000000");
+}
+
 TEST_F(EditLoopWindowTest, ScrollBarFollowsThePageAndMovesIt) {
     QScrollBar* bar = w->scrollBar();
     int page = w->list()->model()->rowCount();

@@ -290,14 +290,14 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
         EXPECT_EQ(ed.EditBoxText, Cell(w, 1, 1).toStdString());
         QTest::keyClick(box, Qt::Key_Escape);
     }
-    // Enter and F2 on the list open the selected row's instruction, as a double-click does.
+    // Enter and F2 on the list open the selected row's cell of the kind edited last, the value here.
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_F2}) {
         SelectListRow(ed, 3);
         w.list()->setFocus();
         QTest::keyClick(w.list(), k);
         ASSERT_TRUE(box->isVisible()) << k;
-        EXPECT_EQ(box->geometry(), w.list()->cellRect(3, 2));
-        EXPECT_EQ(box->text(), Cell(w, 3, 2));
+        EXPECT_EQ(box->geometry(), w.list()->cellRect(3, 1));
+        EXPECT_EQ(box->text(), Cell(w, 3, 1));
         QTest::keyClick(box, Qt::Key_Escape);
     }
     ed.Image.eModified = 0; // nothing to ask at close
