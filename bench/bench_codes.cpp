@@ -61,7 +61,7 @@ void RawImage() {
     ResetState();
     LoadSettings();
     Settings = Defaults;
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), ed.Mode);
     ed.Image.ELFData.assign(kImageBytes, 0);
     ed.Image.ELFSize = kImageBytes;
     MakeEditMarks(ed.Image);
@@ -71,7 +71,7 @@ void RawImage() {
 void ElfImage() {
     Editor& ed = TheEditor();
     RawImage();
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), ed.Mode);
     ResetElfState(ed.Image);
     for (int i = 0; i < 19; ++i)
         ed.Image.segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0,

@@ -110,7 +110,7 @@ void BM_LoadAndDiffWithImage(benchmark::State& state) {
     ResetState();
     LoadSettings();
     Settings = Defaults;
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
     for (auto _ : state) {
         Image.ELFSize = LoadFile(Image, Image.ELFData, Image.hData, im.pathB.c_str(), 0, FT_RAW);
         std::vector<uint8_t> other, header;

@@ -20,10 +20,10 @@ constexpr uint32_t kWords = 100000;
 void LoadImage() {
     ResetState();
     LoadSettings();
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM)); // PS2 RAM
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM
     Image.ELFData.assign(kImage, 0);
     Image.ELFSize = kImage;
-    Image.ModData.assign(MarkArrayBytes(kImage), 0);
+    Image.ModData.assign(MarkArrayBytes(kImage, Settings.CurrentMode), 0);
 }
 
 // A block as Copy Words gives it: one word a line.

@@ -91,7 +91,9 @@ struct ShmObject {
     int fd = -1;
 };
 
-void BM_ShmSnapshotToFile(benchmark::State& state) {
+// `sync`: the file is flushed to the disk before its rename, as the program's saves are; cp does
+// not, so the run without it is the like-for-like one.
+void BM_ShmSnapshotToFile(benchmark::State& state, bool sync) {
     static ShmObject object;
     LiveOptions opt;
     opt.duckstationRam = kRam;
@@ -109,6 +111,7 @@ void BM_ShmSnapshotToFile(benchmark::State& state) {
         live.Attach(img, std::move(src));
         if (!live.EnsureAll(error)) state.SkipWithError(error.c_str());
         TextWriter w;
+        if (!sync) w.SkipSync();
         if (!w.Create(out)) state.SkipWithError("cannot create the snapshot file");
         WriteImageFile(w, img.ELFData, {}, 0, img.ELFSize);
         if (!w.Commit()) state.SkipWithError("cannot write the snapshot file");
@@ -135,7 +138,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("pine/page-refresh-60-rows", BM_PinePageRefresh)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("pine/snapshot-32MiB", BM_PineSnapshot)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("shm/snapshot-32MiB-to-file", BM_ShmSnapshotToFile)
+    benchmark::RegisterBenchmark("shm/snapshot-32MiB-to-file", BM_ShmSnapshotToFile, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("shm/snapshot-32MiB-to-file-synced", BM_ShmSnapshotToFile, true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("cp/32MiB", BM_Cp)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
@@ -147,7 +152,8 @@ int main(int argc, char** argv) {
     };
     // RatioReporter keeps each run in its own unit: microseconds for the page, milliseconds else.
     const double page = t("pine/page-refresh-60-rows"), pine = t("pine/snapshot-32MiB"),
-                 shm = t("shm/snapshot-32MiB-to-file"), cp = t("cp/32MiB");
+                 shm = t("shm/snapshot-32MiB-to-file"), synced = t("shm/snapshot-32MiB-to-file-synced"),
+                 cp = t("cp/32MiB");
     std::printf("\n%-34s %10s %10s\n", "", "measured", "target");
     if (page >= 0)
         std::printf("%-34s %8.3f ms %8s %s\n", "PINE 60-row page refresh", page / 1000, "2 ms",
@@ -158,6 +164,9 @@ int main(int argc, char** argv) {
     if (shm >= 0 && cp > 0)
         std::printf("%-34s %8.1f ms %6.2fx cp (%.1f ms; target 3x) %s\n", "shared-memory 32 MiB snapshot",
                     shm, shm / cp, cp, shm <= 3 * cp ? "met" : "MISSED");
+    if (synced >= 0 && cp > 0)
+        std::printf("%-34s %8.1f ms %6.2fx cp (flushed to the disk first, as saves are; cp is not)\n",
+                    "shared-memory snapshot, synced", synced, synced / cp);
     benchmark::Shutdown();
     return 0;
 }

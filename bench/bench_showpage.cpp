@@ -40,7 +40,7 @@ void LoadImage(uint32_t mode) {
     ResetState();
     ResetElfState(ed.Image);
     LoadSettings();
-    SelectBuiltinMode(mode);
+    SelectBuiltinMode(mode, ed.Mode);
     ed.Image.ELFData.assign(kImage, 0);
     std::mt19937 rng(5900);
     for (uint32_t o = 0; o < kImage; o += 4) {

@@ -61,8 +61,8 @@ int ShowPage(Editor& ed) {
     ed.ListRows.reserve(size_t(std::max(n, 0)));
     char text[1024];
     const SymbolTable& names = ed.Image.Symbols;
-    const DisOptions options = NamesInOperands() ? WithTargetNames(CurrentDisOptions(ed.Image.mode()), &names)
-                                                 : CurrentDisOptions(ed.Image.mode());
+    const DisOptions options = NamesInOperands() ? WithTargetNames(CurrentDisOptions(Settings, ed.Image.mode()), &names)
+                                                 : CurrentDisOptions(Settings, ed.Image.mode());
     for (int r = 0; r < n; ++r) {
         uint32_t p = ed.Image.CurrAddy + 4 * uint32_t(r);
         uint32_t word, offset;

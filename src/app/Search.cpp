@@ -117,7 +117,7 @@ std::string ResultCellText(const ImageState& img, const SearchWindowState& s, si
         return Hex8(h.value);
     case 2: {
         char text[256];
-        int n = DisassembleLen(h.address, h.value, text, s.language, CurrentDisOptions(img.mode()));
+        int n = DisassembleLen(h.address, h.value, text, s.language, CurrentDisOptions(Settings, img.mode()));
         return std::string(text, size_t(std::clamp(n, 0, 255)));
     }
     case kKindColumn:

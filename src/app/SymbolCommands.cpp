@@ -246,9 +246,9 @@ std::string RowSymbolInfo(Editor& ed, int row) {
     const uint32_t at = position + m.VirtualOffset, word = WordAtPosition(ed.Image, position),
                    cpu = m.Language & 0xFF;
     char plain[256], named[256];
-    int n = DisassembleLen(at, word, plain, cpu, CurrentDisOptions(ed.Image.mode()));
+    int n = DisassembleLen(at, word, plain, cpu, CurrentDisOptions(Settings, ed.Image.mode()));
     DisassembleLen(at, word, named, cpu,
-                   WithTargetNames(CurrentDisOptions(ed.Image.mode()), &ed.Image.Symbols));
+                   WithTargetNames(CurrentDisOptions(Settings, ed.Image.mode()), &ed.Image.Symbols));
     if (n >= 8 && std::strcmp(plain, named) != 0) {
         const char* digits = plain + n - 8;
         std::string name = Named(ed, uint32_t(std::strtoul(digits, nullptr, 16)));

@@ -70,7 +70,7 @@ static int Run(Args& args) {
     if (k == SEARCH_JUMP) v = (v & ~Settings.CurrentMode.AddressMask) >> 2; // the target field
     RunCore("Unable to allocate memory for Results info (SearchMIPS,1).", [&] {
         SearchMIPS(Image, k, v, mask);
-        return Image.Results.size() == MarkArrayBytes(Image.ELFSize);
+        return Image.Results.size() == MarkArrayBytes(Image.ELFSize, Settings.CurrentMode);
     });
     WriteExport(a.out, "PrintResults", [](TextWriter& w) { WriteResults(Image, w); });
     const uint32_t listed = ListedResultCount(Image);

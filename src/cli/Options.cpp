@@ -232,9 +232,9 @@ void ModeChoice::ApplyOverrides() const {
 void ModeChoice::Apply(const std::string& image) const {
     if (!live.empty() && !haveMode) return; // the target's mode, put in force when it is attached
     if (autoMode)
-        SelectBuiltinMode(ModeOfFile(image));
+        SelectBuiltinMode(ModeOfFile(image), Settings.CurrentMode);
     else if (haveMode)
-        SelectBuiltinMode(modeCmd);
+        SelectBuiltinMode(modeCmd, Settings.CurrentMode);
     ApplyOverrides();
 }
 

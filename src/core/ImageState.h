@@ -75,4 +75,4 @@ inline uint32_t MarkIndex(const ImageState& img, uint32_t offset) {
     return offset / EffectiveWordSize(img.mode());
 }
 // Bytes of a mark or result array for an image of imageSize bytes in mode m.
-size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m = Settings.CurrentMode);
+size_t MarkArrayBytes(uint32_t imageSize, const ModeRecord& m);

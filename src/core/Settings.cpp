@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <unistd.h>
 
-std::array<ModeRecord, 8> SysVars{};
 SettingsRecord Settings;
 SettingsRecord Defaults;
 std::string INIFile;
@@ -180,19 +179,6 @@ std::string DefaultINIFile() {
     return (base / "ELFVorpane" / "ELFVorpane.cfg").string();
 }
 
-static void BuildModeTable() {
-    SysVars = {};
-    //             Id WS FileType    Language    Header VOffset AddrMask     ByteOrder
-    SysVars[0] = {0, 4, FT_ELF, CPU_R5900, 0, 0, 0, BO_LE32};
-    SysVars[1] = {1, 4, FT_RAW, CPU_R5900, 0, 0, 0, BO_LE32};
-    SysVars[2] = {2, 4, FT_N64ROM, CPU_R4300, 0x40, 0x40, 0, 0};
-    SysVars[3] = {3, 4, FT_RAW, CPU_R4300, 0, 0, 0x80000000, BO_LE32};
-    SysVars[4] = {4, 4, FT_RAW, CPU_R4300, 0, 0, 0x80000000, BO_BE32};
-    SysVars[5] = {5, 4, FT_RAW, CPU_R4300, 0x75C, 0, 0x80000000, BO_LE32};
-    SysVars[6] = {};
-    SysVars[7] = {7, 4, FT_RAW, CPU_R3000, 0, 0, 0x80000000, BO_LE32};
-}
-
 int LoadSettings() {
     Defaults = SettingsRecord{};
     Settings = SettingsRecord{};
@@ -206,7 +192,6 @@ int LoadSettings() {
     Defaults.SearchPlacement.length = 44;
     Defaults.RegNameStyle = 517;
     Defaults.AlignOps = 8;
-    BuildModeTable();
     Defaults.CurrentMode = SysVars[0];
     Defaults.CustomModes[0] = SysVars[0];
     Defaults.CustomModes[1] = SysVars[0];
@@ -265,7 +250,6 @@ void ResetState() {
     Image = ImageState(Settings.CurrentMode);
     Settings = SettingsRecord{};
     Defaults = SettingsRecord{};
-    SysVars = {};
     INIFile.clear();
     Decoding = {};
 }
@@ -274,8 +258,8 @@ static uint32_t ShownMask(const ModeRecord& m) {
     return m.FileType == FT_ELF ? 0 : m.AddressMask;
 }
 
-DisOptions CurrentDisOptions(const ModeRecord& m) {
-    DisOptions o{Settings.RegNameStyle, Settings.AlignOps, ShownMask(m)};
+DisOptions CurrentDisOptions(const SettingsRecord& s, const ModeRecord& m) {
+    DisOptions o{s.RegNameStyle, s.AlignOps, ShownMask(m)};
     o.FullCop2 = Decoding.fullCop2;
     return o;
 }

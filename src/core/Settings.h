@@ -91,7 +91,18 @@ using SettingsBytes = std::array<uint8_t, kSettingsFileSize>;
 SettingsBytes EncodeSettings(const SettingsRecord& s);
 SettingsRecord DecodeSettings(const uint8_t* bytes, size_t n); // bytes past n read as zero
 
-extern std::array<ModeRecord, 8> SysVars;
+// The built-in modes by ModeId; entry 6 (PS1 ELF) is empty.
+inline constexpr std::array<ModeRecord, 8> SysVars = {{
+    //  Id WS FileType    Language    Header VOffset AddrMask     ByteOrder
+    {0, 4, FT_ELF, CPU_R5900, 0, 0, 0, BO_LE32},
+    {1, 4, FT_RAW, CPU_R5900, 0, 0, 0, BO_LE32},
+    {2, 4, FT_N64ROM, CPU_R4300, 0x40, 0x40, 0, 0},
+    {3, 4, FT_RAW, CPU_R4300, 0, 0, 0x80000000, BO_LE32},
+    {4, 4, FT_RAW, CPU_R4300, 0, 0, 0x80000000, BO_BE32},
+    {5, 4, FT_RAW, CPU_R4300, 0x75C, 0, 0x80000000, BO_LE32},
+    {},
+    {7, 4, FT_RAW, CPU_R3000, 0, 0, 0x80000000, BO_LE32},
+}};
 extern SettingsRecord Settings;
 extern SettingsRecord Defaults;
 extern std::string INIFile;
@@ -108,18 +119,18 @@ std::string DefaultINIFile();
 int LoadSettings();
 int SaveSettings(); // 0 whether or not the file could be written
 
-// Copies built-in mode (cmd AND 0xFF) into `into` (the CurrentMode unless told); 774 (the empty
+// Copies built-in mode (cmd AND 0xFF) into `into`; 774 (the empty
 // PS1 ELF entry) is ignored.
-void SelectBuiltinMode(uint32_t cmd, ModeRecord& into = Settings.CurrentMode);
+void SelectBuiltinMode(uint32_t cmd, ModeRecord& into);
 
 // The mode's word size for marks and results; a WordSize of 0 from a damaged file counts as 4.
-uint32_t EffectiveWordSize(const ModeRecord& m = Settings.CurrentMode);
+uint32_t EffectiveWordSize(const ModeRecord& m);
 
 // Restores every process-wide record (image, settings, ELF and ROM headers) to its state before
 // start-up (for tests).
 void ResetState();
 
-// How the settings and mode m (the mode in force unless told) show and read code: register style,
+// How the settings s and mode m show and read code: register style,
 // alignment, and the AddressMask of the address model (none in an ELF mode).
-DisOptions CurrentDisOptions(const ModeRecord& m = Settings.CurrentMode);
-AsmOptions CurrentAsmOptions(const ModeRecord& m = Settings.CurrentMode);
+DisOptions CurrentDisOptions(const SettingsRecord& s, const ModeRecord& m);
+AsmOptions CurrentAsmOptions(const ModeRecord& m);

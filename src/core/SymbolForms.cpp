@@ -395,6 +395,10 @@ SymbolFileReport ReadSymbolText(std::string_view text, SymbolTable& table, Symbo
         case Reader::Ghidra: reason = ReadGhidra(line, out); break;
         case Reader::Pj64: reason = ReadPj64(line, out); break;
         }
+        // A byte-order mark inside a file is left over from joined files; kept in a name, it would
+        // be taken for the mark again when the name comes first in a file written back.
+        if (reason.empty() && out.what == Line::Name && StartsWith(out.name, "\xEF\xBB\xBF"))
+            reason = "the name starts with a byte-order mark";
         if (!reason.empty()) {
             refuse(t.number, std::move(reason));
         } else if (out.what == Line::Name) {

@@ -246,6 +246,7 @@ void MainWindow::ShowLabelColumn() {
     QHeaderView* h = list_->horizontalHeader();
     if (h->visualIndex(kLabelColumn) != 1) h->moveSection(h->visualIndex(kLabelColumn), 1);
     list_->setColumnHidden(kLabelColumn, !LabelColumnShown(editor_));
+    list_->fitColumns();
 }
 
 void MainWindow::SyncSelection() {

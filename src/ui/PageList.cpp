@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 PageList::PageList(QWidget* parent) : QTableView(parent) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
@@ -22,8 +24,24 @@ PageList::PageList(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void PageList::fitColumns() {
+    if (!model() || model()->columnCount() < 4) return;
+    constexpr int kLabel = 3, kInstruction = 2, kLeastLabel = 80, kLeastInstruction = 240;
+    const bool label = !isColumnHidden(kLabel);
+    const int room = viewport()->width() - columnWidth(0) - columnWidth(1);
+    const int labelWidth = label ? std::max(kLeastLabel, room / 4) : columnWidth(kLabel);
+    const int instruction = std::max(kLeastInstruction, room - (label ? labelWidth : 0));
+    if (label && columnWidth(kLabel) != labelWidth) setColumnWidth(kLabel, labelWidth);
+    if (columnWidth(kInstruction) != instruction) setColumnWidth(kInstruction, instruction);
+}
+
+void PageList::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    fitColumns();
 }
 
 void PageList::setRowHeightFromFont() {

@@ -1,4 +1,5 @@
-// The list view of the page: no scroll bars and no scrolling of its own, as the page itself moves.
+// The list view of the page: no vertical scroll bar and no scrolling of its own, as the page itself
+// moves; a horizontal bar only when the columns cannot fit.
 #pragma once
 #include <QTableView>
 
@@ -11,8 +12,12 @@ class PageList : public QTableView {
     QRect cellRect(int row, int column) const;
     // Row height for the font in force, for rows not yet built as well.
     void setRowHeightFromFont();
+    // Address and value keep their widths; the label and instruction columns share the rest, down
+    // to a least width below which a horizontal scroll bar appears.
+    void fitColumns();
 
   protected:
     void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 };

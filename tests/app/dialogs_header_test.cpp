@@ -19,7 +19,7 @@ class HeaderViewTest : public ::testing::Test {
     void TearDown() override { ResetState(); }
 
     void OpenElf(const std::vector<fixtures::Section>& sections) {
-        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
         fixtures::Bytes data(0x200, 0);
         std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, sections, data));
         ASSERT_TRUE(OpenImage(Image, path, 0));
@@ -67,7 +67,7 @@ TEST_F(HeaderViewTest, ElfWithoutSectionsAndRawMode) {
     EXPECT_TRUE(v.rows.empty());
 
     // A RAW mode offers nothing and shows the last ELF header read.
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
     OpenHeaderView(Image, v);
     EXPECT_TRUE(v.choices.empty());
     EXPECT_EQ(v.choice, -1);
@@ -78,7 +78,7 @@ TEST_F(HeaderViewTest, ElfWithoutSectionsAndRawMode) {
 }
 
 TEST_F(HeaderViewTest, N64HeaderNameAndUnknownField) {
-    SelectBuiltinMode(ModeCommand(MODE_N64_ROM));
+    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Settings.CurrentMode);
     struct Case {
         uint64_t unknown;
         const char* shown;

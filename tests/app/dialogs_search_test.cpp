@@ -39,7 +39,7 @@ class SearchWindowTest : public ::testing::Test {
     }
     // N64 RAM (little-endian words, addresses OR 0x80000000) with a J and a JAL to 0x80012340.
     void N64Ram() {
-        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE));
+        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Settings.CurrentMode);
         std::vector<uint32_t> words(0x1000, 0);
         words[0x1000 / 4] = 0x080048D0; // J 80012340
         words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340
@@ -163,7 +163,7 @@ TEST_F(SearchWindowTest, MaskedKindAndUnreadableMask) {
 }
 
 TEST_F(SearchWindowTest, ElfHitsOutsideCodeAreCountedNotListed) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     fixtures::Bytes data(0x200, 0);
     fixtures::PutWord(data, 0x120, 0x464C457F, 1); // the ELF magic again, inside the code
     std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, {{1, 6, 0x100100, 0x100, 0x80}}, data));
@@ -231,7 +231,7 @@ TEST(SearchWindowGeometry, PlacementSurvivesARestartAndStaysOnScreen) {
 
 // A code section at virtual address 0 lists its first word, in the window as in the saved results.
 TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     fixtures::Bytes data(0x200, 0);
     fixtures::PutWord(data, 0x100, 0x3C088012, 1); // LUI t0,8012 at address 0
     fixtures::PutWord(data, 0x104, 0x35083456, 1); // ORI t0,t0,3456 at address 4
@@ -252,7 +252,7 @@ TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
 // "N hits" counts the rows listed: two LUI pairs whose look-ahead reaches both partners are four
 // rows, not the three pairs the engine counts.
 TEST_F(SearchWindowTest, HitsAreTheRowsListed) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
     const std::vector<uint32_t> words = {0x3C048012, 0x34843456, 0x3C048012, 0x34843456};
     ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
     SearchWindowState s;

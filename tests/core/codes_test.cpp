@@ -32,7 +32,7 @@ class Codes : public ::testing::Test {
 
     // A RAW image of `words` in the mode's byte order, fresh marks.
     void RawImage(uint32_t modeCmd, const std::vector<uint32_t>& words) {
-        SelectBuiltinMode(modeCmd);
+        SelectBuiltinMode(modeCmd, Settings.CurrentMode);
         Image.ELFData = fixtures::WordsToBytes(words, Settings.CurrentMode.ByteOrder);
         Image.ELFSize = uint32_t(Image.ELFData.size());
         MakeEditMarks(Image);
@@ -43,7 +43,7 @@ class Codes : public ::testing::Test {
         Bytes data(0x200, 0);
         for (uint32_t i = 0; i < 16; ++i)
             fixtures::PutWord(data, 0x100 + 4 * i, 0x11111111 * (i % 15 + 1), 1);
-        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
         ASSERT_TRUE(
             OpenImage(Image,
                       dir.write("game.elf",
@@ -357,7 +357,7 @@ TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     EXPECT_EQ(Image.ELFData[10], 0);            // padding past the image stays as it was
 
     // An N64 ROM whose layout was not recognised cannot be written.
-    SelectBuiltinMode(ModeCommand(MODE_N64_ROM));
+    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Settings.CurrentMode);
     ApplyResult u = ApplyCodeList(Image, Read("80000040 0001", CPU_R4300));
     EXPECT_EQ(u.Report(),
               "line 1: the image's byte order is not known; not applied\n0 writes applied, 1 line skipped");
@@ -460,7 +460,7 @@ TEST_F(Codes, CheatDatabasesGiveEachCheatsCodesNamedByTheirPlace) {
     RawImage(772, {0, 0, 0, 0});
     EXPECT_EQ(CheatsForImage(all, Image).size(), 4u);
     EXPECT_EQ(CheatListText({&all[0], &all[3]}), "Infinite Lives (Super Mario 64 (U))\nInfinite Lives (Other Game (E))\n");
-    SelectBuiltinMode(ModeCommand(MODE_N64_ROM));
+    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Settings.CurrentMode);
     ASSERT_TRUE(OpenImage(Image, dir.write("g.z64", fixtures::MakeN64Rom("GAME", {0, 0}, 1)), 0));
     std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
     ASSERT_EQ(mine.size(), 1u);

@@ -111,7 +111,7 @@ TEST_F(Export, ListingAndPageLines) {
 }
 
 TEST_F(Export, ElfListingHoldsOnlyCodeSectionWordsInFileOrder) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     ASSERT_TRUE(OpenImage(Image, dir.write("m.elf", MixedElf()), 0));
     ASSERT_EQ(PrintDisFile(Image, Out().c_str(), 0, CODES_PS2), 1);
     EXPECT_EQ(Text(), "20100000 11111111\r\n"
@@ -130,7 +130,7 @@ TEST_F(Export, ElfListingHoldsOnlyCodeSectionWordsInFileOrder) {
 
 TEST_F(Export, PageRowsAtTheEdges) {
     // ELF: every row is written, 0 outside the code sections.
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     Bytes data(0x1008, 0);
     fixtures::PutWord(data, 0x1000, 0x27BDFFF0, 1);
     fixtures::PutWord(data, 0x1004, 0x03E00008, 1);
@@ -275,7 +275,7 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
     Bytes data(0xA0000);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t(next() >> 24);
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     ASSERT_TRUE(OpenImage(Image,
                           dir.write("big.elf", fixtures::MakeElf(0x00100000,
                                                                  {{1, 0x6, 0x00100002, 0x1002, 0x50000},

@@ -21,7 +21,7 @@ class HistoryTest : public ::testing::Test {
         ResetState();
         LoadSettings();
         Settings = Defaults;
-        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM)); // PS2 RAM
+        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM
         Image.ELFData.assign(64, 0);
         Image.ELFSize = 64;
         for (uint32_t i = 0; i < 16; ++i)
@@ -127,7 +127,7 @@ TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
     for (auto [mode, bytes] : std::vector<std::pair<uint32_t, B>>{{769, {0x78, 0x56, 0x34, 0x12}},
                                                                   {772, {0x12, 0x34, 0x56, 0x78}},
                                                                   {0, {0x34, 0x12, 0x78, 0x56}}}) {
-        SelectBuiltinMode(mode ? mode : 772);
+        SelectBuiltinMode(mode ? mode : 772, Settings.CurrentMode);
         if (!mode) Settings.CurrentMode.ByteOrder = BO_V64;
         const uint32_t before = WordAtPosition(Image, 0);
         h.Apply({{0, 0x12345678}, {4, 0x12345678}});
@@ -143,7 +143,7 @@ TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
 }
 
 TEST_F(HistoryTest, ElfModeWritesThroughCodeSections) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     fixtures::Bytes data(0x2000, 0);
     fixtures::TempDir dir;
     auto path = dir.write(

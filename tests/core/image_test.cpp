@@ -33,7 +33,7 @@ class ImageFiles : public ::testing::Test {
             [this](const std::string& t, const std::string& c) { messages.push_back(c + ": " + t); });
     }
     void TearDown() override { SetMessageSink({}); }
-    void Mode(uint32_t cmd) { SelectBuiltinMode(cmd); }
+    void Mode(uint32_t cmd) { SelectBuiltinMode(cmd, Settings.CurrentMode); }
 
     TempDir dir;
     std::vector<std::string> messages;

@@ -40,7 +40,7 @@ class Labels : public ::testing::Test {
         fixtures::Bytes data(0x100, 0);
         fixtures::Bytes code = fixtures::WordsToBytes(kCode, 1);
         data.insert(data.end(), code.begin(), code.end());
-        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
         ASSERT_TRUE(OpenImage(
             Image,
             dir.write("t.elf", fixtures::MakeElfWithSymbols(
@@ -129,10 +129,10 @@ TEST_F(Labels, ReferencesAreWrittenAsListingLinesWithTheirKinds) {
 }
 
 TEST_F(Labels, OnlyAnElfModeReadsTheImageNames) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM)); // PS2 RAM: the same file is a dump, its bytes no symbol table
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM: the same file is a dump, its bytes no symbol table
     ASSERT_TRUE(OpenImage(Image, dir.path("t.elf").string(), 0));
     ReadImageSymbols(Image);
     EXPECT_TRUE(Image.Symbols.empty());
-    EXPECT_EQ(WithTargetNames(CurrentDisOptions(), &Image.Symbols).TargetName, nullptr);
+    EXPECT_EQ(WithTargetNames(CurrentDisOptions(Settings, Settings.CurrentMode), &Image.Symbols).TargetName, nullptr);
     EXPECT_EQ(ImageAsmOptions(Image).FindName, nullptr);
 }

@@ -21,7 +21,7 @@ class PasteTest : public ::testing::Test {
         Use(769, 0x1000);
     }
     void Use(uint32_t mode, uint32_t size) {
-        SelectBuiltinMode(mode);
+        SelectBuiltinMode(mode, Settings.CurrentMode);
         Image.ELFData.assign(size, 0);
         Image.ELFSize = size;
     }
@@ -123,7 +123,7 @@ TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
 }
 
 TEST_F(PasteTest, ElfAddressesMapThroughCodeSections) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     fixtures::TempDir dir;
     // A code section at the top of the address space and one at 0.
     auto path = dir.write("a.elf", fixtures::MakeElf(0x00100000,

@@ -32,7 +32,7 @@ class Search : public ::testing::Test {
         Settings.CurrentMode = {0xF0, 4, FT_RAW, language, 0, 0, 0, order};
         Image.ELFData = fixtures::WordsToBytes(words, order);
         Image.ELFSize = uint32_t(Image.ELFData.size());
-        Image.ModData.assign(MarkArrayBytes(Image.ELFSize), 0);
+        Image.ModData.assign(MarkArrayBytes(Image.ELFSize, Settings.CurrentMode), 0);
     }
     std::vector<uint32_t> HitOffsets() const {
         std::vector<uint32_t> hits;
@@ -170,7 +170,7 @@ TEST_F(Search, HitsAcrossBlocks) {
 
 // Hits in the ELF header count but are not written; results keep image offsets.
 TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     Bytes data(0x1010, 0);
     fixtures::PutWord(data, 0x1004, 0x20924001, 1); // same value as e_flags
     fixtures::TempDir dir;
@@ -185,7 +185,7 @@ TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
 }
 
 TEST_F(Search, ResultsListMaskedAddressesAndSurviveALargerImage) {
-    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE));
+    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Settings.CurrentMode);
     Image.ELFData = fixtures::WordsToBytes({0, 0x03E00008, 0}, BO_LE32);
     Image.ELFSize = 12;
     SearchMIPS(Image, 0x40, 0x03E00008, 0);
@@ -214,7 +214,7 @@ TEST_F(Search, ResultWalkMatchesTheWordByWordTest) {
     for (uint32_t ws : {1u, 2u, 4u, 8u, 12u}) {
         Settings.CurrentMode.WordSize = ws;
         const uint32_t size = 0x1234;
-        Image.Results.assign(MarkArrayBytes(size) - 1, 0); // one byte short: bits beyond it are clear
+        Image.Results.assign(MarkArrayBytes(size, Settings.CurrentMode) - 1, 0); // one byte short: bits beyond it are clear
         for (auto& b : Image.Results)
             b = uint8_t((x = x * 1664525u + 1013904223u) >> 24) & 0x91;
         for (auto [begin, end] : {std::pair{0u, size}, {4u, 0x1000u}, {0x105u, 0x107u}, {0x3F0u, 0x5000u}}) {

@@ -106,9 +106,9 @@ TEST(ModeTable, BuiltinModesAndSelection) {
     EXPECT_EQ(SysVars[MODE_N64_PJ64].HeaderSize, 0x75Cu);
     EXPECT_EQ(SysVars[MODE_PS1_RAM].Language, CPU_R3000);
     EXPECT_EQ(SysVars[MODE_PS1_ELF], ModeRecord{});
-    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_BE));
+    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_BE), Settings.CurrentMode);
     EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_RAM_BE]);
-    SelectBuiltinMode(ModeCommand(MODE_PS1_ELF)); // the empty PS1 ELF entry changes nothing
+    SelectBuiltinMode(ModeCommand(MODE_PS1_ELF), Settings.CurrentMode); // the empty PS1 ELF entry changes nothing
     EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_RAM_BE]);
 }
 

@@ -125,6 +125,9 @@ TEST(SymbolForms, BadLinesOfEachFormAreNumberedAndTheRestLoads) {
         {SymbolFormat::Pj64, "80000000,blob,x", "unknown type \"blob\""},
         {SymbolFormat::Pj64, "80000000,code,", "missing name after the type"},
         {SymbolFormat::Pj64, "8000000G,code,x", "bad address \"8000000G\""},
+        // Files joined together carry the second one's mark into a line.
+        {SymbolFormat::Pcsx2, "00120000 \xEF\xBB\xBFmain", "the name starts with a byte-order mark"},
+        {SymbolFormat::Ghidra, "\xEF\xBB\xBFmain 0x80000000 f", "the name starts with a byte-order mark"},
     };
     for (const Case& c : cases) {
         SymbolTable t;

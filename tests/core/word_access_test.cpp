@@ -48,9 +48,9 @@ TEST(BitFlags, LayoutAndMarkArraySize) {
 
     ResetState();
     Settings.CurrentMode.WordSize = 4;
-    EXPECT_EQ(MarkArrayBytes(36), 2u); // 9 words
-    EXPECT_EQ(MarkArrayBytes(10), 1u); // the partial third word has its bit
+    EXPECT_EQ(MarkArrayBytes(36, Settings.CurrentMode), 2u); // 9 words
+    EXPECT_EQ(MarkArrayBytes(10, Settings.CurrentMode), 1u); // the partial third word has its bit
     Settings.CurrentMode.WordSize = 0; // damaged settings: counts as 4, never divides by zero
-    EXPECT_EQ(MarkArrayBytes(36), 2u);
+    EXPECT_EQ(MarkArrayBytes(36, Settings.CurrentMode), 2u);
     EXPECT_EQ(MarkIndex(Image, 32), 8u);
 }

@@ -16,7 +16,7 @@ namespace {
 
 void Mode(uint8_t pick) {
     static const uint32_t kModes[] = {768, 769, 770, 771, 772, 775};
-    SelectBuiltinMode(kModes[pick % 6]);
+    SelectBuiltinMode(kModes[pick % 6], Settings.CurrentMode);
     if (Settings.CurrentMode.FileType == FT_N64ROM) Settings.CurrentMode.ByteOrder = (pick >> 3) & 7;
     ResetElfState(Image);
     if (Settings.CurrentMode.FileType == FT_ELF) {

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Start and close without a size change write back exactly what was read.
     std::remove(INIFile.c_str());
-    if (!MainClose(ed)) __builtin_trap();
+    if (!MainClose(ed, true)) __builtin_trap();
     AttachEditor(ed, nullptr, nullptr);
     SettingsBytes back{};
     std::FILE* f = std::fopen(INIFile.c_str(), "rb");

@@ -36,7 +36,7 @@ class CheatWindowUi : public ::testing::Test {
     void SetUp() override {
         ResetState();
         LoadSettings();
-        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM)); // PS2 RAM
+        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM
         ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", Frame(3)), 0));
         links.image = &Image;
         links.jumpTo = [this](uint32_t p) { jumps.push_back(p); };

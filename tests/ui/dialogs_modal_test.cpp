@@ -63,7 +63,7 @@ class ModalDialogs : public ::testing::Test {
 };
 
 TEST_F(ModalDialogs, HeaderViewerListsSectionsAndOnlyClosesByItsCloseBox) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF));
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     std::vector<fixtures::Section> sections = {
         {1, 6, 0x1000, 0x100, 0x40}, {1, 3, 0x1040, 0x140, 0x40}, {8, 3, 0x1080, 0x180, 0x40}};
     ASSERT_TRUE(OpenImage(

@@ -31,7 +31,7 @@ class SearchWindowUi : public ::testing::Test {
     void SetUp() override {
         ResetState();
         LoadSettings();
-        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE)); // N64 RAM, little-endian words
+        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Settings.CurrentMode); // N64 RAM, little-endian words
         std::vector<uint32_t> words(0x1000, 0);
         words[0x1000 / 4] = 0x080048D0; // J 80012340
         words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340

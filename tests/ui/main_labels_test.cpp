@@ -39,7 +39,7 @@ class LabelsUi : public ::testing::Test {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
         LoadSettings();
-        SelectBuiltinMode(MNU_PS2_ELF);
+        SelectBuiltinMode(MNU_PS2_ELF, Settings.CurrentMode);
     }
     void TearDown() override { ResetState(); }
 };

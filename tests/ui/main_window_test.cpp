@@ -7,8 +7,8 @@
 #include "core/Edit.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
-#include "core/WordAccess.h"
 #include "core/Settings.h"
+#include "core/WordAccess.h"
 #include "fixtures/Fixtures.h"
 #include "ui/EditBox.h"
 #include "ui/MainWindow.h"
@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -427,4 +428,25 @@ TEST_F(MainWindowTest, OpenInNewWindowGivesASecondEditor) {
     EXPECT_EQ(w.editor().Image.eFileName, a);
     ASSERT_TRUE(w.close());
     EXPECT_EQ(fixtures::ReadFile(INIFile).size(), 356u);
+}
+
+// Address and value keep their widths; label and instruction share the rest, and a window too
+// narrow for them scrolls sideways instead of cutting the instruction off.
+TEST_F(MainWindowTest, ColumnsShareTheWidthAndScrollWhenTheyCannotFit) {
+    MainWindow w;
+    w.ShowAtSavedPlace();
+    PageList* list = w.list();
+    list->setColumnHidden(3, false); // as with names loaded
+    w.resize(1000, 400);
+    QTest::qWait(20);
+    list->fitColumns();
+    const int fixed = list->columnWidth(0) + list->columnWidth(1);
+    EXPECT_EQ(fixed + list->columnWidth(2) + list->columnWidth(3), list->viewport()->width());
+    EXPECT_GT(list->columnWidth(2), list->columnWidth(3));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    w.resize(420, 400);
+    QTest::qWait(20);
+    EXPECT_GE(list->columnWidth(2), 240);
+    EXPECT_TRUE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), fixed);
 }

@@ -30,7 +30,7 @@ TEST(SearchWindowSave, UsesTheProgramsSavePrompt) {
     QtHost host(nullptr);
     ResetState();
     LoadSettings();
-    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE));
+    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Settings.CurrentMode);
     std::vector<uint32_t> words(0x400, 0);
     words[0x100] = 0x0C0048D0; // JAL 80012340
     ASSERT_TRUE(OpenImage(Image, dir.write("ram", fixtures::WordsToBytes(words, 1)), 0));
