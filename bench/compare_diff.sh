@@ -4,15 +4,7 @@
 # word. Side by side in one run; best of several runs each. vorpane writes its listing (or its
 # codes) to a file in the scratch folder. Target: at most 2 times the plain program.
 # Usage: bench/compare_diff.sh [BUILD_DIR]   (default $BUILD_DIR or build)
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-${BUILD_DIR:-build}}
-size=$((32 << 20))
-
-cli=$(bash scripts/build-cli.sh "$build")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/compare_common.sh" "$@"
 ${CC:-cc} -O2 -o "$work/plain_diff" bench/plain_diff.c
 
 python3 - "$work/old.bin" "$work/new.bin" "$size" <<'PY'

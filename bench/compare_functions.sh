@@ -4,15 +4,7 @@
 # Target: at most 2 times refs. The image is real compiled R5900 code (bench/make_mips_corpus.sh)
 # repeated to 32 MiB, big-endian words; without the cross compiler, uniformly random words.
 # Usage: bench/compare_functions.sh [BUILD_DIR]   (default $BUILD_DIR or build)
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-${BUILD_DIR:-build}}
-size=$((32 << 20))
-
-cli=$(bash scripts/build-cli.sh "$build")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/compare_common.sh" "$@"
 
 if command -v mips-linux-gnu-gcc >/dev/null && bash bench/make_mips_corpus.sh "$work/corpus" >/dev/null 2>&1; then
   kind_of_image="compiled R5900 code"

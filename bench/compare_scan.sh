@@ -7,15 +7,7 @@
 #   (read both snapshots, compare byte by byte); target at most 2 times. The search file is put
 #   back before each run, so every run does the same step.
 # Usage: bench/compare_scan.sh [BUILD_DIR]   (default $BUILD_DIR or build)
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-${BUILD_DIR:-build}}
-size=$((32 << 20))
-
-cli=$(bash scripts/build-cli.sh "$build")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/compare_common.sh" "$@"
 ${CC:-cc} -O2 -o "$work/plain_scan" bench/plain_scan.c
 ${CC:-cc} -O2 -o "$work/plain_bytes" bench/plain_bytes.c
 

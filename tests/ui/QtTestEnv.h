@@ -11,4 +11,8 @@ namespace qttest {
 // then closes it if `f` left it open, so that a failing test cannot hang.
 void WhenModal(std::function<void(QWidget*)> f, int tries = 100);
 
+// Runs the event loop until `condition` holds or `ms` pass; whether it holds. For what a window
+// does after a geometry change or a key, in place of a fixed wait.
+bool WaitFor(const std::function<bool()>& condition, int ms = 5000);
+
 } // namespace qttest

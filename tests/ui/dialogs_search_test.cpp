@@ -1,3 +1,5 @@
+#include "QtTestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -134,8 +136,8 @@ TEST_F(SearchWindowUi, SixteenBitLimitAndMessage) {
     ASSERT_NE(w, nullptr);
     w->valueBox()->setText("12345"); // left from a 32-bit kind
     std::string msg;
-    QTimer::singleShot(10, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    qttest::WhenModal([&](QWidget* m) {
+        if (auto* box = qobject_cast<QMessageBox*>(m)) {
             msg = box->windowTitle().toStdString() + ": " + box->text().toStdString();
             box->accept();
         }
@@ -168,7 +170,10 @@ TEST_F(SearchWindowUi, PlacementIsKeptAcrossCloseAndRestart) {
     QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
     QRect want(avail.left() + 40, avail.top() + 50, 420, 330);
     w->setGeometry(want);
-    QTest::qWait(20);
+    qttest::WaitFor([&] {
+        QRect l = w->resultsList()->geometry();
+        return w->resultsList()->parentWidget()->width() - l.right() - 1 == l.left();
+    });
     // The results list follows the size, repeating its left margin.
     QRect list = w->resultsList()->geometry();
     QWidget* client = w->resultsList()->parentWidget();
@@ -214,7 +219,7 @@ TEST_F(SearchWindowUi, EscapeAndCtrlWClose) {
         w->activateWindow();
         w->valueBox()->setFocus();
         QTest::keySequence(w->valueBox(), key);
-        QTest::qWait(20);
-        EXPECT_TRUE(!alive || !alive->isVisible()) << key.toString().toStdString();
+        EXPECT_TRUE(qttest::WaitFor([&] { return !alive || !alive->isVisible(); }))
+            << key.toString().toStdString();
     }
 }

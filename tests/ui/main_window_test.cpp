@@ -310,7 +310,7 @@ TEST_F(MainWindowTest, MovingAloneStoresThePlace) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QSize size = w.size();
     w.move(w.x() + 37, w.y() + 11);
-    QTest::qWait(20);
+    qttest::WaitFor([&] { return Settings.MainPlacement.left == w.normalGeometry().x(); });
     EXPECT_EQ(Settings.MainPlacement.left, w.normalGeometry().x());
     EXPECT_EQ(Settings.MainPlacement.top, w.normalGeometry().y());
     EXPECT_EQ(Settings.MainPlacement.right - Settings.MainPlacement.left, size.width());
@@ -423,7 +423,7 @@ TEST_F(MainWindowTest, OpenInNewWindowGivesASecondEditor) {
 
     std::filesystem::remove(INIFile);
     ASSERT_TRUE(second->close());
-    QTRY_VERIFY(gone.isNull());
+    EXPECT_TRUE(qttest::WaitFor([&] { return gone.isNull(); }));
     EXPECT_FALSE(std::filesystem::exists(INIFile));
     EXPECT_EQ(w.editor().Image.eFileName, a);
     ASSERT_TRUE(w.close());
@@ -438,14 +438,14 @@ TEST_F(MainWindowTest, ColumnsShareTheWidthAndScrollWhenTheyCannotFit) {
     PageList* list = w.list();
     list->setColumnHidden(3, false); // as with names loaded
     w.resize(1000, 400);
-    QTest::qWait(20);
+    qttest::WaitFor([&] { return w.width() == 1000; });
     list->fitColumns();
     const int fixed = list->columnWidth(0) + list->columnWidth(1);
     EXPECT_EQ(fixed + list->columnWidth(2) + list->columnWidth(3), list->viewport()->width());
     EXPECT_GT(list->columnWidth(2), list->columnWidth(3));
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     w.resize(420, 400);
-    QTest::qWait(20);
+    qttest::WaitFor([&] { return list->horizontalScrollBar()->isVisible(); });
     EXPECT_GE(list->columnWidth(2), 240);
     EXPECT_TRUE(list->horizontalScrollBar()->isVisible());
     EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), fixed);
