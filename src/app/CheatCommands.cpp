@@ -15,7 +15,7 @@ void ReferencesTo(Editor& ed, uint32_t address) {
     SetStatus(ed, 1,
               std::to_string(refs.size()) + (refs.size() == 1 ? " reference to " : " references to ") +
                   Hex8(address));
-    TheHost(ed).ShowReferences(ed.Image, refs, [&ed](uint32_t p) { JumpTo(ed, p); });
+    TheHost(ed).ShowReferences(ed.Image, address, refs, [&ed](uint32_t p) { JumpTo(ed, p); });
 }
 
 void OpenCheatSearch(Editor& ed, uint32_t) {

@@ -92,9 +92,9 @@ class Host {
         (void)found, (void)spec;
         return false;
     }
-    virtual void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
+    virtual void ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,
                                 std::function<void(uint32_t)> jumpTo) {
-        (void)img, (void)refs, (void)jumpTo;
+        (void)img, (void)target, (void)refs, (void)jumpTo;
     }
     // The Cheat Search window (opened when closed, else raised) over the links' image.
     virtual void OpenCheatWindow(const CheatLinks& links) { (void)links; }

@@ -8,6 +8,7 @@
 #include "core/Elf.h"
 #include "core/ImageRefs.h"
 #include "core/ImageState.h"
+#include "core/ImageSymbols.h"
 #include "core/Settings.h"
 #include "core/WordAccess.h"
 #include "disasm/Disassemble.h"
@@ -117,8 +118,15 @@ std::string ResultCellText(const ImageState& img, const SearchWindowState& s, si
         return Hex8(h.value);
     case 2: {
         char text[256];
-        int n = DisassembleLen(h.address, h.value, text, s.language, CurrentDisOptions(Settings, img.mode()));
-        return std::string(text, size_t(std::clamp(n, 0, 255)));
+        const bool ref = row < s.refs.size();
+        DisOptions options = CurrentDisOptions(Settings, img.mode());
+        if (ref) options = WithTargetNames(options, &img.Symbols);
+        int n = DisassembleLen(h.address, h.value, text, s.language, options);
+        std::string shown(text, size_t(std::clamp(n, 0, 255)));
+        // A LUI pair or a pointer does not spell its target: the name follows the instruction.
+        const Symbol* name = ref ? img.Symbols.At(s.refTarget) : nullptr;
+        if (name && shown.find(name->name) == std::string::npos) shown += "  <" + std::string(name->name) + ">";
+        return shown;
     }
     case kKindColumn:
         return row < s.refs.size() ? RefKindName(s.refs[row].kind) : std::string();
@@ -127,8 +135,13 @@ std::string ResultCellText(const ImageState& img, const SearchWindowState& s, si
     }
 }
 
-void ShowReferenceResults(ImageState& img, SearchWindowState& s, const std::vector<Reference>& refs) {
+void ShowReferenceResults(ImageState& img, SearchWindowState& s, uint32_t target,
+                          const std::vector<Reference>& refs) {
     s.rows.clear();
+    s.refTarget = target;
+    s.valueText = Hex8(target);
+    // A 16-bit kind would cut the address in the value box to four digits.
+    if (!s.kinds.empty() && s.kinds[0] == SEARCH_REF32) SelectSearchKind(s, 0);
     s.language = img.mode().Language & 0xFF;
     for (const Reference& r : refs)
         s.rows.push_back({r.address, ReferenceWord(img, r)});

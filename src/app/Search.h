@@ -30,6 +30,8 @@ struct SearchWindowState {
     uint32_t language = 0;       // processor the rows are disassembled for
     std::string hitsText;        // "N hits" after a search, empty before the first
     std::vector<Reference> refs; // Find References' hits when the rows are theirs, else empty
+    uint32_t refTarget = 0;      // the address they refer to
+    std::string valueText;       // what the value box shows after Find References: that address
 };
 
 const char* SearchKindText(uint32_t searchType);
@@ -53,8 +55,10 @@ uint32_t ResultJumpPosition(const ImageState& img, const SearchWindowState& s, s
 int SaveResults(const ImageState& img, const PromptSaveFn& prompt);
 // The same for the window's rows: references with their kinds when it holds them.
 int SaveResults(const ImageState& img, const SearchWindowState& s, const PromptSaveFn& prompt);
-// Find References' hits into the list (replacing a search's rows), "N hits" and Save Results.
-void ShowReferenceResults(ImageState& img, SearchWindowState& s, const std::vector<Reference>& refs);
+// Find References' hits to `target` into the list (replacing a search's rows), "N hits" and Save
+// Results; the rows name the target where a symbol does.
+void ShowReferenceResults(ImageState& img, SearchWindowState& s, uint32_t target,
+                          const std::vector<Reference>& refs);
 
 // Geometry, in pixels.
 // Dialog units of the window's layout to pixels for a font's average character size.

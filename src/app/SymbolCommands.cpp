@@ -149,7 +149,7 @@ void DoFindReferences(Editor& ed) {
     SetStatus(ed, 1,
               std::to_string(refs.size()) + (refs.size() == 1 ? " reference to " : " references to ") +
                   Hex8(*target) + (name.empty() ? "" : " (" + name + ")"));
-    TheHost(ed).ShowReferences(ed.Image, refs, [&ed](uint32_t p) { JumpTo(ed, p); });
+    TheHost(ed).ShowReferences(ed.Image, *target, refs, [&ed](uint32_t p) { JumpTo(ed, p); });
 }
 
 void DoNamesInOperands(Editor& ed) {

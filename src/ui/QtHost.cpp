@@ -250,11 +250,11 @@ bool QtHost::ChooseItem(const std::string& title, const std::string& label,
     return true;
 }
 
-void QtHost::ShowReferences(ImageState& img, const std::vector<Reference>& refs,
+void QtHost::ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,
                             std::function<void(uint32_t)> jumpTo) {
     OpenSearchWindow(img, std::move(jumpTo));
     if (SearchWindow* w = searchWindow()) {
-        w->showReferences(refs);
+        w->showReferences(target, refs);
         RaiseSearchWindow();
     }
 }

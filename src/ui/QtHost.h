@@ -40,7 +40,7 @@ class QtHost : public Host {
     bool PromptText(const std::string& title, const std::string& label, std::string& text) override;
     bool ChooseItem(const std::string& title, const std::string& label, const std::vector<std::string>& items,
                     size_t& index) override;
-    void ShowReferences(ImageState& img, const std::vector<Reference>& refs,
+    void ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
     bool ChooseLiveTarget(const std::vector<LiveCandidate>& found,
                           std::string& spec) override; // AttachDialog.cpp

@@ -270,8 +270,10 @@ void SearchWindow::runSearch() {
     save_->setEnabled(state_.saveEnabled);
 }
 
-void SearchWindow::showReferences(const std::vector<Reference>& refs) {
-    ShowReferenceResults(image_, state_, refs);
+void SearchWindow::showReferences(uint32_t target, const std::vector<Reference>& refs) {
+    ShowReferenceResults(image_, state_, target, refs);
+    if (state_.kind >= 0 && kinds_->currentIndex() != state_.kind) kinds_->setCurrentIndex(state_.kind);
+    value_->setText(QString::fromStdString(state_.valueText));
     model_->reload();
     results_->setColumnHidden(kKindColumn, false);
     hits_->setText(QString::fromStdString(state_.hitsText));

@@ -41,7 +41,7 @@ class SearchWindow : public QWidget {
 
     void runSearch();
     // Find References' hits in place of a search's, with their kinds.
-    void showReferences(const std::vector<Reference>& refs);
+    void showReferences(uint32_t target, const std::vector<Reference>& refs);
     void jumpToRow(int row);
 
   protected:

@@ -13,7 +13,7 @@ struct CheatHost : ScriptedHost {
     std::optional<CheatLinks> links;
     std::optional<std::vector<Reference>> shown;
     void OpenCheatWindow(const CheatLinks& l) override { links = l; }
-    void ShowReferences(ImageState&, const std::vector<Reference>& refs,
+    void ShowReferences(ImageState&, uint32_t, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)>) override {
         shown = refs;
     }

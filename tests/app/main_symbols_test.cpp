@@ -25,15 +25,17 @@ const std::vector<uint32_t> kCode = {
 struct RefsHost : ScriptedHost {
     std::deque<std::string> typed; // answers to the text prompt; none cancels
     std::optional<std::vector<Reference>> shown;
+    uint32_t target = 0;
     bool PromptText(const std::string&, const std::string&, std::string& text) override {
         if (typed.empty()) return false;
         text = typed.front();
         typed.pop_front();
         return true;
     }
-    void ShowReferences(ImageState&, const std::vector<Reference>& refs,
+    void ShowReferences(ImageState&, uint32_t t, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> j) override {
         shown = refs;
+        target = t;
         jumpTo = std::move(j);
     }
 };
@@ -162,10 +164,16 @@ TEST_F(Symbols, FindReferencesFillsTheSearchListAndSavesWithKinds) {
 
     SearchWindowState s;
     CreateSearchWindow(ed.Image, s);
-    ShowReferenceResults(ed.Image, s, *refsHost.shown);
+    SelectSearchKind(s, 1); // a 16-bit kind: the box could not hold the address
+    ASSERT_EQ(refsHost.target, 0x10u);
+    ShowReferenceResults(ed.Image, s, refsHost.target, *refsHost.shown);
     EXPECT_EQ(s.hitsText, "3 hits");
     EXPECT_TRUE(s.saveEnabled);
-    EXPECT_EQ(ResultCellText(ed.Image, s, 0, 2), "JAL       00000010");
+    EXPECT_EQ(s.valueText, "00000010");
+    EXPECT_EQ(s.valueLimit, 8);
+    // The rows name the target; a LUI pair, which does not spell it, has the name after it.
+    EXPECT_EQ(ResultCellText(ed.Image, s, 0, 2), "JAL       func");
+    EXPECT_EQ(ResultCellText(ed.Image, s, 1, 2), "LUI       $a0,0000  <func>");
     EXPECT_EQ(ResultCellText(ed.Image, s, 0, kKindColumn), "jump");
     EXPECT_EQ(ResultCellText(ed.Image, s, 1, kKindColumn), "hi");
     EXPECT_EQ(ResultCellText(ed.Image, s, 2, 0), "0000000C");

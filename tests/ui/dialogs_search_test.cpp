@@ -18,6 +18,7 @@
 
 #include "core/Elf.h"
 #include "core/ImageFiles.h"
+#include "core/ImageRefs.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"
@@ -222,4 +223,15 @@ TEST_F(SearchWindowUi, EscapeAndCtrlWClose) {
         EXPECT_TRUE(qttest::WaitFor([&] { return !alive || !alive->isVisible(); }))
             << key.toString().toStdString();
     }
+}
+
+TEST_F(SearchWindowUi, ReferencesShowTheAddressSearchedInTheValueBox) {
+    SearchWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    w->kindList()->setCurrentIndex(1); // a 16-bit kind would cut the address to four digits
+    const uint32_t target = 0x80012340;
+    host.ShowReferences(Image, target, FindImageReferences(Image, target), nullptr);
+    EXPECT_EQ(w->valueBox()->text(), "80012340");
+    EXPECT_EQ(w->kindList()->currentIndex(), 0); // the 32-bit kind, which holds all eight digits
+    EXPECT_EQ(w->resultsList()->model()->rowCount(), 2);
 }
