@@ -3,8 +3,8 @@
 // - compiled: real compiled code (the folder made by bench/make_mips_corpus.sh, given as the first
 //   argument or in $VORPANE_MIPS_CORPUS), the words the decoder knows, in the default style.
 #include "BenchCorpus.h"
-#include "asm/ASMlib.h"
-#include "disasm/Dislib.h"
+#include "asm/Assemble.h"
+#include "disasm/Disassemble.h"
 #include "isa/Rows.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +30,7 @@ struct Printer {
     DisOptions options;
     bool Print(uint32_t cpu, uint32_t address, uint32_t word, std::vector<Line>& out) {
         char text[128];
-        if (Disassemble(nullptr, address, word, text, cpu, options) != 1) return false;
+        if (Disassemble(address, word, text, cpu, options) != 1) return false;
         out.push_back({address, text});
         return true;
     }

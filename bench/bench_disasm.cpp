@@ -2,7 +2,7 @@
 // code (the folder made by bench/make_mips_corpus.sh, given as the first argument or in
 // $VORPANE_MIPS_CORPUS; without it only the random words run).
 #include "BenchCorpus.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,7 @@ void BM_Disassemble(benchmark::State& state, uint32_t cpu, const std::vector<uin
     uint32_t address = 0x00100000;
     for (auto _ : state) {
         uint64_t w = (*words)[i];
-        Disassemble(nullptr, address + uint32_t(i) * 4, w, text, cpu, kOptions);
+        Disassemble(address + uint32_t(i) * 4, w, text, cpu, kOptions);
         benchmark::DoNotOptimize(text[0]);
         if (++i == n) i = 0;
     }

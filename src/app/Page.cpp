@@ -14,7 +14,7 @@
 #include "core/Marks.h"
 #include "core/Settings.h"
 #include "core/WordAccess.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 #include "text/TextKit.h"
 
 #include <algorithm>
@@ -76,7 +76,7 @@ int ShowPage(Editor& ed) {
             word = ImageWord(ed.Image, p);
         }
         uint64_t w = word;
-        Disassemble(ed.Image.ELFData.data(), p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
+        Disassemble(p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
         ListRow& row = ed.ListRows.emplace_back();
         row.outside = outside;
         Hex8(row.text[0], AddressOfPosition(m, p));

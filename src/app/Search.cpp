@@ -10,7 +10,7 @@
 #include "core/ImageState.h"
 #include "core/Settings.h"
 #include "core/WordAccess.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 #include "text/TextKit.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "core/Prefs.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <cstdio>
 #include <cstdlib>

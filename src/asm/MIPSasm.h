@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "isa/Rows.h"
 
 constexpr int kMnemonicField = 40;        // 39 characters and the terminator

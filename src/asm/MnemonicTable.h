@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "asm/TextKey.h"
 #include "isa/Rows.h"
 

@@ -1,5 +1,5 @@
 // vorpane-cli asm: lines of assembly become words, one output line per input line.
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "cli/Verbs.h"
 
 #include <cstdio>

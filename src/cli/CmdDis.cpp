@@ -1,7 +1,7 @@
 // vorpane-cli dis: words at addresses become instruction lines, as the editor's list shows them.
 #include "cli/Verbs.h"
 #include "core/TextWriter.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "core/Edit.h"
 
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "core/Elf.h"
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"

@@ -10,7 +10,7 @@
 #include "core/Pnach.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,9 +1,9 @@
 // An image's names (ImageState::Symbols), read from the ELF at open and from symbol files, and the
 // lookups that put them into the decoder's and assembler's options.
 #pragma once
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "core/Symbols.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "core/Edit.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "asm/ASMlib.h"
-#include "disasm/Dislib.h"
+#include "asm/Assemble.h"
+#include "disasm/Disassemble.h"
 #include "isa/Processors.h"
 
 // The built-in modes (a ModeId, and the mode's place in SysVars) and the two custom slots; the

@@ -1,6 +1,6 @@
 // Line text of a decoded row, formatted straight into the caller's buffer (no printf per word).
-#include "disasm/Decode.h"
-#include "disasm/MIPSlib.h"
+#include "disasm/DisText.h"
+#include "isa/RegNames.h"
 #include "isa/Rows.h"
 #include "text/TextKit.h"
 

@@ -8,7 +8,7 @@
 #include "app/UserMode.h"
 #include "core/ImageState.h"
 #include "core/Marks.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <climits>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The in-place editor: commits, the move to the next row, F3, focus loss and Go To.
 #include "main_fakes.h"
 
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/WordAccess.h"

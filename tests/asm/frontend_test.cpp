@@ -1,6 +1,6 @@
 // The shared front end over a small private table, so that parsing, operand reading, templates and
 // messages are checked independently of the processors' rows.
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "asm/MIPSasm.h"
 #include "asm/MnemonicTable.h"
 #include "isa/FormPacking.h"

@@ -1,7 +1,7 @@
 // Names in operands: the decoder's target lookup and the assembler's name lookup, and that a named
 // line assembles back to its word.
-#include "asm/ASMlib.h"
-#include "disasm/Dislib.h"
+#include "asm/Assemble.h"
+#include "disasm/Disassemble.h"
 #include "isa/Processors.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ AsmOptions NamedAsm(uint32_t mask = 0) {
 
 std::string Dis(uint32_t at, uint32_t word, const DisOptions& o) {
     char text[256];
-    Disassemble(nullptr, at, word, text, CPU_R5900, o);
+    Disassemble(at, word, text, CPU_R5900, o);
     return text;
 }
 

@@ -1,9 +1,9 @@
 // A printed line assembles back: when a word decodes to text T at address A, assembling T at A gives
 // a word that decodes to T again, with no exceptions. Words are drawn from every opcode and sub-code space
 // with random fields, many of them zeroed so that the forms with must-be-zero fields come up as well.
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "asm/MnemonicTable.h"
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 #include "isa/Processors.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,7 @@ void RoundTrip(uint32_t cpu, bool full, uint32_t word, uint32_t address, Tally& 
                 dis.FullCop2 = full;
                 const uint32_t shown = address | mask;
                 char text[128];
-                if (Disassemble(nullptr, shown, word, text, cpu, dis) != 1) return;
+                if (Disassemble(shown, word, text, cpu, dis) != 1) return;
                 ++tally.decoded;
                 const std::string printed = text, mn = Mnemonic(text);
                 std::string line = printed;
@@ -131,7 +131,7 @@ void RoundTrip(uint32_t cpu, bool full, uint32_t word, uint32_t address, Tally& 
                     EXPECT_EQ((r.word >> 11) & 31, 7u) << context;
                 }
                 char again[128];
-                Disassemble(nullptr, shown, r.word, again, cpu, dis);
+                Disassemble(shown, r.word, again, cpu, dis);
                 ASSERT_EQ(std::string(again), printed) << context;
             }
 }

@@ -1,5 +1,5 @@
 // The three processors' mnemonic tables: their contents and the documented words per processor.
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 #include "asm/MnemonicTable.h"
 #include "isa/FormPacking.h"
 

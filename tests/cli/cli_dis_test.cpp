@@ -1,5 +1,5 @@
 // vorpane-cli dis, run as a separate program.
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"
 
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 
 #include <gtest/gtest.h>
 

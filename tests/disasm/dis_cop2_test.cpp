@@ -1,6 +1,6 @@
 // The whole of coprocessor 2 behind its switch: the VU0 macro set with LQC2 and SQC2 on the R5900,
 // the GTE on the R3000, in the manuals' encodings; and with the switch off, nothing changes.
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ std::string Dis(uint32_t word, uint32_t cpu, bool full, int* result = nullptr) {
     DisOptions o;
     o.FullCop2 = full;
     char text[128];
-    const int r = Disassemble(nullptr, 0x00100000, uint64_t(word), text, cpu, o);
+    const int r = Disassemble(0x00100000, uint64_t(word), text, cpu, o);
     if (result) *result = r;
     return text;
 }

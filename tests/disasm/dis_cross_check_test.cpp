@@ -1,6 +1,6 @@
 // Cross-checks of the decoders and of the assembler columns of the shared rows: the operand order
 // of every print form, the rule that a line names its word, and the assemblers' mnemonic sets.
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 #include "isa/FormPacking.h"
 #include "isa/Rows.h"
 
@@ -18,7 +18,7 @@ DisOptions gDis; // the editor's defaults unless a test sets them
 std::string Dis(uint32_t word, uint32_t cpu, uint32_t address, int* result = nullptr) {
     char text[128];
     uint64_t w = word;
-    int r = Disassemble(nullptr, address, w, text, cpu, gDis);
+    int r = Disassemble(address, w, text, cpu, gDis);
     if (result) *result = r;
     return text;
 }

@@ -1,5 +1,5 @@
 // Word -> text for each processor: the documented examples, each beside an unknown neighbour.
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ void Check(uint32_t cpu, const Case* begin, const Case* end) {
         char text[128];
         std::memset(text, '#', sizeof text);
         uint64_t word = c->word;
-        int r = Disassemble(nullptr, c->address, word, text, cpu, gDis);
+        int r = Disassemble(c->address, word, text, cpu, gDis);
         std::string want = c->text ? c->text : kUnknown;
         EXPECT_EQ(std::string(text), want) << std::hex << "cpu " << cpu << " word " << c->word;
         EXPECT_EQ(r, c->text ? 1 : 0) << std::hex << c->word;

@@ -1,6 +1,7 @@
 // The front end and the shared operand rules: dispatch, register styles, alignment, helpers.
-#include "disasm/Dislib.h"
-#include "disasm/MIPSlib.h"
+#include "disasm/DisText.h"
+#include "disasm/Disassemble.h"
+#include "isa/RegNames.h"
 #include "isa/Rows.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ DisOptions gDis; // the editor's defaults unless a test sets them
 std::string Dis(uint32_t word, uint32_t cpu, uint32_t address = 0x00100000) {
     char text[128];
     uint64_t w = word;
-    Disassemble(nullptr, address, w, text, cpu, gDis);
+    Disassemble(address, w, text, cpu, gDis);
     return text;
 }
 
@@ -53,7 +54,7 @@ TEST(Dispatch, LowByteOfTheProcessorCodeSelectsTheDecoder) {
         for (auto [word, want] : {std::pair{eret, c.eret}, {rfe, c.rfe}, {dmult, c.dmult}}) {
             char text[128];
             uint64_t w = word;
-            int r = Disassemble(nullptr, 0, w, text, c.cpu, gDis);
+            int r = Disassemble(0, w, text, c.cpu, gDis);
             EXPECT_EQ(std::string(text), want ? want : kUnknownInstruction)
                 << std::hex << c.cpu << " " << word;
             EXPECT_EQ(r, want ? 1 : 0);
@@ -62,15 +63,15 @@ TEST(Dispatch, LowByteOfTheProcessorCodeSelectsTheDecoder) {
     // Only the low 32 bits of the word are decoded.
     char text[128];
     uint64_t wide = 0xFFFFFFFF00000000ull | 0x42000018;
-    EXPECT_EQ(Disassemble(nullptr, 0, wide, text, 1, gDis), 1);
+    EXPECT_EQ(Disassemble(0, wide, text, 1, gDis), 1);
     EXPECT_STREQ(text, "ERET");
 }
 
 TEST(Dispatch, DecodersWriteNothingForUnknownWords) {
     char text[8] = "keep";
-    EXPECT_EQ(DisPS2(nullptr, 0, 0x00000001, text, gDis), 0);
-    EXPECT_EQ(DisPSX(nullptr, 0, 0x42000018, text, gDis), 0);
-    EXPECT_EQ(DisN64(nullptr, 0, 0x42000010, text, gDis), 0);
+    EXPECT_EQ(DisPS2(0, 0x00000001, text, gDis), 0);
+    EXPECT_EQ(DisPSX(0, 0x42000018, text, gDis), 0);
+    EXPECT_EQ(DisN64(0, 0x42000010, text, gDis), 0);
     EXPECT_STREQ(text, "keep");
 }
 
@@ -106,20 +107,11 @@ TEST(OperandHelpers, RegisterNameStylesAgree) {
 }
 
 TEST(OperandHelpers, FieldsAndPadding) {
-    EXPECT_EQ(MIPSRegNum(0x03E00000, 21), 31u);
-    EXPECT_EQ(MIPSRegNum(0xFFFFFFFF, 0), 31u);
     EXPECT_EQ(MIPSVUXYZW(0x00000000, 21), 'x');
     EXPECT_EQ(MIPSVUXYZW(0x00200000, 21), 'y');
     EXPECT_EQ(MIPSVUXYZW(0x01800000, 23), 'w');
-    EXPECT_STREQ(MIPSCOP0(0x00007000, 11), "EPC");
-    EXPECT_EQ(MIPSCOP0(7 << 11, 11), MIPSCOP0(31 << 11, 11)); // one shared "*Reserved*" text
+    EXPECT_EQ(MIPSCOP0names[7], MIPSCOP0names[31]); // one shared "*Reserved*" text
     EXPECT_STREQ(MIPSCOP0names[5], "Pagemask");
-    EXPECT_STREQ(SPC(7, 8), "   ");
-    EXPECT_STREQ(SPC(1, 8), "         ");
-    EXPECT_STREQ(SPC(10, 8), "");
-    EXPECT_STREQ(SPC(0, 8), "          ");
-    for (int i = 0; i <= 10; ++i)
-        EXPECT_EQ(std::strlen(Spaces[i]), size_t(i));
     EXPECT_EQ(Dis(0x0000000C, 1), "SYSCALL   00000");
 }
 
@@ -142,8 +134,6 @@ TEST_F(Display, FourRegisterStylesAndTheFallback) {
         EXPECT_EQ(Dis(0x27DDFFE0, 1), c.addiu) << c.style;
         EXPECT_EQ(Dis(0x401F7000, 4), c.mfc0) << c.style;
         EXPECT_EQ(Dis(0x44806000, 1), c.mtc1) << c.style;
-        EXPECT_EQ(std::string(MIPSGPR(0x001D0000, 16, style)),
-                  MIPSGPRnames[32 * ((c.style - 517) < 4 ? c.style - 517 : 0) + 29]);
     }
     // Read at every call: no cached text survives a switch.
     style = 517;
@@ -159,7 +149,6 @@ TEST_F(Display, UnalignedOperandsTakeOneBlank) {
     EXPECT_EQ(Dis(0x4A6213FC, 1), "VMTIR VI2,VF2w");
     EXPECT_EQ(Dis(0x00000000, 4), "NOP");
     EXPECT_EQ(Dis(0x42000018, 4), "ERET");
-    EXPECT_STREQ(SPC(3, align), " ");
     char fast[128];
     EXPECT_EQ(DisassembleLen(0x80001000, 0x50000003, fast, 4, gDis), 25);
     EXPECT_STREQ(fast, "BEQL $zero,$zero,80001010");
@@ -183,7 +172,7 @@ TEST(Property, RandomWordsGiveWellFormedText) {
             uint32_t address = rng();
             char text[128], fast[128];
             uint64_t word = w;
-            int r = Disassemble(nullptr, address, word, text, cpu, gDis);
+            int r = Disassemble(address, word, text, cpu, gDis);
             int len = DisassembleLen(address, w, fast, cpu, gDis);
             std::string t = text;
             ASSERT_EQ(t, std::string(fast)) << std::hex << w;

@@ -1,6 +1,6 @@
 // Which sub-codes each decoder knows: every listed value decodes with its operand fields zero, and
 // every other value stays unknown whatever the remaining bits hold.
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ R One(uint32_t x) {
 bool Known(uint32_t word, uint32_t cpu) {
     char text[128];
     uint64_t w = word;
-    return Disassemble(nullptr, 0, w, text, cpu, gDis) == 1;
+    return Disassemble(0, w, text, cpu, gDis) == 1;
 }
 
 // The field at `shift` (`bits` wide) under the fixed bits `base` (mask `fixed`): the `known` values

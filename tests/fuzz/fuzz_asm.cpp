@@ -5,8 +5,8 @@
 #include "app/HexEntry.h"
 #include "app/NewFile.h"
 #include "app/UserMode.h"
-#include "asm/ASMlib.h"
-#include "disasm/Dislib.h"
+#include "asm/Assemble.h"
+#include "disasm/Disassemble.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <cstring>
@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.ok()) {
         // The assembled word's line assembles back to a word that prints the same.
         uint64_t w = r.word;
-        if (Disassemble(nullptr, address, w, text, cpu, dis) == 1) {
+        if (Disassemble(address, w, text, cpu, dis) == 1) {
             char again[256];
             std::strcpy(again, text);
             const AsmResult back = Assemble(address, again, cpu, as);
             if (!back.ok()) __builtin_trap();
             char text2[128];
             uint64_t w2 = back.word;
-            Disassemble(nullptr, address, w2, text2, cpu, dis);
+            Disassemble(address, w2, text2, cpu, dis);
             if (std::strcmp(text, text2) != 0) __builtin_trap();
         }
     }
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t w32;
         std::memcpy(&w32, data + i, 4);
         w = w32;
-        Disassemble(nullptr, address + uint32_t(i), w, text, cpu, dis);
+        Disassemble(address + uint32_t(i), w, text, cpu, dis);
         if (std::strlen(text) > 30) __builtin_trap();
     }
     return 0;

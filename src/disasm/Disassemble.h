@@ -23,7 +23,7 @@ constexpr int kMaxTargetName = 64;
 
 // Writes the text for `word` (low 32 bits used) into `text` (at least 128 bytes) for the processor
 // whose code's low byte is 1 (R5900), 2 (R3000) or 4 (R4300i). 1 when a decoder recognised the word.
-int Disassemble(const uint8_t* image, uint32_t address, const uint64_t& word, char* text, uint32_t processor,
+int Disassemble(uint32_t address, const uint64_t& word, char* text, uint32_t processor,
                 const DisOptions& options);
 
 // Fast path for bulk export: same text, returns its length (the text is NUL-terminated too).
@@ -31,9 +31,9 @@ int DisassembleLen(uint32_t address, uint32_t word, char* text, uint32_t process
                    const DisOptions& options);
 
 // The three decoders behind Disassemble. Each writes the whole line and returns 1 when it knows the
-// word, and otherwise writes nothing and returns 0. The image is not read.
-int DisPS2(const uint8_t* image, uint32_t address, uint32_t word, char* text, const DisOptions& options);
-int DisPSX(const uint8_t* image, uint32_t address, uint32_t word, char* text, const DisOptions& options);
-int DisN64(const uint8_t* image, uint32_t address, uint32_t word, char* text, const DisOptions& options);
+// word, and otherwise writes nothing and returns 0.
+int DisPS2(uint32_t address, uint32_t word, char* text, const DisOptions& options);
+int DisPSX(uint32_t address, uint32_t word, char* text, const DisOptions& options);
+int DisN64(uint32_t address, uint32_t word, char* text, const DisOptions& options);
 
 extern const char* const kUnknownInstruction; // "Unknown Instruction. WTF!?"

@@ -1,7 +1,8 @@
 // Disassemble and the three decoders: a lookup in the rows, then the row's text.
-#include "disasm/Dislib.h"
+#include "disasm/Disassemble.h"
 
 #include "disasm/Decode.h"
+#include "disasm/DisText.h"
 #include "isa/Processors.h"
 
 #include <cstring>
@@ -16,29 +17,28 @@ static int Decode(int decoder, uint32_t address, uint32_t word, char* text, cons
     return 1;
 }
 
-int DisPS2(const uint8_t*, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
+int DisPS2(uint32_t address, uint32_t word, char* text, const DisOptions& o) {
     return Decode(0, address, word, text, o);
 }
 
-int DisPSX(const uint8_t*, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
+int DisPSX(uint32_t address, uint32_t word, char* text, const DisOptions& o) {
     return Decode(1, address, word, text, o);
 }
 
-int DisN64(const uint8_t*, uint32_t address, uint32_t word, char* text, const DisOptions& o) {
+int DisN64(uint32_t address, uint32_t word, char* text, const DisOptions& o) {
     return Decode(2, address, word, text, o);
 }
 
-int Disassemble(const uint8_t* image, uint32_t address, const uint64_t& word, char* text, uint32_t processor,
-                const DisOptions& o) {
+int Disassemble(uint32_t address, const uint64_t& word, char* text, uint32_t processor, const DisOptions& o) {
     std::memcpy(text, kUnknownInstruction, kUnknownLength + 1);
     // The code's low byte is switched on directly: ProcessorOf's test first would repeat the switch.
     switch (processor & 0xFF) {
     case CPU_R5900:
-        return DisPS2(image, address, uint32_t(word), text, o);
+        return DisPS2(address, uint32_t(word), text, o);
     case CPU_R3000:
-        return DisPSX(image, address, uint32_t(word), text, o);
+        return DisPSX(address, uint32_t(word), text, o);
     case CPU_R4300:
-        return DisN64(image, address, uint32_t(word), text, o);
+        return DisN64(address, uint32_t(word), text, o);
     default:
         return 0;
     }

@@ -1,5 +1,5 @@
 // Assemble: dispatch by processor.
-#include "asm/ASMlib.h"
+#include "asm/Assemble.h"
 
 #include "asm/MnemonicTable.h"
 
