@@ -1,29 +1,8 @@
 // Undo and redo steps over a WordImage, the saved point and the original words.
 #include "core/History.h"
+#include "core/KeySort.h"
 
 #include <algorithm>
-
-namespace {
-
-// Stable sort of keys (position << 32 | index) by their position: eleven bits a pass, a pass
-// skipped when every key shares its digit. A step of a hundred thousand random writes costs far
-// less than a comparison sort.
-void SortByPosition(std::vector<uint64_t>& keys) {
-    std::vector<uint64_t> tmp(keys.size());
-    for (unsigned shift = 32; shift < 64; shift += 11) {
-        size_t count[2049] = {};
-        for (uint64_t k : keys)
-            ++count[((k >> shift) & 2047) + 1];
-        if (std::find(count + 1, count + 2049, keys.size()) != count + 2049) continue;
-        for (size_t d = 1; d < 2049; ++d)
-            count[d] += count[d - 1];
-        for (uint64_t k : keys)
-            tmp[count[(k >> shift) & 2047]++] = k;
-        keys.swap(tmp);
-    }
-}
-
-} // namespace
 
 size_t History::Apply(const std::vector<WordWrite>& writes) {
     // The writes that hold a word, and beside each the word and mark its position had before it.
@@ -55,7 +34,7 @@ size_t History::Apply(const std::vector<WordWrite>& writes) {
         std::vector<uint64_t> keys(n);
         for (size_t k = 0; k < n; ++k)
             keys[k] = uint64_t(redo[k].position) << 32 | k;
-        SortByPosition(keys);
+        SortByHigh32(keys); // position << 32 | index
         for (size_t j = 1; j < n; ++j)
             if (keys[j] >> 32 == keys[j - 1] >> 32) undo[uint32_t(keys[j])] = redo[uint32_t(keys[j - 1])];
         for (size_t j = 0; j < n;) {

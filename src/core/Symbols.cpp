@@ -1,5 +1,6 @@
 // Symbol table lookups, the ELF .symtab reader, the symbol file reader and address expressions.
 #include "core/Symbols.h"
+#include "core/KeySort.h"
 
 #include "core/Elf.h"
 #include "text/TextKit.h"
@@ -53,22 +54,6 @@ uint32_t HashName(std::string_view s) {
     std::memcpy(&v, s.data() + i, s.size() - i);
     h = (h ^ v) * 0xC4CEB9FE1A85EC53ull;
     return uint32_t(h ^ (h >> 29));
-}
-
-// Stable by the upper 32 bits, a byte a pass; passes where every key has the same byte are skipped.
-void SortByAddress(std::vector<uint64_t>& keys) {
-    std::vector<uint64_t> tmp(keys.size());
-    for (int shift = 32; shift < 64; shift += 8) {
-        size_t count[257] = {};
-        for (uint64_t k : keys)
-            ++count[((k >> shift) & 0xFF) + 1];
-        if (std::find(count + 1, count + 257, keys.size()) != count + 257) continue;
-        for (int b = 0; b < 256; ++b)
-            count[b + 1] += count[b];
-        for (uint64_t k : keys)
-            tmp[count[(k >> shift) & 0xFF]++] = k;
-        keys.swap(tmp);
-    }
 }
 
 } // namespace
@@ -232,7 +217,7 @@ void SymbolTable::Finish() {
     keys.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
         if (!entries_[i].dead && !hidden[i]) keys.push_back(uint64_t(entries_[i].address) << 32 | i);
-    SortByAddress(keys); // keys start in the order added, which the sort keeps
+    SortByHigh32(keys); // keys start in the order added, which the sort keeps
     const size_t k = keys.size();
     syms_.clear();
     syms_.reserve(k);
