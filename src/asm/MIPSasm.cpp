@@ -456,6 +456,14 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
     // A piece that is neither a name nor a number is refused, unless the form reads VU text there.
     if (line.firstBad >= 0 && !vuText) {
         const Piece& bad = line.pieces[line.firstBad];
+        // Where names are taken the piece may be a mistyped one: say it with its letters as typed.
+        if (opt.FindName && line.typed && line.parsed && bad.text >= line.parsed) {
+            char asTyped[256];
+            const size_t n = std::min(std::strlen(bad.text), sizeof asTyped - 1);
+            std::memcpy(asTyped, line.typed + (bad.text - line.parsed), n);
+            asTyped[n] = 0;
+            return Say(r, "Unrecognized argument '%s'. (%s)", asTyped, mnemonic);
+        }
         return Say(r, "Unrecognized argument '%s'. (%s)", bad.text, mnemonic);
     }
     if (found > (f.count > kMaxOperands ? f.count : kMaxOperands)) {

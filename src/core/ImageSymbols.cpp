@@ -57,10 +57,15 @@ const char* NameOfTarget(const void* context, uint32_t target, size_t& length) {
 }
 
 bool FindTarget(const void* context, const char* name, uint32_t& address) {
-    std::optional<uint32_t> a = static_cast<const SymbolTable*>(context)->Find(name);
-    if (!a) return false;
-    address = *a;
-    return true;
+    const SymbolTable* table = static_cast<const SymbolTable*>(context);
+    if (std::optional<uint32_t> a = table->Find(name)) {
+        address = *a;
+        return true;
+    }
+    // An expression, as Go To takes one: "jal quick_sort+8".
+    if (!std::strpbrk(name, "+-")) return false;
+    std::string error;
+    return ParseAddressExpr(name, table, address, error);
 }
 
 } // namespace

@@ -121,9 +121,11 @@ TEST(TargetNames, UnknownNamesAndNamesOutsideTargetsAreRefused) {
     char unknown[] = "JAL nowhere";
     const AsmResult u = Assemble(0, unknown, CPU_R5900, NamedAsm());
     EXPECT_EQ(u.result, -1);
-    EXPECT_STREQ(u.message, "Unrecognized argument 'NOWHERE'. (JAL)");
+    EXPECT_STREQ(u.message, "Unrecognized argument 'nowhere'. (JAL)"); // a name keeps its case
     char noLookup[] = "JAL PlayerUpdate";
-    EXPECT_EQ(Assemble(0, noLookup, CPU_R5900, AsmOptions{}).result, -1);
+    const AsmResult n = Assemble(0, noLookup, CPU_R5900, AsmOptions{});
+    EXPECT_EQ(n.result, -1);
+    EXPECT_STREQ(n.message, "Unrecognized argument 'PLAYERUPDATE'. (JAL)"); // no names: as described
     char register_[] = "ADDIU $v0,loop_top,1"; // a name is a target, never a register
     EXPECT_EQ(Assemble(0, register_, CPU_R5900, NamedAsm()).result, -1);
     char far[] = "beqz $v0,PlayerUpdate"; // out of a branch's reach from 0x80000000

@@ -83,9 +83,11 @@ TEST_F(CliSymbols, PatchTakesNamesInAddressesAndTargets) {
     }
     std::string paste = dir.write("block.txt", fixtures::Bytes{'n', 'o', 'p', '\n'});
     auto r = RunCli({"patch", "--mode", "ps2-elf", elf, "--symbols", syms, "--asm", "main+4=jal func2",
+                     "--asm", "main+18=j func2-14", // a target as Go To takes it
                      "--script", script, "--paste", paste, "--at", "setup", "--codes", "ps2"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "20100004 0C040005\r\n20100008 00000000\r\n2010001C 00000001\r\n");
+    EXPECT_EQ(r.out,
+              "20100004 0C040005\r\n20100008 00000000\r\n20100018 08040000\r\n2010001C 00000001\r\n");
 }
 
 TEST_F(CliSymbols, BadNamesAndFilesAreReported) {
@@ -102,7 +104,7 @@ TEST_F(CliSymbols, BadNamesAndFilesAreReported) {
         {{"list", "--mode", "ps2-ram", "--from", "main", "--rows", "1", elf}, 2, "not a hexadecimal number"},
         {{"patch", "--mode", "ps2-elf", elf, "--asm", "main=j nowhere"},
          1,
-         "Unrecognized argument 'NOWHERE'"},
+         "Unrecognized argument 'nowhere'"},
         {{"refs", "--mode", "ps2-elf", "--addr", "main", "-o", syms, "--symbols", syms, elf}, 2, ""},
     };
     for (const Case& c : cases) {
