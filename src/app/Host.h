@@ -88,8 +88,8 @@ class Host {
     // The search window (opened when closed) lists `refs` with their kinds.
     // Attach To Running Game: the targets found, and a field for a GDB HOST:PORT. true with the
     // chosen target as pine:SLOT, duckstation:PID or gdb:HOST:PORT; false on cancel.
-    virtual bool ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& spec) {
-        (void)found, (void)spec;
+    virtual bool ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& target) {
+        (void)found, (void)target;
         return false;
     }
     virtual void ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,

@@ -83,14 +83,14 @@ void DetachGame(Editor& ed) {
     NotifyView(ed, VIEW_TITLE | VIEW_COLORS | VIEW_MENUS);
 }
 
-bool AttachToGame(Editor& ed, const std::string& specText) {
-    LiveSpec spec;
+bool AttachToGame(Editor& ed, const std::string& targetText) {
+    LiveTarget target;
     std::string error;
-    if (!ParseLiveSpec(specText, spec, error)) {
+    if (!ParseLiveTarget(targetText, target, error)) {
         TheHost(ed).Message(error, "Error");
         return false;
     }
-    auto source = OpenLive(spec, ed.Mode, LiveOptionsFrom(EditorPrefs()), error);
+    auto source = OpenLive(target, ed.Mode, LiveOptionsFrom(EditorPrefs()), error);
     if (!source) {
         TheHost(ed).Message(error, "Error");
         return false;
@@ -221,9 +221,9 @@ void Attach(Editor& ed, uint32_t) {
     if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
     if (!ed.Live && !OfferSave(ed)) return;
     std::vector<LiveCandidate> found = FindLiveTargets(LiveOptionsFrom(EditorPrefs()));
-    std::string spec;
-    if (!TheHost(ed).ChooseLiveTarget(found, spec)) return;
-    AttachToGame(ed, spec);
+    std::string target;
+    if (!TheHost(ed).ChooseLiveTarget(found, target)) return;
+    AttachToGame(ed, target);
 }
 
 // The whole RAM is read into the image first, so the cheat search's open image is this moment's

@@ -15,9 +15,9 @@ std::span<const CommandRow> LiveCommandRows();
 constexpr int LiveRefreshMs = 100;
 
 bool IsLive(const Editor& ed);
-// Attaches to `spec` (pine[:SLOT], duckstation[:PID], gdb:HOST:PORT; a GDB target in the mode in
+// Attaches to `target` (pine[:SLOT], duckstation[:PID], gdb:HOST:PORT; a GDB target in the mode in
 // force for the window). A failure is shown in a message box and keeps the image as it was.
-bool AttachToGame(Editor& ed, const std::string& spec);
+bool AttachToGame(Editor& ed, const std::string& target);
 // The image stays as last read, as an image without a file.
 void DetachGame(Editor& ed);
 

@@ -18,9 +18,9 @@ bool TakeLiveOption(const std::string& opt, Args& args, ModeChoice& choice) {
     if (opt == "--live") {
         if (!choice.live.empty()) throw UsageError{"--live given twice"};
         choice.live = args.value(opt);
-        LiveSpec spec;
+        LiveTarget target;
         std::string error;
-        if (!ParseLiveSpec(choice.live, spec, error)) throw UsageError{error};
+        if (!ParseLiveTarget(choice.live, target, error)) throw UsageError{error};
         return true;
     }
     if (opt == "--timeout") {
@@ -39,26 +39,26 @@ bool TakeLiveOption(const std::string& opt, Args& args, ModeChoice& choice) {
 void CheckLiveChoice(const ModeChoice& choice, bool haveImage) {
     if (choice.live.empty()) return;
     if (haveImage) throw UsageError{"--live stands in place of IMAGE"};
-    LiveSpec spec;
+    LiveTarget target;
     std::string error;
-    ParseLiveSpec(choice.live, spec, error);
-    if (spec.kind == LiveSpec::Gdb) {
+    ParseLiveTarget(choice.live, target, error);
+    if (target.kind == LiveTarget::Gdb) {
         if (!choice.haveMode)
             throw UsageError{"a GDB target needs --mode (ps2-ram, ps1-ram, n64-ram-le, n64-ram-be)"};
         if (choice.autoMode) throw UsageError{"--mode auto needs a file; give the GDB target's mode"};
     } else if (choice.haveMode) {
-        throw UsageError{std::string("the ") + (spec.kind == LiveSpec::Pine ? "PCSX2" : "DuckStation") +
+        throw UsageError{std::string("the ") + (target.kind == LiveTarget::Pine ? "PCSX2" : "DuckStation") +
                          " target gives its mode; --mode is for gdb targets"};
     }
 }
 
 void AttachLiveOrFail(const ModeChoice& choice) {
-    LiveSpec spec;
+    LiveTarget target;
     std::string error;
-    ParseLiveSpec(choice.live, spec, error);
+    ParseLiveTarget(choice.live, target, error);
     LiveOptions opt;
     opt.timeoutMs = choice.liveTimeoutMs;
-    auto source = OpenLive(spec, Settings.CurrentMode, opt, error);
+    auto source = OpenLive(target, Settings.CurrentMode, opt, error);
     if (!source) throw Failure{error};
     LiveImage& live = CliLive();
     live.Attach(Image, std::move(source));
@@ -70,12 +70,12 @@ void AttachLiveOrFail(const ModeChoice& choice) {
 }
 
 void PrintLiveHeaders(const ModeChoice& choice) {
-    LiveSpec spec;
+    LiveTarget target;
     std::string error;
-    ParseLiveSpec(choice.live, spec, error);
+    ParseLiveTarget(choice.live, target, error);
     LiveOptions opt;
     opt.timeoutMs = choice.liveTimeoutMs;
-    auto source = OpenLive(spec, Settings.CurrentMode, opt, error);
+    auto source = OpenLive(target, Settings.CurrentMode, opt, error);
     if (!source) throw Failure{error};
     LiveInfo info = source->Info();
     std::string text = "[" + info.kind + "]\n";

@@ -33,8 +33,8 @@ static bool InRam(uint32_t offset, uint32_t n, uint32_t size, std::string& error
     return false;
 }
 
-bool LiveSource::Read(uint32_t offset, uint8_t* out, uint32_t n, std::string& error) {
-    refused_ = false;
+template <typename Step>
+bool LiveSource::InSteps(uint32_t offset, uint32_t n, std::string& error, Step step) {
     if (!InRam(offset, n, ramSize_, error)) return false;
     if (!lost_.empty()) {
         error = lost_;
@@ -43,24 +43,23 @@ bool LiveSource::Read(uint32_t offset, uint8_t* out, uint32_t n, std::string& er
     const uint32_t chunk = std::max<uint32_t>(MaxChunk(), 1);
     for (uint32_t done = 0; done < n;) {
         uint32_t k = std::min(chunk, n - done);
-        if (!ReadChunk(TargetAddress(offset + done), out + done, k, error)) return false;
+        if (!step(TargetAddress(offset + done), done, k)) return false;
         done += k;
     }
     return true;
 }
 
+bool LiveSource::Read(uint32_t offset, uint8_t* out, uint32_t n, std::string& error) {
+    refused_ = false;
+    return InSteps(offset, n, error,
+                   [&](uint32_t addr, uint32_t done, uint32_t k) { return ReadChunk(addr, out + done, k, error); });
+}
+
 bool LiveSource::Write(uint32_t offset, const uint8_t* data, uint32_t n, std::string& error) {
-    if (!InRam(offset, n, ramSize_, error)) return false;
-    if (!lost_.empty()) {
-        error = lost_;
+    if (!InSteps(offset, n, error, [&](uint32_t addr, uint32_t done, uint32_t k) {
+            return WriteChunk(addr, data + done, k, error);
+        }))
         return false;
-    }
-    const uint32_t chunk = std::max<uint32_t>(MaxChunk(), 1);
-    for (uint32_t done = 0; done < n;) {
-        uint32_t k = std::min(chunk, n - done);
-        if (!WriteChunk(TargetAddress(offset + done), data + done, k, error)) return false;
-        done += k;
-    }
     std::vector<uint8_t> back(n);
     if (!Read(offset, back.data(), n, error)) {
         error = "written, but reading it back failed: " + error;
@@ -97,42 +96,42 @@ static bool AllDigits(const std::string& s, size_t maxLen) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool ParseLiveSpec(const std::string& text, LiveSpec& spec, std::string& error) {
-    spec = LiveSpec{};
+bool ParseLiveTarget(const std::string& text, LiveTarget& target, std::string& error) {
+    target = LiveTarget{};
     const size_t colon = text.find(':');
     const std::string kind = text.substr(0, colon);
     const std::string rest = colon == std::string::npos ? "" : text.substr(colon + 1);
     const bool hasRest = colon != std::string::npos;
     if (kind == "pine") {
-        spec.kind = LiveSpec::Pine;
+        target.kind = LiveTarget::Pine;
         if (!hasRest) return true;
         if (AllDigits(rest, 5) && std::stoul(rest) >= 1 && std::stoul(rest) <= 65535) {
-            spec.slot = uint32_t(std::stoul(rest));
+            target.slot = uint32_t(std::stoul(rest));
             return true;
         }
         error = "a PINE slot is a number from 1 to 65535: '" + rest + "'";
         return false;
     }
     if (kind == "duckstation") {
-        spec.kind = LiveSpec::DuckStation;
+        target.kind = LiveTarget::DuckStation;
         if (!hasRest) return true;
         if (AllDigits(rest, 10)) {
-            spec.pid = rest;
+            target.pid = rest;
             return true;
         }
         error = "a DuckStation pid is a decimal number: '" + rest + "'";
         return false;
     }
     if (kind == "gdb") {
-        spec.kind = LiveSpec::Gdb;
+        target.kind = LiveTarget::Gdb;
         // The port follows the last colon, so an IPv6 host may be given in brackets.
         const size_t p = rest.rfind(':');
         if (p != std::string::npos && p > 0 && AllDigits(rest.substr(p + 1), 5) &&
             std::stoul(rest.substr(p + 1)) >= 1 && std::stoul(rest.substr(p + 1)) <= 65535) {
-            spec.host = rest.substr(0, p);
-            if (spec.host.size() > 2 && spec.host.front() == '[' && spec.host.back() == ']')
-                spec.host = spec.host.substr(1, spec.host.size() - 2);
-            spec.port = rest.substr(p + 1);
+            target.host = rest.substr(0, p);
+            if (target.host.size() > 2 && target.host.front() == '[' && target.host.back() == ']')
+                target.host = target.host.substr(1, target.host.size() - 2);
+            target.port = rest.substr(p + 1);
             return true;
         }
         error = "a GDB target is gdb:HOST:PORT: '" + text + "'";
@@ -166,13 +165,13 @@ std::vector<std::string> FindDuckStationPids() {
     return pids;
 }
 
-std::unique_ptr<LiveSource> OpenLive(const LiveSpec& spec, const ModeRecord& gdbMode, const LiveOptions& opt,
+std::unique_ptr<LiveSource> OpenLive(const LiveTarget& target, const ModeRecord& gdbMode, const LiveOptions& opt,
                                      std::string& error) {
-    switch (spec.kind) {
-    case LiveSpec::Pine:
-        return OpenPine(PineSocketPath(spec.slot), opt, error);
-    case LiveSpec::DuckStation: {
-        if (!spec.pid.empty()) return OpenDuckStation(spec.pid, opt, error);
+    switch (target.kind) {
+    case LiveTarget::Pine:
+        return OpenPine(PineSocketPath(target.slot), opt, error);
+    case LiveTarget::DuckStation: {
+        if (!target.pid.empty()) return OpenDuckStation(target.pid, opt, error);
         std::vector<std::string> pids = FindDuckStationPids();
         if (pids.size() == 1) return OpenDuckStation(pids[0], opt, error);
         if (pids.empty()) {
@@ -185,8 +184,8 @@ std::unique_ptr<LiveSource> OpenLive(const LiveSpec& spec, const ModeRecord& gdb
         }
         return nullptr;
     }
-    case LiveSpec::Gdb:
-        return OpenGdb(spec.host, spec.port, gdbMode, opt, error);
+    case LiveTarget::Gdb:
+        return OpenGdb(target.host, target.port, gdbMode, opt, error);
     }
     return nullptr;
 }
@@ -228,8 +227,8 @@ std::vector<LiveCandidate> FindLiveTargets(const LiveOptions& opt) {
         struct stat st;
         if (stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
         LiveCandidate c;
-        c.spec.kind = LiveSpec::Pine;
-        c.spec.slot = slot;
+        c.target.kind = LiveTarget::Pine;
+        c.target.slot = slot;
         std::string error;
         std::string label = "PCSX2 slot " + std::to_string(slot);
         if (auto src = OpenPine(path, quick, error)) {
@@ -247,8 +246,8 @@ std::vector<LiveCandidate> FindLiveTargets(const LiveOptions& opt) {
     }
     for (const std::string& pid : FindDuckStationPids()) {
         LiveCandidate c;
-        c.spec.kind = LiveSpec::DuckStation;
-        c.spec.pid = pid;
+        c.target.kind = LiveTarget::DuckStation;
+        c.target.pid = pid;
         c.label = "DuckStation pid " + pid;
         found.push_back(c);
     }

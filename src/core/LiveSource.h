@@ -69,6 +69,8 @@ class LiveSource {
     virtual bool ReadChunk(uint32_t addr, uint8_t* out, uint32_t n, std::string& error) = 0;
     virtual bool WriteChunk(uint32_t addr, const uint8_t* data, uint32_t n, std::string& error) = 0;
     virtual uint32_t MaxChunk() const = 0;
+    // Checks the range and the link, then calls step(target address, offset done, count) per chunk.
+    template <typename Step> bool InSteps(uint32_t offset, uint32_t n, std::string& error, Step step);
     // A last look at whether the game is still there (the connection may look fine).
     virtual bool StillThere() { return true; }
 
@@ -83,19 +85,19 @@ class LiveSource {
 };
 
 // What `--live` or the Attach window names: pine[:SLOT], duckstation[:PID], gdb:HOST:PORT.
-struct LiveSpec {
+struct LiveTarget {
     enum Kind { Pine, DuckStation, Gdb } kind = Pine;
     uint32_t slot = 28011; // PINE
     std::string pid;       // DuckStation, empty: the only one there
     std::string host, port;
 };
-// False with the reason for a spec of none of the three forms.
-bool ParseLiveSpec(const std::string& text, LiveSpec& spec, std::string& error);
+// False with the reason for a target of none of the three forms.
+bool ParseLiveTarget(const std::string& text, LiveTarget& target, std::string& error);
 
-// Connects to what `spec` names. A GDB target is shown in `gdbMode` (a RAW mode: its VirtualOffset
+// Connects to what `target` names. A GDB target is shown in `gdbMode` (a RAW mode: its VirtualOffset
 // and AddressMask place the RAM, its processor gives the size). Null with the reason when nothing
 // answers.
-std::unique_ptr<LiveSource> OpenLive(const LiveSpec& spec, const ModeRecord& gdbMode, const LiveOptions& opt,
+std::unique_ptr<LiveSource> OpenLive(const LiveTarget& target, const ModeRecord& gdbMode, const LiveOptions& opt,
                                      std::string& error);
 
 // RAM bytes a GDB target in mode m exposes: 32 MiB (R5900), 2 MiB (R3000), 8 MiB (R4300i).
@@ -109,7 +111,7 @@ std::string PineSocketPath(uint32_t slot);
 // of any slot whose socket exists (with the game's title and serial when it answers), and
 // DuckStation's shared-memory objects (with their pids).
 struct LiveCandidate {
-    LiveSpec spec;
+    LiveTarget target;
     std::string label;
 };
 std::vector<LiveCandidate> FindLiveTargets(const LiveOptions& opt);

@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-static std::string SpecOf(const LiveSpec& s) {
-    if (s.kind == LiveSpec::Pine) return "pine:" + std::to_string(s.slot);
-    if (s.kind == LiveSpec::DuckStation) return "duckstation:" + s.pid;
+static std::string TargetText(const LiveTarget& s) {
+    if (s.kind == LiveTarget::Pine) return "pine:" + std::to_string(s.slot);
+    if (s.kind == LiveTarget::DuckStation) return "duckstation:" + s.pid;
     return "gdb:" + s.host + ":" + s.port;
 }
 
-bool QtHost::ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& spec) {
+bool QtHost::ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& target) {
     QDialog dlg(main_);
     dlg.setObjectName("AttachDialog");
     dlg.setWindowTitle("Attach To Running Game");
@@ -52,9 +52,9 @@ bool QtHost::ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::stri
     if (dlg.exec() != QDialog::Accepted) return false;
     const QString typed = gdb->text().trimmed();
     if (!typed.isEmpty())
-        spec = "gdb:" + typed.toStdString();
+        target = "gdb:" + typed.toStdString();
     else if (list->currentRow() >= 0 && size_t(list->currentRow()) < found.size())
-        spec = SpecOf(found[size_t(list->currentRow())].spec);
+        target = TargetText(found[size_t(list->currentRow())].target);
     else
         return false;
     return true;

@@ -43,7 +43,7 @@ class QtHost : public Host {
     void ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
     bool ChooseLiveTarget(const std::vector<LiveCandidate>& found,
-                          std::string& spec) override; // AttachDialog.cpp
+                          std::string& target) override; // AttachDialog.cpp
 
     void OpenCheatWindow(const CheatLinks& links) override;
     CheatSearchWindow* cheatWindow() const;

@@ -14,12 +14,12 @@ using fixtures::PineServer;
 namespace {
 
 struct LiveHost : ScriptedHost {
-    std::string spec;
+    std::string target;
     std::vector<LiveCandidate> offered;
     bool ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& chosen) override {
         offered = found;
-        if (spec.empty()) return false;
-        chosen = spec;
+        if (target.empty()) return false;
+        chosen = target;
         return true;
     }
 };
@@ -36,7 +36,7 @@ class LiveEditorTest : public EditorTest {
         server->Load(fixtures::WordsToBytes(Counting(64), 1));
     }
     void Attach() {
-        live.spec = "pine";
+        live.target = "pine";
         MainCommand(ed, MNU_ATTACH);
     }
     void Tick() { MainCommand(ed, LIVE_REFRESH); }

@@ -255,24 +255,24 @@ TEST(Pine, SocketPathFollowsTheSlot) {
     if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
-TEST(LiveSpec, ReadsTheThreeForms) {
-    LiveSpec s;
+TEST(LiveTarget, ReadsTheThreeForms) {
+    LiveTarget s;
     std::string error;
-    ASSERT_TRUE(ParseLiveSpec("pine", s, error));
-    EXPECT_EQ(s.kind, LiveSpec::Pine);
+    ASSERT_TRUE(ParseLiveTarget("pine", s, error));
+    EXPECT_EQ(s.kind, LiveTarget::Pine);
     EXPECT_EQ(s.slot, 28011u);
-    ASSERT_TRUE(ParseLiveSpec("pine:28012", s, error));
+    ASSERT_TRUE(ParseLiveTarget("pine:28012", s, error));
     EXPECT_EQ(s.slot, 28012u);
-    ASSERT_TRUE(ParseLiveSpec("duckstation:4242", s, error));
+    ASSERT_TRUE(ParseLiveTarget("duckstation:4242", s, error));
     EXPECT_EQ(s.pid, "4242");
-    ASSERT_TRUE(ParseLiveSpec("gdb:localhost:2345", s, error));
+    ASSERT_TRUE(ParseLiveTarget("gdb:localhost:2345", s, error));
     EXPECT_EQ(s.host, "localhost");
     EXPECT_EQ(s.port, "2345");
-    ASSERT_TRUE(ParseLiveSpec("gdb:[::1]:2345", s, error));
+    ASSERT_TRUE(ParseLiveTarget("gdb:[::1]:2345", s, error));
     EXPECT_EQ(s.host, "::1");
     for (const char* bad : {"pine:0", "pine:x", "pine:70000", "duckstation:../x", "duckstation:", "gdb:host",
                             "gdb::1", "gdb:host:", "vba", ""})
-        EXPECT_FALSE(ParseLiveSpec(bad, s, error)) << bad;
+        EXPECT_FALSE(ParseLiveTarget(bad, s, error)) << bad;
 }
 
 } // namespace
