@@ -177,7 +177,7 @@ size_t ReadRegisterNumber(const char* s, size_t n, uint32_t& reg) {
 }
 
 // The text of a prefix or suffix as a piece holds it: the line parser has cut the parentheses off.
-std::string_view Unparenthesized(const char* text) {
+constexpr std::string_view Unparenthesized(const char* text) {
     std::string_view t(text);
     while (!t.empty() && t.front() == '(')
         t.remove_prefix(1);
@@ -186,11 +186,21 @@ std::string_view Unparenthesized(const char* text) {
     return t;
 }
 
+struct KindText {
+    std::string_view before, after;
+};
+constexpr auto kKindText = [] {
+    std::array<KindText, std::size_t(Kind::Count)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = {Unparenthesized(KindOf(Kind(i)).prefix), Unparenthesized(KindOf(Kind(i)).suffix)};
+    return t;
+}();
+
 // An operand read from its typed text as its kind spells it; false when the text is not of the
 // kind. `rowBits`: the row's word, whose bits 0-1 fix a broadcast letter.
 bool ReadKindText(const Operand& op, const char* s, size_t n, uint32_t rowBits, uint32_t& bits) {
     const KindSpec& k = KindOf(op.kind);
-    const std::string_view before = Unparenthesized(k.prefix), after = Unparenthesized(k.suffix);
+    const auto [before, after] = kKindText[std::size_t(op.kind)];
     const std::string_view text(s, n);
     if (n < before.size() + after.size() || !text.starts_with(before) || !text.ends_with(after)) return false;
     const std::string_view value = text.substr(before.size(), n - before.size() - after.size());
