@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include "QtTestEnv.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
 #include "fixtures/Fixtures.h"
@@ -86,4 +88,21 @@ TEST_F(CheatWindowUi, StepsFromTheKeyboardToAResult) {
     EXPECT_EQ(w->countLabel()->text(), "1 candidate");
     w->undoStep();
     EXPECT_EQ(w->countLabel()->text(), "1024 candidates");
+}
+
+// Moved and sized, it opens there again after a close.
+TEST_F(CheatWindowUi, OpensWhereItWasClosed) {
+    host.OpenCheatWindow(links);
+    CheatSearchWindow* w = host.cheatWindow();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect want(avail.topLeft() + QPoint(30, 40), QSize(600, 450).expandedTo(w->minimumSizeHint()));
+    w->setGeometry(want);
+    ASSERT_TRUE(qttest::WaitFor([&] { return w->geometry() == want; }));
+    w->close();
+    ASSERT_FALSE(host.cheatWindow());
+    host.OpenCheatWindow(links);
+    ASSERT_TRUE(host.cheatWindow());
+    EXPECT_EQ(host.cheatWindow()->geometry(), want);
 }
