@@ -30,8 +30,8 @@ HexEditBox* HexBox(const std::string& text, QWidget* parent) {
 
 } // namespace
 
-UserModeDialog::UserModeDialog(QWidget* owner) : ModalDialog(owner) {
-    setWindowTitle(QString::fromStdString(UserModeCaption()));
+UserModeDialog::UserModeDialog(QWidget* owner, int slot) : ModalDialog(owner) {
+    setWindowTitle(QString::fromStdString(UserModeCaption(slot)));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     UserModeForm form = OpenUserMode(Settings.CurrentMode);

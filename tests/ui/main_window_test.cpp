@@ -15,6 +15,7 @@
 #include "ui/PageList.h"
 #include "ui/QtConvert.h"
 #include "ui/QtHost.h"
+#include "ui/UserModeDialog.h"
 
 #include "QtTestEnv.h"
 
@@ -428,6 +429,21 @@ TEST_F(MainWindowTest, OpenInNewWindowGivesASecondEditor) {
     EXPECT_EQ(w.editor().Image.eFileName, a);
     ASSERT_TRUE(w.close());
     EXPECT_EQ(fixtures::ReadFile(INIFile).size(), 356u);
+}
+
+// The Custom Mode dialog names the slot of the window that opened it; the other window edits none.
+TEST_F(MainWindowTest, CustomModeCaptionIsTheOpeningWindows) {
+    MainWindow first, second;
+    QString title;
+    WhenModal([&](QWidget* d) {
+        ASSERT_NE(qobject_cast<UserModeDialog*>(d), nullptr);
+        title = d->windowTitle();
+        EXPECT_EQ(first.editor().UserModeSlot, -1);
+        d->close();
+    });
+    second.action(MNU_CUSTOM2)->trigger();
+    EXPECT_EQ(title, "Custom Mode - Custom 2");
+    EXPECT_EQ(second.editor().UserModeSlot, -1);
 }
 
 // Address and value keep their widths; label and instruction share the rest, and a window too
