@@ -242,19 +242,31 @@ class GdbSource final : public LiveSource {
     size_t pos_ = 0;
 };
 
+bool RamMode(const ModeRecord& mode, std::string& error) {
+    if (mode.FileType == FT_RAW) return true;
+    error = "a GDB target is shown in a RAM mode (ps2-ram, ps1-ram, n64-ram-le, n64-ram-be)";
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<LiveSource> OpenGdb(const std::string& host, const std::string& port, const ModeRecord& mode,
                                     const LiveOptions& opt, std::string& error) {
-    if (mode.FileType != FT_RAW) {
-        error = "a GDB target is shown in a RAM mode (ps2-ram, ps1-ram, n64-ram-le, n64-ram-be)";
-        return nullptr;
-    }
+    if (!RamMode(mode, error)) return nullptr;
     int fd = ConnectTcp(host, port, opt.timeoutMs, error);
     if (fd < 0) return nullptr;
-    auto src = std::make_unique<GdbSource>(fd, host + ":" + port, mode, opt);
+    return OpenGdbStream(fd, host + ":" + port, mode, opt, error);
+}
+
+std::unique_ptr<LiveSource> OpenGdbStream(int fd, const std::string& where, const ModeRecord& mode,
+                                          const LiveOptions& opt, std::string& error) {
+    if (!RamMode(mode, error)) {
+        close(fd);
+        return nullptr;
+    }
+    auto src = std::make_unique<GdbSource>(fd, where, mode, opt);
     if (!src->Handshake(error)) {
-        error = "the GDB target at " + host + ":" + port + " did not complete its greeting: " + error;
+        error = "the GDB target at " + where + " did not complete its greeting: " + error;
         return nullptr;
     }
     return src;

@@ -221,5 +221,9 @@ std::unique_ptr<LiveSource> OpenPine(const std::string& socketPath, const LiveOp
             error = "cannot connect to the PCSX2 PINE socket at " + socketPath + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<PineSource>(fd, socketPath, opt);
+    return OpenPineStream(fd, socketPath, opt);
+}
+
+std::unique_ptr<LiveSource> OpenPineStream(int fd, const std::string& where, const LiveOptions& opt) {
+    return std::make_unique<PineSource>(fd, where, opt);
 }

@@ -126,3 +126,8 @@ std::unique_ptr<LiveSource> OpenDuckStation(const std::string& pid, const LiveOp
                                             std::string& error);
 std::unique_ptr<LiveSource> OpenGdb(const std::string& host, const std::string& port, const ModeRecord& mode,
                                     const LiveOptions& opt, std::string& error);
+// The same over a stream already connected to the emulator (`where` names it in messages); the
+// source owns fd, and a failed greeting closes it.
+std::unique_ptr<LiveSource> OpenPineStream(int fd, const std::string& where, const LiveOptions& opt);
+std::unique_ptr<LiveSource> OpenGdbStream(int fd, const std::string& where, const ModeRecord& mode,
+                                          const LiveOptions& opt, std::string& error);

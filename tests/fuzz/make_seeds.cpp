@@ -121,5 +121,76 @@ int main(int argc, char** argv) {
     plainPj.resize(0x1000);
     Put(root / "state_pj64", "plain-start", plainPj);
     Put(root / "state_m64p", "gzip", fixtures::MakeM64p(n64));
+
+    // The live harnesses: a pick byte, then everything the emulator says, in the order the client
+    // asks. PINE: u32 total length, result byte (0 OK, FF failure), then each command's result.
+    auto cat = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto le32 = [](uint32_t v) { return Bytes{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
+    auto pine = [&](const Bytes& body) { return cat(cat(le32(uint32_t(body.size() + 5)), {0}), body); };
+    auto pineText = [&](const std::string& t) { return pine(cat(cat(le32(uint32_t(t.size() + 1)), plain(t)), {0})); };
+    const Bytes pineFail{5, 0, 0, 0, 0xFF}, word{0x78, 0x56, 0x34, 0x12};
+    const Bytes identity = cat(cat(cat(pineText("PCSX2 v2.2.0"), pineText("SEED GAME")),
+                                   cat(pineText("SLUS-20001"), pineText("1a2b3c4d"))),
+                               cat(pineText("1.00"), pine(le32(1))));
+    const Bytes bios = cat(cat(pineText("PCSX2 v2.2.0"), cat(cat(pineFail, pineFail), cat(pineFail, pineFail))),
+                           pine(le32(0)));
+    Bytes page(0x1000);
+    for (size_t i = 0; i < page.size(); ++i)
+        page[i] = uint8_t(i * 13 + 5);
+    auto pineSession = [&](uint8_t pick, const Bytes& before, const Bytes& back, const Bytes& after) {
+        const Bytes read = pine(Bytes(page.begin() + (pick & 7), page.end()));
+        return cat(cat(cat(Bytes{pick}, before), cat(read, pine({}))), cat(pine(back), after));
+    };
+    Put(root / "live_pine", "session", pineSession(0, identity, word, identity));
+    Put(root / "live_pine", "misaligned", pineSession(0x23, identity, word, bios));
+    Put(root / "live_pine", "bios", pineSession(0, bios, word, bios));
+    Put(root / "live_pine", "not-kept", pineSession(8, {}, {0, 0, 0, 0}, {}));
+    Bytes refusals{8};
+    for (int i = 0; i < 10; ++i)
+        refusals = cat(refusals, pineFail);
+    Put(root / "live_pine", "refusals", refusals);
+
+    // GDB: $DATA#CS with CS the sum of DATA mod 256, acknowledged with '+' until no-ack mode.
+    auto gdb = [&](const std::string& d) {
+        static const char* hex = "0123456789abcdef";
+        uint8_t sum = 0;
+        for (char c : d)
+            sum = uint8_t(sum + uint8_t(c));
+        return plain("$" + d + "#" + hex[sum >> 4] + hex[sum & 15]);
+    };
+    auto hexOf = [](const Bytes& b, size_t from, size_t n) {
+        static const char* hex = "0123456789abcdef";
+        std::string s;
+        for (size_t i = from; i < from + n; ++i)
+            s += hex[b[i] >> 4], s += hex[b[i] & 15];
+        return s;
+    };
+    const Bytes noAck = cat(cat(plain("+"), gdb("PacketSize=4000;QStartNoAckMode+;swbreak+")),
+                            cat(cat(plain("+"), gdb("OK")), gdb("S05")));
+    const Bytes tail = cat(cat(gdb("OK"), gdb("78563412")), gdb("OK"));
+    Put(root / "live_gdb", "no-ack", cat(cat(Bytes{0}, noAck), cat(gdb(hexOf(page, 0, page.size())), tail)));
+    // Without a PacketSize the client asks in small pieces, each answered and acknowledged.
+    Bytes acked = cat(cat(Bytes{1}, cat(plain("+"), gdb("swbreak+;hwbreak+"))), cat(plain("+"), gdb("T05")));
+    for (size_t at = 0; at < page.size(); at += 184)
+        acked = cat(acked, cat(plain("+"), gdb(hexOf(page, at, std::min<size_t>(184, page.size() - at)))));
+    for (const char* r : {"OK", "78563412", "OK"})
+        acked = cat(acked, cat(plain("+"), gdb(r)));
+    Put(root / "live_gdb", "acked", acked);
+    // A page of zeros in run-length form: a character, '*', and 29 plus how many more follow.
+    std::string runs;
+    for (size_t left = 0x2000; left > 0;) {
+        const size_t k = std::min<size_t>(left, 98);
+        runs += k > 1 ? "0*" + std::string(1, char(29 + k - 1)) : "0";
+        left -= k;
+    }
+    Put(root / "live_gdb", "runs", cat(cat(Bytes{2}, noAck), cat(gdb(runs), tail)));
+    Put(root / "live_gdb", "refused",
+        cat(cat(Bytes{0}, noAck), cat(cat(gdb("E14"), gdb("E01")), cat(gdb("E.unmapped"), gdb("OK")))));
+    Put(root / "live_gdb", "bad-checksum",
+        cat(cat(Bytes{1}, cat(plain("+"), gdb("PacketSize=4000"))), cat(cat(plain("+"), gdb("S05")),
+            cat(cat(plain("+$00#ff+"), gdb(hexOf(page, 0, page.size()))), cat(plain("+"), tail)))));
     return 0;
 }
