@@ -1,6 +1,7 @@
 // Reading and applying a 100,000-line code list (PS2 raw and pnach lines of every width) to a
 // 32 MiB PS2 RAM image, and to a PS2 ELF image through its code sections; and the editor's
 // "Apply Codes..." of the same list from a file, one undo step and the report included.
+#include "BenchEditor.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/MainCommands.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-// The editor the benchmarks drive; its image is the one measured.
-Editor& TheEditor() {
-    static Editor e;
-    return e;
-}
+using bench::TheEditor;
 
 constexpr uint32_t kImageBytes = 32u << 20;
 constexpr int kLines = 100000;

@@ -1,5 +1,6 @@
 // The editor's Undo and Redo of a 100,000-word paste over a 32 MiB PS2 RAM image, as the menu
 // commands run them: the words and marks put back, the saved-state check and the page rebuilt.
+#include "BenchEditor.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-// The editor the benchmarks drive; its image is the one measured.
-Editor& TheEditor() {
-    static Editor e;
-    return e;
-}
+using bench::TheEditor;
 
 constexpr uint32_t kImage = 32u << 20;
 constexpr uint32_t kWords = 100000;

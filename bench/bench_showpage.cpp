@@ -1,5 +1,6 @@
 // ShowPage of a 60-row page (row texts and the page model, no painting), and Page Down held
 // over a 32 MiB image; both again with a selection spanning the whole image.
+#include "BenchEditor.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/MainCommands.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-// The editor the benchmarks drive; its image is the one measured.
-Editor& TheEditor() {
-    static Editor e;
-    return e;
-}
+using bench::TheEditor;
 
 // A list 60 rows high.
 struct SixtyRows : View {

@@ -19,31 +19,15 @@ open(sys.argv[1], "wb").write(old)
 open(sys.argv[2], "wb").write(new)
 PY
 
-python3 - "$cli" "$work/plain_diff" "$work" <<'PY'
-import subprocess, sys, time
+compare_py "$cli" "$work/plain_diff" "$work" <<'PY'
 cli, plain, work = sys.argv[1:4]
 old, new, out = f"{work}/old.bin", f"{work}/new.bin", f"{work}/out.txt"
-runs = 7
-
-def best(cmd):
-    t = float("inf")
-    for _ in range(runs):
-        s = time.perf_counter()
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        t = min(t, time.perf_counter() - s)
-    return t
 
 floor = best([plain, old, new])
 print(f"plain read and compare: {floor * 1000:.1f} ms")
 print(f"{'output':<8} {'vorpane ms':>11} {'words':>9} {'ratio':>6}")
-worst = 0.0
-for codes in ["text", "ps2", "pnach"]:
-    cmd = [cli, "diff", "--mode", "ps2-ram", old, new, "--codes", codes, "-o", out]
-    count = subprocess.run(cmd, capture_output=True, text=True, check=True).stderr.split()[0]
-    t = best(cmd)
-    worst = max(worst, t / floor)
-    print(f"{codes:<8} {t * 1000:11.1f} {count:>9} {t / floor:5.2f}x")
-print("target met: at most 2 times the plain program" if worst <= 2.0
-      else f"TARGET MISSED: worst {worst:.2f} times the plain program")
+worst = max(row(codes, [cli, "diff", "--mode", "ps2-ram", old, new, "--codes", codes, "-o", out], floor)
+            for codes in ["text", "ps2", "pnach"])
+verdict(worst, 2, "every output", "the plain program")
 PY
 echo "images: $((size >> 20)) MiB of random words, 1% of them changed"

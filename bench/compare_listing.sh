@@ -9,34 +9,12 @@
 # Usage: bench/compare_listing.sh [BUILD_DIR]   (default $BUILD_DIR or build)
 # Each writes a file in a scratch folder on one disk (standard output redirected, so no sync);
 # set VORPANE_LISTING_OUT=DIR to use DIR as that folder.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-${BUILD_DIR:-build}}
-size=$((32 << 20))
-
+source "$(dirname "$0")/compare_common.sh" "$@"
 bash scripts/deps.sh binutils-mips-linux-gnu time
 
-cli=$(bash scripts/build-cli.sh "$build")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 # Random words (fixed seed, so runs compare) and compiled code, both big-endian words.
-python3 - "$work/random.bin" "$size" <<'PY'
-import random, sys
-random.seed(5900)
-with open(sys.argv[1], "wb") as f:
-    f.write(random.getrandbits(8 * int(sys.argv[2])).to_bytes(int(sys.argv[2]), "little"))
-PY
-bash bench/make_mips_corpus.sh "$work/corpus" >/dev/null
-python3 - "$work/corpus/r5900.bin" "$work/code.bin" "$size" <<'PY'
-import sys
-code = open(sys.argv[1], "rb").read()
-code = code[: len(code) // 4 * 4]
-n = int(sys.argv[3])
-with open(sys.argv[2], "wb") as f:
-    f.write((code * (n // len(code) + 1))[:n])
-PY
+random_image "$work/random.bin"
+code_image "$work/code.bin"
 
 out_dir=${VORPANE_LISTING_OUT:-$work/out}
 mkdir -p "$out_dir"

@@ -26,21 +26,8 @@ for k in random.sample(range(n), n * 3 // 100):
 open(f"{work}/b.bin", "wb").write(a)
 PY
 
-python3 - "$cli" "$work" <<'PY'
-import shutil, subprocess, sys, time
+compare_py "$cli" "$work" <<'PY'
 cli, work = sys.argv[1:3]
-runs = 7
-
-def best(cmd, before=None):
-    t = float("inf")
-    for _ in range(runs):
-        if before:
-            before()
-        s = time.perf_counter()
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        t = min(t, time.perf_counter() - s)
-    return t
-
 a, b = f"{work}/a.bin", f"{work}/b.bin"
 floor = best([f"{work}/plain_scan", a, "00000003", "le"])
 start = [cli, "scan", "start", "--mode", "ps2-ram", "--type", "u32", "--value", "3", a, "-o", f"{work}/first.scan"]

@@ -81,6 +81,9 @@ struct Editor {
     };
     std::vector<NameStep> NamesDone, NamesUndone;
 
+    // The custom slot (0 or 1) the Custom Mode dialog is editing while it is open, else -1.
+    int UserModeSlot = -1;
+
     Host* host = nullptr;
     View* view = nullptr;
     // Changes gathered while a command runs reach the view in one notification when it ends, or

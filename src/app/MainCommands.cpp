@@ -306,9 +306,9 @@ static void DoCustomMode(Editor& ed, uint32_t id) {
     CancelEditForDialog(ed);
     size_t i = id & 0xF;
     Settings.CurrentMode = Settings.CustomModes[i]; // the record the dialog edits
-    UserModeSlot = int(i);
+    ed.UserModeSlot = int(i);
     int set = TheHost(ed).RunUserModeDialog();
-    UserModeSlot = -1;
+    ed.UserModeSlot = -1;
     if (set == 0) {
         Settings.CurrentMode = Settings.CustomModes[i]; // closed without "Set": the record as stored
         ed.Mode = Settings.CurrentMode;

@@ -10,11 +10,9 @@ const std::array<ModeListItem, 3> kByteOrderItems = {{{"Little Endian 32-Bit (78
                                                       {"Little Endian 16-Bit (34127857, V64)", 2},
                                                       {"Big Endian (12345678)", 4}}};
 
-int UserModeSlot = -1;
-
-std::string UserModeCaption() {
-    if (UserModeSlot != 0 && UserModeSlot != 1) return "Custom Mode";
-    return "Custom Mode - Custom " + std::to_string(UserModeSlot + 1);
+std::string UserModeCaption(int slot) {
+    if (slot != 0 && slot != 1) return "Custom Mode";
+    return "Custom Mode - Custom " + std::to_string(slot + 1);
 }
 
 namespace {

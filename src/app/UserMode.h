@@ -22,9 +22,8 @@ struct UserModeForm {
     std::string headerSize, virtualOffset, addressMask;
 };
 
-// The custom slot the dialog edits (0 or 1), -1 when opened on its own; the caption names it.
-extern int UserModeSlot;
-std::string UserModeCaption();
+// The dialog's caption: it names the custom slot it edits (0 or 1); -1 when opened on its own.
+std::string UserModeCaption(int slot);
 
 // The controls at open: each list at position (value >> 1), the boxes "%08X".
 UserModeForm OpenUserMode(const ModeRecord& mode);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -81,13 +82,21 @@ struct NameIndex {
         slots[i] = {folded, MakeKey(name, n), true, caseBlind, value};
     }
 
+    // The files the shared reader takes a name of anywhere a number goes: general registers, COP0,
+    // and the FPU's, which are written as their kind's prefix and the number.
+    char fpr[32][8] = {};
+
     NameIndex() {
-        for (int i = 0; i < 128; ++i)
-            add(MIPSGPRnames[i], uint8_t(i % 32), false);
+        for (uint32_t style = 0; style < 4; ++style)
+            for (int i = 0; i < 32; ++i)
+                add(RegisterNames(RegFile::Gpr, style)[i], uint8_t(i), ReadInAnyCase(RegFile::Gpr));
         for (int i = 0; i < 32; ++i)
-            add(MIPSCOP0names[i], uint8_t(i), true);
-        for (int i = 0; i < 32; ++i)
-            add(MIPSCOP1names[i], uint8_t(i), false);
+            add(RegisterNames(RegFile::Cop0)[i], uint8_t(i), ReadInAnyCase(RegFile::Cop0));
+        const char* prefix = KindOf(Kind::Fpr).prefix;
+        for (int i = 0; i < 32; ++i) {
+            std::snprintf(fpr[i], sizeof fpr[i], "%s%d", prefix, i);
+            add(fpr[i], uint8_t(i), ReadInAnyCase(RegFile::Fpr));
+        }
     }
 
     // The register number the piece names, or -1. `upper`: the piece has no lower-case letters.
@@ -155,70 +164,64 @@ template <typename... A> void Say(AsmResult& r, const char* format, A... args) {
     std::snprintf(r.message, sizeof r.message, format, args...);
 }
 
-// "VF" or "VI" and a decimal register number 0 to 31 at the start of s; the characters used, or 0.
-size_t ReadVuReg(const char* s, size_t n, char second, uint32_t& reg) {
-    if (n < 3 || s[0] != 'V' || s[1] != second) return 0;
-    size_t i = 2;
+// A register number 0 to 31 in decimal, without a leading zero, at the start of s; the characters
+// used, or 0.
+size_t ReadRegisterNumber(const char* s, size_t n, uint32_t& reg) {
+    size_t i = 0;
     uint32_t v = 0;
-    while (i < n && i < 4 && s[i] >= '0' && s[i] <= '9')
+    while (i < n && i < 2 && s[i] >= '0' && s[i] <= '9')
         v = v * 10 + uint32_t(s[i++] - '0');
-    if (i == 2 || v > 31 || (i == 4 && s[2] == '0')) return 0;
+    if (i == 0 || v > 31 || (i == 2 && s[0] == '0')) return 0;
     reg = v;
     return i;
 }
 
-// A VU operand from its typed text; false when the text is not of the kind.
-// `bc`: the broadcast letter's value the row fixes (bits 0-1 of its word).
-bool ReadVuText(const Operand& op, const char* s, size_t n, uint32_t bc, uint32_t& bits) {
-    uint32_t reg = 0;
-    switch (op.kind) {
-    case Kind::LitR:
-        return n == 1 && s[0] == 'R' && (bits = 0, true);
-    case Kind::LitQ:
-        return n == 1 && s[0] == 'Q' && (bits = 0, true);
-    case Kind::Vf:
-        if (ReadVuReg(s, n, 'F', reg) != n) return false;
-        return bits = reg << op.shift, true;
-    case Kind::Vi:
-    case Kind::ViParen:
-        if (ReadVuReg(s, n, 'I', reg) != n) return false;
-        return bits = reg << op.shift, true;
-    case Kind::VfElem: {
-        size_t used = ReadVuReg(s, n, 'F', reg);
-        if (used == 0 || used + 1 != n) return false;
-        const char* letters = "XYZW";
-        const char* e = std::strchr(letters, s[used]);
-        if (!e || !*e) return false;
-        return bits = reg << op.shift | uint32_t(e - letters) << op.shift2, true;
-    }
-    case Kind::LitI:
-        return n == 1 && s[0] == 'I' && (bits = 0, true);
-    case Kind::LitAcc:
-        return n == 3 && std::memcmp(s, "ACC", 3) == 0 && (bits = 0, true);
-    case Kind::VfBc: {
-        // The letter is the row's: it must be the one the mnemonic names.
-        size_t used = ReadVuReg(s, n, 'F', reg);
-        if (used == 0 || used + 1 != n || s[used] != "XYZW"[bc & 3]) return false;
-        return bits = reg << op.shift, true;
-    }
-    case Kind::ViInc:
-        if (n < 5 || s[n - 1] != '+' || s[n - 2] != '+' || ReadVuReg(s, n - 2, 'I', reg) != n - 2)
-            return false;
-        return bits = reg << op.shift, true;
-    case Kind::ViDec:
-        if (n < 5 || s[0] != '-' || s[1] != '-' || ReadVuReg(s + 2, n - 2, 'I', reg) != n - 2) return false;
-        return bits = reg << op.shift, true;
-    case Kind::GteData:
-    case Kind::GteCtrl: {
-        const char* const* names = op.kind == Kind::GteData ? GTEDataNames : GTECtrlNames;
+// The text of a prefix or suffix as a piece holds it: the line parser has cut the parentheses off.
+constexpr std::string_view Unparenthesized(const char* text) {
+    std::string_view t(text);
+    while (!t.empty() && t.front() == '(')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ')')
+        t.remove_suffix(1);
+    return t;
+}
+
+struct KindText {
+    std::string_view before, after;
+};
+constexpr auto kKindText = [] {
+    std::array<KindText, std::size_t(Kind::Count)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = {Unparenthesized(KindOf(Kind(i)).prefix), Unparenthesized(KindOf(Kind(i)).suffix)};
+    return t;
+}();
+
+// An operand read from its typed text as its kind spells it; false when the text is not of the
+// kind. `rowBits`: the row's word, whose bits 0-1 fix a broadcast letter.
+bool ReadKindText(const Operand& op, const char* s, size_t n, uint32_t rowBits, uint32_t& bits) {
+    const KindSpec& k = KindOf(op.kind);
+    const auto [before, after] = kKindText[std::size_t(op.kind)];
+    const std::string_view text(s, n);
+    if (n < before.size() + after.size() || !text.starts_with(before) || !text.ends_with(after)) return false;
+    const std::string_view value = text.substr(before.size(), n - before.size() - after.size());
+    if (k.shape == Shape::Literal) return value.empty() && (bits = 0, true);
+    if (const char* const* names = RegisterNames(k.file)) {
         for (uint32_t i = 0; i < 32; ++i)
-            if (std::strlen(names[i]) == n && std::memcmp(names[i], s, n) == 0)
-                return bits = i << op.shift, true;
+            if (value == names[i]) return bits = i << op.shift, true;
         return false;
     }
-    default:
-        return false;
-    }
+    uint32_t reg = 0;
+    const size_t used = ReadRegisterNumber(value.data(), value.size(), reg);
+    if (used == 0) return false;
+    bits = reg << op.shift;
+    if (k.elem == Elem::None) return used == value.size();
+    static constexpr std::string_view kLetters = "XYZW";
+    const size_t e = used + 1 == value.size() ? kLetters.find(value[used]) : std::string_view::npos;
+    if (e == std::string_view::npos) return false;
+    // A broadcast letter is the row's: it must be the one the mnemonic names.
+    if (k.elem == Elem::RowBits) return e == (rowBits & 3);
+    bits |= uint32_t(e) << op.shift2;
+    return true;
 }
 
 // What the packer asks of a form before reading its operands, worked out once.
@@ -233,7 +236,7 @@ constexpr auto MakeTraits() {
         const FormSpec& f = forms::kForms[i];
         t[i].vuText = HasKind(f, IsVuText);
         for (int k = 0; k < f.count; ++k)
-            if (f.op[k].kind == Kind::Branch) t[i].branch = int8_t(k);
+            if (KindOf(f.op[k].kind).shape == Shape::Branch) t[i].branch = int8_t(k);
     }
     return t;
 }
@@ -245,7 +248,7 @@ Piece* UnreadTarget(const FormSpec& f, ParsedLine& line, bool jumps) {
     if (f.count == 0 || line.count == 0 || line.count > f.count) return nullptr;
     const Kind last = f.op[f.count - 1].kind;
     Piece& piece = line.pieces[line.count - 1];
-    if ((last != Kind::Branch && !(jumps && last == Kind::Jump)) || piece.read ||
+    if (!IsTarget(last) || (!jumps && KindOf(last).shape != Shape::Branch) || piece.read ||
         line.firstBad != line.count - 1)
         return nullptr;
     return &piece;
@@ -281,7 +284,7 @@ bool ResolveNumberThatIsAName(const FormSpec& f, ParsedLine& line, const AsmOpti
         return false;
     const Kind last = f.op[f.count - 1].kind;
     Piece& piece = line.pieces[line.count - 1];
-    if ((last != Kind::Branch && last != Kind::Jump) || !piece.read || piece.negative ||
+    if (!IsTarget(last) || !piece.read || piece.negative ||
         piece.text < line.parsed)
         return false;
     // As typed: the same characters but for case, so no prefix was cut and no register was named.
@@ -301,10 +304,12 @@ bool ResolveNumberThatIsAName(const FormSpec& f, ParsedLine& line, const AsmOpti
 }
 
 // A branch one byte short of a word boundary can print the target FFFFFFFF, which the number rules
-// read as a refusal; as a branch target it is taken as written, so the printed line assembles back.
+// read as a refusal; a kind that holds that value takes it as written, so the printed line assembles
+// back.
 bool ResolveAllOnesTarget(const FormSpec& f, ParsedLine& line) {
-    Piece* piece = UnreadTarget(f, line, false);
-    if (!piece || std::strcmp(piece->text, "FFFFFFFF") != 0) return false;
+    Piece* piece = UnreadTarget(f, line, true);
+    if (!piece || !KindOf(f.op[f.count - 1].kind).allOnes || std::strcmp(piece->text, "FFFFFFFF") != 0)
+        return false;
     TakeTarget(line, *piece, 0xFFFFFFFF);
     return true;
 }
@@ -492,90 +497,52 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
         }
         const Piece& piece = line.pieces[i];
         const uint32_t v = piece.value;
-        switch (op.kind) {
-        case Kind::Vf:
-        case Kind::Vi:
-        case Kind::ViParen:
-        case Kind::VfElem:
-        case Kind::LitR:
-        case Kind::LitQ:
-        case Kind::LitI:
-        case Kind::LitAcc:
-        case Kind::VfBc:
-        case Kind::ViInc:
-        case Kind::ViDec: {
+        const KindSpec& k = KindOf(op.kind);
+        if (k.read == Read::Text) {
             uint32_t bits = 0;
             const char* text = piece.raw[0] ? piece.raw : piece.text;
-            if (!ReadVuText(op, text, std::strlen(text), row.match, bits))
+            if (!ReadKindText(op, text, std::strlen(text), row.match, bits))
                 return Say(r, "Unrecognized argument '%s'. (%s)", text, mnemonic);
             word |= bits;
             continue;
         }
-        case Kind::GteData:
-        case Kind::GteCtrl: {
+        if (k.read == Read::Name) {
             // A register name wins over a number that reads the same ("BFC"); a number names the
             // register directly.
             uint32_t bits = 0;
-            if (ReadVuText(op, piece.text, std::strlen(piece.text), 0, bits)) {
+            if (ReadKindText(op, piece.text, std::strlen(piece.text), 0, bits)) {
                 word |= bits;
                 continue;
             }
-            if (!piece.read || piece.negative || piece.value > 0x1F)
+            if (!piece.read || piece.negative || v > FieldMax(k))
                 return Say(r, "Unrecognized argument '%s'. (%s)", piece.text, mnemonic);
-            word |= piece.value << op.shift;
+            word |= v << op.shift;
             continue;
         }
-        default:
-            break;
-        }
         if (!piece.read) return Say(r, "Unrecognized argument '%s'. (%s)", piece.text, mnemonic);
-        switch (op.kind) {
-        case Kind::Branch:
-            break;
-        case Kind::Jump: {
-            const uint32_t index = ((v & ~opt.AddressMask) >> 2) & 0x3FFFFFF;
-            word |= index;
+        if (k.shape == Shape::Branch) continue; // filled above
+        if (k.shape == Shape::Jump) {
+            const uint32_t index = ((v & ~opt.AddressMask) >> 2) & FieldMax(k);
+            word |= index << op.shift;
             // The word holds bits 2-27 of the target; say so when the line printed back would not
             // read as typed (upper bits that are neither zero, the mask's nor the delay slot's).
             const uint32_t high = v >> 28;
             if ((v & 3) || (high && high != opt.AddressMask >> 28 && high != (address + 4) >> 28))
                 std::snprintf(r.warning, sizeof r.warning, "jump target %08X encoded as %08X", v,
                               index << 2 | opt.AddressMask);
-            break;
+            continue;
         }
-        case Kind::Imm16:
-            if (piece.negative) {
-                if (0u - v > 0x8000) return Say(r, "Immediate value too low (arg %d): -%X", i + 1, 0u - v);
-                word |= v & 0xFFFF;
-                break;
-            }
-            if (v > 0xFFFF) return Say(r, "Immediate value too high (arg %d): %08X", i + 1, v);
-            word |= v;
-            break;
-        case Kind::Imm15:
-            if (v > 0x7FFF) return Say(r, "Immediate value too high (arg %d): %08X", i + 1, v);
-            word |= v << op.shift;
-            break;
-        case Kind::Code20:
-            word |= (v & 0xFFFFF) << op.shift;
-            break;
-        case Kind::Code10:
-            word |= (v & 0x3FF) << op.shift;
-            break;
-        case Kind::Stype:
-            word |= (v & 0x1F) << op.shift;
-            break;
-        case Kind::Bit:
-        case Kind::Sel2:
-            if (piece.negative || v > (op.kind == Kind::Bit ? 1u : 3u))
-                return Say(r, "Immediate value too high (arg %d): %08X", i + 1, v);
-            word |= v << op.shift;
-            break;
-        default: // register fields and 5-bit numbers
-            if (v > 0x1F) return Say(r, "Reg/Shift value too high (arg %d): %08X", i + 1, v);
-            word |= v << op.shift;
-            break;
+        const uint32_t max = FieldMax(k);
+        uint32_t field = v;
+        if (piece.negative && k.sign == Sign::Signed) {
+            if (0u - v > max / 2 + 1) return Say(r, "Immediate value too low (arg %d): -%X", i + 1, 0u - v);
+            field = v & max;
+        } else if (v > max || (piece.negative && k.sign == Sign::NoMinus)) {
+            if (k.over == Over::RegShift) return Say(r, "Reg/Shift value too high (arg %d): %08X", i + 1, v);
+            if (k.over != Over::Mask) return Say(r, "Immediate value too high (arg %d): %08X", i + 1, v);
+            field = v & max;
         }
+        word |= field << op.shift;
     }
     r.result = 1;
     r.word = word;

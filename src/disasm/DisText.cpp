@@ -34,19 +34,19 @@ Name MakeName(const char* text) {
 
 struct Texts {
     Name gpr[4][32];
-    Name cop0[32];
+    Name names[8][32]; // by RegFile, for the files that have names
     Name dec[32];
-    Name gteData[32], gteCtrl[32];
     std::vector<Head> heads;
 
     Texts() {
         for (int s = 0; s < 4; ++s)
             for (int r = 0; r < 32; ++r)
-                gpr[s][r] = MakeName(MIPSGPRnames[32 * s + r]);
+                gpr[s][r] = MakeName(RegisterNames(RegFile::Gpr, uint32_t(s))[r]);
+        for (int f = 0; f < 8; ++f)
+            if (const char* const* n = RegisterNames(RegFile(f)))
+                for (int r = 0; r < 32; ++r)
+                    names[f][r] = MakeName(n[r]);
         for (int r = 0; r < 32; ++r) {
-            cop0[r] = MakeName(MIPSCOP0names[r]);
-            gteData[r] = MakeName(GTEDataNames[r]);
-            gteCtrl[r] = MakeName(GTECtrlNames[r]);
             char d[3] = {char(r < 10 ? '0' + r : '0' + r / 10), char('0' + r % 10), 0};
             if (r < 10) d[1] = 0;
             dec[r] = MakeName(d);
@@ -85,91 +85,58 @@ struct Out {
     VORPANE_INLINE void Ch(char c) {
         *p++ = c;
     }
-    VORPANE_INLINE void Gpr(uint32_t w, int shift) {
-        Put(gpr[(w >> shift) & 31]);
-    }
-    VORPANE_INLINE void Num(uint32_t w, int shift) {
-        Put(t.dec[(w >> shift) & 31]);
-    }
-    VORPANE_INLINE void Reg(char a, uint32_t w, int shift) {
-        Ch(a), Num(w, shift);
-    }
-    VORPANE_INLINE void Reg2(const char* ab, uint32_t w, int shift) {
-        Ch(ab[0]), Ch(ab[1]), Num(w, shift);
+    VORPANE_INLINE void Text(const char* s, size_t n) {
+        std::memcpy(p, s, n);
+        p += n;
     }
     VORPANE_INLINE void Hex2(uint32_t v) {
         std::memcpy(p, kHexPairs.t + 2 * (v & 0xFF), 2);
         p += 2;
     }
-    VORPANE_INLINE void Hex3(uint32_t v) {
-        Ch(kHexDigits[(v >> 8) & 15]), Hex2(v);
-    }
-    VORPANE_INLINE void Hex4(uint32_t v) {
-        Hex2(v >> 8), Hex2(v);
-    }
-    VORPANE_INLINE void Hex5(uint32_t v) {
-        Ch(kHexDigits[(v >> 16) & 15]), Hex4(v);
-    }
-    VORPANE_INLINE void Hex8(uint32_t v) {
-        Hex4(v >> 16), Hex4(v);
+    template <int D> VORPANE_INLINE void Hex(uint32_t v) {
+        if constexpr (D % 2) Ch(kHexDigits[(v >> 4 * (D - 1)) & 15]);
+        if constexpr (D >= 8) Hex2(v >> 24), Hex2(v >> 16);
+        else if constexpr (D >= 6) Hex2(v >> 16);
+        if constexpr (D >= 4) Hex2(v >> 8);
+        if constexpr (D >= 2) Hex2(v);
     }
 #undef VORPANE_INLINE
 };
 
+// The address a target operand names, with the mask's bits set.
+template <Operand op> [[gnu::always_inline]] inline uint32_t TargetOf(uint32_t w, uint32_t address, uint32_t m) {
+    constexpr KindSpec k = KindOf(op.kind);
+    if constexpr (k.shape == Shape::Branch)
+        return btarget(address & ~m, w) | m;
+    else
+        return ((w >> op.shift & FieldMax(k)) << 2) | m;
+}
+
+// One operand as its kind's row says: prefix, value, element letter, suffix.
 template <Operand op>
 [[gnu::always_inline]] inline void Put(Out& o, uint32_t w, uint32_t address, uint32_t m) {
-    if constexpr (op.kind == Kind::Gpr)
-        o.Gpr(w, op.shift);
-    else if constexpr (op.kind == Kind::Fpr)
-        o.Reg('F', w, op.shift);
-    else if constexpr (op.kind == Kind::Cop0)
-        o.Put(o.t.cop0[w >> op.shift & 31]);
-    else if constexpr (op.kind == Kind::Hex5 || op.kind == Kind::Stype)
-        o.Hex2(w >> op.shift & 31);
-    else if constexpr (op.kind == Kind::Imm16)
-        o.Hex4(w);
-    else if constexpr (op.kind == Kind::Base)
-        o.Ch('('), o.Gpr(w, op.shift), o.Ch(')');
-    else if constexpr (op.kind == Kind::Branch)
-        o.Hex8(btarget(address & ~m, w) | m);
-    else if constexpr (op.kind == Kind::Jump)
-        o.Hex8(((w & 0x3FFFFFF) << 2) | m);
-    else if constexpr (op.kind == Kind::Code20)
-        o.Hex5(w >> 6 & 0xFFFFF);
-    else if constexpr (op.kind == Kind::Code10)
-        o.Hex3(w >> 6 & 0x3FF);
-    else if constexpr (op.kind == Kind::Imm15)
-        o.Hex4(w >> 6 & 0xFFFF);
-    else if constexpr (op.kind == Kind::Vf)
-        o.Reg2("VF", w, op.shift);
-    else if constexpr (op.kind == Kind::Vi)
-        o.Reg2("VI", w, op.shift);
-    else if constexpr (op.kind == Kind::ViParen)
-        o.Ch('('), o.Reg2("VI", w, op.shift), o.Ch(')');
-    else if constexpr (op.kind == Kind::VfElem)
-        o.Reg2("VF", w, op.shift), o.Ch(MIPSVUXYZW(w, op.shift2));
-    else if constexpr (op.kind == Kind::LitR)
-        o.Ch('R');
-    else if constexpr (op.kind == Kind::LitQ)
-        o.Ch('Q');
-    else if constexpr (op.kind == Kind::LitI)
-        o.Ch('I');
-    else if constexpr (op.kind == Kind::LitAcc)
-        o.Ch('A'), o.Ch('C'), o.Ch('C');
-    else if constexpr (op.kind == Kind::VfBc)
-        o.Reg2("VF", w, op.shift), o.Ch(MIPSVUXYZW(w, 0));
-    else if constexpr (op.kind == Kind::ViInc)
-        o.Ch('('), o.Reg2("VI", w, op.shift), o.Ch('+'), o.Ch('+'), o.Ch(')');
-    else if constexpr (op.kind == Kind::ViDec)
-        o.Ch('('), o.Ch('-'), o.Ch('-'), o.Reg2("VI", w, op.shift), o.Ch(')');
-    else if constexpr (op.kind == Kind::GteData)
-        o.Put(o.t.gteData[w >> op.shift & 31]);
-    else if constexpr (op.kind == Kind::GteCtrl)
-        o.Put(o.t.gteCtrl[w >> op.shift & 31]);
-    else if constexpr (op.kind == Kind::Bit)
-        o.Ch(char('0' + (w >> op.shift & 1)));
-    else if constexpr (op.kind == Kind::Sel2)
-        o.Ch(char('0' + (w >> op.shift & 3)));
+    constexpr KindSpec k = KindOf(op.kind);
+    constexpr size_t before = TextLength(k.prefix), after = TextLength(k.suffix);
+    constexpr uint32_t max = FieldMax(k);
+    if constexpr (before > 0) o.Text(k.prefix, before);
+    if constexpr (k.shape == Shape::Register) {
+        const uint32_t v = w >> op.shift & max;
+        if constexpr (k.file == RegFile::Gpr)
+            o.Put(o.gpr[v]);
+        else if constexpr (k.file == RegFile::Cop0 || k.file == RegFile::GteData || k.file == RegFile::GteCtrl)
+            o.Put(o.t.names[size_t(k.file)][v]);
+        else
+            o.Put(o.t.dec[v]);
+    } else if constexpr (k.shape == Shape::Number) {
+        o.Hex<k.digits>(w >> op.shift & max);
+    } else if constexpr (IsTarget(op.kind)) {
+        o.Hex<k.digits>(TargetOf<op>(w, address, m));
+    }
+    if constexpr (k.elem == Elem::AtShift2)
+        o.Ch(MIPSVUXYZW(w, op.shift2));
+    else if constexpr (k.elem == Elem::RowBits)
+        o.Ch(MIPSVUXYZW(w, 0));
+    if constexpr (after > 0) o.Text(k.suffix, after);
 }
 
 // "." and the letters of the dest field after the mnemonic of `len` characters, then blanks to
@@ -186,10 +153,7 @@ template <Operand op>
 }
 
 // The target's eight digits end the line; a named target puts its name there instead.
-[[gnu::noinline, gnu::cold]] char* NameTarget(char* end, uint8_t target, uint32_t w, uint32_t address,
-                                              const DisOptions& opt) {
-    const uint32_t m = opt.AddressMask;
-    const uint32_t to = target == 1 ? btarget(address & ~m, w) | m : ((w & 0x3FFFFFF) << 2) | m;
+[[gnu::noinline, gnu::cold]] char* NameTarget(char* end, uint32_t to, const DisOptions& opt) {
     size_t n = 0;
     const char* name = opt.TargetName(opt.TargetNameContext, to, n);
     if (!name || n == 0) return end;
@@ -218,9 +182,9 @@ template <std::size_t F>
         (std::make_index_sequence<f.count>{});
         // Only the forms that end in a target test for the lookup, so the others pay nothing for it.
         if constexpr (f.count > 0) {
-            constexpr Kind last = f.op[f.count - 1].kind;
-            if constexpr (last == Kind::Branch || last == Kind::Jump)
-                if (opt.TargetName) return NameTarget(o.p, last == Kind::Branch ? 1 : 2, w, address, opt);
+            constexpr Operand last = f.op[f.count - 1];
+            if constexpr (IsTarget(last.kind))
+                if (opt.TargetName) return NameTarget(o.p, TargetOf<last>(w, address, m), opt);
         }
         return o.p;
     }

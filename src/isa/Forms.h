@@ -3,42 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// How one operand is printed and read back, and which bits of the word it fills.
-enum class Kind : uint8_t {
-    Gpr,     // general register name in the style in force
-    Fpr,     // "F" and the number
-    Cop0,    // COP0 register name
-    Hex5,    // 5-bit number, two digits (shift amount, CACHE operation, VU immediate)
-    Imm16,   // bits 0-15, four digits
-    Base,    // "(" general register ")"
-    Branch,  // absolute branch target, eight digits
-    Jump,    // index times 4, eight digits
-    Code20,  // bits 6-25, five digits; masked when read
-    Code10,  // bits 6-15, three digits; masked when read
-    Stype,   // bits 6-10, two digits; masked when read
-    Imm15,   // bits 6-21, four digits
-    Vf,      // "VF" and the number
-    Vi,      // "VI" and the number
-    ViParen, // "(VI" number ")"
-    VfElem,  // "VF", the number and the lower-case element letter of the 2-bit field at `shift2`
-    LitR,    // the letter R
-    LitQ,    // the letter Q
-    LitI,    // the letter I
-    LitAcc,  // the accumulator, ACC
-    VfBc,    // "VF", the number and the broadcast letter of bits 0-1, which the row fixes
-    ViInc,   // "(VI" number "++)"
-    ViDec,   // "(--VI" number ")"
-    GteData, // GTE data register name
-    GteCtrl, // GTE control register name
-    Bit,     // a 1-bit field, one digit
-    Sel2,    // a 2-bit selector, one digit
-};
-
-struct Operand {
-    Kind kind;
-    uint8_t shift;      // where the field starts
-    uint8_t shift2 = 0; // VfElem: the element selector
-};
+#include "isa/Operands.h"
 
 // How the typed operand count is checked.
 enum class Arity : uint8_t {
@@ -128,19 +93,19 @@ enum class Form : uint8_t {
 namespace forms {
 enum : uint8_t { RS = 21, RT = 16, RD = 11, SA = 6 };
 constexpr Operand G(uint8_t s) {
-    return {Kind::Gpr, s};
+    return OperandOf(Kind::Gpr, s);
 }
 constexpr Operand F(uint8_t s) {
-    return {Kind::Fpr, s};
+    return OperandOf(Kind::Fpr, s);
 }
 constexpr Operand V(uint8_t s) {
-    return {Kind::Vf, s};
+    return OperandOf(Kind::Vf, s);
 }
 constexpr Operand I(uint8_t s) {
-    return {Kind::Vi, s};
+    return OperandOf(Kind::Vi, s);
 }
 constexpr Operand K(Kind k, uint8_t s = 0, uint8_t s2 = 0) {
-    return {k, s, s2};
+    return OperandOf(k, s, s2);
 }
 constexpr FormSpec At(uint8_t n, Operand a = {}, Operand b = {}, Operand c = {}) {
     return {n, n, Arity::AtLeast, {a, b, c}};
@@ -168,9 +133,9 @@ inline constexpr FormSpec kForms[std::size_t(Form::Count)] = {
     /* RdRs */        At(2, G(RD), G(RS)),
     /* RsRt */        At(2, G(RS), G(RT)),
     /* RdRt */        At(2, G(RD), G(RT)),
-    /* Code20 */      Opt(1, 0, K(Kind::Code20, 6)),
-    /* Sync */        Opt(1, 0, K(Kind::Stype, SA)),
-    /* Trap */        Opt(3, 2, G(RS), G(RT), K(Kind::Code10, 6)),
+    /* Code20 */      Opt(1, 0, K(Kind::Code20)),
+    /* Sync */        Opt(1, 0, K(Kind::Stype)),
+    /* Trap */        Opt(3, 2, G(RS), G(RT), K(Kind::Code10)),
     /* RsTarget */    Ex(2, G(RS), K(Kind::Branch)),
     /* RsImm */       At(2, G(RS), K(Kind::Imm16)),
     /* Jump */        Ex(1, K(Kind::Jump)),
@@ -192,7 +157,7 @@ inline constexpr FormSpec kForms[std::size_t(Form::Count)] = {
     /* RtVi */        At(2, G(RT), I(RD)),
     /* ViSaRdRt */    At(3, I(SA), I(RD), I(RT)),
     /* ViRtRdImm */   At(3, I(RT), I(RD), K(Kind::Hex5, SA)),
-    /* Imm15 */       At(1, K(Kind::Imm15, 6)),
+    /* Imm15 */       At(1, K(Kind::Imm15)),
     /* ViRtVfElem */  At(2, I(RT), K(Kind::VfElem, RD, 21)),
     /* RVfElem */     At(2, K(Kind::LitR), K(Kind::VfElem, RD, 21)),
     /* ViRtViParen */ At(2, I(RT), K(Kind::ViParen, RD)),
@@ -233,9 +198,7 @@ constexpr const FormSpec& SpecOf(Form f) {
 
 // Kinds whose text is not a register name or a number: read from the piece itself.
 constexpr bool IsVuText(Kind k) {
-    return k == Kind::Vf || k == Kind::Vi || k == Kind::ViParen || k == Kind::VfElem || k == Kind::LitR ||
-           k == Kind::LitQ || k == Kind::LitI || k == Kind::LitAcc || k == Kind::VfBc || k == Kind::ViInc ||
-           k == Kind::ViDec || k == Kind::GteData || k == Kind::GteCtrl;
+    return KindOf(k).read != Read::Number;
 }
 
 // Whether a form has an operand of kind k.

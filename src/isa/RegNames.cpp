@@ -31,13 +31,6 @@ const char* const MIPSCOP0names[32] = {
     kReserved, kReserved, "PErr", "CacheErr", "TagLo", "TagHi", "ErrorEPC", kReserved,
 };
 
-const char* const MIPSCOP1names[32] = {
-    "F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-    "F8", "F9", "F10", "F11", "F12", "F13", "F14", "F15",
-    "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23",
-    "F24", "F25", "F26", "F27", "F28", "F29", "F30", "F31",
-};
-
 // The GTE's registers as the PlayStation documentation names them: data (MFC2, MTC2, LWC2, SWC2)
 // and control (CFC2, CTC2).
 const char* const GTEDataNames[32] = {
@@ -55,3 +48,18 @@ const char* const GTECtrlNames[32] = {
 };
 
 // clang-format on
+
+const char* const* RegisterNames(RegFile file, uint32_t style) {
+    switch (file) {
+    case RegFile::Gpr:
+        return MIPSGPRnames + 32 * (style & 3);
+    case RegFile::Cop0:
+        return MIPSCOP0names;
+    case RegFile::GteData:
+        return GTEDataNames;
+    case RegFile::GteCtrl:
+        return GTECtrlNames;
+    default:
+        return nullptr;
+    }
+}

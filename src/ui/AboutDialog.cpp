@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/About.h"
+#include "ui/DialogParts.h"
 
 AboutDialog::AboutDialog(QWidget* owner) : ModalDialog(owner) {
     setWindowTitle("About ELF Vorpane");
@@ -12,10 +13,7 @@ AboutDialog::AboutDialog(QWidget* owner) : ModalDialog(owner) {
     text_ = new QLabel(QString::fromLatin1(AboutText()), this);
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFontMetrics fm(font());
-    int baseX = std::max(
-        1, (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
-    text_->setFixedWidth(204 * baseX / 4);
+    text_->setFixedWidth(204 * DialogBaseUnits(font()).x / 4);
     ok_ = new QPushButton("OK", this);
     ok_->setAutoDefault(false); // Enter still does nothing
     connect(ok_, &QPushButton::clicked, this, [this] { done(0); });

@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -26,7 +25,7 @@
 #include "core/Export.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
-#include "ui/QtConvert.h"
+#include "ui/DialogParts.h"
 
 // Rows are formatted only when the view asks for them: millions of candidates cost nothing here.
 class CheatResultsModel : public QAbstractTableModel {
@@ -58,12 +57,6 @@ class CheatResultsModel : public QAbstractTableModel {
 };
 
 namespace {
-QRect ToQRect(const WinRect& r) {
-    return QRect(r.x, r.y, r.w, r.h);
-}
-WinRect ToWinRect(const QRect& r) {
-    return {r.x(), r.y(), r.width(), r.height()};
-}
 const uint32_t kFormats[] = {CODES_PS2, CODES_PNACH, CODES_PS1, CODES_N64};
 const char* const kFormatNames[] = {"PS2", "PCSX2 pnach", "PS1", "N64"};
 } // namespace
@@ -107,17 +100,9 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     count_->setObjectName("count");
 
     results_ = new QTableView(this);
-    QFont listFont = LogFontToQFont(Settings.ListFont);
-    results_->setFont(listFont);
     model_ = new CheatResultsModel(state_, links_, this);
     results_->setModel(model_);
-    results_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    results_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    results_->setWordWrap(false);
-    results_->verticalHeader()->hide();
-    results_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    results_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
+    SetUpRowList(results_, QAbstractItemView::ExtendedSelection, false);
     results_->horizontalHeader()->setStretchLastSection(true);
     results_->setColumnWidth(0, 160);
 
@@ -246,7 +231,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
                                          std::begin(kFormats)));
     fillCmps();
     resize(720, 560);
-    restorePlacement();
+    PlaceBeside(*this, main_, size(), CheatStartPlacement);
 }
 
 CheatSearchWindow::~CheatSearchWindow() {
@@ -443,49 +428,10 @@ void CheatSearchWindow::appendCodes(const std::string& path) {
         error(why);
 }
 
-bool CheatSearchWindow::eventFilter(QObject* watched, QEvent* e) {
-    return QWidget::eventFilter(watched, e);
-}
-
-void CheatSearchWindow::restorePlacement() {
-    int frameTop = 0;
-    QWidget* m = main_;
-    if (m && m->isVisible()) frameTop = m->geometry().top() - m->frameGeometry().top();
-    std::vector<WinRect> screens;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary) screens.push_back(ToWinRect(primary->availableGeometry()));
-    for (QScreen* s : QGuiApplication::screens())
-        if (s != primary) screens.push_back(ToWinRect(s->availableGeometry()));
-    WinRect beside;
-    if (m && m->isVisible()) beside = ToWinRect(m->frameGeometry());
-    StartPlacement p =
-        CheatStartPlacement(screens, width(), height(), frameTop, m && m->isVisible() ? &beside : nullptr);
-    setGeometry(ToQRect(p.rect));
-    if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
-}
-
 void CheatSearchWindow::recordPlacement() {
     if (!isVisible()) return;
-    Qt::WindowStates st = windowState();
-    if (st & Qt::WindowMinimized)
-        StoreCheatPlacement(1, ToWinRect(normalGeometry()));
-    else if (st & Qt::WindowMaximized)
-        StoreCheatPlacement(2, ToWinRect(normalGeometry()));
-    else
-        StoreCheatPlacement(0, ToWinRect(geometry()));
-}
-
-void CheatSearchWindow::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    recordPlacement();
-}
-void CheatSearchWindow::moveEvent(QMoveEvent* e) {
-    QWidget::moveEvent(e);
-    recordPlacement();
-}
-void CheatSearchWindow::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange) recordPlacement();
+    WindowPlace p = PlaceOf(*this);
+    StoreCheatPlacement(p.sizeType, p.normal);
 }
 
 void CheatSearchWindow::closeWithMain() {
@@ -494,7 +440,6 @@ void CheatSearchWindow::closeWithMain() {
 }
 
 void CheatSearchWindow::closeEvent(QCloseEvent* e) {
-    recordPlacement();
     if (progress_) progress_->cancel = true;
     if (worker_.joinable()) worker_.join();
     closed_ = true;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/CheatWindow.h"
+#include "ui/WindowPlace.h"
 
 class QCheckBox;
 class QComboBox;
@@ -52,10 +53,6 @@ class CheatSearchWindow : public QWidget {
     void appendCodes(const std::string& path);
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
   private:
@@ -64,7 +61,6 @@ class CheatSearchWindow : public QWidget {
     void refresh();
     void poll();
     void recordPlacement();
-    void restorePlacement();
     std::vector<uint64_t> selectedRows() const;
     void error(const std::string& text);
 
@@ -72,6 +68,7 @@ class CheatSearchWindow : public QWidget {
     CheatWindowState state_;
     QPointer<QWidget> main_;
     bool closed_ = false, closingWithMain_ = false;
+    PlacementKeeper placement_{this, [this] { recordPlacement(); }, PlacementKeeper::OnClose};
 
     std::unique_ptr<ScanProgress> progress_;
     std::unique_ptr<CheatScanOutcome> outcome_;

@@ -12,8 +12,8 @@ int HeaderDlg(QWidget* owner, const ImageState& img) {
     return 0;
 }
 
-int UserModeDlg(QWidget* owner) {
-    UserModeDialog d(owner);
+int UserModeDlg(QWidget* owner, int slot) {
+    UserModeDialog d(owner, slot);
     return d.exec() == 1 ? 1 : 0;
 }
 

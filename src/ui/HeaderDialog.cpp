@@ -7,8 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/Settings.h"
-#include "ui/QtConvert.h"
+#include "ui/DialogParts.h"
 
 class HeaderRowsModel : public QAbstractTableModel {
   public:
@@ -47,27 +46,14 @@ HeaderDialog::HeaderDialog(const ImageState& img, QWidget* owner) : ModalDialog(
 
     choices_ = new QComboBox(this);
     list_ = new QTableView(this);
-    QFont listFont = LogFontToQFont(Settings.ListFont);
-    list_->setFont(listFont);
     model_ = new HeaderRowsModel(view_.rows, this);
     list_->setModel(model_);
-    list_->setShowGrid(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setWordWrap(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list_->verticalHeader()->setMinimumSectionSize(1);
-    list_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
+    SetUpRowList(list_, QAbstractItemView::SingleSelection, true);
     list_->horizontalHeader()->setHighlightSections(false);
     list_->setColumnWidth(0, 256);
     list_->setColumnWidth(1, 256);
 
-    QFontMetrics fm(font());
-    int baseX = std::max(
-        1, (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
-    int baseY = std::max(1, fm.height());
+    const auto [baseX, baseY] = DialogBaseUnits(font());
     choices_->setFixedWidth(110 * baseX / 4);
 
     auto* layout = new QVBoxLayout(this);

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -317,17 +316,10 @@ void MainWindow::SyncEdit() {
 }
 
 void MainWindow::ShowAtSavedPlace() {
-    std::vector<WinRect> screens;
-    QList<QScreen*> all = QGuiApplication::screens();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary) all.removeAll(primary), all.prepend(primary);
-    for (QScreen* s : all) {
-        QRect g = s->availableGeometry();
-        screens.push_back({g.x(), g.y(), g.width(), g.height()});
-    }
-    StartPlacement p = RestorePlacement(Settings.MainHeight, Settings.MainWidth, Settings.MainSizeType,
-                                        Settings.MainPlacement, screens, kBuiltinWidth, kBuiltinHeight, 30);
-    setGeometry(p.rect.x, p.rect.y, p.rect.w, p.rect.h);
+    StartPlacement p =
+        RestorePlacement(Settings.MainHeight, Settings.MainWidth, Settings.MainSizeType,
+                         Settings.MainPlacement, ScreenAreas(), kBuiltinWidth, kBuiltinHeight, 30);
+    setGeometry(ToQRect(p.rect));
     if (p.maximized)
         showMaximized();
     else
@@ -348,30 +340,16 @@ void MainWindow::ShowBeside(QWidget* other) {
     placed_ = true;
 }
 
+// Every move, resize and state change once shown: a move alone changes the place the next start restores.
 void MainWindow::StoreSize() {
     if (!placed_) return;
-    uint32_t type = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    QRect n = normalGeometry().isValid() && !normalGeometry().isEmpty() ? normalGeometry() : geometry();
-    // A minimised window reports no size, so the next start takes the built-in size.
-    int w = type == 1 ? 0 : width(), h = type == 1 ? 0 : height();
+    WindowPlace p = PlaceOf(*this);
     StorePlacement(Settings.MainWidth, Settings.MainHeight, Settings.MainSizeType, Settings.MainPlacement,
-                   type, w, h, {n.x(), n.y(), n.width(), n.height()});
-}
-
-void MainWindow::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-    StoreSize();
-}
-
-// A move alone changes the place the next start restores.
-void MainWindow::moveEvent(QMoveEvent* e) {
-    QMainWindow::moveEvent(e);
-    StoreSize();
+                   p.sizeType, p.width, p.height, p.normal);
 }
 
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange) StoreSize();
     // Another window may have changed what the menus show (the recent files, the preferences).
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) SyncMenus();
 }

@@ -9,6 +9,7 @@
 #include "app/Editor.h"
 #include "app/Host.h"
 #include "app/View.h"
+#include "ui/WindowPlace.h"
 
 class QAction;
 class QKeyEvent;
@@ -52,8 +53,6 @@ class MainWindow : public QMainWindow, public View {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -84,6 +83,7 @@ class MainWindow : public QMainWindow, public View {
     QMenu* context_ = nullptr;
     std::map<uint32_t, QAction*> actions_;
     bool placed_ = false;
+    PlacementKeeper placement_{this, [this] { StoreSize(); }};
     bool syncingSelection_ = false;
     bool syncingEdit_ = false;
     int wheelAccumulated_ = 0;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/NewFile.h"
+#include "ui/DialogParts.h"
 #include "ui/HexEditBox.h"
 
 NewFileDialog::NewFileDialog(QWidget* owner) : ModalDialog(owner) {
@@ -28,13 +29,9 @@ NewFileDialog::NewFileDialog(QWidget* owner) : ModalDialog(owner) {
     grid->addWidget(modes_, 0, 1);
     grid->addWidget(new QLabel("Size (hex):", this), 1, 0);
     grid->addWidget(sizeBox_, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(create_);
-    buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(CentredRow(create_));
     layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
 }
 

@@ -152,7 +152,9 @@ int QtHost::RunNewFileDialog(uint32_t& size) {
     return NewFileDlg(owner_, size);
 }
 int QtHost::RunUserModeDialog() {
-    return UserModeDlg(owner_);
+    // The slot is the opening window's: another main window may be at another one.
+    auto* main = qobject_cast<MainWindow*>(main_);
+    return UserModeDlg(owner_, main ? main->editor().UserModeSlot : -1);
 }
 void QtHost::RunHeaderDialog(const ImageState& img) {
     HeaderDlg(owner_, img);

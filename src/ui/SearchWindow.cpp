@@ -4,21 +4,18 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/Settings.h"
+#include "ui/DialogParts.h"
 #include "ui/HexEditBox.h"
-#include "ui/QtConvert.h"
 #include "ui/QtHost.h"
 
 // Rows are formatted only when the view asks for them, so any number of hits fills at once.
@@ -52,13 +49,6 @@ class ResultsModel : public QAbstractTableModel {
 namespace {
 
 constexpr int kClientW = 388, kClientH = 294; // dialog units
-
-QRect ToQRect(const WinRect& r) {
-    return QRect(r.x, r.y, r.w, r.h);
-}
-WinRect ToWinRect(const QRect& r) {
-    return {r.x(), r.y(), r.width(), r.height()};
-}
 
 void ErrorBox(QWidget* owner, const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
@@ -105,19 +95,9 @@ SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<v
     hits_->setObjectName("hits");
     results_ = new QTableView(client_);
 
-    QFont listFont = LogFontToQFont(Settings.ListFont);
-    results_->setFont(listFont);
     model_ = new ResultsModel(image_, state_, this);
     results_->setModel(model_);
-    results_->setShowGrid(true);
-    results_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    results_->setSelectionMode(QAbstractItemView::SingleSelection);
-    results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    results_->setWordWrap(false);
-    results_->verticalHeader()->hide();
-    results_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    results_->verticalHeader()->setMinimumSectionSize(1);
-    results_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
+    SetUpRowList(results_, QAbstractItemView::SingleSelection, true);
     results_->horizontalHeader()->setHighlightSections(false);
     results_->setColumnWidth(0, 128);
     results_->setColumnWidth(1, 128);
@@ -145,9 +125,7 @@ SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<v
     connect(mask_, &QLineEdit::returnPressed, this, &SearchWindow::runSearch);
 
     QFontMetrics fm(font());
-    int baseX = std::max(
-        1, (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
-    int baseY = std::max(1, fm.height());
+    const auto [baseX, baseY] = DialogBaseUnits(font());
     WinRect c = MapDialogRect(0, 0, kClientW, kClientH, baseX, baseY);
     builtin_ = QSize(c.w, c.h + bar->sizeHint().height());
     // A layout, in the order and proportions of the original form, so that a narrowed window
@@ -173,25 +151,7 @@ SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<v
     mask_->setMinimumWidth(value_->minimumWidth());
     results_->setMinimumSize(1, 1);
     resize(builtin_);
-    restorePlacement();
-}
-
-void SearchWindow::restorePlacement() {
-    // The main window's frame tells how much the title bar takes above the client area.
-    int frameTop = 0;
-    if (QWidget* m = main_; m && m->isVisible()) frameTop = m->geometry().top() - m->frameGeometry().top();
-    std::vector<WinRect> screens;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary) screens.push_back(ToWinRect(primary->availableGeometry()));
-    for (QScreen* s : QGuiApplication::screens())
-        if (s != primary) screens.push_back(ToWinRect(s->availableGeometry()));
-    WinRect beside;
-    QWidget* m = main_;
-    if (m && m->isVisible()) beside = ToWinRect(m->frameGeometry());
-    StartPlacement p = SearchStartPlacement(screens, builtin_.width(), builtin_.height(), frameTop,
-                                            m && m->isVisible() ? &beside : nullptr);
-    setGeometry(ToQRect(p.rect));
-    if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    PlaceBeside(*this, main_, builtin_, SearchStartPlacement);
 }
 
 bool SearchWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -208,38 +168,11 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void SearchWindow::recordPlacement() {
     if (!isVisible()) return;
-    Qt::WindowStates st = windowState();
-    // Size types as a size message gives them: 0 restored, 1 minimised (0 x 0), 2 maximised.
-    if (st & Qt::WindowMinimized)
-        StoreSearchPlacement(1, 0, 0, ToWinRect(normalGeometry()));
-    else if (st & Qt::WindowMaximized)
-        StoreSearchPlacement(2, width(), height(), ToWinRect(normalGeometry()));
-    else
-        StoreSearchPlacement(0, width(), height(), ToWinRect(geometry()));
-}
-
-void SearchWindow::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    recordPlacement();
-}
-
-void SearchWindow::moveEvent(QMoveEvent* e) {
-    QWidget::moveEvent(e);
-    recordPlacement();
-}
-
-void SearchWindow::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    recordPlacement();
-}
-
-void SearchWindow::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange) recordPlacement();
+    WindowPlace p = PlaceOf(*this);
+    StoreSearchPlacement(p.sizeType, p.width, p.height, p.normal);
 }
 
 void SearchWindow::closeEvent(QCloseEvent* e) {
-    recordPlacement();
     if (!closingWithMain_)
         if (QWidget* m = main_) m->show();
     closed_ = true;

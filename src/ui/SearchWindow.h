@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Search.h"
+#include "ui/WindowPlace.h"
 
 class QAction;
 class QComboBox;
@@ -46,17 +47,12 @@ class SearchWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
   private:
     void kindChanged(int index);
     void saveResults();
     void recordPlacement();
-    void restorePlacement();
 
     ImageState& image_;
     SearchWindowState state_;
@@ -66,6 +62,8 @@ class SearchWindow : public QWidget {
     bool closed_ = false;
     QPointer<QWidget> main_;
     QSize builtin_;
+    PlacementKeeper placement_{this, [this] { recordPlacement(); },
+                               PlacementKeeper::OnShow | PlacementKeeper::OnClose};
 
     QWidget* client_ = nullptr;
     QLabel* kindLabel_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "app/UserMode.h"
 #include "core/Settings.h"
+#include "ui/DialogParts.h"
 #include "ui/HexEditBox.h"
 
 namespace {
@@ -29,8 +30,8 @@ HexEditBox* HexBox(const std::string& text, QWidget* parent) {
 
 } // namespace
 
-UserModeDialog::UserModeDialog(QWidget* owner) : ModalDialog(owner) {
-    setWindowTitle(QString::fromStdString(UserModeCaption()));
+UserModeDialog::UserModeDialog(QWidget* owner, int slot) : ModalDialog(owner) {
+    setWindowTitle(QString::fromStdString(UserModeCaption(slot)));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     UserModeForm form = OpenUserMode(Settings.CurrentMode);
@@ -59,14 +60,10 @@ UserModeDialog::UserModeDialog(QWidget* owner) : ModalDialog(owner) {
     set_->setAutoDefault(false);
     connect(set_, &QPushButton::clicked, this, &UserModeDialog::setPressed);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(set_);
-    buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(CentredRow(set_));
     layout->addStretch(1);
 }
 

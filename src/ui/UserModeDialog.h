@@ -9,7 +9,8 @@ class HexEditBox;
 class UserModeDialog : public ModalDialog {
     Q_OBJECT
   public:
-    explicit UserModeDialog(QWidget* owner);
+    // The caption names the custom `slot` being edited (-1 for none).
+    explicit UserModeDialog(QWidget* owner, int slot = -1);
 
     QComboBox* fileTypeList() const { return fileType_; }
     QComboBox* languageList() const { return language_; }

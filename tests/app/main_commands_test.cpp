@@ -290,15 +290,15 @@ TEST_F(EditorTest, ModeCommandsMoveTheOneModeMark) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
     std::string caption;
-    host.onUserMode = [&caption] {
-        caption = UserModeCaption();
+    host.onUserMode = [&] {
+        caption = UserModeCaption(ed.UserModeSlot);
         Settings.CurrentMode.VirtualOffset = 0x1234;
     };
     host.userModeResult = 1;
     view.changes = 0;
     Mode(MNU_CUSTOM2);
     EXPECT_EQ(caption, "Custom Mode - Custom 2");
-    EXPECT_EQ(UserModeCaption(), "Custom Mode");
+    EXPECT_EQ(ed.UserModeSlot, -1);
     EXPECT_EQ(Settings.CustomModes[1].VirtualOffset, 0x1234u);
     EXPECT_EQ(GetMenuState(ed, MNU_CUSTOM2), MS_CHECKED);
     EXPECT_EQ(GetMenuState(ed, MNU_PS2_RAM), MS_ENABLED);

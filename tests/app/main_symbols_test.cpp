@@ -12,15 +12,8 @@
 
 namespace {
 
-// start calls func and builds its address with a LUI pair.
-const std::vector<uint32_t> kCode = {
-    0x0C000004, // 00000000 JAL func
-    0x00000000, // 00000004 NOP
-    0x3C040000, // 00000008 LUI a0,0000
-    0x24840010, // 0000000C ADDIU a0,a0,0010
-    0x03E00008, // 00000010 JR ra   (func)
-    0x00000000, // 00000014 NOP
-};
+// start calls func (00000010) and builds its address with a LUI pair.
+const std::vector<uint32_t> kCode = fixtures::CallerCode(0, false);
 
 struct RefsHost : ScriptedHost {
     std::deque<std::string> typed; // answers to the text prompt; none cancels

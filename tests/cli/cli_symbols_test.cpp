@@ -26,12 +26,7 @@ const std::vector<uint32_t> kCode = {
 class CliSymbols : public ::testing::Test {
   protected:
     void SetUp() override {
-        fixtures::Bytes data(0x100, 0);
-        fixtures::Bytes code = fixtures::WordsToBytes(kCode, 1);
-        data.insert(data.end(), code.begin(), code.end());
-        elf = dir.write("t.elf", fixtures::MakeElfWithSymbols(
-                                     0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x24}}, data,
-                                     {{"main", 0x00100000}, {"func2", 0x00100014}}));
+        elf = dir.write("t.elf", fixtures::ElfWithCode(kCode, {{"main", 0x00100000}, {"func2", 0x00100014}}));
         std::string text =
             "# names for the fixture\n00100008 setup\nbroken line here\ndata_end = 0x00100020; // end\n";
         syms = dir.write("t.sym", fixtures::Bytes(text.begin(), text.end()));

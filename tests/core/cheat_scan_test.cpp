@@ -18,6 +18,7 @@
 #include <random>
 
 using fixtures::Bytes;
+using fixtures::ResealScanFile;
 using fixtures::TempDir;
 
 namespace {
@@ -272,18 +273,6 @@ Bytes ReadAll(const std::string& p) {
 void WriteAll(const std::string& p, const Bytes& b) {
     std::ofstream(p, std::ios::binary).write((const char*)b.data(), std::streamsize(b.size()));
 }
-
-// Puts back the trailer's sums after an edit, so the structure checks are what refuses it.
-void Reseal(Bytes& f) {
-    uint64_t a = 0, b = 0;
-    for (size_t i = 0; i + 16 < f.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, &f[i], 8);
-        a += w, b += a;
-    }
-    std::memcpy(&f[f.size() - 16], &a, 8);
-    std::memcpy(&f[f.size() - 8], &b, 8);
-}
 } // namespace
 
 TEST(CheatScan, SearchFileKeepsEveryStep) {
@@ -349,10 +338,10 @@ TEST(CheatScan, DamagedOrForeignSearchFilesAreRefused) {
          "not a search file"},
         {"empty", [](Bytes& f) { f.clear(); }, "not a search file"},
         {"newer", [](Bytes& f) { f[8] = 2; }, "version 2"},
-        {"count", [](Bytes& f) { f[72 + 8] += 1, Reseal(f); }, "damaged"},
-        {"type", [](Bytes& f) { f[52] = 99, Reseal(f); }, "value type"},
-        {"range", [](Bytes& f) { f[64 + 2] = 0x7F, Reseal(f); }, "range"},
-        {"step count", [](Bytes& f) { f[12] = 3, Reseal(f); }, "damaged"},
+        {"count", [](Bytes& f) { f[72 + 8] += 1, ResealScanFile(f); }, "damaged"},
+        {"type", [](Bytes& f) { f[52] = 99, ResealScanFile(f); }, "value type"},
+        {"range", [](Bytes& f) { f[64 + 2] = 0x7F, ResealScanFile(f); }, "range"},
+        {"step count", [](Bytes& f) { f[12] = 3, ResealScanFile(f); }, "damaged"},
     };
     for (const Case& c : cases) {
         Bytes f = file;
@@ -375,7 +364,7 @@ TEST(CheatScan, DamagedOrForeignSearchFilesAreRefused) {
         size_t at = f.size() - 16 - ((good.steps()[1].values.size + 7) & ~size_t(7)) -
                     ((good.count() * 4 + 7) & ~size_t(7));
         std::swap_ranges(f.begin() + long(at), f.begin() + long(at) + 4, f.begin() + long(at) + 4);
-        Reseal(f);
+        ResealScanFile(f);
         WriteAll(dir.path("bad.scan").string(), f);
         EXPECT_FALSE(s.Load(dir.path("bad.scan").string(), error));
         EXPECT_NE(error.find("candidates"), std::string::npos) << error;

@@ -9,6 +9,7 @@
 #include "core/Pnach.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,8 @@ using fixtures::TempDir;
 
 namespace {
 
-class CodesOut : public ::testing::Test {
+class CodesOut : public fixtures::CoreTest {
   protected:
-    void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
-    }
-    std::string Written(const std::function<void(TextWriter&)>& put) {
-        TextWriter out;
-        std::string path = dir.path("out.pnach").string();
-        EXPECT_TRUE(out.Create(path));
-        put(out);
-        EXPECT_TRUE(out.Commit());
-        return fixtures::ReadText(path);
-    }
     // The diff's lines in `format`, and the same words marked and exported as changes.
     void ExpectSameAsMarkedExport(const DiffResult& d, uint32_t format) {
         std::string diff = Written([&](TextWriter& out) { WriteDiff(Image, out, d, format); });
@@ -43,7 +31,6 @@ class CodesOut : public ::testing::Test {
             SetMark(Image, o);
         EXPECT_EQ(diff, Written([&](TextWriter& out) { WriteDisFile(Image, out, 1, format); }));
     }
-    TempDir dir;
 };
 
 } // namespace

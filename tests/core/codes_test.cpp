@@ -11,6 +11,7 @@
 #include "core/Pnach.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +23,11 @@ using fixtures::TempDir;
 
 namespace {
 
-class Codes : public ::testing::Test {
+class Codes : public fixtures::CoreTest {
   protected:
-    void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
-    }
-
     // A RAW image of `words` in the mode's byte order, fresh marks.
-    void RawImage(uint32_t modeCmd, const std::vector<uint32_t>& words) {
-        SelectBuiltinMode(modeCmd, Settings.CurrentMode);
-        Image.ELFData = fixtures::WordsToBytes(words, Settings.CurrentMode.ByteOrder);
-        Image.ELFSize = uint32_t(Image.ELFData.size());
-        MakeEditMarks(Image);
+    static void RawImage(uint32_t modeCmd, const std::vector<uint32_t>& words) {
+        fixtures::FreshImage(modeCmd, words);
     }
 
     // A PS2 ELF whose one code section maps 0x00100000 to file offset 0x100, 0x40 bytes.
@@ -52,20 +44,9 @@ class Codes : public ::testing::Test {
                       0));
     }
 
-    std::string Written(const std::function<void(TextWriter&)>& put) {
-        TextWriter out;
-        std::string path = dir.path("out.txt").string();
-        EXPECT_TRUE(out.Create(path));
-        put(out);
-        EXPECT_TRUE(out.Commit());
-        return fixtures::ReadText(path);
-    }
-
     static CodeList Read(const std::string& text, uint32_t language) {
         return ReadCodeList(text.data(), text.size(), language);
     }
-
-    TempDir dir;
 };
 
 std::vector<std::string> Notes(const CodeList& l) {

@@ -4,6 +4,7 @@
 #include "core/ImageFiles.h"
 #include "core/ImageState.h"
 #include "core/Settings.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,7 @@ TEST(Diff, ASizeDifferenceIsReportedAndTheCommonLengthCompared) {
 }
 
 TEST(Diff, AnElfModeComparesOnlyTheWordsOfItsCodeSections) {
-    ResetState();
-    LoadSettings();
-    Settings = Defaults;
+    fixtures::FreshState();
     Bytes data(0x300, 0);
     fixtures::TempDir dir;
     Bytes elf = fixtures::MakeElf(

@@ -10,6 +10,7 @@
 #include "core/Marks.h"
 #include "core/Settings.h"
 #include "core/TextWriter.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -29,22 +30,12 @@ using fixtures::TempDir;
 
 namespace {
 
-class Export : public ::testing::Test {
+class Export : public fixtures::CoreTest {
   protected:
-    void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
-        SetMessageSink(
-            [this](const std::string& t, const std::string& c) { messages.push_back(c + ": " + t); });
-    }
-    void TearDown() override { SetMessageSink({}); }
+    Export() : CoreTest(Shown::Captioned) {}
 
     std::string Out(const std::string& name = "out.txt") const { return dir.path(name).string(); }
     std::string Text(const std::string& name = "out.txt") const { return fixtures::ReadText(dir.path(name)); }
-
-    TempDir dir;
-    std::vector<std::string> messages;
 };
 
 // Code sections listed out of file order, one overlapping another, one at address 0, one running

@@ -7,6 +7,7 @@
 #include "core/WordAccess.h"
 #include "core/Marks.h"
 #include "core/Settings.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,14 @@
 
 namespace {
 
-class HistoryTest : public ::testing::Test {
+class HistoryTest : public fixtures::CoreTest {
   protected:
     void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
-        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM
-        Image.ELFData.assign(64, 0);
-        Image.ELFSize = 64;
+        CoreTest::SetUp();
+        std::vector<uint32_t> start(16);
         for (uint32_t i = 0; i < 16; ++i)
-            StoreImageWord(Image, 4 * i, 0x1000 + i);
-        MakeEditMarks(Image);
+            start[i] = 0x1000 + i;
+        fixtures::FreshImage(ModeCommand(MODE_PS2_RAM), start); // PS2 RAM
     }
     // Words at 0, 4, 8, 12 and whether each is marked, as "word*" for a marked one.
     static std::vector<std::string> Rows(uint32_t first = 0, uint32_t n = 4) {
@@ -166,9 +163,7 @@ TEST_F(HistoryTest, ElfModeWritesThroughCodeSections) {
 // model: the original of a word is what it held when first changed since the open or save.
 TEST_F(HistoryTest, OriginalsAndUndoOfManyStepsMatchAPlainModel) {
     const uint32_t words = 4096;
-    Image.ELFData.assign(4 * words, 0);
-    Image.ELFSize = 4 * words;
-    MakeEditMarks(Image);
+    fixtures::PutImage(fixtures::Bytes(4 * words, 0));
     std::vector<uint32_t> model(words, 0);
     std::vector<bool> marks(words, false);
     std::map<uint32_t, uint32_t> originals;

@@ -6,6 +6,7 @@
 #include "core/Marks.h"
 #include "core/Settings.h"
 #include "core/WordImage.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,10 @@ using fixtures::TempDir;
 
 namespace {
 
-class ImageFiles : public ::testing::Test {
+class ImageFiles : public fixtures::CoreTest {
   protected:
-    void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
-        SetMessageSink(
-            [this](const std::string& t, const std::string& c) { messages.push_back(c + ": " + t); });
-    }
-    void TearDown() override { SetMessageSink({}); }
+    ImageFiles() : CoreTest(Shown::Captioned) {}
     void Mode(uint32_t cmd) { SelectBuiltinMode(cmd, Settings.CurrentMode); }
-
-    TempDir dir;
-    std::vector<std::string> messages;
 };
 
 // A PS2 ELF: code section 0x00100000 at file offset 0x1000, 0x2000 bytes.

@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/TextWriter.h"
 
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,38 +19,22 @@ using fixtures::TempDir;
 
 namespace {
 
-// main calls func2, builds its address with a LUI pair, holds it as a pointer and branches to it.
-const std::vector<uint32_t> kCode = {
-    0x0C040004, // 00100000 JAL func2
-    0x00000000, // 00100004 NOP
-    0x3C040010, // 00100008 LUI a0,0010
-    0x24840010, // 0010000C ADDIU a0,a0,0010
-    0x03E00008, // 00100010 JR ra          (func2)
-    0x00000000, // 00100014 NOP
-    0x00100010, // 00100018 pointer to func2 (named "a0", which reads as a register)
-    0x1000FFFC, // 0010001C BEQZ zero,func2
-};
-
-class Labels : public ::testing::Test {
+// main (00100000) calls func2 (00100010), builds its address with a LUI pair, holds it as a pointer
+// at 00100018 (named "a0", which reads as a register) and branches to it from 0010001C.
+class Labels : public fixtures::CoreTest {
   protected:
+    Labels() : CoreTest(Shown::Text) {}
     void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
-        SetMessageSink([](const std::string&, const std::string&) {});
-        fixtures::Bytes data(0x100, 0);
-        fixtures::Bytes code = fixtures::WordsToBytes(kCode, 1);
-        data.insert(data.end(), code.begin(), code.end());
+        CoreTest::SetUp();
         SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
         ASSERT_TRUE(OpenImage(
             Image,
-            dir.write("t.elf", fixtures::MakeElfWithSymbols(
-                                   0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x20}}, data,
+            dir.write("t.elf", fixtures::ElfWithCode(
+                                   fixtures::CallerCode(0x00100000, true),
                                    {{"main", 0x00100000}, {"func2", 0x00100010}, {"a0", 0x00100018, 0x11}})),
             0));
         ReadImageSymbols(Image);
     }
-    void TearDown() override { SetMessageSink({}); }
 
     std::string Listing(uint32_t format) {
         std::vector<char> text;
@@ -59,8 +44,6 @@ class Labels : public ::testing::Test {
         w.Flush();
         return std::string(text.begin(), text.end());
     }
-
-    TempDir dir;
 };
 
 } // namespace

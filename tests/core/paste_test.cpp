@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Paste.h"
 #include "core/Settings.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include "asm/Assemble.h"
@@ -12,18 +13,15 @@
 
 namespace {
 
-class PasteTest : public ::testing::Test {
+class PasteTest : public fixtures::CoreTest {
   protected:
     void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
+        CoreTest::SetUp();
         Use(769, 0x1000);
     }
-    void Use(uint32_t mode, uint32_t size) {
+    static void Use(uint32_t mode, uint32_t size) {
         SelectBuiltinMode(mode, Settings.CurrentMode);
-        Image.ELFData.assign(size, 0);
-        Image.ELFSize = size;
+        fixtures::PutImage(fixtures::Bytes(size, 0));
     }
     static uint32_t Asm(uint32_t address, const char* text, uint32_t cpu = CPU_R5900) {
         char t[256];

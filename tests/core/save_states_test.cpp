@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/SaveStates.h"
 #include "core/Settings.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/StateFixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +21,13 @@ namespace {
 
 constexpr size_t kMiB = 1 << 20;
 
-class SaveStates : public ::testing::Test {
+class SaveStates : public fixtures::CoreTest {
   protected:
-    void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
-        SetMessageSink([this](const std::string& t, const std::string&) { messages.push_back(t); });
-    }
-    void TearDown() override { SetMessageSink({}); }
+    SaveStates() : CoreTest(Shown::Text) {}
     bool Open(uint32_t modeId, const Bytes& file, const std::string& name = "state") {
         SelectBuiltinMode(ModeCommand(modeId), Settings.CurrentMode);
         return OpenImage(Image, dir.write(name, file), 0);
     }
-
-    TempDir dir;
-    std::vector<std::string> messages;
 };
 
 Bytes Patched(Bytes ram, size_t at, uint32_t word) {

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/Marks.h"
 #include "core/Settings.h"
+#include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +18,14 @@ using fixtures::Bytes;
 
 namespace {
 
-class Search : public ::testing::Test {
+class Search : public fixtures::CoreTest {
   protected:
-    void SetUp() override {
-        ResetState();
-        LoadSettings();
-        Settings = Defaults;
-        SetMessageSink([this](const std::string& t, const std::string&) { messages.push_back(t); });
-    }
-    void TearDown() override { SetMessageSink({}); }
+    Search() : CoreTest(Shown::Text) {}
 
     // A RAW image of `words` stored in `order`, read by processor `language`.
     void Load(const std::vector<uint32_t>& words, uint32_t order, uint32_t language) {
         Settings.CurrentMode = {0xF0, 4, FT_RAW, language, 0, 0, 0, order};
-        Image.ELFData = fixtures::WordsToBytes(words, order);
-        Image.ELFSize = uint32_t(Image.ELFData.size());
-        Image.ModData.assign(MarkArrayBytes(Image.ELFSize, Settings.CurrentMode), 0);
+        fixtures::PutImage(fixtures::WordsToBytes(words, order));
     }
     std::vector<uint32_t> HitOffsets() const {
         std::vector<uint32_t> hits;
@@ -40,8 +33,6 @@ class Search : public ::testing::Test {
             if (IsResult(Image, o)) hits.push_back(o);
         return hits;
     }
-
-    std::vector<std::string> messages;
 };
 
 constexpr uint32_t kNop = 0, kSw = 0xAD043456;
@@ -173,7 +164,6 @@ TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
     SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
     Bytes data(0x1010, 0);
     fixtures::PutWord(data, 0x1004, 0x20924001, 1); // same value as e_flags
-    fixtures::TempDir dir;
     ASSERT_TRUE(OpenImage(
         Image, dir.write("s.elf", fixtures::MakeElf(0, {{1, 0x6, 0x00100000, 0x1000, 0x10}}, data)), 0));
     SearchMIPS(Image, 0x40, 0x20924001, 0);
@@ -189,7 +179,6 @@ TEST_F(Search, ResultsListMaskedAddressesAndSurviveALargerImage) {
     Image.ELFData = fixtures::WordsToBytes({0, 0x03E00008, 0}, BO_LE32);
     Image.ELFSize = 12;
     SearchMIPS(Image, 0x40, 0x03E00008, 0);
-    fixtures::TempDir dir;
     std::string out = dir.path("r.txt").string();
     ASSERT_EQ(PrintResults(Image, out.c_str()), 1);
     EXPECT_EQ(fixtures::ReadText(out), "80000004 03E00008  JR        $ra\r\n");

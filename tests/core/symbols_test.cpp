@@ -19,10 +19,9 @@ std::vector<std::pair<uint32_t, std::string>> Listed(const SymbolTable& t) {
     return v;
 }
 
+// 0x100 bytes of zeros as the code.
 Bytes ElfWith(const std::vector<ElfSymbol>& syms) {
-    Bytes data(0x200, 0);
-    return fixtures::MakeElfWithSymbols(0x00100000, {{0, 0, 0, 0, 0}, {1, 6, 0x00100000, 0x100, 0x100}}, data,
-                                        syms);
+    return fixtures::ElfWithCode(std::vector<uint32_t>(0x40), syms);
 }
 
 } // namespace

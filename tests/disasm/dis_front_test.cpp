@@ -99,7 +99,6 @@ TEST(OperandHelpers, RegisterNameStylesAgree) {
         EXPECT_EQ(upper, shouted);
         EXPECT_EQ(std::string(MIPSGPRnames[64 + r]), upper.substr(1));
         EXPECT_EQ(std::string(MIPSGPRnames[96 + r]), "R" + std::to_string(r));
-        EXPECT_EQ(std::string(MIPSCOP1names[r]), "F" + std::to_string(r));
     }
     EXPECT_STREQ(MIPSGPRnames[30], "$s8");
     EXPECT_STREQ(MIPSGPRnames[0], "$zero");

@@ -2,6 +2,7 @@
 // what meets them: a file that loads lists every row inside its values, saves, reads back the same,
 // and takes a further step.
 #include "core/CheatScan.h"
+#include "fixtures/Fixtures.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <cstdio>
@@ -12,16 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     std::vector<uint8_t> f(data + 1, data + size);
     // A trailer of sums over the 8-byte words before it, as the writer puts it.
-    if ((data[0] & 1) && f.size() >= 16 && f.size() % 8 == 0) {
-        uint64_t a = 0, b = 0;
-        for (size_t i = 0; i + 16 < f.size(); i += 8) {
-            uint64_t w;
-            std::memcpy(&w, &f[i], 8);
-            a += w, b += a;
-        }
-        std::memcpy(&f[f.size() - 16], &a, 8);
-        std::memcpy(&f[f.size() - 8], &b, 8);
-    }
+    if ((data[0] & 1) && f.size() >= 16 && f.size() % 8 == 0) fixtures::ResealScanFile(f);
     const std::string path = fuzz::ScratchDir() + "/s.scan";
     if (std::FILE* o = std::fopen(path.c_str(), "wb")) {
         std::fwrite(f.data(), 1, f.size(), o);

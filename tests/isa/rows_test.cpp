@@ -6,42 +6,6 @@
 
 #include <string>
 
-namespace {
-
-// The word bits an operand of this kind fills.
-uint32_t BitsOf(const Operand& op) {
-    switch (op.kind) {
-    case Kind::Imm16:
-    case Kind::Branch:
-        return 0xFFFF;
-    case Kind::Jump:
-        return 0x3FFFFFF;
-    case Kind::Code20:
-        return 0xFFFFF << 6;
-    case Kind::Code10:
-        return 0x3FF << 6;
-    case Kind::Imm15:
-        return 0x7FFF << 6;
-    case Kind::VfElem:
-        return 31u << op.shift | 3u << op.shift2;
-    case Kind::VfBc:
-        return 31u << op.shift; // its letter is the row's
-    case Kind::LitR:
-    case Kind::LitQ:
-    case Kind::LitI:
-    case Kind::LitAcc:
-        return 0;
-    case Kind::Bit:
-        return 1u << op.shift;
-    case Kind::Sel2:
-        return 3u << op.shift;
-    default:
-        return 31u << op.shift;
-    }
-}
-
-} // namespace
-
 TEST(IsaRows, OperandsFillOnlyFreeBitsAndNeverEachOther) {
     for (const InsnRow& r : InsnRows()) {
         SCOPED_TRACE(r.mnemonic);
@@ -49,7 +13,7 @@ TEST(IsaRows, OperandsFillOnlyFreeBitsAndNeverEachOther) {
         uint32_t used = f.dest ? 0x01E00000 : 0; // the dest letters are read from bits 21-24
         EXPECT_EQ(used & r.mask, 0u);
         for (int i = 0; i < f.count; ++i) {
-            const uint32_t bits = BitsOf(f.op[i]);
+            const uint32_t bits = FieldBits(f.op[i]);
             EXPECT_EQ(bits & r.mask, 0u) << "operand " << i + 1;
             EXPECT_EQ(bits & used, 0u) << "operand " << i + 1;
             used |= bits;

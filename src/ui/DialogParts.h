@@ -1,0 +1,22 @@
+// Pieces the dialogs and the search windows are built from.
+#pragma once
+#include <QAbstractItemView>
+
+class QFont;
+class QHBoxLayout;
+class QTableView;
+class QWidget;
+
+// The dialog base units of `f`: the average width of its letters and its height, as the form
+// sizes in dialog units (4 to a base width, 8 to a base height) are reckoned.
+struct BaseUnits {
+    int x = 1, y = 1;
+};
+BaseUnits DialogBaseUnits(const QFont& f);
+
+// A read-only list of whole rows in the list font, each one line as tall as that font needs; with
+// `exact`, that height even where it is less than the header's font would ask for.
+void SetUpRowList(QTableView* list, QAbstractItemView::SelectionMode mode, bool exact);
+
+// A row holding `w` alone, centred: a dialog's one button under its form.
+QHBoxLayout* CentredRow(QWidget* w);
