@@ -347,16 +347,8 @@ StartPlacement CheatStartPlacement(const std::vector<WinRect>& screens, int buil
     if (saved && std::sscanf(saved->c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &maximized) == 5 &&
         w >= kMinWindowWidth && h >= kMinWindowHeight && w < 100000 && h < 100000)
         return {FitOnScreen({x, y, w, h}, screens, frameTop), maximized == 1};
-    if (mainWindow && !screens.empty()) {
-        const int gap = 8;
-        const WinRect& m = *mainWindow;
-        WinRect right{m.x + m.w + gap, m.y + frameTop, builtinW, builtinH};
-        WinRect left{m.x - gap - builtinW, m.y + frameTop, builtinW, builtinH};
-        WinRect chosen = right;
-        if (FitOnScreen(right, screens, frameTop) != right && FitOnScreen(left, screens, frameTop) == left)
-            chosen = left;
-        return {FitOnScreen(chosen, screens, frameTop), false};
-    }
+    if (mainWindow && !screens.empty())
+        return {BesideMainWindow(*mainWindow, screens, builtinW, builtinH, frameTop), false};
     return {FitOnScreen({0, 0, builtinW, builtinH}, screens, frameTop), false};
 }
 

@@ -72,3 +72,13 @@ void StorePlacement(uint32_t& width, uint32_t& height, uint32_t& sizeType, Windo
     placement.right = normal.x + normal.w;
     placement.bottom = normal.y + normal.h;
 }
+
+WinRect BesideMainWindow(const WinRect& m, const std::vector<WinRect>& screens, int w, int h, int frameTop) {
+    const int gap = 8;
+    const WinRect right{m.x + m.w + gap, m.y + frameTop, w, h};
+    const WinRect left{m.x - gap - w, m.y + frameTop, w, h};
+    WinRect chosen = right;
+    if (FitOnScreen(right, screens, frameTop) != right && FitOnScreen(left, screens, frameTop) == left)
+        chosen = left;
+    return FitOnScreen(chosen, screens, frameTop);
+}

@@ -33,3 +33,8 @@ StartPlacement RestorePlacement(uint32_t savedHeight, uint32_t savedWidth, uint3
 // is the window's restored client rectangle.
 void StorePlacement(uint32_t& width, uint32_t& height, uint32_t& sizeType, WindowPlacement& placement,
                     uint32_t newType, int newWidth, int newHeight, WinRect normal);
+
+// A tool window's first place beside the main window: to its right, or to its left where only that
+// side keeps the whole window on a screen; else the right one moved onto a screen.
+WinRect BesideMainWindow(const WinRect& mainWindow, const std::vector<WinRect>& screens, int w, int h,
+                         int frameTop);

@@ -180,17 +180,8 @@ WinRect ResultsListRect(int clientWidth, int clientHeight, int listLeft, int lis
 
 StartPlacement SearchStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
                                     int frameTop, const WinRect* mainWindow) {
-    if (Settings.SearchHeight == 0 && mainWindow && !screens.empty()) {
-        const int gap = 8;
-        const WinRect& m = *mainWindow;
-        WinRect right{m.x + m.w + gap, m.y + frameTop, builtinW, builtinH};
-        WinRect left{m.x - gap - builtinW, m.y + frameTop, builtinW, builtinH};
-        // The side that keeps the whole window on a screen, else the right one moved onto it.
-        WinRect chosen = right;
-        if (FitOnScreen(right, screens, frameTop) != right && FitOnScreen(left, screens, frameTop) == left)
-            chosen = left;
-        return {FitOnScreen(chosen, screens, frameTop), false};
-    }
+    if (Settings.SearchHeight == 0 && mainWindow && !screens.empty())
+        return {BesideMainWindow(*mainWindow, screens, builtinW, builtinH, frameTop), false};
     return RestorePlacement(Settings.SearchHeight, Settings.SearchWidth, Settings.SearchSizeType,
                             Settings.SearchPlacement, screens, builtinW, builtinH, frameTop);
 }

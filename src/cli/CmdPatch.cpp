@@ -172,8 +172,7 @@ void ApplyPaste(const std::string& path, uint32_t at) {
             throw Failure{name + ": " + f.message};
         }
     }
-    for (const WordWrite& w : r.writes)
-        CommitWord(Image, w.position, w.word);
+    CommitWords(Image, r.writes.data(), r.writes.size()); // as the editor stores a pasted step
 }
 
 // The writes of a code list, as the editor's Apply Codes stores them; the lines not applied and

@@ -5,28 +5,20 @@
 #include "core/ImageState.h"
 #include "core/ImageSymbols.h"
 #include "core/WordAccess.h"
-#include "core/Marks.h"
 #include "core/Settings.h"
+#include "core/WordImage.h"
 
 #include <cstring>
 
-bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
-    const ModeRecord& m = img.mode();
-    bool stored = false;
-    if (m.FileType == FT_ELF) {
-        uint32_t off;
-        if (MapELF32Address(img, p, off) && SetELF32Word(img, p, w) >= 0) {
-            stored = true;
-            SetMark(img, off);
-        }
-    } else {
-        if (img.HoldsWord(p)) {
-            stored = StoreImageWord(img, p, w);
-            if (stored) SetMark(img, p);
-        }
-    }
-    img.eModified = 1;
+size_t CommitWords(ImageState& img, const WordWrite* writes, size_t n) {
+    const size_t stored = StoreWords(img, writes, n);
+    if (n != 0) img.eModified = 1;
     return stored;
+}
+
+bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
+    const WordWrite one{p, w, true};
+    return CommitWords(img, &one, 1) == 1;
 }
 
 bool AssembleAtPosition(const ImageState& img, uint32_t p, const std::string& text, uint32_t& word,

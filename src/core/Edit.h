@@ -1,16 +1,22 @@
 // Committing a word or an instruction to a row's position, as the editor's value and instruction
 // cells do (and `vorpane-cli patch`).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 struct ImageState;
+struct WordWrite;
 
 // Position of a list row: in an ELF mode a virtual address, otherwise an image offset.
-// Stores `word` at `position` in the mode's byte order (through the code sections in an ELF mode),
-// sets its edit mark and img.eModified. Returns false when nothing could be stored (an unmapped ELF
-// address or a position outside the image); eModified is set all the same, as for any commit.
+// Stores `word` at `position` as one marked write of StoreWords, the store the history uses too (in
+// the mode's byte order, through the code sections in an ELF mode), and sets img.eModified.
+// Returns false when nothing could be stored (an unmapped ELF address, a position outside the
+// image, an unknown byte order); eModified is set all the same, as for any commit.
 bool CommitWord(ImageState& img, uint32_t position, uint32_t word);
+// The same for a block (a paste): the writes stored in order through StoreWords, eModified set
+// when there is any. Returns the number stored.
+size_t CommitWords(ImageState& img, const WordWrite* writes, size_t n);
 
 // Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
 // without storing it: false with the assembler's message in `error`. On success `warning` (when

@@ -17,7 +17,7 @@ bool KnownOrder(uint32_t order) {
     return order == BO_LE32 || order == BO_V64 || order == BO_BE32;
 }
 
-// Image offset of a whole word at the position, where CommitWord would store one (an unknown
+// Image offset of a whole word at the position, where StoreWords stores one (an unknown
 // byte order stores nothing).
 bool Offset(const ImageState& img, uint32_t p, uint32_t& off) {
     if (!KnownOrder(img.mode().ByteOrder)) return false;
@@ -28,7 +28,7 @@ bool Offset(const ImageState& img, uint32_t p, uint32_t& off) {
 
 // A step can be a hundred thousand words: the mode and buffers are read once.
 template <uint32_t S0, uint32_t S1, uint32_t S2, uint32_t S3>
-void PutAll(ImageState& img, const WordWrite* w, size_t n) {
+size_t PutAll(ImageState& img, const WordWrite* w, size_t n) {
     const bool elf = img.mode().FileType == FT_ELF;
     const uint32_t ws = EffectiveWordSize(img.mode());
     uint8_t* data = img.ELFData.data();
@@ -38,6 +38,7 @@ void PutAll(ImageState& img, const WordWrite* w, size_t n) {
     // Consecutive words share a mark byte: it is kept in a register until the next one.
     size_t markAt = SIZE_MAX;
     uint8_t markByte = 0;
+    size_t stored = 0;
     for (size_t i = 0; i < n; ++i) {
         uint32_t off = w[i].position;
         const uint32_t v = w[i].word;
@@ -50,6 +51,7 @@ void PutAll(ImageState& img, const WordWrite* w, size_t n) {
         }
         const uint8_t b[4] = {uint8_t(v >> S0), uint8_t(v >> S1), uint8_t(v >> S2), uint8_t(v >> S3)};
         std::memcpy(data + off, b, 4);
+        ++stored;
         const uint32_t k = ws == 4 ? off >> 2 : off / ws;
         if ((k >> 3) >= markBytes) continue;
         if (k >> 3 != markAt) {
@@ -61,6 +63,7 @@ void PutAll(ImageState& img, const WordWrite* w, size_t n) {
         markByte = w[i].mark ? uint8_t(markByte | bit) : uint8_t(markByte & ~bit);
     }
     if (markAt != SIZE_MAX) marks[markAt] = markByte;
+    return stored;
 }
 
 } // namespace
@@ -79,19 +82,20 @@ bool ImageWords::Marked(uint32_t p) const {
     return Offset(img_, p, off) && IsMarked(img_, off);
 }
 
-void ImageWords::Put(const WordWrite* w, size_t n) {
-    ImageState& img = img_;
+size_t StoreWords(ImageState& img, const WordWrite* w, size_t n) {
     // The byte order as the shift of each of the four bytes, taken from StoreWord itself;
     // each order gets a loop with its shifts built in.
     uint8_t lane[4];
-    if (StoreWord(lane, 0, 0x03020100, img.mode().ByteOrder) < 0) return;
+    if (StoreWord(lane, 0, 0x03020100, img.mode().ByteOrder) < 0) return 0;
     auto is = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
         return lane[0] == a && lane[1] == b && lane[2] == c && lane[3] == d;
     };
-    if (is(0, 1, 2, 3))
-        PutAll<0, 8, 16, 24>(img, w, n);
-    else if (is(3, 2, 1, 0))
-        PutAll<24, 16, 8, 0>(img, w, n);
-    else if (is(2, 3, 0, 1))
-        PutAll<16, 24, 0, 8>(img, w, n);
+    if (is(0, 1, 2, 3)) return PutAll<0, 8, 16, 24>(img, w, n);
+    if (is(3, 2, 1, 0)) return PutAll<24, 16, 8, 0>(img, w, n);
+    if (is(2, 3, 0, 1)) return PutAll<16, 24, 0, 8>(img, w, n);
+    return 0;
+}
+
+void ImageWords::Put(const WordWrite* w, size_t n) {
+    StoreWords(img_, w, n);
 }

@@ -1,6 +1,5 @@
 #include "ui/CheatSearchWindow.h"
 
-#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -26,35 +25,7 @@
 #include "core/ImageState.h"
 #include "core/Settings.h"
 #include "ui/DialogParts.h"
-
-// Rows are formatted only when the view asks for them: millions of candidates cost nothing here.
-class CheatResultsModel : public QAbstractTableModel {
-  public:
-    CheatResultsModel(const CheatWindowState& s, const CheatLinks& links, QObject* parent)
-        : QAbstractTableModel(parent), s_(s), links_(links) {}
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(std::min<uint64_t>(CheatRowCount(s_), INT32_MAX));
-    }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kCheatColumns; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QString::fromStdString(CheatCell(s_, links_.image, uint64_t(index.row()), index.column()));
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        static const char* const names[] = {"Address", "First", "Previous", "Current"};
-        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kCheatColumns)
-            return {};
-        return QString::fromLatin1(names[section]);
-    }
-    void reload() {
-        beginResetModel();
-        endResetModel();
-    }
-
-  private:
-    const CheatWindowState& s_;
-    const CheatLinks& links_;
-};
+#include "ui/RowsModel.h"
 
 namespace {
 const uint32_t kFormats[] = {CODES_PS2, CODES_PNACH, CODES_PS1, CODES_N64};
@@ -100,7 +71,13 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     count_->setObjectName("count");
 
     results_ = new QTableView(this);
-    model_ = new CheatResultsModel(state_, links_, this);
+    model_ = new RowsModel(
+        {"Address", "First", "Previous", "Current"},
+        [this] { return int(std::min<uint64_t>(CheatRowCount(state_), INT32_MAX)); },
+        [this](int row, int column) {
+            return QString::fromStdString(CheatCell(state_, links_.image, uint64_t(row), column));
+        },
+        this);
     results_->setModel(model_);
     SetUpRowList(results_, QAbstractItemView::ExtendedSelection, false);
     results_->horizontalHeader()->setStretchLastSection(true);

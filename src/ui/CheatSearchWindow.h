@@ -18,7 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class QTimer;
-class CheatResultsModel;
+class RowsModel;
 
 class CheatSearchWindow : public QWidget {
     Q_OBJECT
@@ -93,7 +93,7 @@ class CheatSearchWindow : public QWidget {
     QProgressBar* bar_ = nullptr;
     QLabel* count_ = nullptr;
     QTableView* results_ = nullptr;
-    CheatResultsModel* model_ = nullptr;
+    RowsModel* model_ = nullptr;
     QComboBox* codeFormat_ = nullptr;
     QLineEdit* codeValue_ = nullptr;
     QTimer* timer_ = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/HeaderDialog.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -8,33 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/DialogParts.h"
-
-class HeaderRowsModel : public QAbstractTableModel {
-  public:
-    HeaderRowsModel(const std::vector<HeaderRow>& rows, QObject* parent)
-        : QAbstractTableModel(parent), rows_(rows) {}
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(rows_.size());
-    }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= rows_.size()) return {};
-        const HeaderRow& r = rows_[size_t(index.row())];
-        const std::string& t = index.column() == 0 ? r.name : r.value;
-        return QString::fromLatin1(t.data(), qsizetype(t.size())); // ROM names are not always UTF-8
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        return section == 0 ? QString("Name") : QString("Value");
-    }
-    void reload() {
-        beginResetModel();
-        endResetModel();
-    }
-
-  private:
-    const std::vector<HeaderRow>& rows_;
-};
+#include "ui/RowsModel.h"
 
 HeaderDialog::HeaderDialog(const ImageState& img, QWidget* owner) : ModalDialog(owner), image_(img) {
     setWindowTitle("ELF Headers");
@@ -46,7 +19,14 @@ HeaderDialog::HeaderDialog(const ImageState& img, QWidget* owner) : ModalDialog(
 
     choices_ = new QComboBox(this);
     list_ = new QTableView(this);
-    model_ = new HeaderRowsModel(view_.rows, this);
+    model_ = new RowsModel(
+        {"Name", "Value"}, [this] { return int(view_.rows.size()); },
+        [this](int row, int column) {
+            const HeaderRow& r = view_.rows[size_t(row)];
+            const std::string& t = column == 0 ? r.name : r.value;
+            return QString::fromLatin1(t.data(), qsizetype(t.size())); // ROM names are not always UTF-8
+        },
+        this);
     list_->setModel(model_);
     SetUpRowList(list_, QAbstractItemView::SingleSelection, true);
     list_->horizontalHeader()->setHighlightSections(false);

@@ -6,7 +6,7 @@
 
 class QComboBox;
 class QTableView;
-class HeaderRowsModel;
+class RowsModel;
 
 class HeaderDialog : public ModalDialog {
     Q_OBJECT
@@ -22,5 +22,5 @@ class HeaderDialog : public ModalDialog {
     HeaderView view_;
     QComboBox* choices_ = nullptr;
     QTableView* list_ = nullptr;
-    HeaderRowsModel* model_ = nullptr;
+    RowsModel* model_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "ui/SearchWindow.h"
 
-#include <QAbstractTableModel>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,34 +16,7 @@
 #include "ui/DialogParts.h"
 #include "ui/HexEditBox.h"
 #include "ui/QtHost.h"
-
-// Rows are formatted only when the view asks for them, so any number of hits fills at once.
-class ResultsModel : public QAbstractTableModel {
-  public:
-    ResultsModel(const ImageState& img, const SearchWindowState& s, QObject* parent)
-        : QAbstractTableModel(parent), img_(img), s_(s) {}
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(std::min<size_t>(s_.rows.size(), INT32_MAX));
-    }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QString::fromStdString(ResultCellText(img_, s_, size_t(index.row()), index.column()));
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        static const char* const names[] = {"Address", "Value", "Instruction", "Kind"};
-        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3) return {};
-        return QString::fromLatin1(names[section]);
-    }
-    void reload() {
-        beginResetModel();
-        endResetModel();
-    }
-
-  private:
-    const ImageState& img_;
-    const SearchWindowState& s_;
-};
+#include "ui/RowsModel.h"
 
 namespace {
 
@@ -95,7 +67,13 @@ SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<v
     hits_->setObjectName("hits");
     results_ = new QTableView(client_);
 
-    model_ = new ResultsModel(image_, state_, this);
+    model_ = new RowsModel(
+        {"Address", "Value", "Instruction", "Kind"},
+        [this] { return int(std::min<size_t>(state_.rows.size(), INT32_MAX)); },
+        [this](int row, int column) {
+            return QString::fromStdString(ResultCellText(image_, state_, size_t(row), column));
+        },
+        this);
     results_->setModel(model_);
     SetUpRowList(results_, QAbstractItemView::SingleSelection, true);
     results_->horizontalHeader()->setHighlightSections(false);

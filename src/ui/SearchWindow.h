@@ -15,7 +15,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class HexEditBox;
-class ResultsModel;
+class RowsModel;
 
 class SearchWindow : public QWidget {
     Q_OBJECT
@@ -75,6 +75,6 @@ class SearchWindow : public QWidget {
     QLabel* resultsLabel_ = nullptr;
     QLabel* hits_ = nullptr;
     QTableView* results_ = nullptr;
-    ResultsModel* model_ = nullptr;
+    RowsModel* model_ = nullptr;
     QAction* save_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/Marks.h"
 #include "core/Settings.h"
+#include "core/WordImage.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 
 using fixtures::Bytes;
 using fixtures::Section;
@@ -332,4 +334,80 @@ TEST_F(ImageFiles, FailedSaveKeepsTheOldFile) {
     stat(p.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(fixtures::ReadFile(p), Bytes(64, 0x22));
+}
+
+// A value cell's commit and the history's batched store are one path: in each byte order, word
+// size and in an ELF mode, a position gets the same bytes and mark through either, or nothing.
+TEST_F(ImageFiles, CommitAndBatchedStoreAgreeInEveryLayout) {
+    const std::map<uint32_t, Bytes> kBytes = {{BO_LE32, {0x78, 0x56, 0x34, 0x12}},
+                                              {BO_V64, {0x34, 0x12, 0x78, 0x56}},
+                                              {BO_BE32, {0x12, 0x34, 0x56, 0x78}}};
+    struct At {
+        uint32_t position;
+        int64_t offset; // where the word lands; -1 for nothing stored
+    };
+    struct Layout {
+        const char* name;
+        uint32_t order, wordSize;
+        bool elf, marks;
+        std::vector<At> at;
+    };
+    // A raw image of 10 bytes in a buffer of 12: a word may start in the image and run into the
+    // padding, never past the buffer.
+    const std::vector<At> raw = {{0, 0}, {2, 2}, {8, 8}, {9, -1}, {12, -1}, {0xFFFFFFFC, -1}};
+    // A PS2 ELF's code section 0x00100000-0x00101FFF at file offset 0x1000.
+    const std::vector<At> elf = {
+        {0x00100000, 0x1000}, {0x00101FFC, 0x2FFC}, {0x00102000, -1}, {0x1000, -1}, {0x000FFFFC, -1}};
+    const std::vector<Layout> layouts = {
+        {"LE", BO_LE32, 4, false, true, raw},
+        {"V64", BO_V64, 4, false, true, raw},
+        {"BE", BO_BE32, 4, false, true, raw},
+        {"unknown order", 0, 4, false, true, {{0, -1}, {4, -1}}},
+        {"8-byte words", BO_LE32, 8, false, true, raw},
+        {"no marks", BO_BE32, 4, false, false, {{0, 0}, {8, 8}}},
+        {"ELF", BO_LE32, 4, true, true, elf},
+    };
+    const uint32_t value = 0x12345678;
+    for (const Layout& l : layouts) {
+        if (l.elf) {
+            Mode(768);
+            ASSERT_TRUE(OpenImage(Image, dir.write("a.elf", Ps2Elf()), 0));
+        } else {
+            Mode(769);
+            Image.ELFData.assign(12, 0x5A);
+            Image.ELFSize = 10;
+        }
+        Settings.CurrentMode.ByteOrder = l.order;
+        Settings.CurrentMode.WordSize = l.wordSize;
+        MakeEditMarks(Image);
+        if (!l.marks) Image.ModData.clear();
+        Image.eModified = 0;
+        for (const At& at : l.at) {
+            const std::string where = std::string(l.name) + " at " + std::to_string(at.position);
+            Bytes expected = Image.ELFData;
+            if (at.offset >= 0) std::copy_n(kBytes.at(l.order).begin(), 4, expected.begin() + at.offset);
+
+            ImageState committed = Image;
+            EXPECT_EQ(CommitWord(committed, at.position, value), at.offset >= 0) << where;
+            EXPECT_EQ(committed.ELFData, expected) << where;
+            EXPECT_EQ(committed.eModified, 1) << where; // set for every commit, stored or not
+            size_t bits = 0;
+            for (uint8_t b : committed.ModData)
+                bits += size_t(__builtin_popcount(b));
+            EXPECT_EQ(bits, at.offset >= 0 && l.marks ? 1u : 0u) << where;
+            if (at.offset >= 0 && l.marks) {
+                EXPECT_TRUE(IsMarked(committed, uint32_t(at.offset))) << where;
+            }
+
+            ImageState batched = Image;
+            const WordWrite marked{at.position, value, true};
+            ImageWords(batched).Put(&marked, 1);
+            EXPECT_EQ(batched.ELFData, committed.ELFData) << where;
+            EXPECT_EQ(batched.ModData, committed.ModData) << where;
+            EXPECT_EQ(batched.eModified, 0) << where; // the history sets it for a whole step
+            const WordWrite cleared{at.position, value, false};
+            ImageWords(batched).Put(&cleared, 1);
+            EXPECT_EQ(batched.ModData, Image.ModData) << where;
+        }
+    }
 }

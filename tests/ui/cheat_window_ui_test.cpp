@@ -8,10 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QScreen>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include "QtTestEnv.h"
 #include "core/ImageState.h"
@@ -56,8 +55,7 @@ TEST_F(CheatWindowUi, StepsFromTheKeyboardToAResult) {
     ASSERT_TRUE(w);
     host.OpenCheatWindow(links);
     EXPECT_EQ(host.cheatWindow(), w); // one window, raised again
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(qttest::Activate(w));
     w->addOpenImage();
     w->valueBox()->setFocus();
     w->valueBox()->setText("3");
@@ -80,11 +78,15 @@ TEST_F(CheatWindowUi, StepsFromTheKeyboardToAResult) {
     EXPECT_EQ(refs, std::vector<uint32_t>{0x100});
     // A refused step (another size) changes nothing.
     w->addFiles({dir.write("short.bin", fixtures::Bytes(16, 0))});
-    QTimer::singleShot(0, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    QString refusal;
+    qttest::WhenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        refusal = box->text();
     });
     w->runStep(false);
     w->wait();
+    EXPECT_TRUE(refusal.startsWith("The snapshot is 16 bytes")) << refusal.toStdString();
     EXPECT_EQ(w->countLabel()->text(), "1 candidate");
     w->undoStep();
     EXPECT_EQ(w->countLabel()->text(), "1024 candidates");
@@ -96,8 +98,8 @@ TEST_F(CheatWindowUi, OpensWhereItWasClosed) {
     CheatSearchWindow* w = host.cheatWindow();
     ASSERT_TRUE(w);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    QRect want(avail.topLeft() + QPoint(30, 40), QSize(600, 450).expandedTo(w->minimumSizeHint()));
+    const QRect want = qttest::PlaceFor(w, {30, 40}, {600, 450});
+    if (want.isEmpty()) GTEST_SKIP() << "with this font the window is larger than the screen";
     w->setGeometry(want);
     ASSERT_TRUE(qttest::WaitFor([&] { return w->geometry() == want; }));
     w->close();

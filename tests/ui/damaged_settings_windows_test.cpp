@@ -89,9 +89,14 @@ const Case kCases[] = {
     {"4096 bytes", [](Bytes& b) { b.resize(4096, 0xA5); }},
 };
 
+// Wholly on a screen; a window as large as the screen (a large font makes it so on a small one)
+// at least from its corner on, so that its title bar can be reached.
 bool OnAScreen(const QRect& r) {
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->availableGeometry().contains(r)) return true;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect a = s->availableGeometry();
+        if (a.contains(r)) return true;
+        if ((r.width() >= a.width() || r.height() >= a.height()) && a.contains(r.topLeft())) return true;
+    }
     return false;
 }
 

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "app/About.h"
@@ -26,7 +25,6 @@
 #include "ui/HexEditBox.h"
 #include "ui/NewFileDialog.h"
 #include "ui/UserModeDialog.h"
-#include <QPushButton>
 
 using qttest::WhenModal;
 
@@ -204,7 +202,7 @@ TEST_F(ModalDialogs, AboutShowsItsTextAndClosesWithZero) {
     }
 }
 
-TEST(HexEditBox, TypingAndPasting) {
+TEST(HexEditBox, TypingAndLimits) {
     HexEditBox box;
     box.setLimit(8);
     QTest::keyClicks(&box, "12abxg;Ef99");
@@ -213,41 +211,6 @@ TEST(HexEditBox, TypingAndPasting) {
     QTest::keyClick(&box, Qt::Key_Backspace);
     EXPECT_EQ(box.text(), "");
 
-    box.setText("C0DE");
-    box.end(false);
-    QGuiApplication::clipboard()->setText("xyz");
-    box.pasteChecked();
-    EXPECT_EQ(box.text(), "C0DE");
-    QGuiApplication::clipboard()->setText("12345");
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box.text(), "C0DE1234"); // cut to the room left, as a limited box does
-    QGuiApplication::clipboard()->setText("80012340 080048D0  J 00012340");
-    box.clear();
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box.text(), "80012340"); // a copied listing line gives its address
-    box.setText("C0DE");
-    box.end(false);
-    QGuiApplication::clipboard()->setText("beef");
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box.text(), "C0DEbeef");
-
-    // The context menu's Paste follows the same rule.
-    box.setText("12");
-    box.end(false);
-    QGuiApplication::clipboard()->setText("x");
-    bool pasted = false;
-    QTimer::singleShot(10, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* a : menu->actions())
-                if (a->text() == "&Paste") a->trigger(), pasted = true;
-            menu->close();
-        }
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(&box, &menuEvent);
-    EXPECT_TRUE(pasted);
-    EXPECT_EQ(box.text(), "12");
-
     // A 4-character box: only the length is enforced while typing, and a shorter limit keeps the text.
     box.setText("12345");
     box.setLimit(4);
@@ -255,6 +218,45 @@ TEST(HexEditBox, TypingAndPasting) {
     box.clear();
     QTest::keyClicks(&box, "12345");
     EXPECT_EQ(box.text(), "1234");
+}
+
+// The box pastes from the system clipboard itself, as every edit box does.
+TEST(HexEditBox, PastingKeepsTheHexRule) {
+    if (!qttest::PutOnClipboard("xyz")) GTEST_SKIP() << "no system clipboard on this platform";
+    HexEditBox box;
+    box.setLimit(8);
+    box.setText("C0DE");
+    box.end(false);
+    box.pasteChecked();
+    EXPECT_EQ(box.text(), "C0DE");
+    ASSERT_TRUE(qttest::PutOnClipboard("12345"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), "C0DE1234"); // cut to the room left, as a limited box does
+    ASSERT_TRUE(qttest::PutOnClipboard("80012340 080048D0  J 00012340"));
+    box.clear();
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), "80012340"); // a copied listing line gives its address
+    box.setText("C0DE");
+    box.end(false);
+    ASSERT_TRUE(qttest::PutOnClipboard("beef"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), "C0DEbeef");
+
+    // The context menu's Paste follows the same rule.
+    box.setText("12");
+    box.end(false);
+    ASSERT_TRUE(qttest::PutOnClipboard("x"));
+    bool pasted = false;
+    qttest::WhenPopup([&](QWidget* w) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == "&Paste" && a->isEnabled()) a->trigger(), pasted = true;
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&box, &menuEvent);
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(box.text(), "12");
 }
 
 } // namespace

@@ -154,8 +154,7 @@ TEST_F(SearchWindowUi, SixteenBitLimitAndMessage) {
 TEST_F(SearchWindowUi, MainWindowShortcutsWorkFromTheSearchWindow) {
     SearchWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(qttest::Activate(w));
     for (QWidget* target : {static_cast<QWidget*>(w->valueBox()), static_cast<QWidget*>(w->resultsList()),
                             static_cast<QWidget*>(w->kindList())}) {
         target->setFocus();
@@ -168,8 +167,9 @@ TEST_F(SearchWindowUi, MainWindowShortcutsWorkFromTheSearchWindow) {
 TEST_F(SearchWindowUi, PlacementIsKeptAcrossCloseAndRestart) {
     SearchWindow* w = Open();
     ASSERT_NE(w, nullptr);
-    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    QRect want(avail.left() + 40, avail.top() + 50, 420, 330);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect want = qttest::PlaceFor(w, {40, 50}, {420, 330});
+    if (want.isEmpty()) GTEST_SKIP() << "with this font the window is larger than the screen";
     w->setGeometry(want);
     qttest::WaitFor([&] {
         QRect l = w->resultsList()->geometry();
@@ -217,7 +217,7 @@ TEST_F(SearchWindowUi, EscapeAndCtrlWClose) {
         SearchWindow* w = Open();
         ASSERT_NE(w, nullptr);
         QPointer<SearchWindow> alive(w);
-        w->activateWindow();
+        ASSERT_TRUE(qttest::Activate(w)); // a window's shortcut needs it active
         w->valueBox()->setFocus();
         QTest::keySequence(w->valueBox(), key);
         EXPECT_TRUE(qttest::WaitFor([&] { return !alive || !alive->isVisible(); }))

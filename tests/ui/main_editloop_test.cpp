@@ -14,11 +14,11 @@
 #include "ui/PageList.h"
 #include "ui/QtHost.h"
 
+#include "QtTestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,9 +27,13 @@
 
 namespace {
 
+// Qt's windows with the open prompt answered and the clipboard kept here, so that the commands'
+// clipboard is the same on every platform.
 struct OpeningHost : QtHost {
     using QtHost::QtHost;
-    std::string open;
+    std::string open, clipboard;
+    void SetClipboardText(const std::string& text) override { clipboard = text; }
+    std::string ClipboardText() override { return clipboard; }
     bool PromptOpen(std::string& path, uint32_t& readOnly) override {
         if (open.empty()) return false;
         path = open;
@@ -53,6 +57,7 @@ class EditLoopWindowTest : public ::testing::Test {
         w->resize(700, 400);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(qttest::Activate(w.get())); // the keys and their shortcuts go to the active window
         std::vector<uint32_t> words(256);
         for (uint32_t i = 0; i < words.size(); ++i)
             words[i] = 0x1000 + i;
@@ -130,27 +135,29 @@ TEST_F(EditLoopWindowTest, ContextMenuClipboardAndUndo) {
               (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
 
     PageList* list = w->list();
+    const int last = list->model()->rowCount() - 1; // as many rows as the font lets the list show
+    ASSERT_GE(last, 4);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, RowCentre(3));
     w->action(MNU_COPYWORDS)->trigger();
-    if (QGuiApplication::clipboard()->text() != "00001002\n00001003\n")
-        GTEST_SKIP() << "no clipboard on this platform";
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(6));
+    EXPECT_EQ(host->clipboard, "00001002\r\n00001003\r\n");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(last));
     w->action(MNU_PASTE)->trigger();
-    EXPECT_EQ(ImageWord(w->editor().Image, 24), 0x1002u);
-    EXPECT_EQ(ImageWord(w->editor().Image, 28), 0x1003u);
+    const uint32_t at = 4 * uint32_t(last);
+    EXPECT_EQ(ImageWord(w->editor().Image, at), 0x1002u);
+    EXPECT_EQ(ImageWord(w->editor().Image, at + 4), 0x1003u);
     EXPECT_EQ(w->statusPart(0)->text(), "Modified");
     EXPECT_TRUE(w->action(MNU_UNDO)->isEnabled());
     w->action(MNU_UNDO)->trigger();
-    EXPECT_EQ(ImageWord(w->editor().Image, 24), 0x1006u);
+    EXPECT_EQ(ImageWord(w->editor().Image, at), 0x1000u + uint32_t(last));
     EXPECT_EQ(w->editor().Image.eModified, 0u);
     EXPECT_FALSE(w->action(MNU_UNDO)->isEnabled());
 }
 
 // In the edit box the clipboard keys are the box's own, not the list's block commands.
 TEST_F(EditLoopWindowTest, ClipboardKeysInTheEditBoxStayInTheBox) {
-    QGuiApplication::clipboard()->setText("nop");
-    if (QGuiApplication::clipboard()->text() != "nop") GTEST_SKIP() << "no clipboard on this platform";
+    // The box pastes from the system clipboard itself, as every edit box does.
+    if (!qttest::PutOnClipboard("nop")) GTEST_SKIP() << "no system clipboard on this platform";
     QPoint cell = w->list()->visualRect(w->list()->model()->index(2, 2)).center();
     QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(w->list()->viewport(), Qt::LeftButton, {}, cell);

@@ -45,7 +45,7 @@ class KeysAndMouse : public ::testing::Test {
         w = std::make_unique<MainWindow>(&host);
         w->ShowAtSavedPlace();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->activateWindow();
+        ASSERT_TRUE(qttest::Activate(w.get())); // the keys go to the active window
     }
     void TearDown() override {
         w->close();

@@ -11,6 +11,8 @@
 #include "ui/MainWindow.h"
 #include "ui/PageList.h"
 
+#include "QtTestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,6 +31,16 @@ std::vector<uint32_t> SampleCode() {
         0x27BDFFF0, 0x7FBF0000, 0x3C040030, 0x0C040080, 0x248445B0, 0x7BBF0000, 0x03E00008, 0x27BD0010,
     };
 }
+
+// Notes when `w` is painted.
+struct PaintSeen : QObject {
+    bool seen = false;
+    explicit PaintSeen(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) seen = true;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -70,7 +82,12 @@ TEST(Screenshot, EditorWithEditedRows) {
     edit(19, 2, "addiu v0, zero, 1"); // the delay slot: always succeed
     QTest::keyClick(w.editBox(), Qt::Key_Escape);
     w.list()->selectRow(5);
-    QTest::qWait(500);
+    // Drawn once more after the last change, and on the X server, before it is grabbed.
+    PaintSeen painted(w.list()->viewport());
+    w.list()->viewport()->update();
+    ASSERT_TRUE(qttest::WaitFor([&] { return painted.seen; }));
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
 
     QProcess grab;
     QRect g = w.frameGeometry();

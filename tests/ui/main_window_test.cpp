@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 using qttest::WhenModal;
 
@@ -244,7 +246,7 @@ TEST_F(MainWindowTest, GoToByItsShortcut) {
     w.ShowAtSavedPlace();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(OpenPath(ed, path, 0));
-    w.activateWindow();
+    ASSERT_TRUE(qttest::Activate(&w)); // a window's shortcut needs it active
     w.list()->setFocus();
     QTest::keyClick(w.list(), Qt::Key_G, Qt::ControlModifier);
     ASSERT_TRUE(w.editBox()->isVisible());
@@ -332,10 +334,25 @@ TEST_F(MainWindowTest, DamagedPlacementStaysOnScreen) {
     w.close();
 }
 
+// A face of this machine whose letters all have one advance, if it has one; the test's own look at
+// the metrics, not the code's.
+std::optional<QString> FixedPitchFace() {
+    for (const QString& family : QFontDatabase::families()) {
+        QFontMetrics m{QFont(family)};
+        const int i = m.horizontalAdvance(QLatin1Char('i'));
+        if (i > 0 && m.horizontalAdvance(QLatin1Char('W')) == i &&
+            m.horizontalAdvance(QLatin1Char('.')) == i && m.horizontalAdvance(QLatin1Char('m')) == i)
+            return family;
+    }
+    return std::nullopt;
+}
+
 TEST(QtConvert, FontsAndColours) {
     if (!QApplication::instance()) GTEST_SKIP();
-    // Whatever monospace face this machine has.
-    QByteArray mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toLatin1().left(31);
+    if (QFontDatabase::families().isEmpty()) GTEST_SKIP() << "no fonts on this machine";
+    // Whatever monospace face this machine has; failing one, any face it has.
+    const std::optional<QString> fixedFace = FixedPitchFace();
+    QByteArray mono = fixedFace.value_or(QFontDatabase::families().value(0)).toLatin1().left(31);
     LogFont lf;
     std::memcpy(lf.lfFaceName.data(), mono.constData(), size_t(mono.size()));
     lf.lfHeight = -15;
@@ -352,17 +369,20 @@ TEST(QtConvert, FontsAndColours) {
     EXPECT_EQ(back.FaceName(), mono.toStdString());
     EXPECT_EQ(back.lfHeight, -15);
     EXPECT_EQ(back.lfWeight, 700);
-    EXPECT_EQ(back.lfPitchAndFamily, 0x31);
+    EXPECT_EQ(back.lfPitchAndFamily, fixedFace ? 0x31 : 0x02); // the face's own pitch, whatever was asked
     if (QFontDatabase::families().contains(QStringLiteral("DejaVu Sans"))) {
         EXPECT_FALSE(IsFixedPitch(QFont(QStringLiteral("DejaVu Sans"))));
     }
 
-    LogFont damaged; // the default "Terminal" is missing here: a fixed-pitch font instead
+    // The default "Terminal" is missing here: a fixed-pitch font instead, where the machine has one.
+    LogFont damaged;
     std::memcpy(damaged.lfFaceName.data(), "Terminal", 8);
     damaged.lfHeight = INT32_MIN;
     damaged.lfWeight = -5;
     QFont g = LogFontToQFont(damaged);
-    EXPECT_TRUE(IsFixedPitch(g));
+    if (fixedFace) {
+        EXPECT_TRUE(IsFixedPitch(g)) << g.family().toStdString();
+    }
     EXPECT_GT(QFontInfo(g).pixelSize(), 0);
 
     EXPECT_EQ(ColorRefToQColor(0x00E1C0A0), QColor(0xA0, 0xC0, 0xE1));
