@@ -13,6 +13,9 @@ using namespace liveio;
 
 namespace {
 
+// No answer this program asks for comes near this; a peer that sends more is not a GDB stub.
+constexpr size_t kMaxPacket = 1u << 20;
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -167,14 +170,17 @@ class GdbSource final : public LiveSource {
     }
 
     // The next $...#CS packet, acknowledgements and anything outside a packet skipped. `good` says
-    // whether its checksum matched; run-length and escaped bytes are expanded.
+    // whether its checksum matched; run-length and escaped bytes are expanded. A peer that keeps
+    // sending without ever finishing a packet is stopped by the deadline and by a bound on bytes.
     bool ReadPacket(std::string& out, bool& good, Clock::time_point deadline, std::string& error) {
         std::string raw;
         int state = 0; // 0 before '$', 1 data, 2 and 3 the checksum digits
         uint8_t sum = 0;
         int cs = 0;
-        for (;;) {
+        for (size_t seen = 0;; ++seen) {
+            if (seen > 2 * kMaxPacket) return Fail(error, "the target's reply has no end");
             if (pos_ == buf_.size()) {
+                if (seen > 0 && Clock::now() >= deadline) return Broken(Io::Timeout, error);
                 buf_.resize(16384);
                 size_t got = 0;
                 Io r = RecvSome(fd_, buf_.data(), buf_.size(), deadline, got);
@@ -195,7 +201,7 @@ class GdbSource final : public LiveSource {
                 else {
                     raw += c;
                     sum = uint8_t(sum + uint8_t(c));
-                    if (raw.size() > (1u << 20)) return Fail(error, "the target's reply has no end");
+                    if (raw.size() > kMaxPacket) return Fail(error, "the target's reply has no end");
                 }
             } else {
                 int h = HexDigit(c);
@@ -216,6 +222,7 @@ class GdbSource final : public LiveSource {
             } else {
                 out += c;
             }
+            if (out.size() > kMaxPacket) return Fail(error, "the target's reply has no end");
         }
         return true;
     }

@@ -31,7 +31,9 @@ static Io Wait(int fd, short events, Clock::time_point deadline) {
 
 Io SendAll(int fd, const void* data, size_t n, Clock::time_point deadline) {
     const char* p = static_cast<const char*>(data);
-    while (n > 0) {
+    for (bool first = true; n > 0; first = false) {
+        // A peer that takes a trickle at a time must not hold the exchange past its deadline.
+        if (!first && Clock::now() >= deadline) return Io::Timeout;
         ssize_t w = send(fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (w > 0) {
             p += w;
@@ -70,6 +72,8 @@ Io RecvAll(int fd, void* out, size_t n, Clock::time_point deadline, size_t& got)
     got = 0;
     char* p = static_cast<char*>(out);
     while (got < n) {
+        // Nor one that sends a trickle at a time.
+        if (got > 0 && Clock::now() >= deadline) return Io::Timeout;
         size_t k;
         Io r = RecvSome(fd, p + got, n - got, deadline, k);
         if (r != Io::Ok) return r;

@@ -11,7 +11,8 @@ using Clock = std::chrono::steady_clock;
 
 enum class Io { Ok, Closed, Timeout, Error };
 
-// All n bytes, or why not. `got` says how many arrived before a Closed or a Timeout.
+// All n bytes by the deadline, however the peer paces them, or why not. `got` says how many arrived
+// before a Closed or a Timeout.
 Io SendAll(int fd, const void* data, size_t n, Clock::time_point deadline);
 Io RecvAll(int fd, void* out, size_t n, Clock::time_point deadline, size_t& got);
 // Whatever is there (at least one byte), waiting until the deadline.

@@ -168,24 +168,26 @@ class PineSource final : public LiveSource {
         size_t got = 0;
         r = RecvAll(fd_, head, 5, deadline, got);
         if (r != Io::Ok) return Broken(r, got, 5, error);
+        // The header alone tells a reply that cannot be right: judge it before waiting for its body.
         const uint32_t total = Get32(head);
         if (total < 5 || total >= kMaxReply)
             return Fail(error, "PCSX2 sent a reply of impossible length " + std::to_string(total));
-        results.resize(total - 5);
+        const size_t body = total - 5;
+        // The failure reply carries nothing else; writes done before the failing command stay done.
+        if (head[4] == 0xFF && body != 0) return Fail(error, "PCSX2 sent a failure reply with a body");
+        if (head[4] != 0 && head[4] != 0xFF)
+            return Fail(error, "PCSX2 sent an unknown result byte " + Hex8(head[4]).substr(6));
+        if (head[4] == 0 && expect != SIZE_MAX && body != expect)
+            return Fail(error, std::string("PCSX2's reply is too ") + (body < expect ? "short" : "long") +
+                                   ": " + std::to_string(body) + " bytes of results, " +
+                                   std::to_string(expect) + " asked for");
+        results.resize(body);
         r = RecvAll(fd_, results.data(), results.size(), deadline, got);
         if (r != Io::Ok) return Broken(r, 5 + got, total, error);
         if (head[4] == 0xFF) {
-            // The failure reply carries nothing else; writes done before the failing command stay done.
-            if (total != 5) return Fail(error, "PCSX2 sent a failure reply with a body");
             error = "PCSX2 refused the request (failure reply)";
             return false;
         }
-        if (head[4] != 0) return Fail(error, "PCSX2 sent an unknown result byte " + Hex8(head[4]).substr(6));
-        if (expect != SIZE_MAX && results.size() != expect)
-            return Fail(error, std::string("PCSX2's reply is too ") +
-                                   (results.size() < expect ? "short" : "long") + ": " +
-                                   std::to_string(results.size()) + " bytes of results, " +
-                                   std::to_string(expect) + " asked for");
         return true;
     }
 

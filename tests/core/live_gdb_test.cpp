@@ -5,6 +5,7 @@
 #include "core/LiveSource.h"
 #include "core/WordAccess.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PineServer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 
 extern char** environ;
 
+using fixtures::StreamPeer;
 using fixtures::TempDir;
 
 namespace {
@@ -252,6 +254,78 @@ TEST(GdbLive, FaultsAreErrorsOfTheirStep) {
                 << c.what;
         }
     }
+}
+
+// The smallest damaged replies to one m request, in no-ack mode (nothing asks again), from a stub
+// whose greeting was good; and peers that send forever without finishing a packet.
+TEST(GdbStream, DamagedRepliesAreErrorsAndEndlessOnesStop) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool closes;
+        std::string forever; // then sent again and again
+        int pauseMs, timeoutMs;
+        const char* says;
+        bool lost, refused;
+    };
+    const std::string longRun = ScriptedStub::Packet("0" + [] {
+        std::string r;
+        for (int i = 0; i < 11000; ++i)
+            r += "*~"; // each 97 more: past a MiB once expanded
+        return r;
+    }());
+    const Case cases[] = {
+        {"no checksum, then the end", "$78563412", true, "", 0, 1000, "closed the connection", true, false},
+        {"half a checksum, then the end", "$78563412#3", true, "", 0, 1000, "closed the connection", true, false},
+        {"a wrong checksum", "$78563412#00", false, "", 0, 1000, "bad checksum", false, false},
+        {"an error reply", ScriptedStub::Packet("E01"), false, "", 0, 1000, "the target refused (E01)", false,
+         true},
+        {"an error reply with text", ScriptedStub::Packet("E.no such memory"), false, "", 0, 1000,
+         "the target refused (E.no such memory)", false, true},
+        {"a run past what was asked", ScriptedStub::Packet("0*~"), false, "", 0, 1000, "reply too long", true, false},
+        {"a run with nothing to repeat", ScriptedStub::Packet("*!785634"), false, "", 0, 1000,
+         "not hex digits", true, false},
+        {"a run past any answer", longRun, false, "", 0, 1000, "has no end", true, false},
+        {"data that never ends", "$", false, std::string(65536, '0'), 0, 60000, "has no end", true, false},
+        {"noise that never becomes a packet", "", false, std::string(65536, '+'), 0, 60000, "has no end", true,
+         false},
+        {"noise trickling in", "", false, "+", 5, 200, "did not answer within 200 ms", true, false},
+    };
+    for (const Case& c : cases) {
+        StreamPeer peer;
+        peer.Send(ScriptedStub::Packet("PacketSize=4000;QStartNoAckMode+") + ScriptedStub::Packet("OK") +
+                  ScriptedStub::Packet("S05"));
+        LiveOptions opt;
+        opt.timeoutMs = c.timeoutMs;
+        std::string error;
+        auto live = OpenGdbStream(peer.Client(), "test", kPs2RamMode, opt, error);
+        ASSERT_TRUE(live) << error;
+        peer.Send(c.reply);
+        if (c.closes) peer.Close();
+        if (!c.forever.empty()) peer.KeepSending(c.forever, c.pauseMs);
+        uint8_t b[4];
+        EXPECT_FALSE(live->Read(0x100, b, 4, error)) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(live->Alive(), !c.lost) << c.what;
+        EXPECT_EQ(live->LastReadRefused(), c.refused) << c.what;
+        peer.Close(); // the detach meets the end of the stream
+    }
+}
+
+TEST(GdbStream, AnErrorReplyToAWriteFailsOnlyThatWrite) {
+    StreamPeer peer;
+    peer.Send(ScriptedStub::Packet("PacketSize=4000;QStartNoAckMode+") + ScriptedStub::Packet("OK") +
+              ScriptedStub::Packet("S05") + ScriptedStub::Packet("E0E") + ScriptedStub::Packet("OK") +
+              ScriptedStub::Packet("01020304"));
+    std::string error;
+    auto live = OpenGdbStream(peer.Client(), "test", kPs2RamMode, {}, error);
+    ASSERT_TRUE(live) << error;
+    const uint8_t w[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(live->Write(0x100, w, 4, error));
+    EXPECT_EQ(error, "writing 00000100-00000103: the target refused (E0E)");
+    EXPECT_TRUE(live->Alive());
+    EXPECT_TRUE(live->Write(0x100, w, 4, error)) << error;
+    peer.Close();
 }
 
 TEST(GdbLive, WritesGoAsMPacketsInsideTheModesRam) {

@@ -14,6 +14,7 @@
 
 using fixtures::Bytes;
 using fixtures::PineServer;
+using fixtures::StreamPeer;
 using fixtures::TempDir;
 
 namespace {
@@ -234,6 +235,48 @@ TEST_F(PineFixture, ASilentEmulatorTimesOut) {
     EXPECT_FALSE(src->Read(0, b, 4, error));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     EXPECT_NE(error.find("did not answer within 100 ms"), std::string::npos) << error;
+}
+
+// The smallest replies that break an exchange, each to one Read32 (4 bytes of results asked). The
+// header alone condemns most of them: none may wait for a body that is not coming.
+TEST(PineStream, DamagedRepliesFailAtOnce) {
+    struct Case {
+        const char* what;
+        Bytes reply;
+        bool closes;
+        const char* says;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"a good reply", {9, 0, 0, 0, 0, 1, 2, 3, 4}, false, "", false},
+        {"the failure reply", {5, 0, 0, 0, 0xFF}, false, "refused the request (failure reply)", false},
+        {"a length past the limit", {0xFF, 0xFF, 0xFF, 0x7F, 0}, false, "impossible length 2147483647", true},
+        {"a length inside the header", {4, 0, 0, 0, 0}, false, "impossible length 4", true},
+        {"more results declared than asked", {0x0D, 0, 0, 0, 0}, false, "too long: 8 bytes of results, 4 asked",
+         true},
+        {"fewer results declared than asked", {7, 0, 0, 0, 0}, false, "too short: 2 bytes", true},
+        {"a failure reply declaring a body", {6, 0, 0, 0, 0xFF}, false, "failure reply with a body", true},
+        {"an unknown result byte", {9, 0, 0, 0, 1}, false, "unknown result byte 01", true},
+        {"the socket closing mid-header", {9, 0}, true, "mid-reply (2 of 5 bytes)", true},
+        {"the socket closing mid-body", {9, 0, 0, 0, 0, 1, 2}, true, "mid-reply (7 of 9 bytes)", true},
+    };
+    for (const Case& c : cases) {
+        StreamPeer peer;
+        LiveOptions opt;
+        opt.timeoutMs = 20000; // a step waiting for the body would sit here, then fail
+        auto src = OpenPineStream(peer.Client(), "test", opt);
+        peer.Send(std::string(c.reply.begin(), c.reply.end()));
+        if (c.closes) peer.Close();
+        uint8_t b[4] = {};
+        std::string error;
+        const bool ok = src->Read(0, b, 4, error);
+        EXPECT_EQ(ok, *c.says == 0) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(src->Alive(), !c.lost) << c.what;
+        if (ok) {
+            EXPECT_EQ(Bytes(b, b + 4), (Bytes{1, 2, 3, 4}));
+        }
+    }
 }
 
 TEST(Pine, NoSocketSaysWhatToTurnOn) {
