@@ -53,11 +53,16 @@ class ShmSource final : public LiveSource {
 
   private:
     // The mapping outlives the emulator, so ask whether the emulator and its object are still there.
+    // Touching a page of the mapping past the object's end raises SIGBUS, so a shrunk object is
+    // left alone (this narrows the window to the copy itself; nothing cheap closes it).
     bool Present(std::string& error) {
         struct stat st;
         const std::string path = "/dev/shm/duckstation_" + pid_;
         if (stat(path.c_str(), &st) != 0 || st.st_dev != dev_ || st.st_ino != ino_)
             return Fail(error, "DuckStation's shared memory " + path + " is gone: the emulator closed");
+        if (uint64_t(st.st_size) < RamSize())
+            return Fail(error, "DuckStation's shared memory " + path + " shrank to " + std::to_string(st.st_size) +
+                                   " bytes, less than the PS1 RAM");
         if (kill(pid_t(std::stol(pid_)), 0) != 0 && errno == ESRCH)
             return Fail(error, "DuckStation (pid " + pid_ + ") is no longer running");
         return true;

@@ -84,6 +84,21 @@ TEST(DuckStationLive, ReadsAndWritesTheExportedRam) {
     EXPECT_FALSE(live.Source()->Alive());
 }
 
+TEST(DuckStationLive, AShrunkObjectIsNotTouched) {
+    FakeDuckStation emu;
+    ASSERT_NE(emu.ram, nullptr);
+    std::string error;
+    auto src = OpenDuckStation(std::to_string(getpid()), {}, error);
+    ASSERT_TRUE(src) << error;
+    // The mapped pages past the object's new end would raise SIGBUS.
+    ASSERT_EQ(ftruncate(emu.fd, 0x1000), 0);
+    uint8_t b[4];
+    EXPECT_FALSE(src->Read(0x100000, b, 4, error));
+    EXPECT_NE(error.find("shrank to 4096 bytes"), std::string::npos) << error;
+    EXPECT_FALSE(src->Write(0x100000, b, 4, error));
+    EXPECT_FALSE(src->Alive());
+}
+
 TEST(DuckStationLive, NoObjectSaysWhatToTurnOn) {
     std::string error;
     EXPECT_FALSE(OpenDuckStation("999999999", {}, error));
