@@ -16,17 +16,9 @@ bool HasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 bool KeyOk(std::string_view k) {
-    return !k.empty() && !HasControl(k) && k.find('=') == std::string_view::npos && !IsBlank(k.front()) &&
-           !IsBlank(k.back());
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    return TrimChars(s, " \t");
+    return !k.empty() && !HasControl(k) && k.find('=') == std::string_view::npos && !IsSpaceOrTab(k.front()) &&
+           !IsSpaceOrTab(k.back());
 }
 
 std::string RecentKey(size_t i) {
@@ -102,7 +94,7 @@ std::optional<std::string> Prefs::Get(std::string_view key) const {
 
 bool Prefs::Set(std::string_view key, std::string_view value) {
     if (!KeyOk(key) || HasControl(value) ||
-        (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()))))
+        (!value.empty() && (IsSpaceOrTab(value.front()) || IsSpaceOrTab(value.back()))))
         return false;
     for (auto& e : entries_)
         if (e.first == key) {
@@ -137,7 +129,7 @@ void RecentFiles::Store(Prefs& prefs) const {
 
 void RecentFiles::Add(const std::string& path) {
     // A name the file cannot hold on one line is not listed.
-    if (path.empty() || HasControl(path) || IsBlank(path.front()) || IsBlank(path.back())) return;
+    if (path.empty() || HasControl(path) || IsSpaceOrTab(path.front()) || IsSpaceOrTab(path.back())) return;
     Remove(path);
     files_.insert(files_.begin(), path);
     if (files_.size() > kMax) files_.resize(kMax);

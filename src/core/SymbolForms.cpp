@@ -10,28 +10,11 @@
 
 namespace {
 
-inline bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 size_t FirstBlank(std::string_view s) {
     size_t n = 0;
-    while (n < s.size() && !IsBlank(s[n]))
+    while (n < s.size() && !IsSpaceOrTab(s[n]))
         ++n;
     return n;
-}
-
-std::string_view Trim(std::string_view s) {
-    return TrimChars(s, " \t");
-}
-
-std::string Quoted(std::string_view s) {
-    // Keep messages about binary junk readable and short.
-    std::string q = "\"";
-    for (char c : s.substr(0, 40))
-        q += (uint8_t(c) < 0x20 || c == 0x7F) ? '?' : c;
-    if (s.size() > 40) q += "...";
-    return q + "\"";
 }
 
 bool StartsWith(std::string_view s, std::string_view p) {
@@ -42,7 +25,7 @@ bool StartsWith(std::string_view s, std::string_view p) {
 std::string_view Token(std::string_view& s) {
     const size_t n = FirstBlank(s);
     std::string_view t = s.substr(0, n);
-    s = Trim(s.substr(n));
+    s = TrimBlanks(s.substr(n));
     return t;
 }
 
@@ -136,21 +119,21 @@ enum class Reader { Native, AddressFirst, Assign, Ghidra, Pj64 };
 // NAME = VALUE; with an optional // comment holding splat's attributes or a /* */ comment.
 std::string ReadAssign(std::string_view line, Line& out) {
     const size_t eq = line.find('=');
-    std::string_view name = Trim(line.substr(0, eq)), rest = line.substr(eq + 1), value, tail;
+    std::string_view name = TrimBlanks(line.substr(0, eq)), rest = line.substr(eq + 1), value, tail;
     if (size_t semi = rest.find(';'); semi != std::string_view::npos) {
-        value = Trim(rest.substr(0, semi));
-        tail = Trim(rest.substr(semi + 1));
+        value = TrimBlanks(rest.substr(0, semi));
+        tail = TrimBlanks(rest.substr(semi + 1));
     } else {
         const size_t c = std::min(rest.find("//"), rest.find("/*"));
-        value = Trim(rest.substr(0, c));
-        tail = c == std::string_view::npos ? std::string_view() : Trim(rest.substr(c));
+        value = TrimBlanks(rest.substr(0, c));
+        tail = c == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(c));
     }
     std::string_view attributes;
     while (!tail.empty()) {
         if (StartsWith(tail, "/*")) {
             const size_t close = tail.find("*/", 2);
             if (close == std::string_view::npos) return "unclosed \"/*\" comment";
-            tail = Trim(tail.substr(close + 2));
+            tail = TrimBlanks(tail.substr(close + 2));
         } else if (StartsWith(tail, "//")) {
             attributes = tail.substr(2);
             break;
@@ -166,7 +149,7 @@ std::string ReadAssign(std::string_view line, Line& out) {
 
     bool typed = false;
     out.kind = SymbolKind::Label;
-    for (attributes = Trim(attributes); !attributes.empty();) {
+    for (attributes = TrimBlanks(attributes); !attributes.empty();) {
         std::string_view a = Token(attributes);
         const size_t colon = a.find(':');
         if (colon == std::string_view::npos) continue; // a plain comment word
@@ -195,7 +178,7 @@ std::string ReadAssign(std::string_view line, Line& out) {
 
 // ADDRESS NAME, ADDRESS NAME,SIZE or ADDRESS .dir:SIZE, with an optional // comment.
 std::string ReadAddressFirst(std::string_view line, Line& out) {
-    if (size_t c = line.find("//"); c != std::string_view::npos) line = Trim(line.substr(0, c));
+    if (size_t c = line.find("//"); c != std::string_view::npos) line = TrimBlanks(line.substr(0, c));
     std::string_view addr = Token(line);
     std::string_view name = Token(line);
     if (!ParseHex(addr, out.address)) return "bad address " + Quoted(addr);
@@ -250,11 +233,11 @@ std::string ReadGhidra(std::string_view line, Line& out) {
 std::string ReadPj64(std::string_view line, Line& out) {
     const size_t c1 = line.find(',');
     if (c1 == std::string_view::npos) return "missing type after the address";
-    std::string_view addr = Trim(line.substr(0, c1)), rest = line.substr(c1 + 1);
+    std::string_view addr = TrimBlanks(line.substr(0, c1)), rest = line.substr(c1 + 1);
     const size_t c2 = rest.find(',');
-    std::string_view type = Trim(rest.substr(0, c2));
+    std::string_view type = TrimBlanks(rest.substr(0, c2));
     std::string_view name = c2 == std::string_view::npos ? std::string_view() : rest.substr(c2 + 1);
-    name = Trim(name.substr(0, name.find(','))); // a description may follow
+    name = TrimBlanks(name.substr(0, name.find(','))); // a description may follow
     if (!ParseHex(addr, out.address)) return "bad address " + Quoted(addr);
     if (type == "code") {
         out.kind = SymbolKind::Function;
@@ -352,12 +335,12 @@ SymbolFileReport ReadSymbolText(std::string_view text, SymbolTable& table, Symbo
         std::string_view line = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = Trim(line);
+        line = TrimBlanks(line);
         if (inComment) {
             const size_t close = line.find("*/");
             if (close == std::string_view::npos) continue;
             inComment = false;
-            line = Trim(line.substr(close + 2));
+            line = TrimBlanks(line.substr(close + 2));
         }
         if (StartsWith(line, "/*")) {
             const size_t close = line.find("*/", 2);
@@ -365,7 +348,7 @@ SymbolFileReport ReadSymbolText(std::string_view text, SymbolTable& table, Symbo
                 inComment = true;
                 continue;
             }
-            line = Trim(line.substr(close + 2));
+            line = TrimBlanks(line.substr(close + 2));
         }
         if (line.empty() || line[0] == '#' || line[0] == ';' || StartsWith(line, "//")) continue;
         const bool control = std::any_of(line.begin(), line.end(),

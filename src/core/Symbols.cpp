@@ -12,23 +12,6 @@
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    return TrimChars(s, " \t");
-}
-
-std::string Quoted(std::string_view s) {
-    // Keep messages about binary junk readable and short.
-    std::string q = "\"";
-    for (char c : s.substr(0, 40))
-        q += (uint8_t(c) < 0x20 || c == 0x7F) ? '?' : c;
-    if (s.size() > 40) q += "...";
-    return q + "\"";
-}
-
 uint32_t Rd32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -89,6 +72,7 @@ SymbolTable& SymbolTable::operator=(const SymbolTable& other) {
     reported_ = other.reported_;
     live_ = other.live_;
     finished_ = other.finished_;
+    sized_ = other.sized_;
     for (Symbol& s : syms_)
         s.name = std::string_view(pool_).substr(size_t(s.name.data() - other.pool_.data()), s.name.size());
     for (SymbolClash& c : clashes_)
@@ -150,6 +134,7 @@ void SymbolTable::Clear() {
     reported_ = 0;
     live_ = 0;
     finished_ = true;
+    sized_ = false;
 }
 
 void SymbolTable::Finish() {
@@ -269,6 +254,7 @@ void SymbolTable::Finish() {
         }
         g = e;
     }
+    sized_ = std::any_of(syms_.begin(), syms_.end(), [](const Symbol& s) { return s.size != 0; });
     finished_ = true;
 }
 
@@ -287,6 +273,7 @@ const Symbol* SymbolTable::Nearest(uint32_t address) const {
 }
 
 const Symbol* SymbolTable::Containing(uint32_t address) const {
+    if (!sized_) return nullptr;
     auto it = std::upper_bound(syms_.begin(), syms_.end(), address,
                                [](uint32_t a, const Symbol& s) { return a < s.address; });
     // A few names back at most: labels inside a sized range stand between it and the address.
@@ -390,7 +377,7 @@ std::string SymbolLineError::Describe() const {
 
 bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t& address, std::string& error,
                       std::string* clash) {
-    std::string_view s = Trim(text);
+    std::string_view s = TrimBlanks(text);
     if (s.empty()) {
         error = "No address given.";
         return false;
@@ -398,10 +385,10 @@ bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t&
     auto isOp = [](char c) { return c == '+' || c == '-'; };
     auto token = [&]() {
         size_t n = 0;
-        while (n < s.size() && !isOp(s[n]) && !IsBlank(s[n]))
+        while (n < s.size() && !isOp(s[n]) && !IsSpaceOrTab(s[n]))
             ++n;
         std::string_view t = s.substr(0, n);
-        s = Trim(s.substr(n));
+        s = TrimBlanks(s.substr(n));
         return t;
     };
     auto number = [&](std::string_view t, uint32_t& v) {
@@ -440,7 +427,7 @@ bool ParseAddressExpr(std::string_view text, const SymbolTable* table, uint32_t&
             return false;
         }
         char op = s[0];
-        s = Trim(s.substr(1));
+        s = TrimBlanks(s.substr(1));
         std::string_view t = token();
         if (t.empty()) {
             error = std::string("Missing number after \"") + op + "\".";

@@ -103,6 +103,7 @@ class SymbolTable {
     size_t reported_ = 0; // entries before this were looked at for clashes already
     size_t live_ = 0;
     bool finished_ = true;
+    bool sized_ = false; // some name has a size: only then can Containing find one
 };
 
 // Reads the symbol tables (section type 2) of an ELF32 file held in memory, with the string

@@ -26,10 +26,10 @@ bool Offset(const ImageState& img, uint32_t p, uint32_t& off) {
     return img.HoldsWord(p);
 }
 
-// A step can be a hundred thousand words: the mode and buffers are read once.
-template <uint32_t S0, uint32_t S1, uint32_t S2, uint32_t S3>
+// A step can be a hundred thousand words: the mode and buffers are read once, and the byte
+// order, the ELF mapping and the usual 4-byte mark step are built into the loop.
+template <uint32_t S0, uint32_t S1, uint32_t S2, uint32_t S3, bool Elf, bool Ws4>
 size_t PutAll(ImageState& img, const WordWrite* w, size_t n) {
-    const bool elf = img.mode().FileType == FT_ELF;
     const uint32_t ws = EffectiveWordSize(img.mode());
     uint8_t* data = img.ELFData.data();
     const uint32_t wordEnd = img.WordEnd();
@@ -42,7 +42,7 @@ size_t PutAll(ImageState& img, const WordWrite* w, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         uint32_t off = w[i].position;
         const uint32_t v = w[i].word;
-        if (elf) {
+        if constexpr (Elf) {
             uint32_t mapped;
             if (!MapELF32Address(img, off, mapped)) continue;
             off = mapped;
@@ -52,7 +52,7 @@ size_t PutAll(ImageState& img, const WordWrite* w, size_t n) {
         const uint8_t b[4] = {uint8_t(v >> S0), uint8_t(v >> S1), uint8_t(v >> S2), uint8_t(v >> S3)};
         std::memcpy(data + off, b, 4);
         ++stored;
-        const uint32_t k = ws == 4 ? off >> 2 : off / ws;
+        const uint32_t k = Ws4 ? off >> 2 : off / ws;
         if ((k >> 3) >= markBytes) continue;
         if (k >> 3 != markAt) {
             if (markAt != SIZE_MAX) marks[markAt] = markByte;
@@ -60,10 +60,17 @@ size_t PutAll(ImageState& img, const WordWrite* w, size_t n) {
             markByte = marks[markAt];
         }
         const uint8_t bit = uint8_t(1u << (k & 7));
-        markByte = w[i].mark ? uint8_t(markByte | bit) : uint8_t(markByte & ~bit);
+        markByte = uint8_t((markByte & ~bit) | (w[i].mark ? bit : 0));
     }
     if (markAt != SIZE_MAX) marks[markAt] = markByte;
     return stored;
+}
+
+template <uint32_t S0, uint32_t S1, uint32_t S2, uint32_t S3>
+size_t PutInOrder(ImageState& img, const WordWrite* w, size_t n) {
+    const bool elf = img.mode().FileType == FT_ELF, ws4 = EffectiveWordSize(img.mode()) == 4;
+    if (elf) return ws4 ? PutAll<S0, S1, S2, S3, true, true>(img, w, n) : PutAll<S0, S1, S2, S3, true, false>(img, w, n);
+    return ws4 ? PutAll<S0, S1, S2, S3, false, true>(img, w, n) : PutAll<S0, S1, S2, S3, false, false>(img, w, n);
 }
 
 } // namespace
@@ -90,9 +97,9 @@ size_t StoreWords(ImageState& img, const WordWrite* w, size_t n) {
     auto is = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
         return lane[0] == a && lane[1] == b && lane[2] == c && lane[3] == d;
     };
-    if (is(0, 1, 2, 3)) return PutAll<0, 8, 16, 24>(img, w, n);
-    if (is(3, 2, 1, 0)) return PutAll<24, 16, 8, 0>(img, w, n);
-    if (is(2, 3, 0, 1)) return PutAll<16, 24, 0, 8>(img, w, n);
+    if (is(0, 1, 2, 3)) return PutInOrder<0, 8, 16, 24>(img, w, n);
+    if (is(3, 2, 1, 0)) return PutInOrder<24, 16, 8, 0>(img, w, n);
+    if (is(2, 3, 0, 1)) return PutInOrder<16, 24, 0, 8>(img, w, n);
     return 0;
 }
 

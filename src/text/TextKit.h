@@ -1,4 +1,5 @@
-// The text kit every layer writes and reads with: hexadecimal digits in and out, and trimming.
+// The text kit every layer writes and reads with: hexadecimal digits in and out, trimming and
+// quoting for messages.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -88,4 +89,23 @@ inline std::string_view TrimChars(std::string_view s, std::string_view blanks) {
     const size_t first = s.find_first_not_of(blanks);
     if (first == std::string_view::npos) return s.substr(s.size()); // empty, still pointing into s
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+// The blanks between the fields of a line in the text formats read here.
+inline bool IsSpaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+inline std::string_view TrimBlanks(std::string_view s) {
+    return TrimChars(s, " \t");
+}
+
+// s in double quotes for a message: control characters as '?' and cut after 40 characters, so
+// a message about binary junk stays readable and short.
+inline std::string Quoted(std::string_view s) {
+    std::string q = "\"";
+    for (char c : s.substr(0, 40))
+        q += (uint8_t(c) < 0x20 || c == 0x7F) ? '?' : c;
+    if (s.size() > 40) q += "...";
+    return q + "\"";
 }
