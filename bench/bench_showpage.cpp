@@ -50,16 +50,26 @@ void LoadImage(uint32_t mode) {
     ResetEditor(ed);
 }
 
-void BM_ShowPage60(benchmark::State& state) {
-    Editor& ed = TheEditor();
-    LoadImage(0x301); // PS2 RAM
+// Each iteration builds the page 64 KiB on from the last one, so no two pages in a row share rows;
+// `afterPage` runs on each page built, inside the timing.
+template <class AfterPage>
+void ShowPagesAcross(benchmark::State& state, Editor& ed, AfterPage afterPage) {
     uint32_t at = 0;
     for (auto _ : state) {
         ed.Image.CurrAddy = at;
         ShowPage(ed);
-        benchmark::DoNotOptimize(ed.ListRows.data());
+        afterPage();
         at = (at + 0x10000) & 0x1FFFFF0;
     }
+}
+void ShowPagesAcross(benchmark::State& state, Editor& ed) {
+    ShowPagesAcross(state, ed, [&] { benchmark::DoNotOptimize(ed.ListRows.data()); });
+}
+
+void BM_ShowPage60(benchmark::State& state) {
+    Editor& ed = TheEditor();
+    LoadImage(0x301); // PS2 RAM
+    ShowPagesAcross(state, ed);
     state.counters["rows"] = double(ed.ListRows.size());
 }
 BENCHMARK(BM_ShowPage60)->Unit(benchmark::kMicrosecond);
@@ -79,14 +89,8 @@ void BM_ShowPage60Labels(benchmark::State& state) {
         for (uint32_t o = page; o < page + 4 * 60; o += 4)
             names.Add(o, "row_" + std::to_string(o));
     names.Finish();
-    uint32_t at = 0;
+    ShowPagesAcross(state, ed);
     size_t labelled = 0;
-    for (auto _ : state) {
-        ed.Image.CurrAddy = at;
-        ShowPage(ed);
-        benchmark::DoNotOptimize(ed.ListRows.data());
-        at = (at + 0x10000) & 0x1FFFFF0;
-    }
     for (const ListRow& r : ed.ListRows)
         labelled += !r.label.empty();
     state.counters["rows"] = double(ed.ListRows.size());
@@ -118,14 +122,8 @@ void BM_ShowPage60SizedNames(benchmark::State& state) {
         add(page + 0x80, "func_" + std::to_string(page), 0x40, SymbolKind::Function);
     }
     names.Finish();
-    uint32_t at = 0;
+    ShowPagesAcross(state, ed);
     size_t labelled = 0, rules = 0;
-    for (auto _ : state) {
-        ed.Image.CurrAddy = at;
-        ShowPage(ed);
-        benchmark::DoNotOptimize(ed.ListRows.data());
-        at = (at + 0x10000) & 0x1FFFFF0;
-    }
     for (const ListRow& r : ed.ListRows)
         labelled += !r.label.empty(), rules += r.endsFunction;
     state.counters["rows"] = double(ed.ListRows.size());
@@ -158,16 +156,12 @@ void BM_ShowPage60WholeImageSelected(benchmark::State& state) {
     ShowPage(ed);
     SelectListRow(ed, 0);
     ed.ListRange = {true, 0, kImage - 4};
-    uint32_t at = 0;
     int selected = 0;
-    for (auto _ : state) {
-        ed.Image.CurrAddy = at;
-        ShowPage(ed);
+    ShowPagesAcross(state, ed, [&] {
         for (int r = 0; r < int(ed.ListRows.size()); ++r)
             selected += RowSelected(ed, r);
         benchmark::DoNotOptimize(selected);
-        at = (at + 0x10000) & 0x1FFFFF0;
-    }
+    });
     state.counters["rows"] = double(ed.ListRows.size());
 }
 BENCHMARK(BM_ShowPage60WholeImageSelected)->Unit(benchmark::kMicrosecond);

@@ -35,6 +35,10 @@ uint32_t ListedResultCount(const ImageState& img);
 // 64 result bits from bit `first` (a multiple of 64); bits beyond the array read as clear.
 uint64_t ResultBits64(const ImageState& img, uint64_t first);
 
+// The number of calls ForEachResult(img, begin, end, f) makes, by population count where each bit
+// is one word.
+uint32_t CountResults(const ImageState& img, uint32_t begin, uint32_t end);
+
 // Calls f(offset) for every word offset (a multiple of 4) in [begin, end) whose result bit is set,
 // in order. Reads the bits 64 at a time, so images with few hits cost little more than the array.
 template <class F> void ForEachResult(const ImageState& img, uint32_t begin, uint32_t end, F&& f) {

@@ -50,6 +50,15 @@ std::string Lower(string_view s) {
     return t;
 }
 
+// A word of letters against a lower-case word, in any case, without making a string: a pnach
+// file has a setting on every line.
+bool IsWord(string_view s, string_view lower) {
+    if (s.size() != lower.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (char(s[i] | 0x20) != lower[i]) return false;
+    return true;
+}
+
 // Action Replay MAX lines: three groups of letters and digits, "XXXX-XXXX-XXXXX".
 bool LooksLikeArMax(string_view s) {
     const size_t groups[] = {4, 4, 5};
@@ -279,9 +288,12 @@ class Reader {
     }
 
     void Setting(string_view s, size_t eq) {
-        std::string key = Lower(Trim(s.substr(0, eq)));
-        if (key == "gametitle" || key == "author" || key == "description" || key == "comment") return;
-        if (key != "patch") return Skip(IsName(key) ? "setting " + key + " is not a patch" : "not a patch");
+        const string_view key = Trim(s.substr(0, eq)); // letters only, as Line saw
+        if (IsWord(key, "gametitle") || IsWord(key, "author") || IsWord(key, "description") ||
+            IsWord(key, "comment"))
+            return;
+        if (!IsWord(key, "patch"))
+            return Skip(IsName(key) ? "setting " + Lower(key) + " is not a patch" : "not a patch");
         string_view rest = s.substr(eq + 1);
         if (size_t c = rest.find("//"); c != string_view::npos) rest = rest.substr(0, c);
         string_view f[5];
@@ -297,27 +309,27 @@ class Reader {
             return Skip("not a pnach patch line");
         // Names are echoed in the note only when they are short words.
         if (!IsName(f[1]) || !IsName(f[3])) return Skip("not a pnach patch line");
-        std::string cpu = Lower(f[1]), type = Lower(f[3]);
-        if (cpu != "ee") return Skip("patch for the " + std::string(f[1]) + " processor");
-        if (type != "byte" && type != "short" && type != "word" && type != "extended" && type != "double" &&
-            type != "bytes")
+        if (!IsWord(f[1], "ee")) return Skip("patch for the " + std::string(f[1]) + " processor");
+        const string_view type = f[3];
+        const bool dbl = IsWord(type, "double");
+        const uint8_t size = IsWord(type, "word") ? 4 : IsWord(type, "short") ? 2 : IsWord(type, "byte") ? 1 : 0;
+        if (!size && !dbl && !IsWord(type, "extended") && !IsWord(type, "bytes"))
             return Skip("patch type " + std::string(f[3]) + " is not read");
-        if (type == "bytes") return Bytes(address, f[4]);
+        if (IsWord(type, "bytes")) return Bytes(address, f[4]);
         uint32_t high = 0;
-        if (type == "double" ? !ParseHex64(f[4], high, value) : !ParseHex(f[4], value))
-            return Skip("not a pnach patch line");
+        if (dbl ? !ParseHex64(f[4], high, value) : !ParseHex(f[4], value)) return Skip("not a pnach patch line");
         if (!r5900_) return Skip("a pnach line applies to the PS2 processor");
-        if (type == "extended") return Ps2Raw(address, value);
+        if (!size && !dbl) return Ps2Raw(address, value); // extended
         if (Parameter(address)) return;
         CountLine();
-        if (type == "double") {
+        if (dbl) {
             if (uint32_t c = Governing()) return Skip("under the condition on " + list.Name(c));
             if (address & 7) return Skip("address " + Hex8(address) + " of a 64-bit write is not aligned");
             list.writes.push_back({line_, address, value, 4, false});
             list.writes.push_back({line_, address + 4, high, 4, false});
             return;
         }
-        Write(address, value, type == "byte" ? 1 : type == "short" ? 2 : 4, false);
+        Write(address, value, size, false);
     }
 
     // Up to 16 hex digits: the high and the low word.

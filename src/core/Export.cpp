@@ -357,7 +357,7 @@ uint32_t CountListed(const ImageState& img, ListedWords which, uint32_t CodeForm
     for (const WordRun& r : ListedRuns(img)) {
         const uint64_t begin = (uint64_t(r.begin) + 3) & ~uint64_t(3);
         if (which == ListedWords::Results) {
-            ForEachResult(img, uint32_t(begin), r.end, [&](uint32_t) { ++n; });
+            n += CountResults(img, uint32_t(begin), r.end);
             continue;
         }
         for (uint64_t o = begin; o < r.end; o += 4)

@@ -196,8 +196,8 @@ TEST_F(Search, UnknownByteOrderReadsAllOnes) {
     EXPECT_EQ(Image.rescount, 2u);
 }
 
-// The 64-bit walk over the result bits gives the offsets a test of every word would, for any word
-// size and any range, including a range that ends inside the array's last bits.
+// The 64-bit walk over the result bits gives the offsets a test of every word would, and the count
+// as many, for any word size and any range, including a range that ends inside the array's last bits.
 TEST_F(Search, ResultWalkMatchesTheWordByWordTest) {
     uint32_t x = 99;
     for (uint32_t ws : {1u, 2u, 4u, 8u, 12u}) {
@@ -206,13 +206,14 @@ TEST_F(Search, ResultWalkMatchesTheWordByWordTest) {
         Image.Results.assign(MarkArrayBytes(size, Settings.CurrentMode) - 1, 0); // one byte short: bits beyond it are clear
         for (auto& b : Image.Results)
             b = uint8_t((x = x * 1664525u + 1013904223u) >> 24) & 0x91;
-        for (auto [begin, end] : {std::pair{0u, size}, {4u, 0x1000u}, {0x105u, 0x107u}, {0x3F0u, 0x5000u}}) {
+        for (auto [begin, end] : {std::pair{0u, size}, {4u, 0x1000u}, {0x105u, 0x107u}, {0x100u, 0x10Bu}, {0x3F0u, 0x5000u}}) {
             SCOPED_TRACE(std::to_string(ws) + " " + std::to_string(begin));
             std::vector<uint32_t> walked, tested;
             ForEachResult(Image, begin, end, [&](uint32_t o) { walked.push_back(o); });
             for (uint32_t o = (begin + 3) & ~3u; o < end; o += 4)
                 if (IsResult(Image, o)) tested.push_back(o);
             EXPECT_EQ(walked, tested);
+            EXPECT_EQ(CountResults(Image, begin, end), walked.size());
         }
     }
 }
