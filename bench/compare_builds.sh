@@ -20,9 +20,10 @@ for prog in "$new"/bench/bench_*; do
     for side in old new; do
       dir=$old
       [ "$side" = new ] && dir=$new
+      # A file report, since some programs print through a reporter of their own.
       "$dir/bench/$name" --benchmark_filter="$filter" --benchmark_repetitions=5 \
-        --benchmark_report_aggregates_only=true --benchmark_format=json \
-        >"$work/$name.$side.$r.json" 2>/dev/null || echo "$name ($side) failed" >&2
+        --benchmark_report_aggregates_only=true --benchmark_out="$work/$name.$side.$r.json" \
+        --benchmark_out_format=json >/dev/null 2>&1 || echo "$name ($side) failed" >&2
     done
   done
 done
