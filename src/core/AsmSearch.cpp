@@ -204,10 +204,14 @@ template <uint32_t Order> void RunFor(const Scan& s, const uint8_t* d, uint32_t 
 int SearchMIPS(ImageState& img, uint32_t SearchType, uint32_t value, uint32_t mask) {
     img.rescount = 0;
     img.reslisted = 0;
-    img.Results.clear();
-    img.Results.shrink_to_fit();
+    const size_t resultBytes = MarkArrayBytes(img.ELFSize, img.mode());
+    // The same image searched again keeps its array: a fresh megabyte each time costs page faults.
+    if (img.Results.capacity() != resultBytes) {
+        img.Results.clear();
+        img.Results.shrink_to_fit();
+    }
     try {
-        img.Results.assign(MarkArrayBytes(img.ELFSize, img.mode()), 0);
+        img.Results.assign(resultBytes, 0);
     } catch (const std::bad_alloc&) {
         img.Results.clear();
         ShowMessage("Unable to allocate memory for Results info (SearchMIPS,1).");
