@@ -57,7 +57,7 @@ std::string InputName(const std::string& path);
 struct ModeChoice {
     bool haveMode = false, autoMode = false, byteOrderGiven = false;
     uint32_t modeCmd = 0;
-    // --live SPEC: a running game in place of IMAGE; it gives the mode, but for a GDB target.
+    // --live TARGET: a running game in place of IMAGE; it gives the mode, but for a GDB target.
     std::string live;
     int liveTimeoutMs = 1000;
     std::vector<std::function<void()>> overrides;
@@ -67,7 +67,7 @@ struct ModeChoice {
 };
 // Returns true when `opt` was a mode option (taking its value from `args`).
 bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice);
-// --live SPEC and --timeout MS (cli/Live.cpp).
+// --live TARGET and --timeout MS (cli/Live.cpp).
 bool TakeLiveOption(const std::string& opt, Args& args, ModeChoice& choice);
 // Wrong usage of --live with the other arguments: an IMAGE beside it, a mode where the target gives it.
 void CheckLiveChoice(const ModeChoice& choice, bool haveImage);

@@ -251,48 +251,16 @@ uint32_t ListedResultCount(const ImageState& img) {
     return img.reslisted;
 }
 
-uint64_t ResultBits64(const ImageState& img, uint64_t first) {
-    const size_t at = size_t(first >> 3);
-    if (at >= img.Results.size()) return 0;
-    if (std::endian::native == std::endian::little && img.Results.size() - at >= 8) {
-        uint64_t x;
-        std::memcpy(&x, img.Results.data() + at, 8);
-        return x;
-    }
-    uint8_t b[8] = {};
-    std::memcpy(b, img.Results.data() + at, std::min<size_t>(8, img.Results.size() - at));
-    uint64_t x = 0;
-    for (int k = 7; k >= 0; --k) // bit i is bit (i AND 7) of byte i / 8, whatever the host's order
-        x = x << 8 | b[k];
-    return x;
-}
-
 uint32_t CountResults(const ImageState& img, uint32_t begin, uint32_t end) {
     uint32_t n = 0;
     if (EffectiveWordSize(img.mode()) != 4 || begin % 4 != 0) {
         ForEachResult(img, begin, end, [&](uint32_t) { ++n; });
         return n;
     }
-    // Bit i is the word at 4 * i, which lies in [begin, end) for every bit of [begin / 4, ceil(end / 4)).
-    if (begin >= end || img.Results.empty()) return 0;
-    const uint64_t firstBit = begin / 4;
-    const uint64_t lastBit = std::min<uint64_t>((uint64_t(end) - 1) / 4 + 1, uint64_t(img.Results.size()) * 8);
-    if (firstBit >= lastBit) return 0;
-    auto count = [&n](uint64_t bits) {
+    // Each bit is one word: the bits ForEachResult walks, counted 64 at a time.
+    ForEachResultChunk(img, begin, end, [&](uint64_t, uint64_t bits) {
         if (bits) n += uint32_t(std::popcount(bits)); // results are rare: most chunks are clear
-    };
-    uint64_t base = firstBit & ~uint64_t(63);
-    // The first and last chunks are cut to the range; those between are whole 8-byte loads.
-    count(ResultBits64(img, base) & (~uint64_t(0) << (firstBit - base)) &
-          (lastBit - base < 64 ? (uint64_t(1) << (lastBit - base)) - 1 : ~uint64_t(0)));
-    const uint64_t wholeEnd = lastBit & ~uint64_t(63);
-    const uint8_t* r = img.Results.data();
-    for (base += 64; base < wholeEnd; base += 64) {
-        uint64_t x;
-        std::memcpy(&x, r + base / 8, 8); // the bit order does not change a count
-        count(x);
-    }
-    if (base < lastBit) count(ResultBits64(img, base) & ((uint64_t(1) << (lastBit - base)) - 1));
+    });
     return n;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/ImageState.h"
 #include "core/Settings.h"
@@ -33,15 +34,26 @@ void WriteResults(const ImageState& img, TextWriter& out);
 uint32_t ListedResultCount(const ImageState& img);
 
 // 64 result bits from bit `first` (a multiple of 64); bits beyond the array read as clear.
-uint64_t ResultBits64(const ImageState& img, uint64_t first);
+inline uint64_t ResultBits64(const ImageState& img, uint64_t first) {
+    const size_t at = size_t(first >> 3);
+    if (at >= img.Results.size()) return 0;
+    const size_t have = std::min<size_t>(8, img.Results.size() - at);
+    if (std::endian::native == std::endian::little && have == 8) {
+        uint64_t x;
+        std::memcpy(&x, img.Results.data() + at, 8);
+        return x;
+    }
+    uint8_t b[8] = {};
+    std::memcpy(b, img.Results.data() + at, have);
+    uint64_t x = 0;
+    for (int k = 7; k >= 0; --k) // bit i is bit (i AND 7) of byte i / 8, whatever the host's order
+        x = x << 8 | b[k];
+    return x;
+}
 
-// The number of calls ForEachResult(img, begin, end, f) makes, by population count where each bit
-// is one word.
-uint32_t CountResults(const ImageState& img, uint32_t begin, uint32_t end);
-
-// Calls f(offset) for every word offset (a multiple of 4) in [begin, end) whose result bit is set,
-// in order. Reads the bits 64 at a time, so images with few hits cost little more than the array.
-template <class F> void ForEachResult(const ImageState& img, uint32_t begin, uint32_t end, F&& f) {
+// Calls f(base, bits) for the result bits of the words in [begin, end), 64 bits from bit `base` at
+// a time, the bits outside the range cleared.
+template <class F> void ForEachResultChunk(const ImageState& img, uint32_t begin, uint32_t end, F&& f) {
     if (begin >= end || img.Results.empty()) return;
     const uint64_t ws = EffectiveWordSize(img.mode());
     const uint64_t firstBit = begin / ws;
@@ -51,6 +63,19 @@ template <class F> void ForEachResult(const ImageState& img, uint32_t begin, uin
         uint64_t bits = ResultBits64(img, base);
         if (base < firstBit) bits &= ~uint64_t(0) << (firstBit - base);
         if (lastBit - base < 64) bits &= (uint64_t(1) << (lastBit - base)) - 1;
+        f(base, bits);
+    }
+}
+
+// The number of calls ForEachResult(img, begin, end, f) makes, by population count where each bit
+// is one word.
+uint32_t CountResults(const ImageState& img, uint32_t begin, uint32_t end);
+
+// Calls f(offset) for every word offset (a multiple of 4) in [begin, end) whose result bit is set,
+// in order. Reads the bits 64 at a time, so images with few hits cost little more than the array.
+template <class F> void ForEachResult(const ImageState& img, uint32_t begin, uint32_t end, F&& f) {
+    const uint64_t ws = EffectiveWordSize(img.mode());
+    ForEachResultChunk(img, begin, end, [&](uint64_t base, uint64_t bits) {
         while (bits) {
             const uint64_t i = base + uint64_t(std::countr_zero(bits));
             bits &= bits - 1;
@@ -59,5 +84,5 @@ template <class F> void ForEachResult(const ImageState& img, uint32_t begin, uin
             for (uint64_t o = lo; o < hi; o += 4)
                 f(uint32_t(o));
         }
-    }
+    });
 }
