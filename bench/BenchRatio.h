@@ -1,7 +1,7 @@
 // What the scan benchmarks share: the plain load of a word in a byte order that they compare
 // against, and a reporter that keeps each run's time for the ratio table printed at the end.
 #pragma once
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 
 #include <benchmark/benchmark.h>
 

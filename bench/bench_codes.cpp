@@ -6,12 +6,12 @@
 #include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Undo.h"
-#include "core/CodeList.h"
-#include "core/Elf.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
-#include "core/Settings.h"
+#include "core/codes/CodeList.h"
+#include "core/image/Elf.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
+#include "core/image/Settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Comparing two 32 MiB images with 1% of their words changed: the engine against a plain loop
 // over the words, in memory and with both files read from disk (the page cache) first.
-#include "core/Diff.h"
-#include "core/Export.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/codes/Diff.h"
+#include "core/codes/Export.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 #include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
-#include "core/Settings.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
+#include "core/image/Settings.h"
 
 #include <benchmark/benchmark.h>
 

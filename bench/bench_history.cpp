@@ -1,9 +1,9 @@
 // Undo and redo of a 100,000-word paste over a 32 MiB PS2 RAM image, its parsing and applying,
 // and the step of a compare that changed every word.
-#include "core/History.h"
-#include "core/ImageState.h"
-#include "core/Paste.h"
-#include "core/Settings.h"
+#include "core/image/History.h"
+#include "core/image/ImageState.h"
+#include "core/codes/Paste.h"
+#include "core/image/Settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // most 2 ms, the PINE snapshot at most 1 s, the shared-memory snapshot (written to a file, as
 // `snapshot -o` does) at most 3 times `cp`.
 #include "BenchRatio.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/LiveImage.h"
-#include "core/TextWriter.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/live/LiveImage.h"
+#include "core/image/TextWriter.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PineServer.h"
 

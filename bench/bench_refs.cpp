@@ -7,8 +7,8 @@
 // decodes every word and follows every LUI (refs-plain/...), side by side. Prints the ratios at the end
 // (target: at most 3).
 #include "BenchRatio.h"
-#include "core/References.h"
-#include "core/Settings.h"
+#include "core/search/References.h"
+#include "core/image/Settings.h"
 
 #include <benchmark/benchmark.h>
 

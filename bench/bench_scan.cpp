@@ -3,8 +3,8 @@
 // scan over k remaining candidates, whose time per candidate should stay flat as k grows.
 #include "BenchRatio.h"
 
-#include "core/CheatScan.h"
-#include "core/Settings.h"
+#include "core/search/CheatScan.h"
+#include "core/image/Settings.h"
 
 #include <cstdio>
 #include <random>

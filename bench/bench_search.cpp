@@ -2,9 +2,9 @@
 // plain loop that only loads every word in the same byte order and compares it with a constant.
 // Prints the ratio of each kind to the plain loop at the end.
 #include "BenchRatio.h"
-#include "core/AsmSearch.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/search/AsmSearch.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 
 #include <benchmark/benchmark.h>
 

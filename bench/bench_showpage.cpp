@@ -5,10 +5,10 @@
 #include "app/Editor.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
-#include "core/Elf.h"
-#include "core/ImageState.h"
-#include "core/ImageSymbols.h"
-#include "core/Settings.h"
+#include "core/image/Elf.h"
+#include "core/image/ImageState.h"
+#include "core/image/ImageSymbols.h"
+#include "core/image/Settings.h"
 
 #include <benchmark/benchmark.h>
 

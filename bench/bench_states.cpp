@@ -3,11 +3,11 @@
 // Targets: open at most 1.5 times `zstd -d`, save at most 1.5 times `zstd -3`.
 #include "BenchRatio.h"
 
-#include "core/Edit.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/SaveStates.h"
-#include "core/Settings.h"
+#include "core/image/Edit.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/files/SaveStates.h"
+#include "core/image/Settings.h"
 #include "fixtures/StateFixtures.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Reading 100,000 ELF symbols (and the same names as a text symbol file) into a finished lookup
 // table (target: at most 50 ms), and the lookups a page of labels costs.
-#include "core/SymbolForms.h"
-#include "core/Symbols.h"
+#include "core/names/SymbolForms.h"
+#include "core/image/Symbols.h"
 
 #include <benchmark/benchmark.h>
 

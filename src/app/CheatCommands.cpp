@@ -6,7 +6,7 @@
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "app/Host.h"
-#include "core/ImageRefs.h"
+#include "core/search/ImageRefs.h"
 #include "text/TextKit.h"
 
 namespace {

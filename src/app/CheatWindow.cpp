@@ -1,13 +1,13 @@
 #include "app/CheatWindow.h"
 
 #include "app/EditorPrefs.h"
-#include "core/Export.h"
-#include "core/ImageState.h"
-#include "core/Messages.h"
-#include "core/Pnach.h"
-#include "core/Prefs.h"
-#include "core/Settings.h"
-#include "core/TextWriter.h"
+#include "core/codes/Export.h"
+#include "core/image/ImageState.h"
+#include "core/image/Messages.h"
+#include "core/codes/Pnach.h"
+#include "core/image/Prefs.h"
+#include "core/image/Settings.h"
+#include "core/image/TextWriter.h"
 
 #include <cstdio>
 #include <fstream>

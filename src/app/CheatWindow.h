@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Placement.h"
-#include "core/CheatScan.h"
+#include "core/search/CheatScan.h"
 
 struct ImageState;
 

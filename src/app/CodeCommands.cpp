@@ -9,16 +9,16 @@
 #include "app/Page.h"
 #include "app/Undo.h"
 
-#include "core/CheatDatabase.h"
-#include "core/CodeList.h"
-#include "core/Diff.h"
-#include "core/Elf.h"
-#include "core/Export.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
-#include "core/Pnach.h"
-#include "core/Settings.h"
-#include "core/WordImage.h"
+#include "core/codes/CheatDatabase.h"
+#include "core/codes/CodeList.h"
+#include "core/codes/Diff.h"
+#include "core/image/Elf.h"
+#include "core/codes/Export.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
+#include "core/codes/Pnach.h"
+#include "core/image/Settings.h"
+#include "core/image/WordImage.h"
 
 #include <optional>
 #include <string>

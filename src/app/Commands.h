@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 
 enum : uint32_t {
     LSV_BEGINEDIT = 261, // row in the low 16 bits of the parameter, column in the high 16 bits

@@ -4,8 +4,9 @@
 #include "app/Editor.h"
 #include "app/EditorPrefs.h"
 #include "app/Page.h"
-#include "core/Prefs.h"
-#include "core/Settings.h"
+#include "core/image/Prefs.h"
+#include "core/image/DisplayOptions.h"
+#include "core/image/Settings.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "app/SymbolCommands.h"
 #include "app/Undo.h"
 
-#include "core/Edit.h"
-#include "core/Export.h"
-#include "core/ImageState.h"
-#include "core/Paste.h"
-#include "core/Settings.h"
-#include "core/TextWriter.h"
-#include "core/WordImage.h"
+#include "core/image/Edit.h"
+#include "core/codes/Export.h"
+#include "core/image/ImageState.h"
+#include "core/codes/Paste.h"
+#include "core/image/Settings.h"
+#include "core/image/TextWriter.h"
+#include "core/image/WordImage.h"
 
 #include <algorithm>
 

@@ -13,9 +13,9 @@
 #include "app/InPlaceEdit.h"
 #include "app/Menu.h"
 #include "app/Page.h"
-#include "core/History.h"
-#include "core/ImageState.h"
-#include "core/WordImage.h"
+#include "core/image/History.h"
+#include "core/image/ImageState.h"
+#include "core/image/WordImage.h"
 
 class Host;
 class View;

@@ -1,6 +1,6 @@
 #include "app/EditorPrefs.h"
 
-#include "core/Prefs.h"
+#include "core/image/Prefs.h"
 
 Prefs& EditorPrefs() {
     static Prefs prefs;

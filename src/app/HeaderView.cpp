@@ -1,8 +1,8 @@
 #include "app/HeaderView.h"
 
-#include "core/ImageState.h"
-#include "core/SaveStates.h"
-#include "core/Settings.h"
+#include "core/image/ImageState.h"
+#include "core/files/SaveStates.h"
+#include "core/image/Settings.h"
 
 int PrintEhdr(const ImageState& img, std::vector<HeaderRow>& list) {
     list = ElfHeaderRows(img);

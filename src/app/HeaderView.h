@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/HeaderRows.h"
+#include "core/files/HeaderRows.h"
 
 struct ImageState;
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "core/ImageState.h"
-#include "core/LiveSource.h"
-#include "core/References.h"
-#include "core/Settings.h"
+#include "core/image/ImageState.h"
+#include "core/live/LiveSource.h"
+#include "core/search/References.h"
+#include "core/image/Settings.h"
 
 #include <vector>
 

@@ -10,11 +10,11 @@
 #include "app/SymbolCommands.h"
 #include "app/Undo.h"
 
-#include "core/Edit.h"
-#include "core/Elf.h"
-#include "core/ImageState.h"
-#include "core/Messages.h"
-#include "core/Settings.h"
+#include "core/image/Edit.h"
+#include "core/image/Elf.h"
+#include "core/image/ImageState.h"
+#include "core/image/Messages.h"
+#include "core/image/Settings.h"
 
 #include <algorithm>
 #include <cctype>

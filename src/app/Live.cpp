@@ -10,10 +10,10 @@
 #include "app/Page.h"
 #include "app/SymbolCommands.h"
 #include "app/Undo.h"
-#include "core/ImageFiles.h"
-#include "core/LiveImage.h"
-#include "core/Prefs.h"
-#include "core/TextWriter.h"
+#include "core/files/ImageFiles.h"
+#include "core/live/LiveImage.h"
+#include "core/image/Prefs.h"
+#include "core/image/TextWriter.h"
 #include "text/TextKit.h"
 
 #include <map>

@@ -14,14 +14,14 @@
 #include "app/Undo.h"
 #include "app/UserMode.h"
 
-#include "core/Export.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
-#include "core/Messages.h"
-#include "core/Prefs.h"
-#include "core/SaveStates.h"
-#include "core/Settings.h"
+#include "core/codes/Export.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
+#include "core/image/Messages.h"
+#include "core/image/Prefs.h"
+#include "core/files/SaveStates.h"
+#include "core/image/Settings.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/MainCommands.h"
-#include "core/Prefs.h"
+#include "core/image/Prefs.h"
 
 const std::vector<MenuItemDef> MainMenu = {
     {"File", nullptr, "&New\tCTRL+N", MNU_NEW},

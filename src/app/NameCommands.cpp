@@ -10,14 +10,14 @@
 #include "app/Page.h"
 #include "app/SymbolCommands.h"
 
-#include "core/ImageState.h"
-#include "core/ImageSymbols.h"
-#include "core/Messages.h"
-#include "core/Prefs.h"
-#include "core/Settings.h"
-#include "core/SymbolForms.h"
-#include "core/SymbolFunctions.h"
-#include "core/TextWriter.h"
+#include "core/image/ImageState.h"
+#include "core/image/ImageSymbols.h"
+#include "core/image/Messages.h"
+#include "core/image/Prefs.h"
+#include "core/image/Settings.h"
+#include "core/names/SymbolForms.h"
+#include "core/names/SymbolFunctions.h"
+#include "core/image/TextWriter.h"
 #include "text/TextKit.h"
 
 #include <algorithm>

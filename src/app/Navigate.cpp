@@ -8,13 +8,13 @@
 #include "app/SymbolCommands.h"
 #include "app/Undo.h"
 
-#include "core/Edit.h"
-#include "core/Elf.h"
-#include "core/ImageState.h"
-#include "core/References.h"
-#include "core/Settings.h"
-#include "core/TextWriter.h"
-#include "core/WordImage.h"
+#include "core/image/Edit.h"
+#include "core/image/Elf.h"
+#include "core/image/ImageState.h"
+#include "core/search/References.h"
+#include "core/image/Settings.h"
+#include "core/image/TextWriter.h"
+#include "core/image/WordImage.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Messages.h"
+#include "core/image/Messages.h"
 
 struct NewFileItem {
     const char* text;

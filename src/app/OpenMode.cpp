@@ -6,10 +6,10 @@
 #include "app/MainCommands.h"
 #include "app/Page.h"
 
-#include "core/ImageFiles.h"
-#include "core/ModeGuess.h"
-#include "core/SaveStates.h"
-#include "core/Settings.h"
+#include "core/files/ImageFiles.h"
+#include "core/files/ModeGuess.h"
+#include "core/files/SaveStates.h"
+#include "core/image/Settings.h"
 
 #include <filesystem>
 

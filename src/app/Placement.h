@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 
 struct WinRect {
     int x = 0, y = 0, w = 0, h = 0;

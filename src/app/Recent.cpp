@@ -9,8 +9,8 @@
 #include "app/Menu.h"
 #include "app/Page.h"
 
-#include "core/Prefs.h"
-#include "core/Settings.h"
+#include "core/image/Prefs.h"
+#include "core/image/Settings.h"
 
 #include <algorithm>
 #include <filesystem>

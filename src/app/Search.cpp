@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "app/HexEntry.h"
-#include "core/AsmSearch.h"
-#include "core/Edit.h"
-#include "core/Elf.h"
-#include "core/ImageRefs.h"
-#include "core/ImageState.h"
-#include "core/ImageSymbols.h"
-#include "core/Settings.h"
-#include "core/WordAccess.h"
+#include "core/search/AsmSearch.h"
+#include "core/image/Edit.h"
+#include "core/image/Elf.h"
+#include "core/search/ImageRefs.h"
+#include "core/image/ImageState.h"
+#include "core/image/ImageSymbols.h"
+#include "core/image/DisplayOptions.h"
+#include "core/image/Settings.h"
+#include "core/image/WordAccess.h"
 #include "disasm/Disassemble.h"
 #include "text/TextKit.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Placement.h"
-#include "core/Messages.h"
-#include "core/References.h"
+#include "core/image/Messages.h"
+#include "core/search/References.h"
 
 using PromptSaveFn = std::function<bool(std::string& path)>;
 

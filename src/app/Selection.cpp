@@ -5,8 +5,8 @@
 #include "app/Page.h"
 #include "app/SymbolCommands.h"
 
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 
 static uint32_t RowPosition(Editor& ed, int row) {
     return ed.Image.CurrAddy + 4 * uint32_t(row);

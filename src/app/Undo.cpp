@@ -7,9 +7,9 @@
 #include "app/EditorPrefs.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
-#include "core/ImageState.h"
-#include "core/Prefs.h"
-#include "core/Settings.h"
+#include "core/image/ImageState.h"
+#include "core/image/Prefs.h"
+#include "core/image/Settings.h"
 
 size_t RecordEditStep(Editor& ed, const std::vector<WordWrite>& writes) {
     size_t n = ed.EditHistory.Apply(writes);

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/History.h"
+#include "core/image/History.h"
 
 struct Editor;
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/Messages.h"
-#include "core/Settings.h"
+#include "core/image/Messages.h"
+#include "core/image/Settings.h"
 
 struct ModeListItem {
     const char* text;

@@ -1,4 +1,5 @@
 // vorpane-cli asm: lines of assembly become words, one output line per input line.
+#include "core/image/DisplayOptions.h"
 #include "asm/Assemble.h"
 #include "cli/Verbs.h"
 

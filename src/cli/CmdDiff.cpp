@@ -1,11 +1,11 @@
 // diff: every word of NEW that differs from OLD, as listing lines of NEW or as code lines.
 #include "cli/Verbs.h"
 
-#include "core/Diff.h"
-#include "core/Export.h"
-#include "core/ImageState.h"
-#include "core/Pnach.h"
-#include "core/Settings.h"
+#include "core/codes/Diff.h"
+#include "core/codes/Export.h"
+#include "core/image/ImageState.h"
+#include "core/codes/Pnach.h"
+#include "core/image/Settings.h"
 
 #include <cstdio>
 

@@ -1,6 +1,7 @@
 // vorpane-cli dis: words at addresses become instruction lines, as the editor's list shows them.
+#include "core/image/DisplayOptions.h"
 #include "cli/Verbs.h"
-#include "core/TextWriter.h"
+#include "core/image/TextWriter.h"
 #include "disasm/Disassemble.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 #include "cli/Live.h"
 #include "cli/Verbs.h"
 
-#include "core/HeaderRows.h"
-#include "core/ImageState.h"
+#include "core/files/HeaderRows.h"
+#include "core/image/ImageState.h"
 
 #include <cstdio>
 

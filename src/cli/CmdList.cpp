@@ -1,9 +1,9 @@
 // list: the whole image as "Save As Text" writes it, or N rows as "Save Page As Text" does.
 #include "cli/Verbs.h"
 
-#include "core/Edit.h"
-#include "core/Export.h"
-#include "core/ImageState.h"
+#include "core/image/Edit.h"
+#include "core/codes/Export.h"
+#include "core/image/ImageState.h"
 
 #include <cctype>
 

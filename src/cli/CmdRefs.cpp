@@ -1,8 +1,8 @@
 // refs: every reference to an address, as the editor's Find References lists them.
 #include "cli/Verbs.h"
 
-#include "core/ImageRefs.h"
-#include "core/ImageState.h"
+#include "core/search/ImageRefs.h"
+#include "core/image/ImageState.h"
 
 #include <cstdio>
 

@@ -2,13 +2,13 @@
 #include "cli/Live.h"
 #include "cli/Verbs.h"
 
-#include "core/CheatScan.h"
-#include "core/Export.h"
-#include "core/ImageState.h"
-#include "core/LiveImage.h"
-#include "core/Pnach.h"
-#include "core/Settings.h"
-#include "core/TextWriter.h"
+#include "core/search/CheatScan.h"
+#include "core/codes/Export.h"
+#include "core/image/ImageState.h"
+#include "core/live/LiveImage.h"
+#include "core/codes/Pnach.h"
+#include "core/image/Settings.h"
+#include "core/image/TextWriter.h"
 
 #include <cctype>
 #include <cstdio>

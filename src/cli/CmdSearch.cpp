@@ -1,10 +1,10 @@
 // search: one ASM Search, its hits written as "Save Results" writes them.
 #include "cli/Verbs.h"
 
-#include "core/AsmSearch.h"
-#include "core/ImageState.h"
-#include "core/ImageSymbols.h"
-#include "core/Settings.h"
+#include "core/search/AsmSearch.h"
+#include "core/image/ImageState.h"
+#include "core/image/ImageSymbols.h"
+#include "core/image/Settings.h"
 
 #include <cstdio>
 

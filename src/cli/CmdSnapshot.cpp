@@ -2,10 +2,10 @@
 #include "cli/Live.h"
 #include "cli/Verbs.h"
 
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/LiveImage.h"
-#include "core/TextWriter.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/live/LiveImage.h"
+#include "core/image/TextWriter.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 // symbols: every name of an image and its symbol files, merged and written in one form.
 #include "cli/Verbs.h"
 
-#include "core/ImageState.h"
-#include "core/ImageSymbols.h"
-#include "core/SymbolForms.h"
-#include "core/SymbolFunctions.h"
-#include "core/TextWriter.h"
+#include "core/image/ImageState.h"
+#include "core/image/ImageSymbols.h"
+#include "core/names/SymbolForms.h"
+#include "core/names/SymbolFunctions.h"
+#include "core/image/TextWriter.h"
 
 #include <cstdio>
 

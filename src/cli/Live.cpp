@@ -1,10 +1,10 @@
 // --live: a running game's RAM as the image of list, search, refs, headers, patch and snapshot.
 #include "cli/Live.h"
 
-#include "core/ImageState.h"
-#include "core/LiveImage.h"
-#include "core/WordAccess.h"
-#include "core/Marks.h"
+#include "core/image/ImageState.h"
+#include "core/live/LiveImage.h"
+#include "core/image/WordAccess.h"
+#include "core/image/Marks.h"
 #include "text/TextKit.h"
 
 #include <cstdio>

@@ -1,15 +1,16 @@
+#include "core/image/DisplayOptions.h"
 #include "cli/Options.h"
 
-#include "core/Elf.h"
-#include "core/Export.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/ImageSymbols.h"
-#include "core/Messages.h"
-#include "core/SaveStates.h"
-#include "core/SymbolForms.h"
-#include "core/TextWriter.h"
-#include "core/WordAccess.h"
+#include "core/image/Elf.h"
+#include "core/codes/Export.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/ImageSymbols.h"
+#include "core/image/Messages.h"
+#include "core/files/SaveStates.h"
+#include "core/names/SymbolForms.h"
+#include "core/image/TextWriter.h"
+#include "core/image/WordAccess.h"
 
 #include <cctype>
 #include <cerrno>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
-#include "core/Symbols.h"
+#include "core/image/Settings.h"
+#include "core/image/Symbols.h"
 
 // Wrong usage: main prints the reason and the verb's usage, and exits with 2.
 struct UsageError {

@@ -21,9 +21,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/Export.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/codes/Export.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 #include "ui/DialogParts.h"
 #include "ui/RowsModel.h"
 

@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 #include "ui/QtConvert.h"
 
 BaseUnits DialogBaseUnits(const QFont& f) {

@@ -1,6 +1,6 @@
 #include "ui/Dialogs.h"
 
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 #include "ui/AboutDialog.h"
 #include "ui/HeaderDialog.h"
 #include "ui/NewFileDialog.h"

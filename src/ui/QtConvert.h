@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QFont>
 
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 
 // Face, pixel height, weight, italic, underline, strike-out; a missing face or a fixed-pitch family
 // falls back to the system's fixed-pitch font.

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/UserMode.h"
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 #include "ui/DialogParts.h"
 #include "ui/HexEditBox.h"
 

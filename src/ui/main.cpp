@@ -1,7 +1,7 @@
 // The editor's start-up: settings, the main window at its saved place, and a file named on the
 // command line opened as Open would.
 #include "app/MainCommands.h"
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

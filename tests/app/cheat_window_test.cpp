@@ -4,8 +4,8 @@
 
 #include "app/CheatWindow.h"
 #include "app/EditorPrefs.h"
-#include "core/Export.h"
-#include "core/Prefs.h"
+#include "core/codes/Export.h"
+#include "core/image/Prefs.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "main_fakes.h"
 
 #include "app/Undo.h"
-#include "core/ImageState.h"
-#include "core/WordAccess.h"
-#include "core/Marks.h"
-#include "core/Pnach.h"
+#include "core/image/ImageState.h"
+#include "core/image/WordAccess.h"
+#include "core/image/Marks.h"
+#include "core/codes/Pnach.h"
 
 using fixtures::Bytes;
 

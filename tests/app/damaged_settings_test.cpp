@@ -6,8 +6,8 @@
 #include "app/Placement.h"
 #include "app/Search.h"
 #include "app/UserMode.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
 #include "disasm/Disassemble.h"
 
 #include <climits>

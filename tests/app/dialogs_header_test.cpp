@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/HeaderView.h"
-#include "core/Elf.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/image/Elf.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/Search.h"
-#include "core/Elf.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/image/Elf.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 
 void PrintTo(const WinRect& r, std::ostream* os) {

@@ -5,11 +5,11 @@
 #include "app/EditLoop.h"
 #include "app/Menu.h"
 #include "app/Undo.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
-#include "core/Prefs.h"
-#include "core/WordAccess.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
+#include "core/image/Prefs.h"
+#include "core/image/WordAccess.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,9 +4,9 @@
 #include "main_fakes.h"
 
 #include "app/Search.h"
-#include "core/AsmSearch.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
+#include "core/search/AsmSearch.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
 
 #include <csignal>
 #include <filesystem>

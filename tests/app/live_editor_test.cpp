@@ -4,7 +4,7 @@
 #include "main_fakes.h"
 
 #include "app/Live.h"
-#include "core/WordAccess.h"
+#include "core/image/WordAccess.h"
 #include "fixtures/PineServer.h"
 
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #include "app/CommandTable.h"
 #include "app/EditLoop.h"
 #include "app/UserMode.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,10 +2,10 @@
 #include "main_fakes.h"
 
 #include "asm/Assemble.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/WordAccess.h"
-#include "core/Marks.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/WordAccess.h"
+#include "core/image/Marks.h"
 
 TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
     for (uint32_t mode : {MNU_PS2_RAM, MNU_N64_RAM_BE}) {

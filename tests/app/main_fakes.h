@@ -6,8 +6,8 @@
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "app/Page.h"
-#include "core/Elf.h"
-#include "core/Settings.h"
+#include "core/image/Elf.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "app/EditLoop.h"
 #include "app/SymbolCommands.h"
-#include "core/ImageState.h"
+#include "core/image/ImageState.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The paged list: page size, clamp, row texts, keys, wheel and row colours.
 #include "main_fakes.h"
 
-#include "core/Edit.h"
-#include "core/Export.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
+#include "core/image/Edit.h"
+#include "core/codes/Export.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
 
 TEST_F(EditorTest, PageSizeFromTheListGeometry) {
     struct Case {

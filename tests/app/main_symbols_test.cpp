@@ -6,9 +6,9 @@
 #include "app/EditorPrefs.h"
 #include "app/Search.h"
 #include "app/SymbolCommands.h"
-#include "core/ImageState.h"
-#include "core/ImageSymbols.h"
-#include "core/Prefs.h"
+#include "core/image/ImageState.h"
+#include "core/image/ImageSymbols.h"
+#include "core/image/Prefs.h"
 
 namespace {
 

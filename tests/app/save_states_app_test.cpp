@@ -3,9 +3,10 @@
 
 #include "app/HeaderView.h"
 
-#include "core/ImageState.h"
-#include "core/WordAccess.h"
-#include "core/SaveStates.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/WordAccess.h"
+#include "core/files/SaveStates.h"
 #include "fixtures/StateFixtures.h"
 
 using fixtures::Bytes;

@@ -5,7 +5,7 @@
 #include "app/EditLoop.h"
 #include "app/SymbolCommands.h"
 #include "app/Undo.h"
-#include "core/ImageState.h"
+#include "core/image/ImageState.h"
 
 #include <filesystem>
 

@@ -1,12 +1,12 @@
 // The cheat search: a simulated game whose counter the scans must find, undo, the search file and
 // its refusals, typed values and the code lines of a result.
-#include "core/CheatScan.h"
-#include "core/CodeList.h"
-#include "core/Export.h"
-#include "core/SaveStates.h"
-#include "core/Settings.h"
-#include "core/TextWriter.h"
-#include "core/WordAccess.h"
+#include "core/search/CheatScan.h"
+#include "core/codes/CodeList.h"
+#include "core/codes/Export.h"
+#include "core/files/SaveStates.h"
+#include "core/image/Settings.h"
+#include "core/image/TextWriter.h"
+#include "core/image/WordAccess.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/StateFixtures.h"
 

@@ -1,14 +1,14 @@
 // Codes out: the pnach format of the changed-words exports, the CRC kept from the file as opened,
 // and the lines of a diff written straight from its offsets.
-#include "core/Diff.h"
-#include "core/Edit.h"
-#include "core/Export.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
-#include "core/Pnach.h"
-#include "core/Settings.h"
-#include "core/TextWriter.h"
+#include "core/codes/Diff.h"
+#include "core/image/Edit.h"
+#include "core/codes/Export.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
+#include "core/codes/Pnach.h"
+#include "core/image/Settings.h"
+#include "core/image/TextWriter.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 

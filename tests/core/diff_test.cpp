@@ -1,9 +1,9 @@
 // Comparing two images word by word.
-#include "core/Diff.h"
-#include "core/Export.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/codes/Diff.h"
+#include "core/codes/Export.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 

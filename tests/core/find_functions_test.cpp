@@ -1,7 +1,7 @@
 // Find Functions: calls and prologues in code, the names that yield, the sizes, and compiled code
 // checked against its own symbol table.
-#include "core/Elf.h"
-#include "core/SymbolFunctions.h"
+#include "core/image/Elf.h"
+#include "core/names/SymbolFunctions.h"
 
 #include "fixtures/Fixtures.h"
 

@@ -1,9 +1,9 @@
 // GDB remote: a real stub (qemu-user running a small MIPS program) for reads, writes and detach,
 // and a scripted stub for the faults a real one will not make on demand.
-#include "core/ImageState.h"
-#include "core/LiveImage.h"
-#include "core/LiveSource.h"
-#include "core/WordAccess.h"
+#include "core/image/ImageState.h"
+#include "core/live/LiveImage.h"
+#include "core/live/LiveSource.h"
+#include "core/image/WordAccess.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PineServer.h"
 

@@ -1,10 +1,10 @@
 // DuckStation's shared memory made as the emulator makes it, and the live image over a source:
 // pages read once when needed, shown rows read again, words stored only once the game holds them.
-#include "core/ImageState.h"
-#include "core/LiveImage.h"
-#include "core/LiveSource.h"
-#include "core/WordAccess.h"
-#include "core/Prefs.h"
+#include "core/image/ImageState.h"
+#include "core/live/LiveImage.h"
+#include "core/live/LiveSource.h"
+#include "core/image/WordAccess.h"
+#include "core/image/Prefs.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PineServer.h"
 

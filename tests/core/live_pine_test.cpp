@@ -1,6 +1,6 @@
 // PINE: the test server against bytes written out by hand from the protocol, then the client
 // against the server (batching, failure replies, cut and closed connections, timeouts).
-#include "core/LiveSource.h"
+#include "core/live/LiveSource.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PineServer.h"
 

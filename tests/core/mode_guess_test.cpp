@@ -1,8 +1,8 @@
 // The mode Open offers for a file the mode in force cannot read: by magic, by RAM size, and for N64
 // RAM by the byte order its first words decode in.
-#include "core/ModeGuess.h"
+#include "core/files/ModeGuess.h"
 
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

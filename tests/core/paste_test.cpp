@@ -1,9 +1,9 @@
 // Pasted blocks: the four line forms, where each line lands, and refusal of the whole block.
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Messages.h"
-#include "core/Paste.h"
-#include "core/Settings.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Messages.h"
+#include "core/codes/Paste.h"
+#include "core/image/Settings.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 

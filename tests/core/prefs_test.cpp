@@ -1,5 +1,5 @@
 // The second settings file: key=value lines kept in order, damage ignored, and the recent files.
-#include "core/Prefs.h"
+#include "core/image/Prefs.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

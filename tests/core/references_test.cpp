@@ -1,7 +1,7 @@
 // References to an address and the address a LUI pair builds, on a small hand-assembled block.
-#include "core/References.h"
+#include "core/search/References.h"
 
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The instruction search engine.
-#include "core/AsmSearch.h"
-#include "core/Elf.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Messages.h"
-#include "core/Marks.h"
-#include "core/Settings.h"
+#include "core/search/AsmSearch.h"
+#include "core/image/Elf.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Messages.h"
+#include "core/image/Marks.h"
+#include "core/image/Settings.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 

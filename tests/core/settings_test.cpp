@@ -1,4 +1,4 @@
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Symbol files in the forms the tools write: reading each with its sizes and kinds, telling them
 // apart, refusing bad lines, names given twice, and writing every form back.
-#include "core/SymbolForms.h"
+#include "core/names/SymbolForms.h"
 
 #include <gtest/gtest.h>
 

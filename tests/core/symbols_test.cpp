@@ -1,5 +1,6 @@
 // Symbol table lookups, the ELF and text readers, and address expressions.
-#include "core/Symbols.h"
+#include "core/names/SymbolForms.h"
+#include "core/image/Symbols.h"
 
 #include "fixtures/Fixtures.h"
 

@@ -1,7 +1,7 @@
-#include "core/ImageState.h"
-#include "core/WordAccess.h"
-#include "core/Marks.h"
-#include "core/Settings.h"
+#include "core/image/ImageState.h"
+#include "core/image/WordAccess.h"
+#include "core/image/Marks.h"
+#include "core/image/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "app/Editor.h"
 #include "app/Page.h"
 #include "app/View.h"
-#include "core/Settings.h"
+#include "core/image/Settings.h"
 
 #include <cstdint>
 #include <cstring>

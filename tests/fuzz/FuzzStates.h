@@ -1,7 +1,7 @@
 // The save-state readers on arbitrary bytes: a state that reads must write back, and what is written
 // must read back with the same RAM.
 #pragma once
-#include "core/SaveStates.h"
+#include "core/files/SaveStates.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,14 +1,14 @@
 // Arbitrary code-list text read under each processor and applied to a small image in each kind of
 // mode: every line is either writes (a pnach byte string or double gives several) or a note, the counts add up, and each changed word holds
 // its last write and is marked.
-#include "core/CheatDatabase.h"
-#include "core/CodeList.h"
-#include "core/Edit.h"
-#include "core/Elf.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Marks.h"
-#include "core/Settings.h"
+#include "core/codes/CheatDatabase.h"
+#include "core/codes/CodeList.h"
+#include "core/image/Edit.h"
+#include "core/image/Elf.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Marks.h"
+#include "core/image/Settings.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // ELF header reading and the four address lookups on arbitrary bytes and addresses.
-#include "core/Elf.h"
-#include "core/ImageState.h"
-#include "core/Messages.h"
-#include "core/Settings.h"
+#include "core/image/Elf.h"
+#include "core/image/ImageState.h"
+#include "core/image/Messages.h"
+#include "core/image/Settings.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <cstdio>

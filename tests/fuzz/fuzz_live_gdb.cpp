@@ -2,7 +2,7 @@
 // a page read in m packets of the size the stub offered, a word written with M and read back, and
 // the detach each end with their values or a reason, and once the source is lost it stays lost.
 // The first byte picks the mode (where the RAM sits) and where the word goes.
-#include "core/LiveSource.h"
+#include "core/live/LiveSource.h"
 
 #include <cstring>
 #include <sys/socket.h>

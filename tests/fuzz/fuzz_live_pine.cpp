@@ -2,7 +2,7 @@
 // the identity questions, a page read in one batch and a word written and read back each end with
 // their values or a reason, and once the source is lost it stays lost. The first byte picks where
 // the page starts and the word goes (so the batches mix access widths) and whether to ask first.
-#include "core/LiveSource.h"
+#include "core/live/LiveSource.h"
 
 #include <cstring>
 #include <sys/socket.h>

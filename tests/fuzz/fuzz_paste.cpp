@@ -1,10 +1,10 @@
 // Arbitrary pasted blocks on a small image: a refused block names a line of it and changes
 // nothing; an accepted one stays inside the image, and undo gives back the image and marks byte for
 // byte, redo the pasted state, also across a save.
-#include "core/History.h"
-#include "core/ImageState.h"
-#include "core/Paste.h"
-#include "core/Settings.h"
+#include "core/image/History.h"
+#include "core/image/ImageState.h"
+#include "core/codes/Paste.h"
+#include "core/image/Settings.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Arbitrary ELFVorpane.ini files: every line that reads as key=value survives a save and a second
 // read unchanged, nothing else does, and the recent-files list drawn from them stays well formed.
-#include "core/Prefs.h"
+#include "core/image/Prefs.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <algorithm>

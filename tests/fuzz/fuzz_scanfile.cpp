@@ -1,7 +1,7 @@
 // Arbitrary search files, most of them resealed with a valid checksum so the structure checks are
 // what meets them: a file that loads lists every row inside its values, saves, reads back the same,
 // and takes a further step.
-#include "core/CheatScan.h"
+#include "core/search/CheatScan.h"
 #include "fixtures/Fixtures.h"
 #include "fuzz/FuzzCommon.h"
 

@@ -1,8 +1,8 @@
 // Symbol files in every form on arbitrary bytes: whatever a forced or detected form reads, written
 // back in each form, reads back with the same addresses; Find Functions over the same bytes stays
 // inside them.
-#include "core/SymbolForms.h"
-#include "core/SymbolFunctions.h"
+#include "core/names/SymbolForms.h"
+#include "core/names/SymbolFunctions.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // The ELF symbol table reader and the symbol file reader on arbitrary bytes; then lookups and
 // address expressions over whatever loaded, and the reference scan over the same bytes.
-#include "core/ImageSymbols.h"
-#include "core/References.h"
-#include "core/Symbols.h"
+#include "core/image/ImageSymbols.h"
+#include "core/search/References.h"
+#include "core/image/Symbols.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <algorithm>

@@ -13,8 +13,9 @@
 #include <QTest>
 
 #include "QtTestEnv.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/CheatSearchWindow.h"
 #include "ui/QtHost.h"

@@ -14,10 +14,10 @@
 #include <functional>
 
 #include "app/About.h"
-#include "core/Elf.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/image/Elf.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/AboutDialog.h"
 #include "ui/Dialogs.h"

@@ -16,11 +16,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/Elf.h"
-#include "core/ImageFiles.h"
-#include "core/ImageRefs.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/image/Elf.h"
+#include "core/files/ImageFiles.h"
+#include "core/search/ImageRefs.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/HexEditBox.h"

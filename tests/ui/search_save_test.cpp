@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/Elf.h"
-#include "core/ImageFiles.h"
-#include "core/ImageState.h"
-#include "core/Settings.h"
+#include "core/image/Elf.h"
+#include "core/files/ImageFiles.h"
+#include "core/image/ImageState.h"
+#include "core/image/Settings.h"
 #include "fixtures/Fixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/HexEditBox.h"

@@ -1,0 +1,35 @@
+// The N64 emulators' cheat databases: "[CRC1-CRC2-C:XX]" game sections with "Name=" and
+// "CheatN="Title",CODE CODE,CODE CODE" lines.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/codes/CodeList.h"
+
+struct ImageState;
+
+struct CheatEntry {
+    std::string game;       // the section's Name=, or its header when it has none
+    uint32_t crc1 = 0, crc2 = 0;
+    std::string title;      // as quoted
+    uint32_t line = 0;      // of the Cheat line, from 1
+    std::string codes;      // the text after the title's closing quote and comma
+};
+
+// True when `text` holds a game section header; only then is it read as a database.
+bool LooksLikeCheatDatabase(std::string_view text);
+
+std::vector<CheatEntry> ReadCheatDatabase(std::string_view text);
+
+// The cheats for the image: in the N64 ROM mode those of the game whose CRCs the ROM's header
+// holds, elsewhere all of them (a RAM image carries no CRC).
+std::vector<const CheatEntry*> CheatsForImage(const std::vector<CheatEntry>& all, const ImageState& img);
+
+// A cheat's codes as a code list, each named by its file line and place in it ("line 12 (code 2)");
+// an emulator's option placeholder ("????") is skipped with a note.
+CodeList ReadCheatCodes(const CheatEntry& cheat, uint32_t language);
+
+// "TITLE" and, when the cheats come from several games, " (GAME)": one line per cheat.
+std::string CheatListText(const std::vector<const CheatEntry*>& cheats);
