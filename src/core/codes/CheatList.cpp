@@ -56,8 +56,9 @@ std::vector<Line> SplitLines(string_view text) {
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
         size_t end = eol == string_view::npos ? text.size() : eol + 1;
-        size_t from = pos == 0 ? std::min(mark, end) : pos;
-        lines.push_back({Trim(text.substr(from, end - from)), pos, end});
+        size_t stop = eol == string_view::npos ? text.size() : eol;
+        size_t from = pos == 0 ? std::min(mark, stop) : pos;
+        lines.push_back({Trim(text.substr(from, stop - from)), pos, end});
         pos = end;
     }
     return lines;
@@ -1105,8 +1106,23 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
             if (!c.description.empty() && !to.description) note("description", title), c.description.clear();
             if (c.enabled && !to.enabled && from.enabled) note("enabled", title);
             if (!c.options.empty() && !to.options) note("options", title), c.options.clear();
-            if (!c.keep.empty()) note("settings of " + string(FormName(list.form)) + " (" + c.keep.front() + ")", title);
-            c.keep.clear();
+            // DuckStation's type and activation move between its two forms; defaults need no line.
+            std::vector<string> kept;
+            for (const string& k : c.keep) {
+                string_view key, value;
+                string_view line = k;
+                if (line.substr(0, 1) == "#") line.remove_prefix(1);
+                const bool kv = KeyValue(line, key, value);
+                const bool duckSetting = kv && (EqualNoCase(key, "type") || EqualNoCase(key, "activation"));
+                if (duckSetting && (EqualNoCase(value, "gameshark") || EqualNoCase(value, "endframe"))) continue;
+                if (duckSetting && form == CheatForm::DuckStation)
+                    kept.push_back(string(EqualNoCase(key, "type") ? "Type" : "Activation") + " = " + string(value));
+                else if (duckSetting && form == CheatForm::DuckStationOld)
+                    kept.push_back("#" + string(EqualNoCase(key, "type") ? "type" : "activation") + "=" + string(value));
+                else
+                    note("settings of " + string(FormName(list.form)) + " (" + k + ")", title);
+            }
+            c.keep = std::move(kept);
             if (pnachToRaw || rawToPnach) {
                 std::vector<string> codes;
                 for (const string& line : c.codes) {
