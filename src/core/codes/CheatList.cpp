@@ -658,7 +658,7 @@ void ReadPj64(Reader& r, CheatList& list) {
         r.OwnCheat(i, cheat);
         if (CodeLine(s)) {
             ch.codes.emplace_back(s);
-        } else if (size_t sp = s.find(' '); (sp == 2 || sp == 4) && AllHex(s.substr(0, sp))) {
+        } else if (size_t sp = std::min(s.find(' '), s.size()); (sp == 2 || sp == 4) && AllHex(s.substr(0, sp))) {
             ch.options.push_back({HexValue(s.substr(0, sp)), string(Trim(s.substr(sp)))});
         } else if (KeyValue(s, key, value) && EqualNoCase(key, "note")) {
             ch.description = string(value);
@@ -793,9 +793,13 @@ void ReadM64p(Reader& r, CheatList& list) {
             continue;
         }
         if (game == SIZE_MAX || s.empty() || s.substr(0, 2) == "//") continue;
-        if (s.substr(0, 3) == "gn " && cheat == SIZE_MAX) {
-            list.games[game].name = string(Trim(s.substr(3)));
-            r.OwnGame(i, game);
+        if (s.substr(0, 3) == "gn ") {
+            // A name after the game's cheats (the database has some under commented-out keys) names
+            // nothing the emulator reads.
+            if (cheat == SIZE_MAX) {
+                list.games[game].name = string(Trim(s.substr(3)));
+                r.OwnGame(i, game);
+            }
             continue;
         }
         if (s.substr(0, 3) == "cn ") {
@@ -804,7 +808,7 @@ void ReadM64p(Reader& r, CheatList& list) {
             r.OwnCheat(i, cheat);
             continue;
         }
-        if (cheat == SIZE_MAX) continue;
+        if (cheat == SIZE_MAX || (s.substr(0, 3) != "cd " && !AllHex(s.substr(0, 8)))) continue;
         Cheat& ch = list.cheats[cheat];
         r.OwnCheat(i, cheat);
         if (s.substr(0, 3) == "cd ") {
@@ -1150,7 +1154,9 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
         }
         if (lost)
             for (auto& [field, m] : missing)
-                lost->push_back(field + " (" + std::to_string(m.first) + (m.first == 1 ? " cheat" : " cheats") +
+                lost->push_back(field + " (" + std::to_string(m.first) +
+                                (field.rfind("the game's", 0) == 0 ? (m.first == 1 ? " game" : " games")
+                                                                    : (m.first == 1 ? " cheat" : " cheats")) +
                                 ", first \"" + m.second + "\"): " + FormName(list.form) + " keeps it, " +
                                 FormName(form) + " has no field for it");
     }
@@ -1267,4 +1273,50 @@ std::string CheatFileName(const CheatGame& g, CheatForm form) {
     }
     if (form == CheatForm::DuckStation) return g.serial.empty() ? "" : g.serial + ".cht";
     return "";
+}
+
+bool SelectCheats(const CheatList& list, const std::vector<std::string>& names, std::string_view game,
+                  std::vector<size_t>& out, std::string& error) {
+    out.clear();
+    std::vector<size_t> pool;
+    for (size_t i = 0; i < list.cheats.size(); ++i)
+        if (list.cheats[i].game < list.games.size() && GameMatches(list.games[list.cheats[i].game], game))
+            pool.push_back(i);
+    for (const string& name : names) {
+        std::vector<size_t> same;
+        for (size_t i : pool)
+            if (list.cheats[i].title == name) same.push_back(i);
+        if (same.size() == 1) {
+            out.push_back(same[0]);
+            continue;
+        }
+        if (same.size() > 1) {
+            error = std::to_string(same.size()) + " cheats are titled \"" + name + "\"; name one as \"" + name +
+                    "#1\" to \"" + name + "#" + std::to_string(same.size()) + "\"";
+            return false;
+        }
+        const size_t hash = name.rfind('#');
+        if (hash != string::npos && AllDigits(string_view(name).substr(hash + 1)) && name.size() - hash <= 6) {
+            const size_t n = std::stoul(name.substr(hash + 1));
+            const string title = name.substr(0, hash);
+            size_t seen = 0;
+            for (size_t i : pool)
+                if (list.cheats[i].title == title && ++seen == n) {
+                    out.push_back(i);
+                    break;
+                }
+            if (seen == n && n > 0) continue;
+        }
+        if (name.size() > 5 && name.size() <= 14 && name.substr(0, 5) == "Cheat" &&
+            AllDigits(string_view(name).substr(5))) {
+            const size_t n = std::stoul(name.substr(5));
+            if (n < pool.size()) {
+                out.push_back(pool[n]);
+                continue;
+            }
+        }
+        error = "no cheat \"" + name + "\"" + (game.empty() ? string() : " for the game " + string(game));
+        return false;
+    }
+    return true;
 }

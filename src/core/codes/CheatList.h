@@ -100,3 +100,10 @@ std::string GameLabel(const CheatGame& game);
 // The file name the emulator looks for: PCSX2 SERIAL_CRC.pnach, DuckStation SERIAL.cht; empty
 // when the game lacks what the name needs.
 std::string CheatFileName(const CheatGame& game, CheatForm form);
+
+// The cheats `names` pick, in the order named: a title (with its folder), TITLE#N for the Nth cheat
+// of that title (from 1), or CheatN for the Nth cheat of the file from 0 (Project64's key), among the
+// cheats of the games `game` matches. False with the reason for a name that picks none, or a title
+// that several cheats share (naming their TITLE#N).
+bool SelectCheats(const CheatList& list, const std::vector<std::string>& names, std::string_view game,
+                  std::vector<size_t>& out, std::string& error);
