@@ -188,16 +188,12 @@ void ApplyCodes(const std::string& path, const std::optional<std::string>& cheat
         const std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
         if (mine.empty()) throw Failure{name + ": no cheats for this image in the database"};
         if (!cheat)
-            throw Failure{name + ": a cheat database; give --cheat with one of these titles:\n" +
+            throw Failure{name + ": a cheat database; give --cheat with one of these names:\n" +
                           CheatListText(mine) + "nothing applied"};
-        std::vector<const CheatEntry*> named;
-        for (const CheatEntry* e : mine)
-            if (e->title == *cheat) named.push_back(e);
-        if (named.empty()) throw Failure{name + ": no cheat titled '" + *cheat + "'"};
-        if (named.size() > 1)
-            throw Failure{name + ": cheat '" + *cheat + "' is in " + std::to_string(named.size()) +
-                          " games: apply it to the N64 ROM, whose header picks the game"};
-        list = ReadCheatCodes(*named[0], language);
+        std::string why;
+        const CheatEntry* picked = FindCheat(mine, *cheat, why);
+        if (!picked) throw Failure{name + ": " + why};
+        list = ReadCheatCodes(*picked, language);
     } else {
         if (cheat) throw Failure{name + ": --cheat needs a cheat database, and this is a code list"};
         list = ReadCodeList(text.data(), text.size(), language);
@@ -344,7 +340,8 @@ const Verb kVerbPatch = {
     "  words. --apply-codes stores the plain writes of a code list (PS2 raw, pnach, PS1 or N64 lines)\n"
     "  as \"Apply Codes...\" does and reports the lines it skipped on standard error; from an N64\n"
     "  cheat database ([CRC1-CRC2-C:XX] sections, CheatN=\"Title\",CODE,...) it applies the cheat\n"
-    "  --cheat NAME (of the ROM's game in the n64-rom mode), or lists the titles and fails. Then -o saves\n"
+    "  --cheat NAME (of the ROM's game in the n64-rom mode), or lists their names and fails; NAME is a\n"
+    "  title, TITLE#N for the Nth cheat of that title, or a database key (Cheat17). Then -o saves\n"
     "  the image as \"Save As\" does, and --codes writes the changed words as \"Save Changes As Codes\"\n"
     "  (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2 processor modes only) or \"Save Changes As Text\"\n"
     "  (text) do, to --codes-out or standard output ('-' is standard output).\n"
