@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "app/HeaderView.h"
 
 #include "core/image/ImageState.h"

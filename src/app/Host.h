@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/Process.h"
 #include "core/image/ImageState.h"
 #include "core/live/LiveSource.h"
 #include "core/search/References.h"

@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "app/Search.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ std::string ResultCellText(const ImageState& img, const SearchWindowState& s, si
     case 2: {
         char text[256];
         const bool ref = row < s.refs.size();
-        DisOptions options = CurrentDisOptions(Settings, img.mode());
+        DisOptions options = CurrentDisOptions(Settings, img.mode(), Decoding);
         if (ref) options = WithTargetNames(options, &img.Symbols);
         int n = DisassembleLen(h.address, h.value, text, s.language, options);
         std::string shown(text, size_t(std::clamp(n, 0, 255)));

@@ -1,4 +1,5 @@
 // The editor's undo history and its second settings file.
+#include "app/Process.h"
 #include "app/Undo.h"
 
 #include "app/Commands.h"

@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "ui/DialogParts.h"
 
 #include <QBoxLayout>

@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "ui/Dialogs.h"
 
 #include "core/image/Settings.h"

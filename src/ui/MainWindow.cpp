@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "ui/MainWindow.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"

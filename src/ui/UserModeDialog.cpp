@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "ui/UserModeDialog.h"
 
 #include <QComboBox>

@@ -81,7 +81,7 @@ AsmOptions WithTargetNames(AsmOptions options, const SymbolTable* table) {
 }
 
 AsmOptions ImageAsmOptions(const ImageState& img) {
-    return WithTargetNames(CurrentAsmOptions(img.mode()), &img.Symbols); // names assemble once loaded
+    return WithTargetNames(CurrentAsmOptions(img.mode(), img.Show.decoding), &img.Symbols); // names assemble once loaded
 }
 
 bool ReadTypedAddress(const ImageState& img, const std::string& text, uint32_t& address, std::string& error,
