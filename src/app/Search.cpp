@@ -175,11 +175,6 @@ WinRect MapDialogRect(int x, int y, int w, int h, int baseX, int baseY) {
     return {px(x, baseX, 4), px(y, baseY, 8), px(w, baseX, 4), px(h, baseY, 8)};
 }
 
-WinRect ResultsListRect(int clientWidth, int clientHeight, int listLeft, int listTop) {
-    return {listLeft, listTop, std::max(0, clientWidth - 2 * listLeft),
-            std::max(0, clientHeight - listTop - listLeft)};
-}
-
 StartPlacement SearchStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
                                     int frameTop, const WinRect* mainWindow) {
     if (Settings.SearchHeight == 0 && mainWindow && !screens.empty())

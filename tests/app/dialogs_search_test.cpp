@@ -183,9 +183,7 @@ TEST_F(SearchWindowTest, ElfHitsOutsideCodeAreCountedNotListed) {
     EXPECT_EQ(ResultJumpPosition(Image, s, 0), 0x100120u); // ELF rows are virtual addresses
 }
 
-TEST(SearchWindowGeometry, ResultsListRepeatsItsLeftMargin) {
-    EXPECT_EQ(ResultsListRect(600, 500, 28, 110), (WinRect{28, 110, 544, 362}));
-    EXPECT_EQ(ResultsListRect(40, 100, 28, 110), (WinRect{28, 110, 0, 0})); // never negative
+TEST(SearchWindowGeometry, DialogUnitsBecomePixels) {
     EXPECT_EQ(MapDialogRect(19, 70, 348, 204, 6, 13), (WinRect{28, 113, 522, 331}));
 }
 

@@ -1,4 +1,5 @@
 // Listing and cheat-code export.
+#include "fixtures/CoreProbes.h"
 #include "core/search/AsmSearch.h"
 #include "core/image/Edit.h"
 #include "core/image/Elf.h"

@@ -1,3 +1,4 @@
+#include "fixtures/CoreProbes.h"
 #include "core/image/Edit.h"
 #include "core/image/Elf.h"
 #include "core/files/ImageFiles.h"

@@ -1,4 +1,5 @@
 // The instruction search engine.
+#include "fixtures/CoreProbes.h"
 #include "core/search/AsmSearch.h"
 #include "core/image/Elf.h"
 #include "core/files/ImageFiles.h"

@@ -1,4 +1,5 @@
 // ELF header reading and the four address lookups on arbitrary bytes and addresses.
+#include "fixtures/CoreProbes.h"
 #include "core/image/Elf.h"
 #include "core/image/ImageState.h"
 #include "core/image/Messages.h"

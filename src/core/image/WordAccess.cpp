@@ -63,7 +63,3 @@ uint32_t ImageWord(const ImageState& img, uint32_t o) {
     return LoadWord(b, 0, img.mode().ByteOrder);
 }
 
-bool StoreImageWord(ImageState& img, uint32_t o, uint32_t v) {
-    if (!img.HoldsWord(o)) return false;
-    return StoreWord(img.ELFData.data(), o, v, img.mode().ByteOrder) >= 0;
-}
