@@ -1,3 +1,4 @@
+// The Cheat Search window's snapshots, steps and results, without a toolkit.
 #include "app/Process.h"
 #include "app/CheatWindow.h"
 

@@ -1,3 +1,4 @@
+// The header viewer's choices and rows for the image in force.
 #include "app/Process.h"
 #include "app/HeaderView.h"
 

@@ -1,3 +1,4 @@
+// Attaching the editor to a running game, refreshing its rows and detaching.
 #include "app/Live.h"
 
 #include "app/CommandTable.h"

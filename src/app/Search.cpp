@@ -1,3 +1,4 @@
+// The ASM Search window: kinds, entry checks, a search run and its result rows.
 #include "app/Process.h"
 #include "app/Search.h"
 

@@ -1,3 +1,4 @@
+// Argument parsing shared by the verbs: numbers, modes, text inputs, outputs.
 #include "core/image/DisplayOptions.h"
 #include "cli/Options.h"
 

@@ -1,3 +1,4 @@
+// The Cheat Search window's widgets, drawing app/CheatWindow's state.
 #include "app/Process.h"
 #include "ui/CheatSearchWindow.h"
 

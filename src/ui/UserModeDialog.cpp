@@ -1,3 +1,4 @@
+// The Custom Mode dialog.
 #include "app/Process.h"
 #include "ui/UserModeDialog.h"
 

@@ -1,3 +1,4 @@
+// Listing and code lines of an image, formatted into the writer's buffer.
 #include "core/codes/Export.h"
 
 #include "core/image/Results.h"

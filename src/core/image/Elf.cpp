@@ -1,3 +1,4 @@
+// Reading ELF32 headers and mapping addresses to image offsets and back.
 #include "core/image/Elf.h"
 #include "core/image/ImageState.h"
 

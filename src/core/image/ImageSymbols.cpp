@@ -1,3 +1,4 @@
+// An image's names: the ELF's own at open, and names in operands.
 #include "core/image/ImageSymbols.h"
 
 #include "asm/MIPSasm.h"

@@ -1,3 +1,4 @@
+// Edit marks and search results, a bit per word, range-checked.
 #include "core/image/Marks.h"
 #include "core/image/ImageState.h"
 

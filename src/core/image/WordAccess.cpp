@@ -1,3 +1,4 @@
+// Words in the three byte orders, raw and bounds-checked.
 #include "core/image/WordAccess.h"
 #include "core/image/ImageState.h"
 

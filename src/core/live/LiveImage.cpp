@@ -1,3 +1,4 @@
+// A running game's RAM as an image: pages read on demand, writes read back.
 #include "core/live/LiveImage.h"
 
 #include "core/files/ImageFiles.h"

@@ -1,3 +1,4 @@
+// References and LUI pairs of the image, and their listing lines.
 #include "core/search/ImageRefs.h"
 
 #include "core/image/Elf.h"
