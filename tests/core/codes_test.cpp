@@ -36,7 +36,7 @@ class Codes : public fixtures::CoreTest {
         Bytes data(0x200, 0);
         for (uint32_t i = 0; i < 16; ++i)
             fixtures::PutWord(data, 0x100 + 4 * i, 0x11111111 * (i % 15 + 1), 1);
-        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
         ASSERT_TRUE(
             OpenImage(Image,
                       dir.write("game.elf",
@@ -367,7 +367,7 @@ TEST_F(Codes, ByteAndHalfWritesChangeOnlyTheirBytesInTheImagesByteOrder) {
     };
     for (const Case& c : cases) {
         RawImage(c.mode, {0x01020304, 0x11223344, 0x55667788});
-        ApplyResult r = ApplyCodeList(Image, Read(c.codes, Settings.CurrentMode.Language));
+        ApplyResult r = ApplyCodeList(Image, Read(c.codes, Image.Mode.Language));
         EXPECT_EQ(r.Report(), "2 writes applied, 0 lines skipped") << c.codes;
         EXPECT_EQ(WordAtPosition(Image, 4), c.word) << c.codes;
         EXPECT_EQ(WordAtPosition(Image, 0), 0x01020304u);
@@ -402,7 +402,7 @@ TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     EXPECT_EQ(Image.ELFData[10], 0);            // padding past the image stays as it was
 
     // An N64 ROM whose layout was not recognised cannot be written.
-    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Image.Mode);
     ApplyResult u = ApplyCodeList(Image, Read("80000040 0001", CPU_R4300));
     EXPECT_EQ(u.Report(),
               "line 1: the image's byte order is not known; not applied\n0 writes applied, 1 line skipped");
@@ -455,7 +455,7 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
 
         Image.ELFData = original;
         MakeEditMarks(Image);
-        ApplyResult r = ApplyCodeList(Image, Read(text, Settings.CurrentMode.Language));
+        ApplyResult r = ApplyCodeList(Image, Read(text, Image.Mode.Language));
         uint32_t lines = c.format == CODES_PS1 || c.format == CODES_N64 ? 8 : 4;
         EXPECT_EQ(r.Report(), std::to_string(lines) + " writes applied, 0 lines skipped");
         EXPECT_EQ(Image.ELFData, edited);
@@ -507,7 +507,7 @@ TEST_F(Codes, CheatDatabasesGiveEachCheatsCodesNamedByTheirPlace) {
     // Each line names the cheat as --cheat picks it.
     EXPECT_EQ(CheatListText({&all[0], &all[3]}),
               "Infinite Lives#1 (Super Mario 64 (U))\nInfinite Lives#2 (Other Game (E))\n");
-    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, dir.write("g.z64", fixtures::MakeN64Rom("GAME", {0, 0}, 1)), 0));
     std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
     ASSERT_EQ(mine.size(), 1u);

@@ -1,3 +1,4 @@
+// Reading the N64 emulators' cheat databases and picking a game's cheats.
 #include "core/codes/CheatDatabase.h"
 
 #include "core/image/ImageState.h"

@@ -1,3 +1,4 @@
+// Reading code lists into plain writes, and applying them as edits.
 #include "core/codes/CodeList.h"
 
 #include "core/image/Edit.h"
