@@ -1,10 +1,7 @@
 // The process's settings.
 #include "app/Process.h"
 
-SettingsRecord Settings;
-SettingsRecord Defaults;
-std::string INIFile;
-DecodeChoices Decoding;
+ProcessSettings TheProcess;
 
 void LoadProcessSettings() {
     Defaults = DefaultSettings();
@@ -16,8 +13,5 @@ void SaveProcessSettings() {
 }
 
 void ResetState() {
-    Settings = SettingsRecord{};
-    Defaults = SettingsRecord{};
-    INIFile.clear();
-    Decoding = {};
+    TheProcess = ProcessSettings{};
 }

@@ -6,10 +6,18 @@
 #include "core/image/DisplayOptions.h"
 #include "core/image/Settings.h"
 
-extern SettingsRecord Settings;
-extern SettingsRecord Defaults;
-extern std::string INIFile;
-extern DecodeChoices Decoding;
+struct ProcessSettings {
+    SettingsRecord settings;
+    SettingsRecord defaults;
+    std::string iniFile;
+    DecodeChoices decoding;
+};
+extern ProcessSettings TheProcess;
+// The names the editor's code reads them by.
+inline SettingsRecord& Settings = TheProcess.settings;
+inline SettingsRecord& Defaults = TheProcess.defaults;
+inline std::string& INIFile = TheProcess.iniFile;
+inline DecodeChoices& Decoding = TheProcess.decoding;
 
 // Defaults as a first start has them, and Settings read from INIFile (the defaults where it is
 // missing or damaged).
