@@ -220,15 +220,17 @@ int Apply(Args& args) {
     EngineRun run;
     run.buttons = held;
 
+    VerbState vs;
     if (!live) {
-        mode.Apply(image);
-        LoadImageOrFail(image, mode);
+        mode.Apply(vs, image);
+        LoadImageOrFail(vs, image, mode);
+        ImageState& Image = vs.image;
         run.boot = true; // one pass over an image: the boot-time codes too
         std::vector<WordWrite> writes;
         if (!RunCheatsOnImage(*engine, Image, run, writes, error)) throw Failure{error};
         NoteLines(*engine, 0);
         CommitWords(Image, writes.data(), writes.size());
-        const ModeRecord& m = Settings.CurrentMode;
+        const ModeRecord& m = vs.mode();
         TextWriter w;
         const bool toStdout = out == "-";
         if (toStdout) {
@@ -248,10 +250,10 @@ int Apply(Args& args) {
 
     LiveTarget target;
     ParseLiveTarget(mode.live, target, error);
-    if (target.kind == LiveTarget::Gdb) mode.Apply();
+    if (target.kind == LiveTarget::Gdb) mode.Apply(vs);
     LiveOptions opt;
     opt.timeoutMs = mode.liveTimeoutMs;
-    auto source = OpenLive(target, Settings.CurrentMode, opt, error);
+    auto source = OpenLive(target, vs.mode(), opt, error);
     if (!source) throw Failure{error};
     const uint8_t cpu = ProcessorOf(source->Mode().Language);
     const uint8_t want = list.console() == CheatConsole::Ps2 ? CPU_R5900

@@ -1,5 +1,7 @@
 #include "core/codes/CheatList.h"
 
+#include "core/codes/CheatDatabase.h"
+
 #include "text/TextKit.h"
 
 #include <algorithm>
@@ -726,6 +728,7 @@ void ReadPj64Old(Reader& r, CheatList& list) {
             size_t cheat = byKey[base] = r.NewCheat(game);
             Cheat& ch = list.cheats[cheat];
             ch.title = string(value.substr(1, close - 1));
+            ch.key = base;
             string_view rest = Trim(value.substr(close + 1));
             if (!rest.empty() && rest[0] == ',') rest.remove_prefix(1);
             while (!rest.empty()) {
@@ -1278,45 +1281,32 @@ std::string CheatFileName(const CheatGame& g, CheatForm form) {
 bool SelectCheats(const CheatList& list, const std::vector<std::string>& names, std::string_view game,
                   std::vector<size_t>& out, std::string& error) {
     out.clear();
-    std::vector<size_t> pool;
-    for (size_t i = 0; i < list.cheats.size(); ++i)
-        if (list.cheats[i].game < list.games.size() && GameMatches(list.games[list.cheats[i].game], game))
-            pool.push_back(i);
+    // Apply Codes' picking, over entries made from the list: Project64's CheatN keys where the file
+    // has them, else the cheat's place in its game from 0, as Project64 numbers them.
+    std::vector<CheatEntry> entries;
+    std::vector<size_t> index;
+    std::vector<size_t> inGame(list.games.size(), 0);
+    for (size_t i = 0; i < list.cheats.size(); ++i) {
+        const Cheat& c = list.cheats[i];
+        if (c.game >= list.games.size() || !GameMatches(list.games[c.game], game)) continue;
+        CheatEntry e;
+        e.game = GameLabel(list.games[c.game]);
+        e.title = c.title;
+        e.key = c.key.empty() ? "Cheat" + std::to_string(inGame[c.game]) : c.key;
+        ++inGame[c.game];
+        entries.push_back(std::move(e));
+        index.push_back(i);
+    }
+    std::vector<const CheatEntry*> pool;
+    for (const CheatEntry& e : entries)
+        pool.push_back(&e);
     for (const string& name : names) {
-        std::vector<size_t> same;
-        for (size_t i : pool)
-            if (list.cheats[i].title == name) same.push_back(i);
-        if (same.size() == 1) {
-            out.push_back(same[0]);
-            continue;
-        }
-        if (same.size() > 1) {
-            error = std::to_string(same.size()) + " cheats are titled \"" + name + "\"; name one as \"" + name +
-                    "#1\" to \"" + name + "#" + std::to_string(same.size()) + "\"";
+        const CheatEntry* found = FindCheat(pool, name, error);
+        if (!found) {
+            if (!game.empty() && pool.empty()) error = "no cheat is for the game " + string(game);
             return false;
         }
-        const size_t hash = name.rfind('#');
-        if (hash != string::npos && AllDigits(string_view(name).substr(hash + 1)) && name.size() - hash <= 6) {
-            const size_t n = std::stoul(name.substr(hash + 1));
-            const string title = name.substr(0, hash);
-            size_t seen = 0;
-            for (size_t i : pool)
-                if (list.cheats[i].title == title && ++seen == n) {
-                    out.push_back(i);
-                    break;
-                }
-            if (seen == n && n > 0) continue;
-        }
-        if (name.size() > 5 && name.size() <= 14 && name.substr(0, 5) == "Cheat" &&
-            AllDigits(string_view(name).substr(5))) {
-            const size_t n = std::stoul(name.substr(5));
-            if (n < pool.size()) {
-                out.push_back(pool[n]);
-                continue;
-            }
-        }
-        error = "no cheat \"" + name + "\"" + (game.empty() ? string() : " for the game " + string(game));
-        return false;
+        out.push_back(index[size_t(found - entries.data())]);
     }
     return true;
 }
