@@ -150,6 +150,69 @@ TEST(CheatListTest, ConversionNamesWhatTheTargetCannotCarry) {
     EXPECT_EQ(back.cheats[0].description, "Lives stay at 99");
 }
 
+// The record's fields, without where they were read.
+std::string Records(const CheatList& l) {
+    std::string s = FormName(l.form);
+    for (const CheatGame& g : l.games)
+        s += "\ngame [" + g.name + "] [" + g.serial + "]";
+    for (const Cheat& c : l.cheats) {
+        s += "\ncheat [" + c.title + "] [" + c.author + "] [" + c.description + "]" + (c.enabled ? " on" : "");
+        for (const std::string& code : c.codes)
+            s += " {" + code + "}";
+        for (const CheatOption& o : c.options)
+            s += " " + std::to_string(o.value) + "=" + o.name;
+    }
+    return s;
+}
+
+TEST(CheatListTest, WrittenAfreshReadsBackToTheSameRecords) {
+    // Each record rewritten, as a conversion or a --game selection writes it.
+    const struct {
+        const char* rule;
+        std::string text;
+    } cases[] = {
+        {"pnach: the lines before any title have no author, a [] cheat keeps its title line",
+         "patch=1,EE,00100000,word,1\nauthor=x\n[]\npatch=1,EE,00100004,word,2\n[B]\npatch=1,EE,00100008,word,3\n"},
+        {"pnach: a comment before a line that is no patch stays out of the codes",
+         "[A]\n// not kept\npatchwork\n// kept\npatch=1,EE,00100000,word,1\n"},
+        {"raw: a game with no name keeps its line",
+         "\"\"\n\"A\"\n20100000 00000001\n\"B /ID C\"\n"},
+        {"raw: a name that holds /ID", "\"Game /ID\t/ID SLUS_209.46\"\n\"A\"\n20100000 00000001\n"},
+        {"DuckStation's bracketed form: folders that read as none stay in the title",
+         "[\\A]\n80000000 0001\n[Ungrouped\\B]\n80000000 0001\n[C \\D]\n80000000 0001\n#group=E\n[F]\n"},
+        {"libretro: a pair shaped like a comment is no code",
+         "cheats = 1\ncheat0_desc = \"A\"\ncheat0_code = \"80000000 0001+//x y\"\n"},
+        {"Project64: options above 0xFF keep their digits",
+         "[635A2BFF-8B022326-C:45]\n$A\n8033BAC6 00??\n0100 Big\n"},
+        {"Project64's old form: options above 0xFF, and every item of the list is a code",
+         "[635A2BFF-8B022326-C:45]\nCheat0=\"A\",8033BAC6 00??,//x\nCheat0_O=$0100 Big,$01 Small\n"},
+        {"Mupen64Plus: options only after a code that asks for one; blanks between address and value",
+         "crc 635A2BFF-8B022326-C:45\ngn G\n cn A\n  8033B21D 0063 0001:\"x\"\n  8033B21E  0007\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.rule);
+        CheatList list, again;
+        std::string error;
+        ASSERT_TRUE(ReadCheatList(k.text, "", list, error)) << error;
+        CheatList fresh = list;
+        for (Cheat& c : fresh.cheats)
+            c.source.clear();
+        for (CheatGame& g : fresh.games)
+            g.source.clear();
+        fresh.pieces.clear();
+        const std::string out = WriteCheatList(fresh, list.form);
+        ASSERT_TRUE(ReadCheatList(out, "", again, error)) << out;
+        EXPECT_EQ(Records(again), Records(list)) << out;
+    }
+    // A pnach with no game title into a raw list: its first cheat stays a cheat.
+    CheatList list, raw;
+    std::string error;
+    ASSERT_TRUE(ReadCheatList("[A]\npatch=1,EE,00100000,word,1\n", "", list, error));
+    ASSERT_TRUE(ReadCheatList(WriteCheatList(list, CheatForm::Raw), "", raw, error));
+    ASSERT_EQ(raw.cheats.size(), 1u);
+    EXPECT_EQ(raw.cheats[0].title, "A");
+}
+
 TEST(CheatListTest, HostileFilesAreRefusedOrBounded) {
     CheatList list;
     std::string error;

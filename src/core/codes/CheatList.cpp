@@ -205,10 +205,12 @@ void ReadPnach(Reader& r, CheatList& list, const string& path) {
     size_t game = r.NewGame();
     GameFromPath(path, list.games[game]);
     size_t cheat = SIZE_MAX;
+    bool titled = false; // the untitled lines before any title have no author or description
     for (size_t i = 0; i < r.lines().size(); ++i) {
         string_view s = r.lines()[i].s, key, value;
         if (s.size() >= 2 && s.front() == '[' && s.back() == ']') {
             cheat = r.NewCheat(game);
+            titled = true;
             list.cheats[cheat].title = string(s.substr(1, s.size() - 2));
             r.OwnCheat(i, cheat);
             continue;
@@ -219,12 +221,12 @@ void ReadPnach(Reader& r, CheatList& list, const string& path) {
             r.OwnGame(i, game);
             continue;
         }
-        if (kv && cheat != SIZE_MAX && EqualNoCase(key, "author")) {
+        if (kv && titled && EqualNoCase(key, "author")) {
             list.cheats[cheat].author = string(value);
             r.OwnCheat(i, cheat);
             continue;
         }
-        if (kv && cheat != SIZE_MAX && EqualNoCase(key, "description")) {
+        if (kv && titled && EqualNoCase(key, "description")) {
             list.cheats[cheat].description = string(value);
             r.OwnCheat(i, cheat);
             continue;
@@ -241,8 +243,8 @@ void ReadPnach(Reader& r, CheatList& list, const string& path) {
         }
         if (cheat != SIZE_MAX && !s.empty() && s.substr(0, 2) == "//" && i + 1 < r.lines().size()) {
             // A comment between the lines of a cheat stays with them.
-            string_view next = r.lines()[i + 1].s;
-            if (StartsWithNoCase(next, "patch")) {
+            string_view next = r.lines()[i + 1].s, nextKey, nextValue;
+            if (KeyValue(next, nextKey, nextValue) && EqualNoCase(nextKey, "patch")) {
                 list.cheats[cheat].codes.emplace_back(s);
                 r.OwnCheat(i, cheat);
             }
@@ -256,7 +258,8 @@ string PnachGame(const CheatGame& g, const string& eol) {
 
 string PnachCheat(const Cheat& c, const string& eol) {
     string s;
-    if (!c.title.empty() || c.codes.empty()) s += "[" + c.title + "]" + eol;
+    // Only the lines that run always (read before any title) go without one.
+    if (!c.title.empty() || c.codes.empty() || !c.enabled) s += "[" + c.title + "]" + eol;
     if (!c.author.empty()) s += "author=" + c.author + eol;
     if (!c.description.empty()) s += "description=" + c.description + eol;
     for (const string& code : c.codes)
@@ -288,7 +291,7 @@ void ReadRaw(Reader& r, CheatList& list) {
             if (!haveGame) {
                 haveGame = true;
                 CheatGame& g = list.games[game];
-                size_t id = title.find("/ID ");
+                size_t id = title.rfind("/ID "); // the last: a name may hold one
                 g.name = string(Trim(string_view(title).substr(0, id)));
                 if (id != string::npos) g.serial = string(Trim(string_view(title).substr(id + 4)));
                 r.OwnGame(i, game);
@@ -308,7 +311,8 @@ void ReadRaw(Reader& r, CheatList& list) {
 string RawGame(const CheatGame& g, const string& eol) {
     string t = g.name;
     if (!g.serial.empty()) t += (t.empty() ? "" : " ") + string("/ID ") + g.serial;
-    return t.empty() ? "" : "\"" + t + "\"" + eol + eol;
+    // Written even when empty: a raw list's first title is always its game's.
+    return "\"" + t + "\"" + eol + eol;
 }
 
 string RawCheat(const Cheat& c, const string& eol) {
@@ -470,7 +474,13 @@ string DuckOldCheat(const Cheat& c, const string& eol) {
             from = nl + 1;
         }
     }
+    // A folder that would not read back as itself (none, Ungrouped, or blanks the line loses) is
+    // left in the title, written whole under Ungrouped.
     size_t slash = c.title.rfind('\\');
+    if (slash != string::npos) {
+        const string_view folder = string_view(c.title).substr(0, slash);
+        if (folder.empty() || folder == "Ungrouped" || Trim(folder) != folder) slash = string::npos;
+    }
     s += "#group=" + (slash == string::npos ? string("Ungrouped") : c.title.substr(0, slash)) + eol;
     bool type = false, activation = false;
     for (const string& k : c.keep) {
@@ -507,8 +517,11 @@ std::vector<string> LibretroCodes(string_view code) {
         }
     }
     if (!t.empty()) tokens.push_back(t);
-    for (size_t i = 0; i < tokens.size(); i += 2)
-        codes.push_back(i + 1 < tokens.size() ? tokens[i] + " " + tokens[i + 1] : tokens[i]);
+    // A pair shaped like a comment is dropped, as every writer drops comments from the codes.
+    for (size_t i = 0; i < tokens.size(); i += 2) {
+        string code = i + 1 < tokens.size() ? tokens[i] + " " + tokens[i + 1] : tokens[i];
+        if (!IsComment(code)) codes.push_back(std::move(code));
+    }
     return codes;
 }
 
@@ -596,7 +609,7 @@ std::vector<CheatOption> Pj64OldOptions(string_view v) {
         if (item.empty() || item[0] != '$') continue;
         size_t sp = item.find(' ');
         string_view num = item.substr(1, sp == string_view::npos ? string_view::npos : sp - 1);
-        if (!AllHex(num) || num.size() > 8) continue;
+        if (!AllHex(num) || num.size() > 4) continue; // it stands for ?? or ????
         out.push_back({HexValue(num), sp == string_view::npos ? "" : string(Trim(item.substr(sp)))});
     }
     return out;
@@ -617,9 +630,18 @@ std::vector<CheatOption> M64pOptions(string_view v) {
             v.remove_prefix(close == string_view::npos ? v.size() : close + 1);
         }
         if (!v.empty() && v[0] == ',') v.remove_prefix(1);
-        if (AllHex(num) && num.size() <= 8) out.push_back({HexValue(num), name});
+        if (AllHex(num) && num.size() <= 4) out.push_back({HexValue(num), name});
     }
     return out;
+}
+
+// Project64 writes a cheat's options with four digits where a code asks for 16 bits.
+bool WideOptions(const Cheat& c) {
+    for (const string& code : c.codes)
+        if (code.find("????") != string::npos) return true;
+    for (const CheatOption& o : c.options)
+        if (o.value > 0xFF) return true;
+    return false;
 }
 
 bool CodeLine(string_view s) {
@@ -681,9 +703,7 @@ string Pj64Cheat(const Cheat& c, const string& eol) {
     for (const string& k : c.keep)
         s += k + eol;
     if (!c.description.empty()) s += "Note=" + c.description + eol;
-    bool wide = false;
-    for (const string& code : c.codes)
-        wide = wide || code.find("????") != string::npos;
+    const bool wide = WideOptions(c);
     for (const string& code : c.codes)
         s += code + eol;
     for (const CheatOption& o : c.options) {
@@ -763,8 +783,9 @@ string Pj64OldGame(const CheatGame& g, const string& eol) {
 string Pj64OldCheat(const Cheat& c, size_t number, const string& eol) {
     string n = "Cheat" + std::to_string(number);
     string s = n + "=\"" + c.title + "\"";
+    // Every item of the list is a code to Project64, whatever it looks like.
     for (const string& code : c.codes)
-        if (!IsComment(code)) s += "," + code;
+        if (!code.empty()) s += "," + code;
     s += eol;
     if (!c.description.empty()) s += n + "_N=" + c.description + eol;
     if (!c.options.empty()) {
@@ -772,7 +793,7 @@ string Pj64OldCheat(const Cheat& c, size_t number, const string& eol) {
         for (size_t i = 0; i < c.options.size(); ++i) {
             char b[8];
             PutHex8(b, c.options[i].value);
-            s += (i ? ",$" : "$") + string(b + 6, 2) + " " + c.options[i].name;
+            s += (i ? ",$" : "$") + (WideOptions(c) ? string(b + 4, 4) : string(b + 6, 2)) + " " + c.options[i].name;
         }
         s += eol;
     }
@@ -818,10 +839,12 @@ void ReadM64p(Reader& r, CheatList& list) {
             ch.description = string(Trim(s.substr(3)));
             continue;
         }
-        // "ADDR VALUE" and, on a code asking for a value, its options.
-        size_t sp = s.find(' ', 9);
+        // "ADDR VALUE", any blanks between (the emulator scans it so), and on a code asking for a
+        // value, its options.
+        const size_t value = s.find_first_not_of(" \t", 8);
+        const size_t sp = value == string_view::npos ? value : s.find_first_of(" \t", value);
         ch.codes.emplace_back(s.substr(0, sp));
-        if (sp != string_view::npos) {
+        if (sp != string_view::npos && ch.codes.back().find('?') != string::npos) {
             auto opts = M64pOptions(Trim(s.substr(sp)));
             ch.options.insert(ch.options.end(), opts.begin(), opts.end());
         }
