@@ -97,6 +97,54 @@ int main(int argc, char** argv) {
     Put(root / "codes", "ps1", text(5, "80000000 1234\n30000003 0056\nD0000000 0001\n"));
     Put(root / "codes", "n64", text(3, "80000003 0012\n81000100 3456\nA1000102 789A\nDE000400 0000\n"));
     auto plain = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    // Cheat files in each form, the first byte picking a file name (and no steering line).
+    Put(root / "cheat_list", "pnach",
+        text(1, "gametitle=Game [SLUS-20946]\r\n\r\n[Codes\\Health]\r\nauthor=a\r\ndescription=full\r\n"
+                "patch=1,EE,2012A4C0,extended,000003E7\r\n\r\n[Jump]\r\npatch=1,EE,D01F0000,extended,0000FFBF\r\n"
+                "// hold X\r\npatch=1,EE,2012A4C4,extended,3F800000\r\npatch=0,EE,00100000,word,0C000000\r\n"));
+    Put(root / "cheat_list", "raw",
+        text(4, "\"Game /ID SLUS_209.46\"\n\n\"Mastercode\"\n90100000 0C000000\n\n\"Money\"\n2012A4D0 05F5E0FF\n"));
+    Put(root / "cheat_list", "duckstation",
+        text(3, "; CHTDB\n\n[Codes\\Credits]\nType = Gameshark\nActivation = EndFrame\nAuthor = a\n"
+                "9009B874 05F5E100\n\n[Music]\nOption = One:00\nOption = Two:0x01\nE00B6211 00FF\n300B620F 00??\n"));
+    Put(root / "cheat_list", "duckstation-old",
+        text(3, "#group=Codes\n#type=Gameshark\n#activation=EndFrame\n[*Credits]\n9009B874 05F5E100\n\n"
+                "; on Select\n#group=Ungrouped\n[Select]\nD009AADE 0001\n8009B874 E100\n"));
+    Put(root / "cheat_list", "libretro",
+        text(0, "cheats = 2\n\ncheat0_desc = \"Credits\"\ncheat0_code = \"9009B874 05F5E100\"\ncheat0_enable = false\n\n"
+                "cheat1_desc = \"Select\"\ncheat1_code = \"D009AADE 0001+8009B874 E100\"\ncheat1_enable = true\n"));
+    Put(root / "cheat_list", "pj64",
+        text(0, "[635A2BFF-8B022326-C:45]\r\nName=Mario (U)\r\n\r\n$Lives\r\nNote=99\r\n8033B21D 0063\r\n\r\n"
+                "$Level\r\n8033BAC6 ????\r\n0001 One\r\n0002 Two\r\nOnByDefault=1\r\n\r\n"));
+    Put(root / "cheat_list", "pj64-old",
+        text(0, "[635A2BFF-8B022326-C:45]\r\nName=Mario (U)\r\nCheat0=\"Lives\",8033B21D 0063\r\nCheat0_N=99\r\n"
+                "Cheat1=\"Level\",8033BAC6 00??\r\nCheat1_O=$01 One,$02 Two\r\n\r\n"));
+    Put(root / "cheat_list", "m64p",
+        text(0, "// cheats\ncrc 635A2BFF-8B022326-C:45\ngn Mario (U)\n cn Lives\n  cd 99\n  8033B21D 0063\n"
+                " cn Laps\\Race\n  8013CD0E ???? 0001:\"1 Lap\",0002:\"2 Laps\"\n"));
+    // Code lines for the engines: a form and RAM byte, switches, buttons; cheats split at "--".
+    auto engine = [](uint8_t form, const std::string& t) {
+        Bytes b{form, 0x5A, 0, 0};
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    Put(root / "cheat_engine", "pnach",
+        engine(0, "patch=1,EE,2012A4C0,extended,000003E7\npatch=1,EE,D0000100,extended,02001111\n"
+                  "patch=1,EE,E1010009,extended,20000E00\npatch=1,EE,40000400,extended,00030002\n"
+                  "patch=1,EE,00000010,extended,00000001\n--\npatch=1,EE,50000500,extended,00000006\n"
+                  "patch=1,EE,00000600,extended,00000000\npatch=1,EE,60000700,extended,11223344\n"
+                  "patch=1,EE,00020003,extended,00000004\npatch=1,EE,00000008,extended,0000000C\n"
+                  "patch=0,EE,00100000,bytes,01 02 03\npatch=2,EE,80000300,bedouble,AABBCCDD11223344\n"));
+    Put(root / "cheat_engine", "raw",
+        engine(1, "90100000 0C000000\n30400000 00000300\n00000005 00000000\nC0000C00 00000006\n"
+                  "70000800 0031FF00\n--\n6000FFF0 00000001\n00020004 00000000\n"));
+    Put(root / "cheat_engine", "duckstation",
+        engine(2, "D0000300 0008\n80000304 0001\nC0000400 0002\n80000404 0001\n00000000 FFFF\n50000302 0001\n"
+                  "80000500 0010\n--\nC2000600 0003\n80000700 0000\nA7000800 12345678\nF1000900 00400010\n"
+                  "53000004 00040001\n90000A00 11111111\nD4000000 0840\n300B620F 00??\n"));
+    Put(root / "cheat_engine", "m64p",
+        engine(3, "D0000200 0006\n80000204 0001\n50000302 0001\n81000500 0010\n--\n88000300 0001\n"
+                  "D8000200 0005\nF0000400 0001\nEE000000 0000\n8033B21D 0063\nD1000200 0500\n81000202 FFFF\n"));
     Put(root / "prefs", "ini",
         plain("recent1=/home/u/game.elf\nrecent2=/tmp/dump.bin\nunknown.key=kept\n# junk\n=x\n"));
     Put(root / "paste", "block",
