@@ -282,6 +282,8 @@ TEST(CheatEngineTest, HostileCodesStayInsideTheRam) {
         {"PS2 pointer chain with no lines left", CheatForm::Raw, {{0x10, 0x20}}, {"60000010 00000001", "0002FFFF 00000000"},
          {}},
         {"PS1 slide past the RAM", CheatForm::DuckStation, {}, {"5000FFFF 0000", "8000FF00 0001"}, {}},
+        {"N64 repeater past the RAM: its 255 codes share a line", CheatForm::M64p, {}, {"5000FF04 0001", "81FFFF00 0001"},
+         {}},
     };
     for (const Case& k : cases) {
         Ram ram(0x10000, false);
@@ -296,6 +298,19 @@ TEST(CheatEngineTest, HostileCodesStayInsideTheRam) {
             outside += n.text.find("outside the RAM") != std::string::npos;
         EXPECT_LE(outside, 1u) << k.rule;
     }
+
+    // Each N64 repeater line becomes up to 255 codes when added: a file of them is held to a budget
+    // instead of growing the engine by hundreds of times its size.
+    std::vector<std::string> repeaters;
+    for (int i = 0; i < 5000; ++i)
+        repeaters.insert(repeaters.end(), {"5000FF02 0001", "81000100 0001"});
+    auto engine = CheatEngine::For(CheatForm::M64p);
+    engine->Load(OneCheat(CheatForm::M64p, repeaters), {0});
+    ASSERT_FALSE(engine->Notes().empty());
+    EXPECT_NE(engine->Notes().back().text.find("repeated codes in all; not run"), std::string::npos);
+    Ram ram(0x1000, true);
+    engine->Run(ram, {});
+    EXPECT_EQ(ram.Get(0x100), 0x00010002u) << "the repeaters within the budget still run";
 }
 
 TEST(CheatEngineTest, OneRunOverAnImageComesBackAsWrites) {

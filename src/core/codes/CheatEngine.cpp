@@ -23,6 +23,7 @@ std::unique_ptr<CheatEngine> CheatEngine::For(CheatForm form) {
 void CheatEngine::Load(const CheatList& list, const std::vector<size_t>& which) {
     cheats_.clear();
     notes_.clear();
+    outsideLines_.clear();
     for (size_t i : which) {
         if (i >= list.cheats.size()) continue;
         Compiled c;
@@ -99,6 +100,8 @@ void CheatEngine::Wr(uint32_t off, uint32_t value, int size) {
 void CheatEngine::Outside(Code& c, uint32_t address) {
     if (c.noted) return;
     c.noted = true;
+    // Once a line: an N64 repeater's codes share theirs.
+    if (!outsideLines_.insert(uint64_t(currentIndex_) << 16 | c.line).second) return;
     Note(currentIndex_, c.line,
          "address " + Hex8(address) + " is outside the RAM (" + Hex8(mem_->Size()) + " bytes); not written");
 }

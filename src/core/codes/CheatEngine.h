@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/codes/CheatList.h"
@@ -100,6 +101,7 @@ class CheatEngine {
     size_t currentIndex_ = 0;
     std::vector<Compiled> cheats_;
     std::vector<EngineNote> notes_;
+    std::unordered_set<uint64_t> outsideLines_; // (cheat, line) noted as reaching outside
     bool bigEndian_;
     CheatConsole console_;
 };

@@ -46,12 +46,21 @@ class N64Engine final : public CheatEngine {
             c.kind = uint8_t(c.a >> 24);
             read.push_back(c);
         }
-        // Repeaters are expanded when the cheat is added, as the emulator adds them.
+        // Repeaters are expanded when the cheat is added, as the emulator adds them; within a budget
+        // for all the cheats loaded, since each line may become 255 codes.
+        if (cheats_.empty()) repeated_ = 0;
         for (size_t i = 0; i < read.size(); ++i) {
             const Code& c = read[i];
             if ((c.a & 0xFFFF0000) == 0x50000000 && i + 1 < read.size()) {
                 const Code& d = read[i + 1];
                 const uint32_t count = (c.a >> 8) & 0xFF, step = c.a & 0xFF;
+                if (repeated_ + count > kMaxRepeated) {
+                    Note(currentIndex_, c.line, "a repeater past " + std::to_string(kMaxRepeated) +
+                                                    " repeated codes in all; not run");
+                    ++i;
+                    continue;
+                }
+                repeated_ += count;
                 uint32_t addr = d.a, value = d.v;
                 for (uint32_t k = 0; k < count; ++k) {
                     Code e = d;
@@ -116,6 +125,9 @@ class N64Engine final : public CheatEngine {
         default: return true;
         }
     }
+
+    static constexpr size_t kMaxRepeated = size_t(1) << 20;
+    size_t repeated_ = 0;
 
     void RunAll(const EngineRun& run) override {
         const bool gs = run.buttons & 1;
