@@ -21,7 +21,7 @@
 namespace {
 
 CheatList ReadListOrFail(const std::string& path) {
-    const std::string text = ReadTextInput(path, "cheat file");
+    const std::string text = ReadTextInput(path, "cheat file", kMaxCheatText + 1);
     CheatList list;
     std::string error;
     if (!ReadCheatList(text, path == "-" ? "" : path, list, error)) throw Failure{InputName(path) + ": " + error};

@@ -13,6 +13,7 @@
 #include "core/image/TextWriter.h"
 #include "core/image/WordAccess.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -83,7 +84,7 @@ std::string InputName(const std::string& path) {
     return path == "-" ? "standard input" : path;
 }
 
-std::string ReadTextInput(const std::string& path, const std::string& what) {
+std::string ReadTextInput(const std::string& path, const std::string& what, size_t limit) {
     std::string text;
     std::FILE* f = stdin;
     if (path != "-") {
@@ -100,7 +101,7 @@ std::string ReadTextInput(const std::string& path, const std::string& what) {
     size_t got;
     bool ok = true;
     try {
-        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        while (text.size() < limit && (got = std::fread(buf, 1, std::min(sizeof buf, limit - text.size()), f)) > 0)
             text.append(buf, got);
     } catch (const std::bad_alloc&) {
         ok = false;

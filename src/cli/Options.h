@@ -49,8 +49,9 @@ class Args {
 // The whole of a text input (script, paste, code list, symbol file): standard input for "-", a
 // regular file, or a pipe or FIFO read to its end; a leading UTF-8 byte-order mark left out.
 // Failure "Unable to open WHAT PATH" with the reason on a second line otherwise (a directory:
-// "PATH: is a directory").
-std::string ReadTextInput(const std::string& path, const std::string& what);
+// "PATH: is a directory"). Reading stops after `limit` bytes, so an endless input (a pipe from
+// /dev/zero) ends: a caller that refuses texts past a size passes one byte more.
+std::string ReadTextInput(const std::string& path, const std::string& what, size_t limit = SIZE_MAX);
 // "standard input" for "-", else the path.
 std::string InputName(const std::string& path);
 

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using fixtures::Bytes;
 using fixtures::RunCli;
@@ -40,6 +47,34 @@ TEST(CliCheats, ListsConvertsAndRefusesAcrossConsoles) {
     r = RunCli({"cheats", "list", junk});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no cheat list"), std::string::npos);
+}
+
+TEST(CliCheats, AnEndlessInputStopsAtTheLargestList) {
+    // A FIFO that never ends, as from /dev/zero: reading stops one byte past the largest list.
+    TempDir dir;
+    const std::string fifo = dir.path("endless").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::atomic<bool> done{false};
+    uint64_t written = 0;
+    std::thread feeder([&] {
+        int fd = -1;
+        while (fd < 0 && !done)
+            if ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const std::string chunk(1 << 16, '[');
+        ssize_t n;
+        while (written < (256u << 20) && (n = write(fd, chunk.data(), chunk.size())) > 0)
+            written += uint64_t(n);
+        close(fd);
+    });
+    auto r = RunCli({"cheats", "list", fifo});
+    done = true;
+    feeder.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("larger than a cheat list can be"), std::string::npos) << r.err;
+    EXPECT_LT(written, uint64_t(72) << 20) << "64 MiB and what the pipe holds";
 }
 
 TEST(CliCheats, ApplyRunsTheEngineOnceOverAnImage) {
