@@ -178,6 +178,7 @@ TEST(CheatListTest, WrittenAfreshReadsBackToTheSameRecords) {
         {"raw: a game with no name keeps its line",
          "\"\"\n\"A\"\n20100000 00000001\n\"B /ID C\"\n"},
         {"raw: a name that holds /ID", "\"Game /ID\t/ID SLUS_209.46\"\n\"A\"\n20100000 00000001\n"},
+        {"raw: a name that holds /ID, no serial", "\"Game /ID x /ID \"\n\"A\"\n20100000 00000001\n"},
         {"DuckStation's bracketed form: folders that read as none stay in the title",
          "[\\A]\n80000000 0001\n[Ungrouped\\B]\n80000000 0001\n[C \\D]\n80000000 0001\n#group=E\n[F]\n"},
         {"libretro: a pair shaped like a comment is no code",

@@ -310,7 +310,9 @@ void ReadRaw(Reader& r, CheatList& list) {
 
 string RawGame(const CheatGame& g, const string& eol) {
     string t = g.name;
-    if (!g.serial.empty()) t += (t.empty() ? "" : " ") + string("/ID ") + g.serial;
+    // A name holding "/ID " is read up to the last one: an empty serial is written after it.
+    if (!g.serial.empty() || g.name.find("/ID ") != string::npos)
+        t += (t.empty() ? "" : " ") + string("/ID ") + g.serial;
     // Written even when empty: a raw list's first title is always its game's.
     return "\"" + t + "\"" + eol + eol;
 }
