@@ -111,22 +111,9 @@ int Convert(Args& args) {
                          ConsoleName(list.console()) + " cheats (" + FormName(list.form) + "), " + FormName(*form) +
                          " is for the " + ConsoleName(ConsoleOf(*form))};
     if (!game.empty()) {
-        std::vector<Cheat> kept;
-        for (Cheat& c : list.cheats)
-            if (GameMatches(list.games[c.game], game)) kept.push_back(std::move(c));
-        if (kept.empty()) throw Failure{"no cheat in " + InputName(file) + " is for the game " + game};
-        list.cheats = std::move(kept);
         // The games without cheats are left out of the conversion.
-        std::vector<CheatGame> games;
-        std::vector<size_t> map(list.games.size(), SIZE_MAX);
-        for (Cheat& c : list.cheats) {
-            if (map[c.game] == SIZE_MAX) {
-                map[c.game] = games.size();
-                games.push_back(list.games[c.game]);
-            }
-            c.game = map[c.game];
-        }
-        list.games = std::move(games);
+        list = CheatsForGame(list, game);
+        if (list.cheats.empty()) throw Failure{"no cheat in " + InputName(file) + " is for the game " + game};
     }
     std::vector<std::string> lost;
     const std::string text = WriteCheatList(list, *form, &lost);

@@ -41,6 +41,12 @@ TEST(CliCheats, ListsConvertsAndRefusesAcrossConsoles) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(fixtures::ReadText(dir.path("back.pnach").string()).find("patch=1,EE,20100000,extended,00000063"),
               std::string::npos);
+    // One game of a database in its own form: that game's header with its cheats.
+    const std::string db = dir.write("db.txt", Text("crc 11111111-11111111-C:45\ngn One\n cn A\n  80000000 0001\n"
+                                                    "crc 22222222-22222222-C:45\ngn Two\n cn B\n  80000000 0002\n"));
+    r = RunCli({"cheats", "convert", db, "--game", "Two", "--to", "m64p", "-o", dir.path("two.txt").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fixtures::ReadText(dir.path("two.txt").string()), "crc 22222222-22222222-C:45\ngn Two\n cn B\n  80000000 0002\n");
     EXPECT_EQ(RunCli({"cheats", "convert", pnach, "--to", "libretro", "-o", raw}).status, 2);
     EXPECT_EQ(RunCli({"cheats", "convert", pnach, "--to", "pnach", "-o", pnach}).status, 2);
     const std::string junk = dir.write("junk.txt", Text("hello\n"));

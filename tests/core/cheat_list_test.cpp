@@ -188,7 +188,7 @@ TEST(CheatListTest, WrittenAfreshReadsBackToTheSameRecords) {
         {"Project64's old form: options above 0xFF, and every item of the list is a code",
          "[635A2BFF-8B022326-C:45]\nCheat0=\"A\",8033BAC6 00??,//x\nCheat0_O=$0100 Big,$01 Small\n"},
         {"Mupen64Plus: options only after a code that asks for one; blanks between address and value",
-         "crc 635A2BFF-8B022326-C:45\ngn G\n cn A\n  8033B21D 0063 0001:\"x\"\n  8033B21E  0007\n"},
+         "crc 635A2BFF-8B022326-C:45\ngn G\n cn A\n  8033B21D 0063 0001:\"x\"\n  8033B21E  0007\n  8033B21F\f 0008\n"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.rule);
@@ -212,6 +212,18 @@ TEST(CheatListTest, WrittenAfreshReadsBackToTheSameRecords) {
     ASSERT_TRUE(ReadCheatList(WriteCheatList(list, CheatForm::Raw), "", raw, error));
     ASSERT_EQ(raw.cheats.size(), 1u);
     EXPECT_EQ(raw.cheats[0].title, "A");
+}
+
+TEST(CheatListTest, CutToOneGameKeepsEachPieceWithItsRecord) {
+    const std::string one = "[11111111-11111111-C:45]\r\nName=One\r\n\r\n$A1\r\n80000000 0001\r\n\r\n// of One\r\n";
+    const std::string two = "[22222222-22222222-C:45]\r\nName=Two\r\n\r\n$B1\r\n80000000 0003\r\n\r\n$B2\r\n"
+                            "80000000 0004\r\n\r\n";
+    CheatList list;
+    std::string error;
+    ASSERT_TRUE(ReadCheatList(one + two, "", list, error));
+    EXPECT_EQ(WriteCheatList(CheatsForGame(list, "22222222-22222222"), CheatForm::Pj64), two);
+    EXPECT_EQ(WriteCheatList(CheatsForGame(list, "One"), CheatForm::Pj64), one);
+    EXPECT_TRUE(CheatsForGame(list, "Three").cheats.empty());
 }
 
 TEST(CheatListTest, HostileFilesAreRefusedOrBounded) {

@@ -98,6 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ReadCheatList(other, path, converted, error)) WriteCheatList(converted, list.form, &lost);
     }
 
+    // Cut to one game's cheats, what is left writes back and reads as the cut records.
+    for (size_t g = 0; g < list.games.size() && g < 4; ++g) {
+        const CheatGame& game = list.games[g];
+        const std::string id = !game.serial.empty() ? game.serial : game.name;
+        if (id.empty() || id.find_first_of(" \t") == 0) continue;
+        const CheatList cut = CheatsForGame(list, id);
+        for (const Cheat& c : cut.cheats)
+            if (c.game >= cut.games.size() || !GameMatches(cut.games[c.game], id)) __builtin_trap();
+        CheatList again;
+        if (!cut.cheats.empty() && cut.form != CheatForm::Libretro) {
+            if (!ReadCheatList(WriteCheatList(cut, cut.form), path, again, error)) __builtin_trap();
+            if (!SameRecords(cut, again, false)) __builtin_trap();
+        }
+    }
+
     // Each cheat found by its title and by its key; labels and file names of every game.
     std::vector<std::string> names;
     for (size_t i = 0; i < list.cheats.size() && i < 8; ++i)

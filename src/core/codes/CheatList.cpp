@@ -12,8 +12,10 @@ namespace {
 using std::string;
 using std::string_view;
 
+constexpr string_view kBlanks = " \t\r\v\f";
+
 string_view Trim(string_view s) {
-    return TrimChars(s, " \t\r\v\f");
+    return TrimChars(s, kBlanks);
 }
 
 bool StartsWithNoCase(string_view s, string_view lowerPrefix) {
@@ -843,8 +845,8 @@ void ReadM64p(Reader& r, CheatList& list) {
         }
         // "ADDR VALUE", any blanks between (the emulator scans it so), and on a code asking for a
         // value, its options.
-        const size_t value = s.find_first_not_of(" \t", 8);
-        const size_t sp = value == string_view::npos ? value : s.find_first_of(" \t", value);
+        const size_t value = s.find_first_not_of(kBlanks, 8);
+        const size_t sp = value == string_view::npos ? value : s.find_first_of(kBlanks, value);
         ch.codes.emplace_back(s.substr(0, sp));
         if (sp != string_view::npos && ch.codes.back().find('?') != string::npos) {
             auto opts = M64pOptions(Trim(s.substr(sp)));
@@ -1283,6 +1285,40 @@ bool GameMatches(const CheatGame& g, std::string_view id) {
         return id.size() == 17 || (N64Key(id, a, b, c) && c == g.country);
     }
     return !g.name.empty() && g.name == id;
+}
+
+CheatList CheatsForGame(const CheatList& list, std::string_view id) {
+    CheatList out;
+    out.form = list.form;
+    out.lineEnd = list.lineEnd;
+    std::vector<size_t> gameTo(list.games.size(), SIZE_MAX), cheatTo(list.cheats.size(), SIZE_MAX);
+    for (size_t i = 0; i < list.cheats.size(); ++i) {
+        Cheat c = list.cheats[i];
+        if (c.game >= list.games.size() || !GameMatches(list.games[c.game], id)) continue;
+        if (gameTo[c.game] == SIZE_MAX) {
+            gameTo[c.game] = out.games.size();
+            out.games.push_back(list.games[c.game]);
+        }
+        // A cheat read and left as it was stays so under its game's new place.
+        const bool unchanged = !c.source.empty() && KeyOf(c) == c.sourceKey;
+        c.game = gameTo[c.game];
+        if (unchanged) c.sourceKey = KeyOf(c);
+        cheatTo[i] = out.cheats.size();
+        out.cheats.push_back(std::move(c));
+    }
+    // Lines no record holds go with the game they stand in (the file's head with every game).
+    size_t within = SIZE_MAX;
+    for (const CheatList::Piece& p : list.pieces) {
+        if (p.kind == CheatList::Piece::Game) within = p.index;
+        if (p.kind == CheatList::Piece::Entry && p.index < list.cheats.size()) within = list.cheats[p.index].game;
+        if (p.kind == CheatList::Piece::Text) {
+            if (within >= gameTo.size() || gameTo[within] != SIZE_MAX) out.pieces.push_back(p);
+            continue;
+        }
+        const std::vector<size_t>& to = p.kind == CheatList::Piece::Game ? gameTo : cheatTo;
+        if (p.index < to.size() && to[p.index] != SIZE_MAX) out.pieces.push_back({p.kind, to[p.index], p.text});
+    }
+    return out;
 }
 
 std::string GameLabel(const CheatGame& g) {

@@ -95,6 +95,9 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
 // The cheats of the game `id` names: a serial (any of '-', '_', '.' or none between its parts), a
 // PS2 CRC (8 hex digits), N64 "CRC1-CRC2" or "CRC1-CRC2-C:XX", or the game's name. Empty id: all.
 bool GameMatches(const CheatGame& game, std::string_view id);
+// The list cut to the cheats of the games `id` matches, and those games; the pieces of what is left
+// out go with it, so what is kept still writes back as it was read.
+CheatList CheatsForGame(const CheatList& list, std::string_view id);
 // "SLUS-20946 CRC 1A2B3C4D", "CRC1-CRC2-C:45 Name", or the name.
 std::string GameLabel(const CheatGame& game);
 
