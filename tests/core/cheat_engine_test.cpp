@@ -299,6 +299,20 @@ TEST(CheatEngineTest, HostileCodesStayInsideTheRam) {
         EXPECT_LE(outside, 1u) << k.rule;
     }
 
+    // A frame has a budget of reads and writes: 200 repeaters of 65535 writes each stop at it, and
+    // what the frame holds stays one word.
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i)
+        many.insert(many.end(), {"40000100 FFFF0000", "00000007 00000000"});
+    auto ps2 = CheatEngine::For(CheatForm::Raw);
+    ps2->Load(OneCheat(CheatForm::Raw, many), {0});
+    Ram small(0x1000, false);
+    ps2->Run(small, {});
+    EXPECT_EQ(small.Get(0x100), 7u);
+    ASSERT_EQ(ps2->Notes().size(), 1u);
+    EXPECT_NE(ps2->Notes()[0].text.find("the frame passed"), std::string::npos);
+    EXPECT_EQ(ps2->Held(0), std::vector<uint32_t>{0x100});
+
     // Each N64 repeater line becomes up to 255 codes when added: a file of them is held to a budget
     // instead of growing the engine by hundreds of times its size.
     std::vector<std::string> repeaters;

@@ -8,6 +8,7 @@
 #include "core/image/Modes.h"
 #include "core/image/WordImage.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,17 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (engine->Count() != list.cheats.size()) __builtin_trap();
 
     // The most one frame may touch: each line its largest repeat or copy (a 16-bit count, or the
-    // whole RAM), and a switch-off putting back what every line wrote.
+    // whole RAM), and a switch-off putting back what every line wrote; and whatever the lines, the
+    // engine's budget of reads and writes (a copied word is read and written).
     size_t lines = 0;
     for (const Cheat& c : list.cheats)
         lines += c.codes.size();
     const uint64_t bound = uint64_t(lines + 1) * (8u * 0x10000 + 2ull * ramSize + 1024);
+    const uint64_t frameBound = std::min<uint64_t>(bound, (uint64_t(8) << 20) * 8 + 64);
 
     TrapRam ram(ramSize);
     for (int f = 0; f < frames; ++f) {
         ram.touched = 0;
         engine->Run(ram, run);
-        if (ram.touched > bound) __builtin_trap();
+        if (ram.touched > frameBound) __builtin_trap();
         CheckHeld(*engine, ramSize);
         for (size_t k = 0; k < engine->Count(); ++k)
             if (toggles >> ((k + size_t(f)) & 7) & 1) engine->SetEnabled(k, !engine->Enabled(k), ram);

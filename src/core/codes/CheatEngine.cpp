@@ -24,6 +24,7 @@ void CheatEngine::Load(const CheatList& list, const std::vector<size_t>& which) 
     cheats_.clear();
     notes_.clear();
     outsideLines_.clear();
+    spentNoted_ = false;
     for (size_t i : which) {
         if (i >= list.cheats.size()) continue;
         Compiled c;
@@ -41,6 +42,7 @@ void CheatEngine::SetEnabled(size_t k, bool on, RamAccess& mem) {
         mem_ = &mem;
         current_ = &cheats_[k];
         currentIndex_ = k;
+        work_ = 0, spent_ = false;
         Disabled(cheats_[k]);
     }
 }
@@ -49,6 +51,7 @@ void CheatEngine::Run(RamAccess& mem, const EngineRun& run) {
     mem_ = &mem;
     for (Compiled& c : cheats_)
         c.held.clear();
+    work_ = 0, spent_ = false;
     RunAll(run);
     for (Compiled& c : cheats_) {
         std::sort(c.held.begin(), c.held.end());
@@ -75,9 +78,23 @@ bool CheatEngine::TwoNumbers(std::string_view s, uint32_t& a, uint32_t& v, size_
     return HexRun(s, v, 8) == s.size();
 }
 
+bool CheatEngine::Spend(uint64_t n) {
+    if (!budgeted_) return true;
+    if (spent_) return false;
+    work_ += n;
+    if (work_ <= kMaxFrameWork) return true;
+    spent_ = true;
+    if (!spentNoted_)
+        Note(currentIndex_, runningLine_,
+             "the frame passed " + std::to_string(kMaxFrameWork) +
+                 " reads and writes here: it stops, and the codes after this one are not run");
+    spentNoted_ = true;
+    return false;
+}
+
 uint32_t CheatEngine::Rd(uint32_t off, int size) {
     uint8_t b[4] = {};
-    if (!InRam(off, uint32_t(size))) return 0;
+    if (!InRam(off, uint32_t(size)) || !Spend(1)) return 0;
     mem_->Read(off, b, uint32_t(size));
     uint32_t v = 0;
     for (int i = 0; i < size; ++i)
@@ -86,7 +103,7 @@ uint32_t CheatEngine::Rd(uint32_t off, int size) {
 }
 
 void CheatEngine::Wr(uint32_t off, uint32_t value, int size) {
-    if (!InRam(off, uint32_t(size))) return;
+    if (!InRam(off, uint32_t(size)) || !Spend(1)) return;
     uint8_t b[4];
     for (int i = 0; i < size; ++i)
         b[i] = uint8_t(value >> (8 * (bigEndian_ ? size - 1 - i : i)));

@@ -89,6 +89,16 @@ class CheatEngine {
     // Parses "XXXXXXXX YYYY" / "XXXXXXXX YYYYYYYY" (any blanks between); false when it is not.
     static bool TwoNumbers(std::string_view s, uint32_t& a, uint32_t& v, size_t maxValueDigits = 8);
 
+    // Reads and writes one frame may make, so a frame of hostile codes (a file of repeaters) ends
+    // soon and what it holds stays small; the whole of a 32 MiB RAM word by word fits.
+    static constexpr uint64_t kMaxFrameWork = uint64_t(8) << 20;
+    // Counts n reads or writes of the code at line runningLine_; false once the frame is past its
+    // budget (noted once a Load), after which nothing is read or written until the next frame.
+    bool Spend(uint64_t n);
+    bool Spent() const { return spent_; }
+    // Putting back what a cheat switched off replaced is owed whatever the frame spent.
+    bool budgeted_ = true;
+
     // Console-order access to the RAM at an offset; outside it reads 0 and writes nothing, noting
     // the code once.
     uint32_t Rd(uint32_t off, int size);
@@ -102,6 +112,9 @@ class CheatEngine {
     std::vector<Compiled> cheats_;
     std::vector<EngineNote> notes_;
     std::unordered_set<uint64_t> outsideLines_; // (cheat, line) noted as reaching outside
+    size_t runningLine_ = 0;
+    uint64_t work_ = 0;
+    bool spent_ = false, spentNoted_ = false;
     bool bigEndian_;
     CheatConsole console_;
 };

@@ -139,9 +139,11 @@ class N64Engine final : public CheatEngine {
                 ch.wasEnabled = true;
                 if (run.boot)
                     for (Code& c : ch.codes)
-                        if ((c.a & 0xF0000000) == 0xF0000000) Execute(c, c.v, true);
+                        if ((c.a & 0xF0000000) == 0xF0000000) runningLine_ = c.line, Execute(c, c.v, true);
                 bool failed = false;
                 for (Code& c : ch.codes) {
+                    if (Spent()) break;
+                    runningLine_ = c.line;
                     if ((c.a & 0xF0000000) == 0xD0000000) {
                         if (GsButton(c.kind) && !gs) failed = true;
                         if (!Test(c)) failed = true;
@@ -160,11 +162,13 @@ class N64Engine final : public CheatEngine {
             } else if (ch.wasEnabled) {
                 // Off since the last frame: the replaced values go back.
                 ch.wasEnabled = false;
+                budgeted_ = false;
                 for (Code& c : ch.codes)
                     if (c.old) {
                         Execute(c, *c.old, false);
                         c.old.reset();
                     }
+                budgeted_ = true;
             }
         }
         current_ = nullptr;

@@ -117,8 +117,9 @@ class Ps1Engine final : public CheatEngine {
     void RunCheat(Compiled& ch, uint32_t buttons) {
         std::vector<Code>& codes = ch.codes;
         const size_t n = codes.size();
-        for (size_t i = 0; i < n;) {
+        for (size_t i = 0; i < n && !Spent();) {
             Code& c = codes[i];
+            runningLine_ = c.line;
             const uint32_t a = c.a, v = c.v, v8 = v & 0xFF, v16 = v & 0xFFFF;
             if (c.skip) {
                 // Not run; its lines and, for a block test, its block are stepped over as the
@@ -221,7 +222,7 @@ class Ps1Engine final : public CheatEngine {
                     if (m < lo) W(c, a, d.v & 0xFFFF, 2);
                     else if (m > hi) W(c, a, d.v >> 16, 2);
                 } else if (t == 0xC2) {
-                    for (uint32_t k = 0; k < v16; ++k)
+                    for (uint32_t k = 0; k < v16 && !Spent(); ++k)
                         W(c, (d.a & 0xFFFFFF) + k, R(c, (a & 0xFFFFFF) + k, 1), 1);
                 } else {
                     const uint32_t wt = d.kind;
@@ -234,7 +235,7 @@ class Ps1Engine final : public CheatEngine {
                         if (!c.noted) Note(currentIndex_, c.line, "the slide's second line is no write it repeats; skipped");
                         c.noted = true;
                     }
-                    for (uint32_t k = 0; size && k < count; ++k) {
+                    for (uint32_t k = 0; size && k < count && !Spent(); ++k) {
                         W(c, addr, size == 4 ? value : value & (size == 1 ? 0xFF : 0xFFFF), size);
                         addr = (aneg ? addr - astep : addr + astep) & 0xFFFFFF;
                         value = vneg ? value - vstep : value + vstep;
@@ -262,11 +263,14 @@ class Ps1Engine final : public CheatEngine {
 
     // A7 and A8 put back what they replaced when the cheat goes off.
     void Disabled(Compiled& ch) override {
+        budgeted_ = false;
         for (Code& c : ch.codes) {
             if (c.skip) continue;
+            runningLine_ = c.line;
             if (c.kind == 0xA7 && R(c, c.a, 2) == (c.v & 0xFFFF)) W(c, c.a, c.v >> 16, 2);
             if (c.kind == 0xA8 && R(c, c.a, 1) == (c.v & 0xFF)) W(c, c.a, (c.v >> 8) & 0xFF, 1);
         }
+        budgeted_ = true;
     }
 };
 

@@ -158,7 +158,7 @@ class Ps2Engine final : public CheatEngine {
             return Write(c, c.a + 4, uint32_t(b >> 32), 4);
         }
         case kBytes:
-            for (size_t i = 0; i < c.bytes.size(); ++i)
+            for (size_t i = 0; i < c.bytes.size() && !Spent(); ++i)
                 Write(c, c.a + uint32_t(i), uint8_t(c.bytes[i]), 1);
             return;
         default: return;
@@ -186,7 +186,7 @@ class Ps2Engine final : public CheatEngine {
         }
         case kRepeat:
             // n writes of v + i*k at a + 4*s*k; addresses past the RAM are not written.
-            for (uint32_t k = 0; k < st.count; ++k) {
+            for (uint32_t k = 0; k < st.count && !Spent(); ++k) {
                 const uint64_t at = uint64_t(st.addr) + 4ull * st.step * k;
                 if (at + 4 > (uint64_t(1) << 28)) break;
                 uint32_t off;
@@ -203,7 +203,7 @@ class Ps2Engine final : public CheatEngine {
             uint32_t so, dof;
             if (!EeOffset(src, so) || !EeOffset(dst, dof) || !InRam(so, n) || !InRam(dof, n)) {
                 Outside(*st.first, !EeOffset(src, so) || !InRam(so, n) ? src : dst);
-            } else if (n) {
+            } else if (n && Spend((uint64_t(n) + 3) / 4)) {
                 std::vector<uint8_t> buf(n);
                 mem_->Read(so, buf.data(), n);
                 for (uint32_t i = 0; i < n; i += 4) {
@@ -326,8 +326,10 @@ class Ps2Engine final : public CheatEngine {
             currentIndex_ = k;
             restOff_ = false;
             for (Code& c : ch.codes) {
+                if (Spent()) break;
                 const bool now = c.place == 1 || c.place == 2 || (c.place == 0 && run.boot);
                 if (!now) continue;
+                runningLine_ = c.line;
                 if (c.kind != kExtended) {
                     Typed(c);
                     continue;
