@@ -109,17 +109,6 @@ ScanSnapshot LoadSnapshot(const std::string& path, const ModeRecord& mode) {
     return snap;
 }
 
-// The running game's RAM, read whole, as a snapshot (its mode is then in force).
-ScanSnapshot LiveSnapshot(const ModeChoice& choice) {
-    LoadImageOrFail("", choice);
-    ScanSnapshot snap;
-    snap.bytes = Image.ELFData;
-    snap.size = Image.ELFSize;
-    snap.mode = Settings.CurrentMode;
-    snap.name = CliLive().Source()->Caption();
-    return snap;
-}
-
 // The positional arguments of the verbs after start: files, in order.
 std::vector<std::string> TakeFiles(Args& args, const std::function<bool(const std::string&, Args&)>& extra) {
     std::vector<std::string> files;
@@ -169,7 +158,7 @@ int Start(Args& args) {
                          ScanTypeName(*type)};
     ScanQuery q = MakeQuery(*type, cmp, o);
     // A game is read first: its mode places the range.
-    ScanSnapshot snap = a.mode.live.empty() ? ScanSnapshot{} : LiveSnapshot(a.mode);
+    ScanSnapshot snap = a.mode.live.empty() ? ScanSnapshot{} : LiveScanSnapshot(a.mode);
     uint32_t lo = from ? AddressToPosition(RequireHex("--from", *from)) : 0;
     uint32_t hi = to ? AddressToPosition(RequireHex("--to", *to)) : 0xFFFFFFFF;
     if (a.mode.live.empty()) snap = LoadSnapshot(a.image, Settings.CurrentMode);
@@ -204,7 +193,7 @@ int Next(Args& args) {
         snap = LoadSnapshot(files[1], s.mode());
     } else {
         Settings.CurrentMode = s.mode(); // a GDB target is read in the search's mode
-        snap = LiveSnapshot(live);
+        snap = LiveScanSnapshot(live);
     }
     std::string error;
     auto step = s.ComputeNext(snap, q, error);

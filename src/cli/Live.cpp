@@ -3,6 +3,7 @@
 
 #include "core/image/ImageState.h"
 #include "core/live/LiveImage.h"
+#include "core/search/CheatScan.h"
 #include "core/image/WordAccess.h"
 #include "core/image/Marks.h"
 #include "text/TextKit.h"
@@ -102,4 +103,14 @@ size_t WriteMarkedWordsLive() {
         ++written;
     }
     return written;
+}
+
+ScanSnapshot LiveScanSnapshot(const ModeChoice& choice) {
+    LoadImageOrFail("", choice);
+    ScanSnapshot snap;
+    snap.bytes = Image.ELFData;
+    snap.size = Image.ELFSize;
+    snap.mode = Settings.CurrentMode;
+    snap.name = CliLive().Source()->Caption();
+    return snap;
 }

@@ -76,8 +76,8 @@ TEST_P(PointerGame, TheTrueChainAloneSurvivesTwoSessions) {
     // Per session the manager's field, then the counter; the second session reached the player
     // through the other segment.
     EXPECT_EQ(PointerResultLine(truth, two), "2 " + Hex8(base + fixtures::kStatic) + " +20 +48 | " +
-                                                 Hex8(base + 0x8020) + " " + Hex8(base + 0x10048) + " | " +
-                                                 Hex8(base + 0xA420) + " " + Hex8(base + 0x9048));
+                                                 Hex8(base + fixtures::kGameAt + 0x8020) + " " + Hex8(base + fixtures::kGameAt + 0x10048) + " | " +
+                                                 Hex8(base + fixtures::kGameAt + 0xA420) + " " + Hex8(base + fixtures::kGameAt + 0x9048));
 
     // Anywhere: the heap word that never moves is a base too, ranked after the lower static one.
     o.statics.clear();
@@ -114,8 +114,8 @@ TEST(PointerCode, TheChainsCodeLandsTheValueInTheThirdSession) {
     PutPointerCode(w, CODES_PNACH, words);
     w.Flush();
     EXPECT_EQ(std::string(text.begin(), text.end()),
-              "60001100 00000063\r\n00020002 00000020\r\n00000048 00000000\r\n"
-              "patch=1,EE,60001100,extended,00000063\r\npatch=1,EE,00020002,extended,00000020\r\n"
+              "60101100 00000063\r\n00020002 00000020\r\n00000048 00000000\r\n"
+              "patch=1,EE,60101100,extended,00000063\r\npatch=1,EE,00020002,extended,00000020\r\n"
               "patch=1,EE,00000048,extended,00000000\r\n");
 
     PointerSession third = GameSession(fixtures::kPs2Ram, 2);
@@ -136,8 +136,8 @@ TEST(PointerCode, TheChainsCodeLandsTheValueInTheThirdSession) {
 
 TEST(PointerCode, OffsetsGoTwoToALineAsTheEngineReadsThem) {
     // Depth 1 to 4: the count line, then ceil((depth - 1) / 2) lines, an unused second slot 0.
-    EXPECT_EQ(PointerCodeWords(Chain(0x100, {0x10}), 1, 0),
-              (std::vector<std::pair<uint32_t, uint32_t>>{{0x60000100, 1}, {0x00000001, 0x10}}));
+    EXPECT_EQ(PointerCodeWords(Chain(0x80100, {0x10}), 1, 0),
+              (std::vector<std::pair<uint32_t, uint32_t>>{{0x60080100, 1}, {0x00000001, 0x10}}));
     EXPECT_EQ(PointerCodeWords(Chain(0x100, {0x10, 0x20, 0x30}), 0x12345, 1),
               (std::vector<std::pair<uint32_t, uint32_t>>{{0x60000100, 0x2345}, {0x00010003, 0x10}, {0x20, 0x30}}));
     EXPECT_EQ(PointerCodeWords(Chain(0x100, {1, 2, 3, 4}), 0x12345678, 2),
@@ -146,18 +146,18 @@ TEST(PointerCode, OffsetsGoTwoToALineAsTheEngineReadsThem) {
 
     // A four-level chain over a small RAM: 100 -> 200, 200+1 -> 300... the engine's walk follows
     // it; a null last pointer writes nothing, and a short code is refused.
-    Bytes ram(0x1000, 0);
-    fixtures::PutWord(ram, 0x100, 0x200, 1);
-    fixtures::PutWord(ram, 0x204, 0x20000300, 1); // through the uncached mirror
-    fixtures::PutWord(ram, 0x30C, 0x400, 1);
-    fixtures::PutWord(ram, 0x410, 0x500, 1);
+    Bytes ram(0x81000, 0);
+    fixtures::PutWord(ram, 0x80100, 0x80200, 1);
+    fixtures::PutWord(ram, 0x80204, 0x20080300, 1); // through the uncached mirror
+    fixtures::PutWord(ram, 0x8030C, 0x80400, 1);
+    fixtures::PutWord(ram, 0x80410, 0x80500, 1);
     ScanSnapshot s = *Snap(SysVars[MODE_PS2_RAM], ram, "ram");
     std::string error;
-    const PointerChain four = Chain(0x100, {4, 0xC, 0x10, 0x20});
+    const PointerChain four = Chain(0x80100, {4, 0xC, 0x10, 0x20});
     ASSERT_TRUE(RunPointerCode(s, PointerCodeWords(four, 0x77, 0), error)) << error;
-    EXPECT_EQ(s.bytes[0x520], 0x77);
-    EXPECT_EQ(PointerPasses(s, four), (std::vector<uint32_t>{0x204, 0x30C, 0x410, 0x520}));
-    fixtures::PutWord(s.bytes, 0x410, 0x20000000, 1); // null, as the engine masks it
+    EXPECT_EQ(s.bytes[0x80520], 0x77);
+    EXPECT_EQ(PointerPasses(s, four), (std::vector<uint32_t>{0x80204, 0x8030C, 0x80410, 0x80520}));
+    fixtures::PutWord(s.bytes, 0x80410, 0x20000000, 1); // null, as the engine masks it
     EXPECT_FALSE(RunPointerCode(s, PointerCodeWords(four, 0x78, 0), error));
     EXPECT_EQ(s.bytes[0x20], 0);
     auto words = PointerCodeWords(four, 0x77, 0);
@@ -244,8 +244,8 @@ TEST(PointerWalk, FindsWhatTryingEveryOffsetFinds) {
 
 TEST(PointerWalk, OffsetsStopAtTheLargestAndKeepTheirAlignment) {
     const ModeRecord& m = SysVars[MODE_PS2_RAM];
-    Bytes b(0x4000, 0);
-    const uint32_t t = 0x3001; // an 8-bit value at an odd address, so its pointers are odd
+    Bytes b(0x104000, 0);
+    const uint32_t t = 0x103001; // an 8-bit value at an odd address, so its pointers are odd
     fixtures::PutWord(b, 0x10, t - 0x1000, 1); // the largest offset
     fixtures::PutWord(b, 0x14, t - 0x1004, 1); // one step past it
     fixtures::PutWord(b, 0x18, t, 1);          // offset 0

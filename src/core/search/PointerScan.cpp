@@ -59,9 +59,13 @@ struct View {
     uint32_t size = 0;
 };
 
+// The PS2 kernel keeps the RAM below 00080000, so a word that small is a number, never a game's
+// pointer; elsewhere only the engine's null (below 4) is left out.
+constexpr uint32_t kPs2UserRam = 0x80000;
+
 inline uint32_t ToOffset(const View& v, uint32_t pointer) {
     uint32_t p = Physical(v.ps2, pointer);
-    if (p == kNone || p < 4 || p < v.start) return kNone; // below 4 is the engine's null
+    if (p == kNone || p < (v.ps2 ? kPs2UserRam : 4) || p < v.start) return kNone;
     p -= v.start;
     return p < v.size ? p : kNone;
 }

@@ -67,7 +67,8 @@ std::optional<PointerScanResult> ScanPointers(const std::vector<PointerSession>&
 
 // A pointer as the processor follows it: its image offset in `m`, or nothing when it points
 // outside a RAM of `size` bytes or is null. PS2 pointers are 00000000-based (with the uncached
-// mirrors); PS1 and N64 ones are KSEG0 or KSEG1 addresses.
+// mirrors and KSEG0/KSEG1) and point above the kernel's RAM (00080000 on); PS1 and N64 ones are
+// KSEG0 or KSEG1 addresses.
 std::optional<uint32_t> PointerOffset(const ModeRecord& m, uint32_t size, uint32_t pointer);
 // The processor's word at an image offset (a whole word inside the snapshot).
 std::optional<uint32_t> SnapshotWord(const ScanSnapshot& s, uint32_t offset);
