@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 const char* const kPointerOneSession =
     "one session: every chain that reaches the target is listed; add a second session to keep only those "
@@ -78,9 +79,9 @@ template <uint32_t Order> inline uint32_t Load(const uint8_t* p) {
     return x;
 }
 
-inline bool Cancelled(ScanProgress* p, uint32_t permille) {
+inline bool Cancelled(ScanProgress* p, uint32_t permille, bool report = true) {
     if (!p) return false;
-    p->permille.store(std::min<uint32_t>(permille, 1000), std::memory_order_relaxed);
+    if (report) p->permille.store(std::min<uint32_t>(permille, 1000), std::memory_order_relaxed);
     return p->cancel.load(std::memory_order_relaxed);
 }
 
@@ -94,15 +95,16 @@ struct Index {
     std::vector<Pair> pairs;
 };
 
+// The first view's build reports the progress; every build stops when asked.
 template <uint32_t Order>
-bool BuildIndex(const View& v, Index& ix, ScanProgress* progress, uint32_t from, uint32_t span) {
+bool BuildIndex(const View& v, Index& ix, ScanProgress* progress, bool report, uint32_t span) {
     const uint8_t* mem = v.snap->bytes.data();
     const uint32_t words = v.size / 4;
     ix.start.assign(size_t(v.size / 4) + 2, 0);
     uint32_t* count = ix.start.data() + 1;
     constexpr uint32_t kStep = 1u << 18;
     for (uint32_t w = 0; w < words; ++w) {
-        if ((w & (kStep - 1)) == 0 && Cancelled(progress, from + uint32_t(uint64_t(w) * span / 2 / words)))
+        if ((w & (kStep - 1)) == 0 && Cancelled(progress, uint32_t(uint64_t(w) * span / 2 / words), report))
             return false;
         uint32_t t = ToOffset(v, Load<Order>(mem + size_t(w) * 4));
         if (t != kNone) ++count[t >> 2];
@@ -112,8 +114,7 @@ bool BuildIndex(const View& v, Index& ix, ScanProgress* progress, uint32_t from,
     ix.pairs.resize(ix.start.back());
     std::vector<uint32_t> next(ix.start.begin(), ix.start.end() - 1);
     for (uint32_t w = 0; w < words; ++w) {
-        if ((w & (kStep - 1)) == 0 &&
-            Cancelled(progress, from + span / 2 + uint32_t(uint64_t(w) * span / 2 / words)))
+        if ((w & (kStep - 1)) == 0 && Cancelled(progress, span / 2 + uint32_t(uint64_t(w) * span / 2 / words), report))
             return false;
         uint32_t t = ToOffset(v, Load<Order>(mem + size_t(w) * 4));
         if (t != kNone) ix.pairs[next[t >> 2]++] = {t, w * 4};
@@ -121,15 +122,35 @@ bool BuildIndex(const View& v, Index& ix, ScanProgress* progress, uint32_t from,
     return true;
 }
 
-bool Build(const View& v, Index& ix, ScanProgress* progress, uint32_t from, uint32_t span) {
+bool Build(const View& v, Index& ix, ScanProgress* progress, bool report, uint32_t span) {
     switch (v.snap->mode.ByteOrder) {
     case BO_BE32:
-        return BuildIndex<BO_BE32>(v, ix, progress, from, span);
+        return BuildIndex<BO_BE32>(v, ix, progress, report, span);
     case BO_V64:
-        return BuildIndex<BO_V64>(v, ix, progress, from, span);
+        return BuildIndex<BO_V64>(v, ix, progress, report, span);
     default:
-        return BuildIndex<BO_LE32>(v, ix, progress, from, span);
+        return BuildIndex<BO_LE32>(v, ix, progress, report, span);
     }
+}
+
+// The indexes side by side, a few at a time: each is a pass over its own memory.
+bool BuildAll(const std::vector<View>& views, std::vector<Index>& index, ScanProgress* progress, uint32_t span) {
+    index.resize(views.size());
+    const size_t width = std::max<size_t>(1, std::min<size_t>(4, std::thread::hardware_concurrency()));
+    bool ok = true;
+    for (size_t first = 0; first < views.size() && ok; first += width) {
+        const size_t end = std::min(views.size(), first + width);
+        std::vector<char> done(end - first, 0);
+        std::vector<std::thread> others;
+        for (size_t i = first + 1; i < end; ++i)
+            others.emplace_back([&, i] { done[i - first] = Build(views[i], index[i], progress, false, span); });
+        done[0] = Build(views[first], index[first], progress, true, span);
+        for (std::thread& t : others)
+            t.join();
+        for (char d : done)
+            ok = ok && d;
+    }
+    return ok;
 }
 
 // A partial chain in one snapshot: the offsets from here to the value (a suffix of the level), the
@@ -337,9 +358,7 @@ std::optional<PointerScanResult> ScanPointers(const std::vector<PointerSession>&
 
     // A quarter of the progress for the indexes, the rest shared by the levels.
     const uint32_t nv = uint32_t(w.views.size());
-    w.index.resize(nv);
-    for (uint32_t i = 0; i < nv; ++i)
-        if (!Build(w.views[i], w.index[i], progress, 250 * i / nv, 250 / nv)) return std::nullopt;
+    if (!BuildAll(w.views, w.index, progress, 250)) return std::nullopt;
 
     PointerScanResult result;
     w.levels.assign(nv, {});
@@ -393,6 +412,7 @@ std::optional<PointerScanResult> ScanPointers(const std::vector<PointerSession>&
                     ++k;
                 if (k < keys.size() && keys[k] == e.key) next.push_back({uint32_t(k), e.addr, e.parent});
             }
+            result.candidates += next.size();
             w.levels[v].push_back(std::move(next));
             std::vector<Emit>().swap(emits[v]);
         }

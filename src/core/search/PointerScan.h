@@ -51,6 +51,7 @@ struct PointerScanResult {
     std::vector<PointerChain> chains; // in order, at most the limit
     uint64_t found = 0;               // chains of the levels walked, listed or not
     uint32_t levels = 0;              // levels walked in full
+    uint64_t candidates = 0;          // partial chains kept over the levels, in every snapshot
     enum class Stop : uint8_t { Done, Limit, Budget } stop = Stop::Done;
 };
 
