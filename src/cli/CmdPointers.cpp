@@ -188,26 +188,16 @@ int Run(Args& args) {
         std::string head = "// " + PointerStaticText(opt, program.has_value()) + "\r\n";
         w.Put(head.data(), head.size());
         for (const PointerChain& c : result->chains) {
-            std::string line;
             if (!codes) {
-                line = PointerResultLine(c, scan) + "\r\n";
+                const std::string line = PointerResultLine(c, scan) + "\r\n";
                 w.Put(line.data(), line.size());
             } else if (format != CODES_LISTING) {
-                line = format == CODES_PNACH ? "[Pointer " + PointerChainText(c).substr(2) + "]\r\n"
-                                             : "// " + PointerChainText(c) + "\r\n";
-                w.Put(line.data(), line.size());
-                PutPointerCode(w, format, PointerCodeWords(c, write.first, *size));
+                PutPointerCheat(w, format, c, write.first, *size);
             } else {
-                const std::vector<uint32_t> passes = PointerPasses(current, c);
-                line = "// " + PointerChainBrackets(c) + ": " + (passes.empty() ? "-" : Hex8(passes.back())) +
-                       " in " + current.name + "\r\n";
-                w.Put(line.data(), line.size());
-                if (passes.size() == c.depth) {
-                    ScanValue v;
-                    v.bits = write.first;
-                    const ScanType t = write.second == 1 ? ScanType::U8 : write.second == 2 ? ScanType::U16 : ScanType::U32;
-                    PutScanCodeLines(w, deviceFormat, passes.back(), v, t, write.second, ScanBigEndian(m));
-                }
+                ScanValue v;
+                v.bits = write.first;
+                const ScanType t = write.second == 1 ? ScanType::U8 : write.second == 2 ? ScanType::U16 : ScanType::U32;
+                PutPointerPlainWrite(w, deviceFormat, c, current, v, t, write.second);
             }
         }
     });

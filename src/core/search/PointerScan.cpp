@@ -634,6 +634,24 @@ void PutPointerCode(TextWriter& out, uint32_t CodeFormat, const std::vector<std:
     }
 }
 
+void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value, uint32_t writeSize) {
+    const std::string title = CodeFormat == CODES_PNACH ? "[Pointer " + PointerChainText(c).substr(2) + "]\r\n"
+                                                        : "// " + PointerChainText(c) + "\r\n";
+    out.Put(title.data(), title.size());
+    PutPointerCode(out, CodeFormat, PointerCodeWords(c, value, writeSize));
+}
+
+void PutPointerPlainWrite(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, const ScanSnapshot& s,
+                          const ScanValue& value, ScanType type, uint32_t width) {
+    const std::vector<uint32_t> passes = PointerPasses(s, c);
+    const bool reaches = passes.size() == c.depth;
+    const std::string line = "// " + PointerChainBrackets(c) + (reaches ? ": " + Hex8(passes.back()) + " in "
+                                                                         : " does not reach the RAM in ") +
+                             s.name + "\r\n";
+    out.Put(line.data(), line.size());
+    if (reaches) PutScanCodeLines(out, CodeFormat, passes.back(), value, type, width, ScanBigEndian(s.mode));
+}
+
 bool RunPointerCode(ScanSnapshot& s, const std::vector<std::pair<uint32_t, uint32_t>>& words,
                     std::string& error) {
     if (!IsPs2(s.mode) || s.mode.ByteOrder != BO_LE32) {

@@ -102,6 +102,15 @@ std::vector<std::pair<uint32_t, uint32_t>> PointerCodeWords(const PointerChain& 
 // ("patch=1,EE,60123450,extended,00000063"); CR LF.
 void PutPointerCode(TextWriter& out, uint32_t CodeFormat, const std::vector<std::pair<uint32_t, uint32_t>>& words);
 
+// One chain as a cheat of its own: in pnach form a "[Pointer BASE +O1 ...]" group and its lines, as
+// raw codes a "// DEPTH BASE +O1 ..." comment and the lines.
+void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value, uint32_t writeSize);
+// For a device without pointer codes: "// [[BASE]+O1]+O2: ADDRESS in NAME", then the device's plain
+// write of `value` at the address the chain reaches in the snapshot (CODES_PS2, CODES_PS1,
+// CODES_N64), or "// ... does not reach the RAM in NAME" alone.
+void PutPointerPlainWrite(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, const ScanSnapshot& s,
+                          const ScanValue& value, ScanType type, uint32_t width);
+
 // Runs a pointer code as PCSX2's engine reads it over a PS2 snapshot's bytes: read the word at a,
 // add the first offset, read and add each further one, then write the value at the last address
 // unless the last pointer read was null. The lines after the first two are taken as the count
