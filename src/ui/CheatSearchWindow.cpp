@@ -25,6 +25,7 @@
 #include "core/image/ImageState.h"
 #include "core/image/Settings.h"
 #include "ui/DialogParts.h"
+#include "ui/PointerWindow.h"
 #include "ui/RowsModel.h"
 
 namespace {
@@ -90,6 +91,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     codeValue_->setPlaceholderText("value to write");
     auto* goTo = new QPushButton("Go To", this);
     auto* refs = new QPushButton("Find References", this);
+    auto* pointers = new QPushButton("Find Pointers...", this);
     auto* copy = new QPushButton("Copy Codes", this);
     auto* append = new QPushButton("Append Codes...", this);
 
@@ -128,6 +130,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(goTo);
     codeRow->addWidget(refs);
+    codeRow->addWidget(pointers);
     codeRow->addStretch();
     codeRow->addWidget(new QLabel("Codes:", this));
     codeRow->addWidget(codeFormat_);
@@ -167,6 +170,8 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     connect(cancel_, &QPushButton::clicked, this, &CheatSearchWindow::cancelStep);
     connect(goTo, &QPushButton::clicked, this, &CheatSearchWindow::goToResult);
     connect(refs, &QPushButton::clicked, this, &CheatSearchWindow::findReferences);
+    connect(pointers, &QPushButton::clicked, this,
+            [this] { OpenPointerWindow(this, main_, links_, state_, selectedRows()); });
     connect(copy, &QPushButton::clicked, this, &CheatSearchWindow::copyCodes);
     connect(append, &QPushButton::clicked, this, [this] {
         QString f = QFileDialog::getSaveFileName(this, "Append Codes", {}, "All Files (*.*)", nullptr,
