@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -156,7 +157,12 @@ void PointerWindow::rebuildModel() {
     results_->setModel(model);
     delete model_;
     model_ = model;
-    results_->setColumnWidth(0, 200);
+    // Every row of a column is as wide as the first: the same number of addresses.
+    const QFontMetrics fm(results_->font());
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString first = QString::fromStdString(PointerCell(state_, 0, c));
+        results_->setColumnWidth(c, std::max(fm.horizontalAdvance(columns[c]), fm.horizontalAdvance(first)) + 24);
+    }
 }
 
 void PointerWindow::readBoxes() {
@@ -289,7 +295,14 @@ PointerWindow* OpenPointerWindow(QWidget* cheatWindow, QWidget* mainWindow, cons
         return nullptr;
     }
     auto* w = new PointerWindow(std::move(*state), links, cheatWindow, mainWindow);
-    w->move(cheatWindow->frameGeometry().topLeft() + QPoint(40, 40));
+    // Over the cheat window, a little down and right, but whole on its screen.
+    QPoint at = cheatWindow->frameGeometry().topLeft() + QPoint(40, 40);
+    if (QScreen* screen = cheatWindow->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() - w->width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - w->height())));
+    }
+    w->move(at);
     w->show();
     w->raise();
     w->activateWindow();
