@@ -60,7 +60,6 @@ void BM_Depth(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    LoadSettings();
     TheGame();
     benchmark::RegisterBenchmark("pointers/depth", BM_Depth)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

@@ -127,7 +127,7 @@ bool AddPointerFileSession(PointerWindowState& s, Host& host) {
 }
 
 bool AddPointerImageSession(PointerWindowState& s, const ImageState& img, Host& host) {
-    if (img.ELFSize == 0 || !img.Mode) {
+    if (img.ELFSize == 0) {
         host.Message("No image is open.", kCaption);
         return false;
     }
@@ -318,7 +318,7 @@ std::optional<std::string> PointerCodes(const PointerWindowState& s, const std::
 
 std::optional<uint32_t> PointerBasePosition(const PointerWindowState& s, const ImageState& img, uint64_t row) {
     const ModeRecord* m = ModeOf(s);
-    if (row >= PointerRowCount(s) || !m || img.ELFSize == 0 || !img.Mode) return std::nullopt;
+    if (row >= PointerRowCount(s) || !m || img.ELFSize == 0) return std::nullopt;
     const ModeRecord& i = img.mode();
     if ((i.Language & 0xFF) != (m->Language & 0xFF) || i.VirtualOffset != m->VirtualOffset ||
         i.AddressMask != m->AddressMask || i.FileType == FT_ELF || i.FileType == FT_N64ROM)

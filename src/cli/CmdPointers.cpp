@@ -7,6 +7,7 @@
 #include "core/image/ImageState.h"
 #include "core/image/Settings.h"
 #include "core/image/TextWriter.h"
+#include "core/live/LiveImage.h"
 #include "core/live/LiveSource.h"
 #include "core/search/PointerScan.h"
 
@@ -54,6 +55,17 @@ ScanSnapshot LoadSnapshot(const std::string& path, const ModeRecord& mode) {
         const std::string why = f.message.rfind("Unable to open file", 0) == 0 ? OpenProblem(path) : "";
         throw Failure{why.empty() ? f.message : f.message + "\n" + why};
     }
+    return snap;
+}
+
+// The running game's RAM, read whole (its mode then in run).
+ScanSnapshot LiveSnapshot(VerbState& run, const ModeChoice& choice) {
+    LoadImageOrFail(run, "", choice);
+    ScanSnapshot snap;
+    snap.bytes = run.image.ELFData;
+    snap.size = run.image.ELFSize;
+    snap.mode = run.mode();
+    snap.name = CliLive().Source()->Caption();
     return snap;
 }
 
@@ -145,19 +157,20 @@ int Run(Args& args) {
     std::vector<PointerSession> scan;
     for (const SessionArg& s : sessions) {
         ScanSnapshot snap;
+        VerbState run;
         if (s.file.empty()) {
             ModeChoice live = mode; // PCSX2 and DuckStation give their own mode, --mode is the files'
             LiveTarget target;
             std::string error;
             ParseLiveTarget(mode.live, target, error);
             if (target.kind != LiveTarget::Gdb) live.haveMode = live.autoMode = false;
-            live.Apply();
-            snap = LiveScanSnapshot(live);
+            live.Apply(run);
+            snap = LiveSnapshot(run, live);
         } else {
             ModeChoice files = mode;
             files.live.clear();
-            files.Apply(s.file);
-            snap = LoadSnapshot(s.file, Settings.CurrentMode);
+            files.Apply(run, s.file);
+            snap = LoadSnapshot(s.file, run.mode());
         }
         PointerSession p;
         p.name = snap.name;

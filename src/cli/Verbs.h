@@ -21,3 +21,4 @@ extern const Verb kVerbScan;
 extern const Verb kVerbSnapshot;
 extern const Verb kVerbSymbols;
 extern const Verb kVerbPointers;
+extern const Verb kVerbCheats;

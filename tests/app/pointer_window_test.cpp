@@ -32,10 +32,7 @@ class PointerWindow : public ::testing::Test {
     PointerHost host;
     CheatWindowState cheat;
 
-    void SetUp() override {
-        ResetState();
-        LoadSettings();
-    }
+    void SetUp() override { ResetState(); }
 
     std::shared_ptr<ScanSnapshot> Snap(const fixtures::PointerConsole& c, int session, uint32_t lives,
                                        const std::string& name) {
@@ -124,12 +121,11 @@ TEST_F(PointerWindow, FromACheatResultToACodeThatLandsInTheThirdRun) {
     EXPECT_EQ(third.bytes, fixtures::PointerGameRam(c, 2, 99));
 
     // Go To the base, in an open image of the same RAM; not in a PS1 one.
-    ModeRecord ps2 = SysVars[MODE_PS2_RAM], ps1 = SysVars[MODE_PS1_RAM];
-    ImageState img(ps2);
+    ImageState img(SysVars[MODE_PS2_RAM]);
     img.ELFData = fixtures::PointerGameRam(c, 0);
     img.ELFSize = uint32_t(img.ELFData.size());
     EXPECT_EQ(PointerBasePosition(*s, img, 0), std::optional<uint32_t>(fixtures::kStatic));
-    ImageState other(ps1);
+    ImageState other(SysVars[MODE_PS1_RAM]);
     other.ELFData = img.ELFData;
     other.ELFSize = img.ELFSize;
     EXPECT_FALSE(PointerBasePosition(*s, other, 0));

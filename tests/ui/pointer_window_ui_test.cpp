@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/Process.h"
 #include "QtTestEnv.h"
 #include "core/files/ImageFiles.h"
 #include "core/image/ImageState.h"
@@ -26,6 +27,8 @@
 #include "ui/QtHost.h"
 
 namespace {
+ImageState Image; // apart from any editor's
+
 class PointerWindowUi : public ::testing::Test {
   protected:
     fixtures::TempDir dir;
@@ -36,8 +39,10 @@ class PointerWindowUi : public ::testing::Test {
 
     void SetUp() override {
         ResetState();
-        LoadSettings();
-        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+        Image = ImageState(DefaultSettings().CurrentMode);
+        LoadProcessSettings();
+        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
+        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // the mode files are read in
         ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::PointerGameRam(fixtures::kPs2Ram, 0)), 0));
         links.image = &Image;
         links.jumpTo = [this](uint32_t p) { jumps.push_back(p); };
@@ -91,7 +96,10 @@ TEST_F(PointerWindowUi, FromAResultToTheChainAndItsCode) {
             input->setTextValue("109048");
             QMetaObject::invokeMethod(input, "accept");
         });
-        files->selectFile(QString::fromStdString(run2));
+        files->setDirectory(QString::fromStdString(dir.dir().string()));
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(run2)); // a whole path: no wait for the folder's listing
         QMetaObject::invokeMethod(files, "accept");
     });
     Button(w, "Add Session...")->click();
