@@ -4,10 +4,12 @@
 #include "main_fakes.h"
 
 #include "app/PointerWindow.h"
+#include "core/codes/CheatEngine.h"
+#include "core/codes/CheatList.h"
 #include "core/codes/Export.h"
+#include "core/image/WordImage.h"
 #include "fixtures/PointerGame.h"
 
-#include <sstream>
 
 namespace {
 
@@ -72,17 +74,6 @@ class PointerWindow : public ::testing::Test {
     }
 };
 
-std::vector<std::pair<uint32_t, uint32_t>> RawWords(const std::string& text) {
-    std::vector<std::pair<uint32_t, uint32_t>> w;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.size() >= 17 && line[0] != '/')
-            w.push_back({uint32_t(std::stoul(line.substr(0, 8), nullptr, 16)),
-                         uint32_t(std::stoul(line.substr(9, 8), nullptr, 16))});
-    return w;
-}
-
 TEST_F(PointerWindow, FromACheatResultToACodeThatLandsInTheThirdRun) {
     const auto& c = fixtures::kPs2Ram;
     SearchLives(c);
@@ -116,9 +107,21 @@ TEST_F(PointerWindow, FromACheatResultToACodeThatLandsInTheThirdRun) {
                       "patch=1,EE,00020002,extended,00000020\r\npatch=1,EE,00000048,extended,00000000\r\n");
     auto raw = PointerCodes(*s, {0}, CODES_PS2, "99", error);
     ASSERT_TRUE(raw) << error;
-    ScanSnapshot third = *Snap(c, 2, 3, "run3.bin");
-    ASSERT_TRUE(RunPointerCode(third, RawWords(*raw), error)) << error;
-    EXPECT_EQ(third.bytes, fixtures::PointerGameRam(c, 2, 99));
+    EXPECT_EQ(*raw, "// 2 00101100 +20 +48\r\n60101100 00000063\r\n00020002 00000020\r\n00000048 00000000\r\n");
+    // The copied pnach, run by PCSX2's engine over a third run of the game, writes its counter.
+    CheatList list;
+    ASSERT_TRUE(ReadCheatList(*pnach, "", list, error)) << error;
+    auto engine = CheatEngine::For(CheatForm::Pnach);
+    engine->Load(list, {0});
+    ModeRecord ram = SysVars[MODE_PS2_RAM];
+    ImageState third(ram);
+    third.ELFData = fixtures::PointerGameRam(c, 2);
+    third.ELFSize = uint32_t(third.ELFData.size());
+    std::vector<WordWrite> writes;
+    ASSERT_TRUE(RunCheatsOnImage(*engine, third, EngineRun{}, writes, error)) << error;
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].position, fixtures::PointerGameTarget(2));
+    EXPECT_EQ(writes[0].word, 99u);
 
     // Go To the base, in an open image of the same RAM; not in a PS1 one.
     ImageState img(SysVars[MODE_PS2_RAM]);

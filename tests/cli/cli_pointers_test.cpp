@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 using fixtures::Bytes;
 using fixtures::PointerConsole;
@@ -26,17 +25,6 @@ std::string Target(const PointerConsole& c, int session) {
 }
 std::string StaticRange(const PointerConsole& c) {
     return Hex(c.pointerBase + fixtures::kStaticFrom) + "-" + Hex(c.pointerBase + fixtures::kStaticTo);
-}
-
-// The code lines of the raw output, comments left out.
-std::vector<std::pair<uint32_t, uint32_t>> CodeWords(const std::string& text) {
-    std::vector<std::pair<uint32_t, uint32_t>> w;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.size() >= 17 && line[0] != '/') w.push_back({uint32_t(std::stoul(line.substr(0, 8), nullptr, 16)),
-                                                             uint32_t(std::stoul(line.substr(9, 8), nullptr, 16))});
-    return w;
 }
 
 class CliPointers : public ::testing::TestWithParam<PointerConsole> {
@@ -105,14 +93,15 @@ TEST(CliPointersPs2, TheCodeWrittenLandsTheValueInTheThirdSession) {
     EXPECT_EQ(r.out, "// bases in 00101000-00101FFF\r\n// 2 00101100 +20 +48\r\n60101100 00000063\r\n"
                      "00000002 00000020\r\n00000048 00000000\r\n");
 
-    // Run over the third session, which the scan never read, the code writes its counter only.
-    ScanSnapshot third;
-    third.bytes = fixtures::PointerGameRam(c, 2);
-    third.size = uint32_t(third.bytes.size());
-    third.mode = SysVars[MODE_PS2_RAM];
-    std::string error;
-    ASSERT_TRUE(RunPointerCode(third, CodeWords(r.out), error)) << error;
-    EXPECT_EQ(third.bytes, fixtures::PointerGameRam(c, 2, 0x63));
+    // PCSX2's engine (cheats apply) runs the pnach over the third session, which the scan never
+    // read: the counter, and nothing else, takes the value.
+    const std::string pnach = dir.path("codes.pnach").string(), out = dir.path("third.bin").string();
+    r = with({"--codes", "pnach", "--value", "00000063", "-o", pnach});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"cheats", "apply", pnach, "--cheat", "Pointer 00101100 +20 +48", "--mode", "ps2-ram", files[2], "-o",
+                out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fixtures::ReadFile(out), fixtures::PointerGameRam(c, 2, 0x63));
 
     // Without --static every address may be a base: the first line says so, and the heap word
     // that never moves is listed after the static one.

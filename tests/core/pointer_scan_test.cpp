@@ -2,6 +2,8 @@
 // between sessions, with its decoys; the walk against a brute-force one on small random memory;
 // refusals; and the PCSX2 pointer code of a chain run over a session the scan never saw.
 #include "core/search/PointerScan.h"
+#include "core/codes/CheatEngine.h"
+#include "core/codes/CheatList.h"
 #include "core/codes/Export.h"
 #include "core/image/Settings.h"
 #include "core/image/TextWriter.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -104,34 +107,60 @@ INSTANTIATE_TEST_SUITE_P(Consoles, PointerGame,
                          ::testing::Values(fixtures::kPs2Ram, fixtures::kPs1Ram, fixtures::kN64Be, fixtures::kN64Le),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PointerCode, TheChainsCodeLandsTheValueInTheThirdSession) {
-    const PointerChain truth = Chain(fixtures::kStatic, {0x20, 0x48});
-    auto words = PointerCodeWords(truth, 0x63, *PointerWriteSize(4));
+// A PS2 RAM as PCSX2's engine reaches it.
+struct BytesRam : RamAccess {
+    Bytes& b;
+    explicit BytesRam(Bytes& bytes) : b(bytes) {}
+    uint32_t Size() const override { return uint32_t(b.size()); }
+    bool Read(uint32_t at, uint8_t* out, uint32_t n) override {
+        std::memcpy(out, b.data() + at, n);
+        return true;
+    }
+    void Write(uint32_t at, const uint8_t* data, uint32_t n) override { std::memcpy(b.data() + at, data, n); }
+};
+
+// The chain's pnach cheat run for one frame by the PS2 code engine.
+void RunCheat(const PointerChain& c, uint32_t value, uint32_t width, Bytes& ram) {
     std::vector<char> text;
     TextWriter w;
     w.AttachMemory(&text);
-    PutPointerCode(w, CODES_PS2, words);
-    PutPointerCode(w, CODES_PNACH, words);
+    PutPointerCheat(w, CODES_PNACH, c, value, *PointerWriteSize(width));
+    w.Flush();
+    CheatList list;
+    std::string error;
+    ASSERT_TRUE(ReadCheatList(std::string(text.begin(), text.end()), "", list, error)) << error;
+    ASSERT_EQ(list.cheats.size(), 1u);
+    auto engine = CheatEngine::For(CheatForm::Pnach);
+    engine->Load(list, {0});
+    EXPECT_TRUE(engine->Notes().empty()) << engine->NoteText(engine->Notes()[0]);
+    BytesRam mem(ram);
+    engine->Run(mem, EngineRun{});
+}
+
+TEST(PointerCode, TheChainsCodeLandsTheValueInTheThirdSession) {
+    const PointerChain truth = Chain(fixtures::kStatic, {0x20, 0x48});
+    std::vector<char> text;
+    TextWriter w;
+    w.AttachMemory(&text);
+    PutPointerCheat(w, CODES_PS2, truth, 0x63, 2);
+    PutPointerCheat(w, CODES_PNACH, truth, 0x63, 2);
     w.Flush();
     EXPECT_EQ(std::string(text.begin(), text.end()),
-              "60101100 00000063\r\n00020002 00000020\r\n00000048 00000000\r\n"
-              "patch=1,EE,60101100,extended,00000063\r\npatch=1,EE,00020002,extended,00000020\r\n"
-              "patch=1,EE,00000048,extended,00000000\r\n");
+              "// 2 00101100 +20 +48\r\n60101100 00000063\r\n00020002 00000020\r\n00000048 00000000\r\n"
+              "[Pointer 00101100 +20 +48]\r\npatch=1,EE,60101100,extended,00000063\r\n"
+              "patch=1,EE,00020002,extended,00000020\r\npatch=1,EE,00000048,extended,00000000\r\n");
 
-    PointerSession third = GameSession(fixtures::kPs2Ram, 2);
-    ScanSnapshot s = *third.snapshots[0];
-    std::string error;
-    ASSERT_TRUE(RunPointerCode(s, words, error)) << error;
+    // Over the third session, which no scan read, the engine writes the counter and nothing else.
+    Bytes third = fixtures::PointerGameRam(fixtures::kPs2Ram, 2);
+    RunCheat(truth, 0x63, 4, third);
+    EXPECT_EQ(third, fixtures::PointerGameRam(fixtures::kPs2Ram, 2, 0x63));
+    // A 16-bit write changes two bytes.
+    third = fixtures::PointerGameRam(fixtures::kPs2Ram, 2);
+    RunCheat(truth, 0xABCD, 2, third);
     const uint32_t at = fixtures::PointerGameTarget(2);
-    Bytes want = fixtures::PointerGameRam(fixtures::kPs2Ram, 2, 0x63);
-    EXPECT_EQ(s.bytes, want); // the counter, and nothing else
-
-    // An 8-bit write changes one byte; a 16-bit one two.
-    s = *third.snapshots[0];
-    ASSERT_TRUE(RunPointerCode(s, PointerCodeWords(truth, 0xABCD, *PointerWriteSize(2)), error)) << error;
-    EXPECT_EQ(s.bytes[at], 0xCD);
-    EXPECT_EQ(s.bytes[at + 1], 0xAB);
-    EXPECT_EQ(s.bytes[at + 2], 0);
+    EXPECT_EQ(third[at], 0xCD);
+    EXPECT_EQ(third[at + 1], 0xAB);
+    EXPECT_EQ(third[at + 2], 0);
 }
 
 TEST(PointerCode, OffsetsGoTwoToALineAsTheEngineReadsThem) {
@@ -144,26 +173,22 @@ TEST(PointerCode, OffsetsGoTwoToALineAsTheEngineReadsThem) {
               (std::vector<std::pair<uint32_t, uint32_t>>{
                   {0x60000100, 0x12345678}, {0x00020004, 1}, {2, 3}, {4, 0}}));
 
-    // A four-level chain over a small RAM: 100 -> 200, 200+1 -> 300... the engine's walk follows
-    // it; a null last pointer writes nothing, and a short code is refused.
+    // Four levels, the second through the uncached mirror: the engine follows them as the walk
+    // does; with the last pointer null it writes nothing.
     Bytes ram(0x81000, 0);
     fixtures::PutWord(ram, 0x80100, 0x80200, 1);
-    fixtures::PutWord(ram, 0x80204, 0x20080300, 1); // through the uncached mirror
+    fixtures::PutWord(ram, 0x80204, 0x20080300, 1);
     fixtures::PutWord(ram, 0x8030C, 0x80400, 1);
     fixtures::PutWord(ram, 0x80410, 0x80500, 1);
-    ScanSnapshot s = *Snap(SysVars[MODE_PS2_RAM], ram, "ram");
-    std::string error;
     const PointerChain four = Chain(0x80100, {4, 0xC, 0x10, 0x20});
-    ASSERT_TRUE(RunPointerCode(s, PointerCodeWords(four, 0x77, 0), error)) << error;
-    EXPECT_EQ(s.bytes[0x80520], 0x77);
-    EXPECT_EQ(PointerPasses(s, four), (std::vector<uint32_t>{0x80204, 0x8030C, 0x80410, 0x80520}));
-    fixtures::PutWord(s.bytes, 0x80410, 0x20000000, 1); // null, as the engine masks it
-    EXPECT_FALSE(RunPointerCode(s, PointerCodeWords(four, 0x78, 0), error));
-    EXPECT_EQ(s.bytes[0x20], 0);
-    auto words = PointerCodeWords(four, 0x77, 0);
-    words.pop_back();
-    EXPECT_FALSE(RunPointerCode(s, words, error));
-    EXPECT_EQ(error, "the count asks for 4 lines; the code has 3");
+    EXPECT_EQ(PointerPasses(*Snap(SysVars[MODE_PS2_RAM], ram, "ram"), four),
+              (std::vector<uint32_t>{0x80204, 0x8030C, 0x80410, 0x80520}));
+    RunCheat(four, 0x77, 1, ram);
+    EXPECT_EQ(ram[0x80520], 0x77);
+    fixtures::PutWord(ram, 0x80410, 0x20000000, 1); // null, as the engine masks it
+    RunCheat(four, 0x78, 1, ram);
+    EXPECT_EQ(ram[0x20], 0);
+    EXPECT_EQ(ram[0x80520], 0x77);
 }
 
 // Every chain of depth <= D from any base, found by trying every offset forward from every word.

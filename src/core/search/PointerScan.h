@@ -110,10 +110,3 @@ void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c
 // CODES_N64), or "// ... does not reach the RAM in NAME" alone.
 void PutPointerPlainWrite(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, const ScanSnapshot& s,
                           const ScanValue& value, ScanType type, uint32_t width);
-
-// Runs a pointer code as PCSX2's engine reads it over a PS2 snapshot's bytes: read the word at a,
-// add the first offset, read and add each further one, then write the value at the last address
-// unless the last pointer read was null. The lines after the first two are taken as the count
-// asks. True when the value was written; false with the reason otherwise.
-bool RunPointerCode(ScanSnapshot& s, const std::vector<std::pair<uint32_t, uint32_t>>& words,
-                    std::string& error);
