@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     auto t = reporter.times.find("pointers/depth/4");
     if (t != reporter.times.end())
         std::printf("  depth 4: %7.1f ms %s, peak memory %.0f MiB %s\n", t->second,
-                    t->second <= 3000 ? "(within 3 s)" : "(ABOVE 3 s)", mib, mib <= 1024 ? "(within 1 GiB)" : "(ABOVE 1 GiB)");
+                    t->second <= 3000 ? "(within 3 s)" : "(ABOVE 3 s)", mib,
+                    mib <= 1024 ? "(within 1 GiB)" : "(ABOVE 1 GiB)");
     std::printf("  per depth: time, partial chains kept, chains found\n");
     for (int d = 1; d <= 6; ++d) {
         auto it = reporter.times.find("pointers/depth/" + std::to_string(d));

@@ -24,10 +24,21 @@ typedef struct {
 static uint32_t Offset(uint32_t v, uint32_t size) {
     uint32_t p;
     switch (v >> 28) {
-    case 0x0: p = v; break;
-    case 0x2: case 0x3: p = v & 0x0FFFFFFF; break;
-    case 0x8: case 0x9: case 0xA: case 0xB: p = v & 0x1FFFFFFF; break;
-    default: return 0xFFFFFFFF;
+    case 0x0:
+        p = v;
+        break;
+    case 0x2:
+    case 0x3:
+        p = v & 0x0FFFFFFF;
+        break;
+    case 0x8:
+    case 0x9:
+    case 0xA:
+    case 0xB:
+        p = v & 0x1FFFFFFF;
+        break;
+    default:
+        return 0xFFFFFFFF;
     }
     return p >= 0x80000 && p < size ? p : 0xFFFFFFFF;
 }
@@ -107,7 +118,10 @@ int main(int argc, char** argv) {
                 size_t lo = 0, hi = prev->n; /* first chain at p or above */
                 while (lo < hi) {
                     size_t mid = (lo + hi) / 2;
-                    if (prev->e[byAddr[mid]].addr < p) lo = mid + 1; else hi = mid;
+                    if (prev->e[byAddr[mid]].addr < p)
+                        lo = mid + 1;
+                    else
+                        hi = mid;
                 }
                 for (size_t k = lo; k < prev->n && prev->e[byAddr[k]].addr - p <= max; ++k) {
                     const uint32_t i = byAddr[k], o = prev->e[i].addr - p;
@@ -116,7 +130,8 @@ int main(int argc, char** argv) {
                     uint32_t at = i;
                     for (uint32_t l = level - 1; l > 0 && !loop; --l) {
                         const Entry* e = &levels[s][l].e[at];
-                        loop = e->addr == y || levels[s][l - 1].e[e->parent].addr - sfxOffset[l][e->suffix] == p;
+                        loop =
+                            e->addr == y || levels[s][l - 1].e[e->parent].addr - sfxOffset[l][e->suffix] == p;
                         at = e->parent;
                     }
                     if (loop || levels[s][0].e[at].addr == y) continue;
@@ -132,7 +147,8 @@ int main(int argc, char** argv) {
         size_t nk = 0;
         for (size_t i = 0, j = 0; i < en[0]; ++i) {
             if (i && em[0][i].key == em[0][i - 1].key) continue;
-            while (j < en[1] && em[1][j].key < em[0][i].key) ++j;
+            while (j < en[1] && em[1][j].key < em[0][i].key)
+                ++j;
             if (j < en[1] && em[1][j].key == em[0][i].key) keys[nk++] = em[0][i].key;
         }
         sfxParent[level] = malloc((nk + 1) * sizeof(uint32_t));
@@ -145,18 +161,22 @@ int main(int argc, char** argv) {
             l->n = 0;
             size_t k = 0;
             for (size_t i = 0; i < en[s]; ++i) {
-                while (k < nk && keys[k] < em[s][i].key) ++k;
-                if (k < nk && keys[k] == em[s][i].key) l->e[l->n++] = (Entry){(uint32_t)k, em[s][i].addr, em[s][i].parent};
+                while (k < nk && keys[k] < em[s][i].key)
+                    ++k;
+                if (k < nk && keys[k] == em[s][i].key)
+                    l->e[l->n++] = (Entry){(uint32_t)k, em[s][i].addr, em[s][i].parent};
             }
             free(em[s]);
         }
         /* Complete chains: an address that holds the same offsets in both. */
         for (size_t i = 0, j = 0; i < levels[0][level].n; ++i) {
             const Entry* a = &levels[0][level].e[i];
-            while (j < levels[1][level].n && (levels[1][level].e[j].suffix < a->suffix ||
-                                              (levels[1][level].e[j].suffix == a->suffix && levels[1][level].e[j].addr < a->addr)))
+            while (j < levels[1][level].n &&
+                   (levels[1][level].e[j].suffix < a->suffix ||
+                    (levels[1][level].e[j].suffix == a->suffix && levels[1][level].e[j].addr < a->addr)))
                 ++j;
-            if (j >= levels[1][level].n || levels[1][level].e[j].suffix != a->suffix || levels[1][level].e[j].addr != a->addr)
+            if (j >= levels[1][level].n || levels[1][level].e[j].suffix != a->suffix ||
+                levels[1][level].e[j].addr != a->addr)
                 continue;
             printf("%u %08X", level, a->addr);
             for (uint32_t l = level, s = a->suffix; l > 0; s = sfxParent[l][s], --l)

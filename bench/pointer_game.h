@@ -78,7 +78,8 @@ static inline void PgMake(uint8_t* ram[2], uint32_t target[2]) {
         memset(m, 0, PG_SIZE);
         for (uint32_t a = 0; a < 0x80000; a += 4)
             PgPut(m, a, PgNext(&rs) % 3 ? PgNext(&rs) % 0x1000 : PgNext(&rs));
-        static const uint32_t ops[] = {0x00, 0x00, 0x00, 0x09, 0x09, 0x23, 0x2B, 0x0F, 0x03, 0x04, 0x05, 0x31};
+        static const uint32_t ops[] = {0x00, 0x00, 0x00, 0x09, 0x09, 0x23,
+                                       0x2B, 0x0F, 0x03, 0x04, 0x05, 0x31};
         for (uint32_t a = PG_CODE; a < PG_STATIC; a += 4) {
             uint32_t op = ops[PgNext(&rs) % 12];
             uint32_t w = op << 26 | (PgNext(&rs) & 0x03FFFFFF);
@@ -107,13 +108,19 @@ static inline void PgMake(uint8_t* ram[2], uint32_t target[2]) {
         for (uint32_t a = PG_STATIC; a < PG_HEAP; a += 4) {
             uint32_t r = PgNext(&rs) % 100;
             uint32_t obj = PgNext(&rs) % PG_OBJECTS;
-            PgPut(m, a, r < 2 ? at[obj] : r < 50 ? PgNext(&rs) % 100 : r < 60 ? 0x3F800000u + (PgNext(&rs) & 0xFFFF) : 0);
+            PgPut(m, a,
+                  r < 2    ? at[obj]
+                  : r < 50 ? PgNext(&rs) % 100
+                  : r < 60 ? 0x3F800000u + (PgNext(&rs) & 0xFFFF)
+                           : 0);
         }
         PgPut(m, PG_BASE, at[manager]);
         for (uint32_t a = PG_STACK; a < PG_SIZE; a += 4) { /* a stack: its own in each run */
             uint32_t r = PgNext(&ps) % 10;
-            PgPut(m, a, r < 2 ? at[PgNext(&ps) % PG_OBJECTS] : r < 4 ? PG_CODE + (PgNext(&ps) % 0x400000 & ~3u)
-                                                                     : PgNext(&ps) % 64);
+            PgPut(m, a,
+                  r < 2   ? at[PgNext(&ps) % PG_OBJECTS]
+                  : r < 4 ? PG_CODE + (PgNext(&ps) % 0x400000 & ~3u)
+                          : PgNext(&ps) % 64);
         }
         target[run] = at[player] + 0x48;
     }

@@ -152,7 +152,9 @@ std::vector<std::string> PointerSessionTexts(const PointerWindowState& s) {
     for (const PointerSession& p : s.sessions) {
         const size_t more = p.snapshots.size() - 1;
         t.push_back(p.name +
-                    (more ? " and " + std::to_string(more) + (more == 1 ? " more snapshot" : " more snapshots") : "") +
+                    (more
+                         ? " and " + std::to_string(more) + (more == 1 ? " more snapshot" : " more snapshots")
+                         : "") +
                     ": " + Hex8(p.target));
     }
     return t;
@@ -222,11 +224,12 @@ std::string PointerStatusText(const PointerWindowState& s) {
     const PointerScanResult& r = *s.result;
     std::string t = std::to_string(r.found) + (r.found == 1 ? " chain" : " chains");
     if (r.chains.size() < r.found) t += ", the first " + std::to_string(r.chains.size()) + " listed";
+    const std::string levels = std::to_string(r.levels) + (r.levels == 1 ? " level" : " levels");
     if (r.stop == PointerScanResult::Stop::Limit)
-        t += "; the walk stopped after " + std::to_string(r.levels) + " levels: longer chains rank after these";
+        t += "; the walk stopped after " + levels + ": longer chains rank after these";
     else if (r.stop == PointerScanResult::Stop::Budget)
-        t += "; the walk stopped after " + std::to_string(r.levels) +
-             " levels: too many partial chains hold in every session (add a session, or lower the depth or the "
+        t += "; the walk stopped after " + levels +
+             ": too many partial chains hold in every session (add a session, or lower the depth or the "
              "largest offset)";
     t += "; " + PointerStaticText(s.options, false) + ".";
     if (s.scanned.size() == 1) t += " " + Sentence(kPointerOneSession);
@@ -265,7 +268,8 @@ bool PointerHasCodes(const PointerWindowState& s) {
 }
 
 std::optional<std::string> PointerCodes(const PointerWindowState& s, const std::vector<uint64_t>& rows,
-                                        uint32_t CodeFormat, const std::string& valueText, std::string& error) {
+                                        uint32_t CodeFormat, const std::string& valueText,
+                                        std::string& error) {
     std::vector<uint64_t> listed;
     for (uint64_t r : rows)
         if (r < PointerRowCount(s)) listed.push_back(r);
@@ -290,7 +294,8 @@ std::optional<std::string> PointerCodes(const PointerWindowState& s, const std::
     if (PointerHasCodes(s)) {
         const auto size = PointerWriteSize(s.width);
         if (!size) {
-            error = "A pointer code writes 8, 16 or 32 bits; this value is " + std::to_string(s.width) + " bytes.";
+            error = "A pointer code writes 8, 16 or 32 bits; this value is " + std::to_string(s.width) +
+                    " bytes.";
             return std::nullopt;
         }
         uint32_t bits = uint32_t(v->bits);
@@ -300,10 +305,11 @@ std::optional<std::string> PointerCodes(const PointerWindowState& s, const std::
                 bits |= uint32_t(v->bytes[i]) << (8 * i);
         }
         for (uint64_t r : listed)
-            PutPointerCheat(w, CodeFormat == CODES_PS2 ? CODES_PS2 : CODES_PNACH, s.result->chains[size_t(r)], bits,
-                            *size);
+            PutPointerCheat(w, CodeFormat == CODES_PS2 ? CODES_PS2 : CODES_PNACH, s.result->chains[size_t(r)],
+                            bits, *size);
     } else {
-        if (s.current < 0 || size_t(s.current) >= s.sessions.size() || s.sessions[size_t(s.current)].snapshots.empty()) {
+        if (s.current < 0 || size_t(s.current) >= s.sessions.size() ||
+            s.sessions[size_t(s.current)].snapshots.empty()) {
             error = "Pick the session to write for.";
             return std::nullopt;
         }
@@ -316,7 +322,8 @@ std::optional<std::string> PointerCodes(const PointerWindowState& s, const std::
     return std::string(text.begin(), text.end());
 }
 
-std::optional<uint32_t> PointerBasePosition(const PointerWindowState& s, const ImageState& img, uint64_t row) {
+std::optional<uint32_t> PointerBasePosition(const PointerWindowState& s, const ImageState& img,
+                                            uint64_t row) {
     const ModeRecord* m = ModeOf(s);
     if (row >= PointerRowCount(s) || !m || img.ELFSize == 0) return std::nullopt;
     const ModeRecord& i = img.mode();

@@ -77,7 +77,8 @@ std::string PointerCell(const PointerWindowState& s, uint64_t row, int column);
 // chain reaches in the current session, in the console's codes. Nothing, with the reason, when the
 // value does not read or no row is given.
 std::optional<std::string> PointerCodes(const PointerWindowState& s, const std::vector<uint64_t>& rows,
-                                        uint32_t CodeFormat, const std::string& valueText, std::string& error);
+                                        uint32_t CodeFormat, const std::string& valueText,
+                                        std::string& error);
 bool PointerHasCodes(const PointerWindowState& s); // the PS2: pointer codes exist
 
 // Go To: the main list position of a chain's base, when the open image is RAM of the scan's console

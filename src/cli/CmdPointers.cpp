@@ -34,7 +34,8 @@ uint64_t Decimal(const std::string& opt, const std::string& s) {
 PointerRange RangeOrUsage(const std::string& s) {
     const size_t dash = s.find('-');
     if (dash == std::string::npos) throw UsageError{"--static takes FROM-TO: '" + s + "'"};
-    PointerRange r{RequireHex("--static FROM", s.substr(0, dash)), RequireHex("--static TO", s.substr(dash + 1))};
+    PointerRange r{RequireHex("--static FROM", s.substr(0, dash)),
+                   RequireHex("--static TO", s.substr(dash + 1))};
     if (r.from > r.to) throw UsageError{"--static " + s + ": FROM is above TO"};
     return r;
 }
@@ -50,10 +51,12 @@ ScanSnapshot LoadSnapshot(const std::string& path, const ModeRecord& mode) {
     ScanSnapshot snap;
     std::string first;
     try {
-        RunCore("The image is empty: " + path, [&] { return LoadScanSnapshot(path, mode, snap) && snap.size != 0; });
+        RunCore("The image is empty: " + path,
+                [&] { return LoadScanSnapshot(path, mode, snap) && snap.size != 0; });
     } catch (const Failure& f) {
         const std::string why = f.message.rfind("Unable to open file", 0) == 0 ? OpenProblem(path) : "";
-        throw Failure{why.empty() ? f.message : f.message + "\n" + why};
+        if (!why.empty()) throw Failure{f.message + "\n" + why};
+        throw Failure{f.message.find(path) == std::string::npos ? path + ": " + f.message : f.message};
     }
     return snap;
 }
@@ -71,7 +74,7 @@ ScanSnapshot LiveSnapshot(VerbState& run, const ModeChoice& choice) {
 
 const char* DevicesWithout(const ModeRecord& m) {
     return (m.Language & 0xFF) == CPU_R3000 ? "PS1 cheat devices (GameShark, Action Replay)"
-                                             : "N64 cheat devices (GameShark, Action Replay)";
+                                            : "N64 cheat devices (GameShark, Action Replay)";
 }
 
 int Run(Args& args) {
@@ -111,6 +114,7 @@ int Run(Args& args) {
             program = args.value(a);
         } else if (a == "--limit") {
             opt.limit = Decimal(a, args.value(a));
+            if (opt.limit == 0) throw UsageError{"--limit is 1 or more"};
         } else if (a == "--codes") {
             codes = args.value(a);
         } else if (a == "--value") {
@@ -128,7 +132,8 @@ int Run(Args& args) {
     std::vector<std::string> inputs;
     bool anyFile = false;
     for (const SessionArg& s : sessions) {
-        if (!s.target) throw UsageError{(s.file.empty() ? std::string("--live") : s.file) + " needs --target ADDR"};
+        if (!s.target)
+            throw UsageError{(s.file.empty() ? std::string("--live") : s.file) + " needs --target ADDR"};
         if (!s.file.empty()) inputs.push_back(s.file), anyFile = true;
     }
     if (anyFile && !mode.haveMode) throw UsageError{"--mode is required"};
@@ -139,15 +144,19 @@ int Run(Args& args) {
         if (target.kind == LiveTarget::Gdb && (!mode.haveMode || mode.autoMode))
             throw UsageError{"a GDB target needs --mode (ps2-ram, ps1-ram, n64-ram-le, n64-ram-be)"};
     }
-    if (program && !opt.statics.empty()) throw UsageError{"--static and --program both say where bases may be"};
+    if (program && !opt.statics.empty())
+        throw UsageError{"--static and --program both say where bases may be"};
     if (codes.has_value() != value.has_value())
         throw UsageError{codes ? "--codes needs --value V" : "--value goes with --codes"};
     uint32_t format = CODES_LISTING;
     std::pair<uint32_t, uint32_t> write{0, 4};
     if (codes) {
-        if (*codes == "pnach") format = CODES_PNACH;
-        else if (*codes == "ps2") format = CODES_PS2;
-        else if (*codes != "text") throw UsageError{"--codes takes pnach, ps2 or text"};
+        if (*codes == "pnach")
+            format = CODES_PNACH;
+        else if (*codes == "ps2")
+            format = CODES_PS2;
+        else if (*codes != "text")
+            throw UsageError{"--codes takes pnach, ps2 or text"};
         write = ValueOrUsage(*value);
     }
     if (program) inputs.push_back(*program);
@@ -183,9 +192,10 @@ int Run(Args& args) {
     const ModeRecord& m = scan.front().snapshots.front()->mode;
     const bool ps2 = (m.Language & 0xFF) == CPU_R5900;
     if (format != CODES_LISTING && !ps2)
-        throw UsageError{std::string(DevicesWithout(m)) +
-                         " have no pointer codes; --codes text writes each chain with a plain write for the last "
-                         "session"};
+        throw UsageError{
+            std::string(DevicesWithout(m)) +
+            " have no pointer codes; --codes text writes each chain with a plain write for the last "
+            "session"};
     if (program) {
         if (!ProgramStaticRanges(*program, opt.statics, error)) throw Failure{error};
     }
@@ -209,7 +219,9 @@ int Run(Args& args) {
             } else {
                 ScanValue v;
                 v.bits = write.first;
-                const ScanType t = write.second == 1 ? ScanType::U8 : write.second == 2 ? ScanType::U16 : ScanType::U32;
+                const ScanType t = write.second == 1   ? ScanType::U8
+                                   : write.second == 2 ? ScanType::U16
+                                                       : ScanType::U32;
                 PutPointerPlainWrite(w, deviceFormat, c, current, v, t, write.second);
             }
         }
@@ -220,13 +232,15 @@ int Run(Args& args) {
         std::fprintf(stderr, "%s have no pointer codes: each chain's write is for %s, the last session\n",
                      DevicesWithout(m), current.name.c_str());
     std::string count = std::to_string(result->found) + (result->found == 1 ? " chain" : " chains");
-    if (result->chains.size() < result->found) count += ", the first " + std::to_string(result->chains.size()) + " listed";
+    if (result->chains.size() < result->found)
+        count += ", the first " + std::to_string(result->chains.size()) + " listed";
+    const std::string levels = std::to_string(result->levels) + (result->levels == 1 ? " level" : " levels");
     if (result->stop == PointerScanResult::Stop::Limit)
-        count += "; the walk stopped after " + std::to_string(result->levels) +
-                 " levels: the listed chains fill --limit and longer ones rank after them";
+        count += "; the walk stopped after " + levels +
+                 ": the listed chains fill --limit and longer ones rank after them";
     else if (result->stop == PointerScanResult::Stop::Budget)
-        count += "; the walk stopped after " + std::to_string(result->levels) +
-                 " levels: too many partial chains hold in every session (add a session, or lower --depth or "
+        count += "; the walk stopped after " + levels +
+                 ": too many partial chains hold in every session (add a session, or lower --depth or "
                  "--max-offset)";
     std::fprintf(stderr, "%s\n", count.c_str());
     return 0;

@@ -27,7 +27,8 @@ const uint32_t kFormats[] = {CODES_PNACH, CODES_PS2};
 const char* const kFormatNames[] = {"PCSX2 pnach", "PS2"};
 } // namespace
 
-PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, QWidget* owner, QWidget* mainWindow)
+PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, QWidget* owner,
+                             QWidget* mainWindow)
     : QWidget(owner, Qt::Window), state_(std::move(state)), links_(links), main_(mainWindow) {
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -115,7 +116,8 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
     connect(results_, &QAbstractItemView::doubleClicked, this, [this] { goToBase(); });
     // Enter finds from anywhere; on a chain it goes to its base, in the value box it copies codes.
     for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        auto* enter =
+            new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(enter, &QShortcut::activated, this, [this] {
             if (results_->hasFocus())
                 goToBase();
@@ -152,7 +154,9 @@ void PointerWindow::rebuildModel() {
         columns << QString::fromStdString(c);
     auto* model = new RowsModel(
         columns, [this] { return int(std::min<uint64_t>(PointerRowCount(state_), INT32_MAX)); },
-        [this](int row, int column) { return QString::fromStdString(PointerCell(state_, uint64_t(row), column)); },
+        [this](int row, int column) {
+            return QString::fromStdString(PointerCell(state_, uint64_t(row), column));
+        },
         this);
     results_->setModel(model);
     delete model_;
@@ -161,7 +165,8 @@ void PointerWindow::rebuildModel() {
     const QFontMetrics fm(results_->font());
     for (int c = 0; c < columns.size(); ++c) {
         const QString first = QString::fromStdString(PointerCell(state_, 0, c));
-        results_->setColumnWidth(c, std::max(fm.horizontalAdvance(columns[c]), fm.horizontalAdvance(first)) + 24);
+        results_->setColumnWidth(c, std::max(fm.horizontalAdvance(columns[c]), fm.horizontalAdvance(first)) +
+                                        24);
     }
 }
 
@@ -256,7 +261,8 @@ std::vector<uint64_t> PointerWindow::selectedRows() const {
     for (const QModelIndex& i : results_->selectionModel()->selectedRows())
         rows.push_back(uint64_t(i.row()));
     std::sort(rows.begin(), rows.end());
-    if (rows.empty() && results_->currentIndex().isValid()) rows.push_back(uint64_t(results_->currentIndex().row()));
+    if (rows.empty() && results_->currentIndex().isValid())
+        rows.push_back(uint64_t(results_->currentIndex().row()));
     return rows;
 }
 
@@ -272,7 +278,9 @@ void PointerWindow::goToBase() {
     auto rows = selectedRows();
     if (rows.empty() || !links_.image) return;
     auto p = PointerBasePosition(state_, *links_.image, rows.front());
-    if (!p) return host_.Message("The open image does not hold this base as RAM of the scan's console.", kCaption);
+    if (!p)
+        return host_.Message("The open image does not hold this base as RAM of the scan's console.",
+                             kCaption);
     if (links_.jumpTo) links_.jumpTo(*p);
     if (QWidget* m = main_) {
         m->raise();

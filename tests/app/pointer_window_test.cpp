@@ -10,7 +10,6 @@
 #include "core/image/WordImage.h"
 #include "fixtures/PointerGame.h"
 
-
 namespace {
 
 struct PointerHost : ScriptedHost {
@@ -81,8 +80,9 @@ TEST_F(PointerWindow, FromACheatResultToACodeThatLandsInTheThirdRun) {
     auto s = PointerWindowFromCheat(cheat, 0, error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(PointerSessionTexts(*s), std::vector<std::string>{"lives3.bin and 1 more snapshot: 00110048"});
-    EXPECT_EQ(PointerStatusText(*s), "One session: every chain that reaches the target is listed; add a second "
-                                     "session to keep only those that survive.");
+    EXPECT_EQ(PointerStatusText(*s),
+              "One session: every chain that reaches the target is listed; add a second "
+              "session to keep only those that survive.");
 
     host.opens.push_back(std::make_pair(File(c, 1, "run2.bin"), 0u));
     host.texts.push_back("0x109048");
@@ -93,7 +93,8 @@ TEST_F(PointerWindow, FromACheatResultToACodeThatLandsInTheThirdRun) {
     s->statics = "101000-101FFF";
     Scan(*s);
     ASSERT_EQ(PointerRowCount(*s), 1u);
-    EXPECT_EQ(PointerColumns(*s), (std::vector<std::string>{"Chain", "lives3.bin", "lives2.bin", "run2.bin"}));
+    EXPECT_EQ(PointerColumns(*s),
+              (std::vector<std::string>{"Chain", "lives3.bin", "lives2.bin", "run2.bin"}));
     EXPECT_EQ(PointerCell(*s, 0, 0), "2 00101100 +20 +48");
     EXPECT_EQ(PointerCell(*s, 0, 2), "00108020 00110048");
     EXPECT_EQ(PointerCell(*s, 0, 3), "0010A420 00109048");
@@ -107,7 +108,8 @@ TEST_F(PointerWindow, FromACheatResultToACodeThatLandsInTheThirdRun) {
                       "patch=1,EE,00020002,extended,00000020\r\npatch=1,EE,00000048,extended,00000000\r\n");
     auto raw = PointerCodes(*s, {0}, CODES_PS2, "99", error);
     ASSERT_TRUE(raw) << error;
-    EXPECT_EQ(*raw, "// 2 00101100 +20 +48\r\n60101100 00000063\r\n00020002 00000020\r\n00000048 00000000\r\n");
+    EXPECT_EQ(*raw,
+              "// 2 00101100 +20 +48\r\n60101100 00000063\r\n00020002 00000020\r\n00000048 00000000\r\n");
     // The copied pnach, run by PCSX2's engine over a third run of the game, writes its counter.
     CheatList list;
     ASSERT_TRUE(ReadCheatList(*pnach, "", list, error)) << error;
@@ -189,7 +191,8 @@ TEST_F(PointerWindow, RefusesWhatMakesNoSessionOrScan) {
               "Small.bin holds 4096 bytes, lives3.bin 1179648: every session is a snapshot of the same RAM.");
     EXPECT_EQ(host.messages[0].second, "Pointer Scan");
     EXPECT_EQ(host.messages[1].first, "The address is no hexadecimal number.");
-    EXPECT_EQ(host.messages[2].first, "The target 04000000 is outside the RAM of run2.bin (00000000-0011FFFF).");
+    EXPECT_EQ(host.messages[2].first,
+              "The target 04000000 is outside the RAM of run2.bin (00000000-0011FFFF).");
     EXPECT_EQ(s->sessions.size(), 1u);
 
     struct Case {
@@ -199,7 +202,8 @@ TEST_F(PointerWindow, RefusesWhatMakesNoSessionOrScan) {
         {"4", "10000000000", "", "10", "The largest offset is no hexadecimal number."},
         {"4", "1000", "", "0", "The limit is a count of 1 or more."},
         {"4", "1000", "100-", "10", "A base range is FROM-TO in hexadecimal, FROM not above TO: '100-'."},
-        {"4", "1000", "200-100", "10", "A base range is FROM-TO in hexadecimal, FROM not above TO: '200-100'."},
+        {"4", "1000", "200-100", "10",
+         "A base range is FROM-TO in hexadecimal, FROM not above TO: '200-100'."},
     };
     for (const Case& k : cases) {
         PointerWindowState t = *s;

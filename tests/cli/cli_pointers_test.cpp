@@ -2,13 +2,12 @@
 // running game of each console; its PCSX2 code run over a third session; and refusals.
 #include "core/image/Settings.h"
 #include "core/search/PointerScan.h"
-#include "text/TextKit.h"
 #include "fixtures/PineServer.h"
 #include "fixtures/PointerGame.h"
 #include "fixtures/StateFixtures.h"
+#include "text/TextKit.h"
 
 #include <gtest/gtest.h>
-
 
 using fixtures::Bytes;
 using fixtures::PointerConsole;
@@ -38,26 +37,28 @@ class CliPointers : public ::testing::TestWithParam<PointerConsole> {
 TEST_P(CliPointers, TwoDumpsGiveTheChainThatSurvives) {
     const PointerConsole& c = GetParam();
     const std::string base = Hex(c.pointerBase + fixtures::kStatic);
-    auto r = RunCli({"pointers", "--mode", c.mode, Session(0), "--target", Target(c, 0), Session(1), "--target",
-                     Target(c, 1), "--static", StaticRange(c)});
+    auto r = RunCli({"pointers", "--mode", c.mode, Session(0), "--target", Target(c, 0), Session(1),
+                     "--target", Target(c, 1), "--static", StaticRange(c)});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "// bases in " + StaticRange(c) + "\r\n2 " + base + " +20 +48 | " + Hex(c.pointerBase + fixtures::kGameAt + 0x8020) +
-                         " " + Target(c, 0) + " | " + Hex(c.pointerBase + fixtures::kGameAt + 0xA420) + " " + Target(c, 1) + "\r\n");
+    EXPECT_EQ(r.out, "// bases in " + StaticRange(c) + "\r\n2 " + base + " +20 +48 | " +
+                         Hex(c.pointerBase + fixtures::kGameAt + 0x8020) + " " + Target(c, 0) + " | " +
+                         Hex(c.pointerBase + fixtures::kGameAt + 0xA420) + " " + Target(c, 1) + "\r\n");
     EXPECT_EQ(r.err, "1 chain\n");
 
     // A plain write for the last session where the console has no pointer codes.
     r = RunCli({"pointers", "--mode", c.mode, Session(0), "--target", Target(c, 0), Session(2), "--target",
                 Target(c, 2), "--static", StaticRange(c), "--codes", "text", "--value", "0063"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string head = "// bases in " + StaticRange(c) + "\r\n// [[" + base + "]+20]+48: " + Target(c, 2) +
-                             " in s2.bin\r\n";
+    const std::string head =
+        "// bases in " + StaticRange(c) + "\r\n// [[" + base + "]+20]+48: " + Target(c, 2) + " in s2.bin\r\n";
     const std::string at = Target(c, 2);
-    const std::string plain = c.pointerBase ? (c.order == 1 && c.modeId == MODE_PS1_RAM ? "80" : "81") + at.substr(2) +
-                                                  " 0063\r\n"
-                                            : "1" + at.substr(1) + " 00000063\r\n";
+    const std::string plain =
+        c.pointerBase ? (c.order == 1 && c.modeId == MODE_PS1_RAM ? "80" : "81") + at.substr(2) + " 0063\r\n"
+                      : "1" + at.substr(1) + " 00000063\r\n";
     EXPECT_EQ(r.out, head + plain);
     if (c.pointerBase) {
-        EXPECT_NE(r.err.find("cheat devices (GameShark, Action Replay) have no pointer codes"), std::string::npos)
+        EXPECT_NE(r.err.find("cheat devices (GameShark, Action Replay) have no pointer codes"),
+                  std::string::npos)
             << r.err;
         r = RunCli({"pointers", "--mode", c.mode, Session(0), "--target", Target(c, 0), "--codes", "pnach",
                     "--value", "63"});
@@ -76,8 +77,9 @@ TEST(CliPointersPs2, TheCodeWrittenLandsTheValueInTheThirdSession) {
     std::vector<std::string> files;
     for (int n = 0; n < 3; ++n)
         files.push_back(dir.write("s" + std::to_string(n) + ".bin", fixtures::PointerGameRam(c, n)));
-    const std::vector<std::string> scan = {"pointers", "--mode", "ps2-ram", files[0], "--target", Target(c, 0),
-                                           files[1], "--target", Target(c, 1), "--static", "101000-101FFF"};
+    const std::vector<std::string> scan = {"pointers",   "--mode",     "ps2-ram",      files[0],
+                                           "--target",   Target(c, 0), files[1],       "--target",
+                                           Target(c, 1), "--static",   "101000-101FFF"};
     auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> a = scan;
         a.insert(a.end(), more.begin(), more.end());
@@ -98,8 +100,8 @@ TEST(CliPointersPs2, TheCodeWrittenLandsTheValueInTheThirdSession) {
     const std::string pnach = dir.path("codes.pnach").string(), out = dir.path("third.bin").string();
     r = with({"--codes", "pnach", "--value", "00000063", "-o", pnach});
     ASSERT_EQ(r.status, 0) << r.err;
-    r = RunCli({"cheats", "apply", pnach, "--cheat", "Pointer 00101100 +20 +48", "--mode", "ps2-ram", files[2], "-o",
-                out});
+    r = RunCli({"cheats", "apply", pnach, "--cheat", "Pointer 00101100 +20 +48", "--mode", "ps2-ram",
+                files[2], "-o", out});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fixtures::ReadFile(out), fixtures::PointerGameRam(c, 2, 0x63));
 
@@ -109,17 +111,19 @@ TEST(CliPointersPs2, TheCodeWrittenLandsTheValueInTheThirdSession) {
                 Target(c, 1), "--depth", "2", "--limit", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find("\r\n")), "// bases anywhere in RAM");
-    EXPECT_NE(r.out.find("\r\n2 00101100 +20 +48 | 00108020 00110048 | 0010A420 00109048\r\n2 00118000 +20 +48 |"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("\r\n2 00101100 +20 +48 | 00108020 00110048 | 0010A420 00109048\r\n2 00118000 +20 +48 |"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.err, "2 chains\n"); // both found, both listed
 
     // One session lists the chain that holds there only, and says what a second would do.
-    r = RunCli({"pointers", "--mode", "ps2-ram", files[0], "--target", Target(c, 0), "--static", "101000-101FFF",
-                "--depth", "2"});
+    r = RunCli({"pointers", "--mode", "ps2-ram", files[0], "--target", Target(c, 0), "--static",
+                "101000-101FFF", "--depth", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, r.out.find("\r\n2 00101100 +8")), "// bases in 00101000-00101FFF\r\n1 00101200 +58 | "
-                                                                "00110048\r\n2 00101100 +20 +48 | 00108020 00110048");
+    EXPECT_EQ(r.out.substr(0, r.out.find("\r\n2 00101100 +8")),
+              "// bases in 00101000-00101FFF\r\n1 00101200 +58 | "
+              "00110048\r\n2 00101100 +20 +48 | 00108020 00110048");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), std::string(kPointerOneSession) + "\n");
 }
 
@@ -129,10 +133,11 @@ TEST(CliPointersPs2, TheProgramsSectionsAreTheBases) {
     const std::string s0 = dir.write("s0.bin", fixtures::PointerGameRam(c, 0)),
                       s1 = dir.write("s1.bin", fixtures::PointerGameRam(c, 1));
     // .text at 00100400 and .bss over the static area.
-    std::vector<fixtures::Section> sections = {{1, 6, 0x100400, 0x100, 0x100}, {8, 3, 0x101000, 0x200, 0x1000}};
+    std::vector<fixtures::Section> sections = {{1, 6, 0x100400, 0x100, 0x100},
+                                               {8, 3, 0x101000, 0x200, 0x1000}};
     const std::string elf = dir.write("game.elf", fixtures::MakeElf(0x100400, sections, Bytes(0x200, 0)));
-    auto r = RunCli({"pointers", "--mode", "ps2-ram", s0, "--target", Target(c, 0), s1, "--target", Target(c, 1),
-                     "--program", elf});
+    auto r = RunCli({"pointers", "--mode", "ps2-ram", s0, "--target", Target(c, 0), s1, "--target",
+                     Target(c, 1), "--program", elf});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find("\r\n2 ")),
               "// bases in the program's sections 00100400-001004FF, 00101000-00101FFF");
@@ -148,16 +153,20 @@ TEST(CliPointersStates, TwoSaveStatesOfOneConsole) {
     };
     const std::string a = dir.write("a.p2s", fixtures::MakeP2s(ram(fixtures::kPs2Ram, 0, 32 << 20), 93));
     const std::string b = dir.write("b.p2s", fixtures::MakeP2s(ram(fixtures::kPs2Ram, 1, 32 << 20), 8));
-    auto r = RunCli({"pointers", "--mode", "auto", a, "--target", "110048", b, "--target", "109048", "--static",
-                     "101000-101FFF"});
+    auto r = RunCli({"pointers", "--mode", "auto", a, "--target", "110048", b, "--target", "109048",
+                     "--static", "101000-101FFF"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "// bases in 00101000-00101FFF\r\n2 00101100 +20 +48 | 00108020 00110048 | 0010A420 00109048\r\n");
+    EXPECT_EQ(
+        r.out,
+        "// bases in 00101000-00101FFF\r\n2 00101100 +20 +48 | 00108020 00110048 | 0010A420 00109048\r\n");
 
     // A dump of the same RAM is the same console's; a DuckStation state is not.
     const std::string dump = dir.write("b.bin", ram(fixtures::kPs2Ram, 1, 32 << 20));
-    r = RunCli({"pointers", "--mode", "p2s", a, "--target", "110048", "--mode", "ps2-ram", dump, "--target", "109048"});
+    r = RunCli({"pointers", "--mode", "p2s", a, "--target", "110048", "--mode", "ps2-ram", dump, "--target",
+                "109048"});
     EXPECT_EQ(r.status, 2); // one --mode for every file
-    const std::string duck = dir.write("c.sav", fixtures::MakeDuckStation(ram(fixtures::kPs1Ram, 1, 2 << 20), 2));
+    const std::string duck =
+        dir.write("c.sav", fixtures::MakeDuckStation(ram(fixtures::kPs1Ram, 1, 2 << 20), 2));
     r = RunCli({"pointers", "--mode", "auto", a, "--target", "110048", duck, "--target", "80109048"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("c.sav is PS1 RAM at 80000000, a.p2s PS2 RAM at 00000000: every session is the same "
@@ -175,8 +184,8 @@ TEST(CliPointersLive, TheRunningGameIsASession) {
     Bytes first = fixtures::PointerGameRam(fixtures::kPs2Ram, 0);
     first.resize(32 << 20);
     const std::string s0 = dir.write("s0.bin", first);
-    auto r = RunCli({"pointers", "--mode", "ps2-ram", s0, "--target", "110048", "--live", "pine", "--target", "109048",
-                     "--static", "101000-101FFF", "--codes", "text", "--value", "3"});
+    auto r = RunCli({"pointers", "--mode", "ps2-ram", s0, "--target", "110048", "--live", "pine", "--target",
+                     "109048", "--static", "101000-101FFF", "--codes", "text", "--value", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "// bases in 00101000-00101FFF\r\n// [[00101100]+20]+48: 00109048 in TEST GAME\r\n"
                      "00109048 00000003\r\n");
@@ -187,7 +196,8 @@ TEST(CliPointers, RefusesWhatMakesNoScan) {
     TempDir dir;
     const std::string a = dir.write("a.bin", Bytes(0x2000, 0)), b = dir.write("b.bin", Bytes(0x1000, 0));
     const std::string missing = dir.path("missing.bin").string();
-    const std::string elf = dir.write("game.elf", fixtures::MakeElf(0x400, {{1, 6, 0x400, 0x100, 0x100}}, Bytes(0x200, 0)));
+    const std::string elf =
+        dir.write("game.elf", fixtures::MakeElf(0x400, {{1, 6, 0x400, 0x100, 0x100}}, Bytes(0x200, 0)));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -195,7 +205,8 @@ TEST(CliPointers, RefusesWhatMakesNoScan) {
     } cases[] = {
         {{"--mode", "ps2-ram", a, "--target", "100", "--depth", "0"}, 2, "--depth is 1 to 6: '0'"},
         {{"--mode", "ps2-ram", a, "--target", "2000"}, 2, "the target 00002000 is outside the RAM of a.bin"},
-        {{"--mode", "ps2-ram", a, "--target", "100", b, "--target", "100"}, 2,
+        {{"--mode", "ps2-ram", a, "--target", "100", b, "--target", "100"},
+         2,
          "b.bin holds 4096 bytes, a.bin 8192: every session is a snapshot of the same RAM"},
         {{"--mode", "ps2-ram", a, "--target", "100", missing, "--target", "100"}, 1, missing},
         {{"--mode", "ps2-elf", elf, "--target", "400"}, 2, "game.elf: a program file is no RAM"},
@@ -207,7 +218,9 @@ TEST(CliPointers, RefusesWhatMakesNoScan) {
         {{"--mode", "ps2-ram", a, "--target", "100", "--static", "2000-1000"}, 2, "FROM is above TO"},
         {{"--mode", "ps2-ram", a, "--target", "100", "--static", "1000"}, 2, "--static takes FROM-TO"},
         {{"--mode", "ps2-ram", a, "--target", "100", "--codes", "pnach"}, 2, "--codes needs --value V"},
-        {{"--mode", "ps2-ram", a, "--target", "100", "--codes", "ps1", "--value", "1"}, 2, "--codes takes pnach"},
+        {{"--mode", "ps2-ram", a, "--target", "100", "--codes", "ps1", "--value", "1"},
+         2,
+         "--codes takes pnach"},
         {{"--mode", "ps2-ram", a, "--target", "100", "--static", "0-10", "--program", a}, 2, "both say"},
         {{"--mode", "ps2-ram", a, "--target", "100", "--program", b}, 1, b + ": no 32-bit ELF file"},
         {{"--mode", "ps2-ram", a, "--target", "100", "-o", a}, 2, "is the input file"},

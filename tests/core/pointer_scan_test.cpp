@@ -1,12 +1,12 @@
 // The pointer scan: a simulated game in each console's address space whose player object moves
 // between sessions, with its decoys; the walk against a brute-force one on small random memory;
 // refusals; and the PCSX2 pointer code of a chain run over a session the scan never saw.
-#include "core/search/PointerScan.h"
 #include "core/codes/CheatEngine.h"
 #include "core/codes/CheatList.h"
 #include "core/codes/Export.h"
 #include "core/image/Settings.h"
 #include "core/image/TextWriter.h"
+#include "core/search/PointerScan.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PointerGame.h"
 
@@ -79,8 +79,10 @@ TEST_P(PointerGame, TheTrueChainAloneSurvivesTwoSessions) {
     // Per session the manager's field, then the counter; the second session reached the player
     // through the other segment.
     EXPECT_EQ(PointerResultLine(truth, two), "2 " + Hex8(base + fixtures::kStatic) + " +20 +48 | " +
-                                                 Hex8(base + fixtures::kGameAt + 0x8020) + " " + Hex8(base + fixtures::kGameAt + 0x10048) + " | " +
-                                                 Hex8(base + fixtures::kGameAt + 0xA420) + " " + Hex8(base + fixtures::kGameAt + 0x9048));
+                                                 Hex8(base + fixtures::kGameAt + 0x8020) + " " +
+                                                 Hex8(base + fixtures::kGameAt + 0x10048) + " | " +
+                                                 Hex8(base + fixtures::kGameAt + 0xA420) + " " +
+                                                 Hex8(base + fixtures::kGameAt + 0x9048));
 
     // Anywhere: the heap word that never moves is a base too, ranked after the lower static one.
     o.statics.clear();
@@ -90,8 +92,9 @@ TEST_P(PointerGame, TheTrueChainAloneSurvivesTwoSessions) {
     EXPECT_EQ(r.chains[1], Chain(base + fixtures::kHeapBase, {0x20, 0x48}));
 
     // One session keeps the chain that holds there only, and it ranks first (it is shorter).
-    r = ScanOrFail({two[0]}, PointerOptions{.depth = 2, .statics = {{base + fixtures::kStaticFrom,
-                                                                     base + fixtures::kStaticTo}}});
+    r = ScanOrFail(
+        {two[0]},
+        PointerOptions{.depth = 2, .statics = {{base + fixtures::kStaticFrom, base + fixtures::kStaticTo}}});
     ASSERT_GE(r.chains.size(), 2u);
     EXPECT_EQ(PointerChainText(r.chains[0]), "1 " + Hex8(base + fixtures::kOneSession) + " +58");
     EXPECT_EQ(r.chains[1], truth);
@@ -104,7 +107,8 @@ TEST_P(PointerGame, TheTrueChainAloneSurvivesTwoSessions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, PointerGame,
-                         ::testing::Values(fixtures::kPs2Ram, fixtures::kPs1Ram, fixtures::kN64Be, fixtures::kN64Le),
+                         ::testing::Values(fixtures::kPs2Ram, fixtures::kPs1Ram, fixtures::kN64Be,
+                                           fixtures::kN64Le),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A PS2 RAM as PCSX2's engine reaches it.
@@ -167,8 +171,9 @@ TEST(PointerCode, OffsetsGoTwoToALineAsTheEngineReadsThem) {
     // Depth 1 to 4: the count line, then ceil((depth - 1) / 2) lines, an unused second slot 0.
     EXPECT_EQ(PointerCodeWords(Chain(0x80100, {0x10}), 1, 0),
               (std::vector<std::pair<uint32_t, uint32_t>>{{0x60080100, 1}, {0x00000001, 0x10}}));
-    EXPECT_EQ(PointerCodeWords(Chain(0x100, {0x10, 0x20, 0x30}), 0x12345, 1),
-              (std::vector<std::pair<uint32_t, uint32_t>>{{0x60000100, 0x2345}, {0x00010003, 0x10}, {0x20, 0x30}}));
+    EXPECT_EQ(
+        PointerCodeWords(Chain(0x100, {0x10, 0x20, 0x30}), 0x12345, 1),
+        (std::vector<std::pair<uint32_t, uint32_t>>{{0x60000100, 0x2345}, {0x00010003, 0x10}, {0x20, 0x30}}));
     EXPECT_EQ(PointerCodeWords(Chain(0x100, {1, 2, 3, 4}), 0x12345678, 2),
               (std::vector<std::pair<uint32_t, uint32_t>>{
                   {0x60000100, 0x12345678}, {0x00020004, 1}, {2, 3}, {4, 0}}));
@@ -192,7 +197,8 @@ TEST(PointerCode, OffsetsGoTwoToALineAsTheEngineReadsThem) {
 }
 
 // Every chain of depth <= D from any base, found by trying every offset forward from every word.
-std::set<std::string> BruteForce(const std::vector<PointerSession>& sessions, uint32_t depth, uint32_t maxOff) {
+std::set<std::string> BruteForce(const std::vector<PointerSession>& sessions, uint32_t depth,
+                                 uint32_t maxOff) {
     std::set<std::string> found;
     const ScanSnapshot& s0 = *sessions[0].snapshots[0];
     for (uint32_t base = 0; base + 4 <= s0.size; base += 4) {
@@ -270,7 +276,7 @@ TEST(PointerWalk, FindsWhatTryingEveryOffsetFinds) {
 TEST(PointerWalk, OffsetsStopAtTheLargestAndKeepTheirAlignment) {
     const ModeRecord& m = SysVars[MODE_PS2_RAM];
     Bytes b(0x104000, 0);
-    const uint32_t t = 0x103001; // an 8-bit value at an odd address, so its pointers are odd
+    const uint32_t t = 0x103001;               // an 8-bit value at an odd address, so its pointers are odd
     fixtures::PutWord(b, 0x10, t - 0x1000, 1); // the largest offset
     fixtures::PutWord(b, 0x14, t - 0x1004, 1); // one step past it
     fixtures::PutWord(b, 0x18, t, 1);          // offset 0
@@ -326,9 +332,15 @@ TEST(PointerWalk, RefusesSessionsThatDoNotMakeAScan) {
         {{session(Snap(ps2, ram, "a.bin"), 0x100), session(Snap(ps1, ram, "c.bin"), 0x80000100)},
          4,
          "c.bin is PS1 RAM at 80000000, a.bin PS2 RAM at 00000000: every session is the same console's RAM"},
-        {{session(Snap(ps2, ram, "a.bin"), 0x1000)}, 4, "the target 00001000 is outside the RAM of a.bin (00000000-00000FFF)"},
-        {{session(Snap(ps1, ram, "c.bin"), 0x00100000)}, 4, "the target 00100000 is outside the RAM of c.bin (80000000-80000FFF)"},
-        {{session(Snap(elf, ram, "game.elf"), 0x100)}, 4, "game.elf: a program file is no RAM; give a RAM dump or a save state"},
+        {{session(Snap(ps2, ram, "a.bin"), 0x1000)},
+         4,
+         "the target 00001000 is outside the RAM of a.bin (00000000-00000FFF)"},
+        {{session(Snap(ps1, ram, "c.bin"), 0x00100000)},
+         4,
+         "the target 00100000 is outside the RAM of c.bin (80000000-80000FFF)"},
+        {{session(Snap(elf, ram, "game.elf"), 0x100)},
+         4,
+         "game.elf: a program file is no RAM; give a RAM dump or a save state"},
         {{session(Snap(ps2, ram, "a.bin"), 0x100)}, 0, "the depth is 1 to 6, not 0"},
         {{session(Snap(ps2, ram, "a.bin"), 0x100)}, 7, "the depth is 1 to 6, not 7"},
         {{PointerSession{"empty", 0, {}}}, 4, "empty has no snapshot"},
@@ -346,8 +358,10 @@ TEST(PointerWalk, RefusesSessionsThatDoNotMakeAScan) {
 TEST(PointerWalk, ProgramSectionsAreTheBases) {
     fixtures::TempDir dir;
     // .text 00100000 (0x40 bytes), .data 00100040 (0x20, adjacent: one range), .bss 00200000.
-    std::vector<fixtures::Section> sections = {{1, 6, 0x100000, 0x100, 0x40}, {1, 3, 0x100040, 0x140, 0x20},
-                                               {8, 3, 0x200000, 0x160, 0x1000}, {1, 0, 0, 0x160, 0x10}};
+    std::vector<fixtures::Section> sections = {{1, 6, 0x100000, 0x100, 0x40},
+                                               {1, 3, 0x100040, 0x140, 0x20},
+                                               {8, 3, 0x200000, 0x160, 0x1000},
+                                               {1, 0, 0, 0x160, 0x10}};
     const std::string elf = dir.write("game.elf", fixtures::MakeElf(0x100000, sections, Bytes(0x200, 0)));
     std::vector<PointerRange> r;
     std::string error;

@@ -16,8 +16,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/Process.h"
 #include "QtTestEnv.h"
+#include "app/Process.h"
 #include "core/files/ImageFiles.h"
 #include "core/image/ImageState.h"
 #include "core/image/Settings.h"
@@ -43,7 +43,8 @@ class PointerWindowUi : public ::testing::Test {
         LoadProcessSettings();
         SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
         SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // the mode files are read in
-        ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::PointerGameRam(fixtures::kPs2Ram, 0)), 0));
+        ASSERT_TRUE(
+            OpenImage(Image, dir.write("ram.bin", fixtures::PointerGameRam(fixtures::kPs2Ram, 0)), 0));
         links.image = &Image;
         links.jumpTo = [this](uint32_t p) { jumps.push_back(p); };
         main.resize(300, 200);

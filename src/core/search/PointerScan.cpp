@@ -114,7 +114,8 @@ bool BuildIndex(const View& v, Index& ix, ScanProgress* progress, bool report, u
     ix.pairs.resize(ix.start.back());
     std::vector<uint32_t> next(ix.start.begin(), ix.start.end() - 1);
     for (uint32_t w = 0; w < words; ++w) {
-        if ((w & (kStep - 1)) == 0 && Cancelled(progress, span / 2 + uint32_t(uint64_t(w) * span / 2 / words), report))
+        if ((w & (kStep - 1)) == 0 &&
+            Cancelled(progress, span / 2 + uint32_t(uint64_t(w) * span / 2 / words), report))
             return false;
         uint32_t t = ToOffset(v, Load<Order>(mem + size_t(w) * 4));
         if (t != kNone) ix.pairs[next[t >> 2]++] = {t, w * 4};
@@ -134,7 +135,8 @@ bool Build(const View& v, Index& ix, ScanProgress* progress, bool report, uint32
 }
 
 // The indexes side by side, a few at a time: each is a pass over its own memory.
-bool BuildAll(const std::vector<View>& views, std::vector<Index>& index, ScanProgress* progress, uint32_t span) {
+bool BuildAll(const std::vector<View>& views, std::vector<Index>& index, ScanProgress* progress,
+              uint32_t span) {
     index.resize(views.size());
     const size_t width = std::max<size_t>(1, std::min<size_t>(4, std::thread::hardware_concurrency()));
     bool ok = true;
@@ -143,7 +145,8 @@ bool BuildAll(const std::vector<View>& views, std::vector<Index>& index, ScanPro
         std::vector<char> done(end - first, 0);
         std::vector<std::thread> others;
         for (size_t i = first + 1; i < end; ++i)
-            others.emplace_back([&, i] { done[i - first] = Build(views[i], index[i], progress, false, span); });
+            others.emplace_back(
+                [&, i] { done[i - first] = Build(views[i], index[i], progress, false, span); });
         done[0] = Build(views[first], index[first], progress, true, span);
         for (std::thread& t : others)
             t.join();
@@ -167,9 +170,9 @@ struct Walk {
     const PointerOptions& opt;
     std::vector<View> views;
     std::vector<Index> index;
-    std::vector<std::vector<std::vector<Entry>>> levels; // [view][level]
+    std::vector<std::vector<std::vector<Entry>>> levels;              // [view][level]
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> suffixes; // [level] parent, offset
-    std::vector<std::pair<uint32_t, uint32_t>> statics;              // image offsets, sorted
+    std::vector<std::pair<uint32_t, uint32_t>> statics;               // image offsets, sorted
     ScanProgress* progress = nullptr;
 
     bool IsStatic(uint32_t a) const {
@@ -274,7 +277,8 @@ bool PointerChainBefore(const PointerChain& a, const PointerChain& b) {
 bool CheckPointerScan(const std::vector<PointerSession>& sessions, const PointerOptions& opt,
                       std::string& error) {
     if (opt.depth < 1 || opt.depth > kPointerMaxDepth) {
-        error = "the depth is 1 to " + std::to_string(kPointerMaxDepth) + ", not " + std::to_string(opt.depth);
+        error =
+            "the depth is 1 to " + std::to_string(kPointerMaxDepth) + ", not " + std::to_string(opt.depth);
         return false;
     }
     if (sessions.empty()) {
@@ -309,14 +313,15 @@ bool CheckPointerScan(const std::vector<PointerSession>& sessions, const Pointer
                 const ModeRecord& f = first->mode;
                 if ((f.Language & 0xFF) != (m.Language & 0xFF) || f.VirtualOffset != m.VirtualOffset ||
                     f.AddressMask != m.AddressMask) {
-                    error = name + " is " + ConsoleName(m) + " RAM at " + Hex8(AddressOfPosition(m, 0)) + ", " +
-                            Describe(*first) + " " + ConsoleName(f) + " RAM at " +
+                    error = name + " is " + ConsoleName(m) + " RAM at " + Hex8(AddressOfPosition(m, 0)) +
+                            ", " + Describe(*first) + " " + ConsoleName(f) + " RAM at " +
                             Hex8(AddressOfPosition(f, 0)) + ": every session is the same console's RAM";
                     return false;
                 }
                 if (snap.size != first->size) {
-                    error = name + " holds " + std::to_string(snap.size) + " bytes, " + Describe(*first) + " " +
-                            std::to_string(first->size) + ": every session is a snapshot of the same RAM";
+                    error = name + " holds " + std::to_string(snap.size) + " bytes, " + Describe(*first) +
+                            " " + std::to_string(first->size) +
+                            ": every session is a snapshot of the same RAM";
                     return false;
                 }
             }
@@ -393,7 +398,8 @@ std::optional<PointerScanResult> ScanPointers(const std::vector<PointerSession>&
                 keys = std::move(mine);
             } else {
                 std::vector<uint64_t> both;
-                std::set_intersection(keys.begin(), keys.end(), mine.begin(), mine.end(), std::back_inserter(both));
+                std::set_intersection(keys.begin(), keys.end(), mine.begin(), mine.end(),
+                                      std::back_inserter(both));
                 keys = std::move(both);
             }
         }
@@ -437,8 +443,8 @@ std::optional<PointerScanResult> ScanPointers(const std::vector<PointerSession>&
                 bool all = true;
                 for (uint32_t v = 1; v < nv && all; ++v) {
                     const std::vector<Entry>& l = w.levels[v].back();
-                    all = std::binary_search(l.begin() + long(span[v].first), l.begin() + long(span[v].second),
-                                             Entry{s, a, 0},
+                    all = std::binary_search(l.begin() + long(span[v].first),
+                                             l.begin() + long(span[v].second), Entry{s, a, 0},
                                              [](const Entry& x, const Entry& y) { return x.addr < y.addr; });
                 }
                 if (all) found.push_back(w.ChainOf(level, s, a));
@@ -591,7 +597,8 @@ bool ProgramStaticRanges(const std::string& path, std::vector<PointerRange>& out
         error = path + ": the program loads no section";
         return false;
     }
-    std::sort(out.begin(), out.end(), [](const PointerRange& a, const PointerRange& b) { return a.from < b.from; });
+    std::sort(out.begin(), out.end(),
+              [](const PointerRange& a, const PointerRange& b) { return a.from < b.from; });
     std::vector<PointerRange> merged;
     for (const PointerRange& r : out)
         if (!merged.empty() && uint64_t(r.from) <= uint64_t(merged.back().to) + 1)
@@ -626,17 +633,21 @@ std::vector<std::pair<uint32_t, uint32_t>> PointerCodeWords(const PointerChain& 
     return w;
 }
 
-void PutPointerCode(TextWriter& out, uint32_t CodeFormat, const std::vector<std::pair<uint32_t, uint32_t>>& words) {
+void PutPointerCode(TextWriter& out, uint32_t CodeFormat,
+                    const std::vector<std::pair<uint32_t, uint32_t>>& words) {
     for (const auto& [a, v] : words) {
-        std::string line = CodeFormat == CODES_PNACH ? "patch=1,EE," + Hex8(a) + ",extended," + Hex8(v) + "\r\n"
-                                                     : Hex8(a) + " " + Hex8(v) + "\r\n";
+        std::string line = CodeFormat == CODES_PNACH
+                               ? "patch=1,EE," + Hex8(a) + ",extended," + Hex8(v) + "\r\n"
+                               : Hex8(a) + " " + Hex8(v) + "\r\n";
         out.Put(line.data(), line.size());
     }
 }
 
-void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value, uint32_t writeSize) {
-    const std::string title = CodeFormat == CODES_PNACH ? "[Pointer " + PointerChainText(c).substr(2) + "]\r\n"
-                                                        : "// " + PointerChainText(c) + "\r\n";
+void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value,
+                     uint32_t writeSize) {
+    const std::string title = CodeFormat == CODES_PNACH
+                                  ? "[Pointer " + PointerChainText(c).substr(2) + "]\r\n"
+                                  : "// " + PointerChainText(c) + "\r\n";
     out.Put(title.data(), title.size());
     PutPointerCode(out, CodeFormat, PointerCodeWords(c, value, writeSize));
 }
@@ -645,8 +656,8 @@ void PutPointerPlainWrite(TextWriter& out, uint32_t CodeFormat, const PointerCha
                           const ScanValue& value, ScanType type, uint32_t width) {
     const std::vector<uint32_t> passes = PointerPasses(s, c);
     const bool reaches = passes.size() == c.depth;
-    const std::string line = "// " + PointerChainBrackets(c) + (reaches ? ": " + Hex8(passes.back()) + " in "
-                                                                         : " does not reach the RAM in ") +
+    const std::string line = "// " + PointerChainBrackets(c) +
+                             (reaches ? ": " + Hex8(passes.back()) + " in " : " does not reach the RAM in ") +
                              s.name + "\r\n";
     out.Put(line.data(), line.size());
     if (reaches) PutScanCodeLines(out, CodeFormat, passes.back(), value, type, width, ScanBigEndian(s.mode));

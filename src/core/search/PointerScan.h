@@ -31,10 +31,10 @@ struct PointerRange {
 struct PointerOptions {
     uint32_t depth = 4; // 1 to kPointerMaxDepth
     uint32_t maxOffset = 0x1000;
-    bool anyAlign = false;              // offsets any byte count, else multiples of 4
-    std::vector<PointerRange> statics;  // where a base may be; none: anywhere
-    uint64_t limit = 10000;             // chains listed
-    uint64_t budget = 12u << 20;        // partial chains one snapshot may hold at a level
+    bool anyAlign = false;             // offsets any byte count, else multiples of 4
+    std::vector<PointerRange> statics; // where a base may be; none: anywhere
+    uint64_t limit = 10000;            // chains listed
+    uint64_t budget = 12u << 20;       // partial chains one snapshot may hold at a level
 };
 
 // [[[base] + o1] + o2] ... + o(depth).
@@ -100,11 +100,13 @@ std::vector<std::pair<uint32_t, uint32_t>> PointerCodeWords(const PointerChain& 
                                                             uint32_t writeSize);
 // The code's lines as raw PS2 codes ("60123450 00000063") or pnach lines
 // ("patch=1,EE,60123450,extended,00000063"); CR LF.
-void PutPointerCode(TextWriter& out, uint32_t CodeFormat, const std::vector<std::pair<uint32_t, uint32_t>>& words);
+void PutPointerCode(TextWriter& out, uint32_t CodeFormat,
+                    const std::vector<std::pair<uint32_t, uint32_t>>& words);
 
 // One chain as a cheat of its own: in pnach form a "[Pointer BASE +O1 ...]" group and its lines, as
 // raw codes a "// DEPTH BASE +O1 ..." comment and the lines.
-void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value, uint32_t writeSize);
+void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value,
+                     uint32_t writeSize);
 // For a device without pointer codes: "// [[BASE]+O1]+O2: ADDRESS in NAME", then the device's plain
 // write of `value` at the address the chain reaches in the snapshot (CODES_PS2, CODES_PS1,
 // CODES_N64), or "// ... does not reach the RAM in NAME" alone.
