@@ -196,6 +196,7 @@ TEST(CliPointers, RefusesWhatMakesNoScan) {
     TempDir dir;
     const std::string a = dir.write("a.bin", Bytes(0x2000, 0)), b = dir.write("b.bin", Bytes(0x1000, 0));
     const std::string missing = dir.path("missing.bin").string();
+    const std::string cut = dir.write("cut.p2s", Bytes{'P', 'K', 3, 4, 0, 0}); // a state cut short
     const std::string elf =
         dir.write("game.elf", fixtures::MakeElf(0x400, {{1, 6, 0x400, 0x100, 0x100}}, Bytes(0x200, 0)));
     struct Case {
@@ -225,6 +226,8 @@ TEST(CliPointers, RefusesWhatMakesNoScan) {
         {{"--mode", "ps2-ram", a, "--target", "100", "--program", b}, 1, b + ": no 32-bit ELF file"},
         {{"--mode", "ps2-ram", a, "--target", "100", "-o", a}, 2, "is the input file"},
         {{"--mode", "ps2-ram", a, "--target", "xyz"}, 2, "--target is not a hexadecimal number"},
+        {{"--mode", "p2s", cut, "--target", "100"}, 1, cut + ": Unable to read the PCSX2 save state"},
+        {{"--mode", "ps2-ram", a, "--target", "100", "--limit", "0"}, 2, "--limit is 1 or more"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"pointers"};
@@ -234,7 +237,7 @@ TEST(CliPointers, RefusesWhatMakesNoScan) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
-    EXPECT_EQ(fixtures::ListDir(dir.dir()), (std::vector<std::string>{"a.bin", "b.bin", "game.elf"}));
+    EXPECT_EQ(fixtures::ListDir(dir.dir()), (std::vector<std::string>{"a.bin", "b.bin", "cut.p2s", "game.elf"}));
 }
 
 } // namespace
