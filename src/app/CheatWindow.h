@@ -13,12 +13,17 @@
 #include "core/search/CheatScan.h"
 
 struct ImageState;
+struct CheatWindowState;
 
 // What the window reaches in the main window.
 struct CheatLinks {
     ImageState* image = nullptr;              // the open image
     std::function<void(uint32_t)> jumpTo;     // a row position into the main list
     std::function<void(uint32_t)> references; // Find References to an address
+    // A new cheat in the Cheats window writing the value at the rows; false with the reason.
+    std::function<bool(const CheatWindowState&, const std::vector<uint64_t>& rows, const std::string& value,
+                       std::string& error)>
+        toCheats;
 };
 
 struct CheatWindowState {

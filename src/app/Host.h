@@ -15,6 +15,7 @@
 #include <vector>
 
 struct CheatLinks;
+struct Editor;
 
 class Host {
   public:
@@ -99,6 +100,8 @@ class Host {
     }
     // The Cheat Search window (opened when closed, else raised) over the links' image.
     virtual void OpenCheatWindow(const CheatLinks& links) { (void)links; }
+    // The Cheats window (opened when closed, else raised) over the editor's cheat list.
+    virtual void OpenCheatListWindow(Editor& ed) { (void)ed; }
 };
 
 // A host that answers every question with "no" and every prompt with "cancel" (no person there).

@@ -94,6 +94,8 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     auto* refs = new QPushButton("Find References", this);
     auto* copy = new QPushButton("Copy Codes", this);
     auto* append = new QPushButton("Append Codes...", this);
+    auto* toCheats = new QPushButton("To Cheats", this);
+    toCheats->setToolTip("A new cheat in the Cheats window writing the value at the selected results");
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Type:", this), 0, 0);
@@ -136,6 +138,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     codeRow->addWidget(codeValue_);
     codeRow->addWidget(copy);
     codeRow->addWidget(append);
+    codeRow->addWidget(toCheats);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -174,6 +177,11 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
         QString f = QFileDialog::getSaveFileName(this, "Append Codes", {}, "All Files (*.*)", nullptr,
                                                  QFileDialog::DontConfirmOverwrite);
         if (!f.isEmpty()) appendCodes(f.toStdString());
+    });
+    connect(toCheats, &QPushButton::clicked, this, [this] {
+        std::string why;
+        if (links_.toCheats && !links_.toCheats(state_, selectedRows(), codeValue_->text().toStdString(), why))
+            error(why);
     });
     connect(results_, &QAbstractItemView::doubleClicked, this, [this] { goToResult(); });
     // Enter runs the step from anywhere in the window; on a result it goes there, in the code
