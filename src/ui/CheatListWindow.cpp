@@ -54,8 +54,8 @@ CheatListWindow::CheatListWindow(Editor& ed, QWidget* mainWindow) : QWidget(null
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
-    list_->horizontalHeader()->setStretchLastSection(true);
-    list_->setColumnWidth(0, 220);
+    list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 
     title_ = new QLineEdit(this);
     author_ = new QLineEdit(this);
@@ -98,6 +98,7 @@ CheatListWindow::CheatListWindow(Editor& ed, QWidget* mainWindow) : QWidget(null
     split->addWidget(fields);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
+    split->setSizes({300, 340});
 
     auto* buttonsRow = new QHBoxLayout;
     buttonsRow->addWidget(new QLabel("Buttons held:", this));
