@@ -1,5 +1,7 @@
 #include "core/codes/CheatList.h"
 
+#include "core/codes/CheatDatabase.h"
+
 #include "text/TextKit.h"
 
 #include <algorithm>
@@ -658,7 +660,7 @@ void ReadPj64(Reader& r, CheatList& list) {
         r.OwnCheat(i, cheat);
         if (CodeLine(s)) {
             ch.codes.emplace_back(s);
-        } else if (size_t sp = s.find(' '); (sp == 2 || sp == 4) && AllHex(s.substr(0, sp))) {
+        } else if (size_t sp = std::min(s.find(' '), s.size()); (sp == 2 || sp == 4) && AllHex(s.substr(0, sp))) {
             ch.options.push_back({HexValue(s.substr(0, sp)), string(Trim(s.substr(sp)))});
         } else if (KeyValue(s, key, value) && EqualNoCase(key, "note")) {
             ch.description = string(value);
@@ -726,6 +728,7 @@ void ReadPj64Old(Reader& r, CheatList& list) {
             size_t cheat = byKey[base] = r.NewCheat(game);
             Cheat& ch = list.cheats[cheat];
             ch.title = string(value.substr(1, close - 1));
+            ch.key = base;
             string_view rest = Trim(value.substr(close + 1));
             if (!rest.empty() && rest[0] == ',') rest.remove_prefix(1);
             while (!rest.empty()) {
@@ -793,9 +796,13 @@ void ReadM64p(Reader& r, CheatList& list) {
             continue;
         }
         if (game == SIZE_MAX || s.empty() || s.substr(0, 2) == "//") continue;
-        if (s.substr(0, 3) == "gn " && cheat == SIZE_MAX) {
-            list.games[game].name = string(Trim(s.substr(3)));
-            r.OwnGame(i, game);
+        if (s.substr(0, 3) == "gn ") {
+            // A name after the game's cheats (the database has some under commented-out keys) names
+            // nothing the emulator reads.
+            if (cheat == SIZE_MAX) {
+                list.games[game].name = string(Trim(s.substr(3)));
+                r.OwnGame(i, game);
+            }
             continue;
         }
         if (s.substr(0, 3) == "cn ") {
@@ -804,7 +811,7 @@ void ReadM64p(Reader& r, CheatList& list) {
             r.OwnCheat(i, cheat);
             continue;
         }
-        if (cheat == SIZE_MAX) continue;
+        if (cheat == SIZE_MAX || (s.substr(0, 3) != "cd " && !AllHex(s.substr(0, 8)))) continue;
         Cheat& ch = list.cheats[cheat];
         r.OwnCheat(i, cheat);
         if (s.substr(0, 3) == "cd ") {
@@ -1150,7 +1157,9 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
         }
         if (lost)
             for (auto& [field, m] : missing)
-                lost->push_back(field + " (" + std::to_string(m.first) + (m.first == 1 ? " cheat" : " cheats") +
+                lost->push_back(field + " (" + std::to_string(m.first) +
+                                (field.rfind("the game's", 0) == 0 ? (m.first == 1 ? " game" : " games")
+                                                                    : (m.first == 1 ? " cheat" : " cheats")) +
                                 ", first \"" + m.second + "\"): " + FormName(list.form) + " keeps it, " +
                                 FormName(form) + " has no field for it");
     }
@@ -1267,4 +1276,37 @@ std::string CheatFileName(const CheatGame& g, CheatForm form) {
     }
     if (form == CheatForm::DuckStation) return g.serial.empty() ? "" : g.serial + ".cht";
     return "";
+}
+
+bool SelectCheats(const CheatList& list, const std::vector<std::string>& names, std::string_view game,
+                  std::vector<size_t>& out, std::string& error) {
+    out.clear();
+    // Apply Codes' picking, over entries made from the list: Project64's CheatN keys where the file
+    // has them, else the cheat's place in its game from 0, as Project64 numbers them.
+    std::vector<CheatEntry> entries;
+    std::vector<size_t> index;
+    std::vector<size_t> inGame(list.games.size(), 0);
+    for (size_t i = 0; i < list.cheats.size(); ++i) {
+        const Cheat& c = list.cheats[i];
+        if (c.game >= list.games.size() || !GameMatches(list.games[c.game], game)) continue;
+        CheatEntry e;
+        e.game = GameLabel(list.games[c.game]);
+        e.title = c.title;
+        e.key = c.key.empty() ? "Cheat" + std::to_string(inGame[c.game]) : c.key;
+        ++inGame[c.game];
+        entries.push_back(std::move(e));
+        index.push_back(i);
+    }
+    std::vector<const CheatEntry*> pool;
+    for (const CheatEntry& e : entries)
+        pool.push_back(&e);
+    for (const string& name : names) {
+        const CheatEntry* found = FindCheat(pool, name, error);
+        if (!found) {
+            if (!game.empty() && pool.empty()) error = "no cheat is for the game " + string(game);
+            return false;
+        }
+        out.push_back(index[size_t(found - entries.data())]);
+    }
+    return true;
 }

@@ -56,6 +56,7 @@ struct Cheat {
     std::vector<CheatOption> options;
     bool enabled = false;
     size_t game = 0; // index into CheatList::games
+    std::string key; // Project64's old form: "Cheat17" as read
     // Lines of the cheat that the record has no field for, kept for its own form
     // ("Activation = Manual", "OnByDefault=1").
     std::vector<std::string> keep;
@@ -100,3 +101,10 @@ std::string GameLabel(const CheatGame& game);
 // The file name the emulator looks for: PCSX2 SERIAL_CRC.pnach, DuckStation SERIAL.cht; empty
 // when the game lacks what the name needs.
 std::string CheatFileName(const CheatGame& game, CheatForm form);
+
+// The cheats `names` pick, in the order named, as Apply Codes picks a database cheat (FindCheat): a
+// title (with its folder), TITLE#N for the Nth of that title (from 1), or its key (Project64's
+// CheatN as read, else CheatN for the Nth cheat of its game from 0), among the cheats of the games
+// `game` matches. False with FindCheat's reason for a name that picks none or several.
+bool SelectCheats(const CheatList& list, const std::vector<std::string>& names, std::string_view game,
+                  std::vector<size_t>& out, std::string& error);
