@@ -123,7 +123,7 @@ void PrepareCliSettings() {
     Settings = Defaults;
 }
 
-static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
+bool BuiltinModeCommand(const std::string& name, uint32_t& cmd) {
     static const struct {
         const char* name;
         uint32_t cmd;
@@ -153,7 +153,7 @@ bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
     if (opt == "--mode") {
         std::string v = args.value(opt);
         choice.autoMode = v == "auto";
-        if (!choice.autoMode && !BuiltinMode(v, choice.modeCmd)) throw UsageError{"unknown mode '" + v + "'"};
+        if (!choice.autoMode && !BuiltinModeCommand(v, choice.modeCmd)) throw UsageError{"unknown mode '" + v + "'"};
         choice.haveMode = true;
     } else if (opt == "--file-type") {
         std::string v = args.value(opt);
@@ -209,9 +209,7 @@ bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
     return true;
 }
 
-// The mode a file's first bytes call for: ELF magic, an N64 ROM in any of its layouts, or a save
-// state by its signature.
-static uint32_t ModeOfFile(const std::string& path) {
+uint32_t ModeCommandOfFile(const std::string& path) {
     uint8_t b[4] = {};
     std::FILE* f = OpenForReading(path.c_str());
     size_t n = f ? std::fread(b, 1, sizeof b, f) : 0;
@@ -233,7 +231,7 @@ void ModeChoice::ApplyOverrides() const {
 void ModeChoice::Apply(const std::string& image) const {
     if (!live.empty() && !haveMode) return; // the target's mode, put in force when it is attached
     if (autoMode)
-        SelectBuiltinMode(ModeOfFile(image), Settings.CurrentMode);
+        SelectBuiltinMode(ModeCommandOfFile(image), Settings.CurrentMode);
     else if (haveMode)
         SelectBuiltinMode(modeCmd, Settings.CurrentMode);
     ApplyOverrides();
@@ -300,7 +298,11 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool nee
 }
 
 void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format) {
-    ReadImageSymbols(Image);
+    LoadSymbolsInto(Image, files, format);
+}
+
+void LoadSymbolsInto(ImageState& img, const std::vector<std::string>& files, SymbolFormat format) {
+    ReadImageSymbols(img);
     for (const std::string& f : files) {
         SymbolFileReport report;
         std::string error;
@@ -308,8 +310,8 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat forma
         if (f == "-" || (stat(f.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))) {
             // A pipe cannot be read again: its text is read here, once.
             const std::string text = ReadTextInput(f, "symbols");
-            report = ReadSymbolText(text, Image.Symbols, format);
-        } else if (!AddSymbolFile(Image, f, report, error, format)) {
+            report = ReadSymbolText(text, img.Symbols, format);
+        } else if (!AddSymbolFile(img, f, report, error, format)) {
             std::string why = OpenProblem(f);
             throw Failure{why.empty() ? error : error + "\n" + why};
         }

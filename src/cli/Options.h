@@ -65,6 +65,12 @@ struct ModeChoice {
     void Apply(const std::string& image = "") const;
     void ApplyOverrides() const;
 };
+// A built-in mode's word as --mode takes it (not auto) into its command id; false for any other.
+bool BuiltinModeCommand(const std::string& name, uint32_t& cmd);
+// The mode command a file's first bytes call for (--mode auto): ELF magic, an N64 ROM in any of its
+// layouts, or a save state by its signature; UsageError when they call for none.
+uint32_t ModeCommandOfFile(const std::string& path);
+
 // Returns true when `opt` was a mode option (taking its value from `args`).
 bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice);
 // --live TARGET and --timeout MS (cli/Live.cpp).
@@ -88,6 +94,9 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool nee
 // After LoadImageOrFail: the image's own names (ELF modes), then each symbol file; bad lines are
 // reported on standard error and skipped. Failure when a file cannot be read.
 void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format = SymbolFormat::Auto);
+// The same for another image than the verb's own.
+struct ImageState;
+void LoadSymbolsInto(ImageState& img, const std::vector<std::string>& files, SymbolFormat format);
 
 // An address argument once the image and its names are loaded: hex, a name, or an expression
 // (NAME+HEX, HEX-HEX). UsageError naming `what` otherwise.
