@@ -1,5 +1,5 @@
-// Fingerprints: one pass over a function's words following the registers a LUI fills, then the
-// words of any jump table it indexes inside itself.
+// Fingerprints: one pass over a function's words following the registers a LUI fills along the
+// paths the code may take, then the words of any jump table it indexes inside itself.
 #include "core/names/Fingerprints.h"
 
 #include "core/image/ImageState.h"
@@ -8,6 +8,7 @@
 #include "isa/Processors.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,61 +25,79 @@ constexpr bool IsAddImmediate(uint32_t op) {
     return op == 0x09 || op == 0x19 || op == 0x0D; // ADDIU, DADDIU, ORI
 }
 
-// One forward pass; words flagged in `opaque` (a jump table's) neither count nor change a register.
-void ForwardPass(const uint32_t* w, size_t n, const std::vector<bool>& opaque, FunctionFacts& out) {
-    out.mask.assign(n, 0);
-    out.jumps.clear();
-    out.pairs.clear();
-    out.gpUses.clear();
-    uint8_t state[32] = {};
+// A register holds nothing of interest, a LUI's upper half (and which LUI), or an upper half from
+// one of two LUIs where paths join: masked like the others but building no known address.
+struct RegState {
+    uint8_t kind[32] = {};
     uint32_t lui[32] = {};
+    void Merge(const RegState& o) {
+        for (int r = 1; r < 32; ++r) {
+            if (o.kind[r] == kNone || (kind[r] == o.kind[r] && lui[r] == o.lui[r])) continue;
+            if (kind[r] == kNone)
+                kind[r] = o.kind[r], lui[r] = o.lui[r];
+            else
+                kind[r] = kStale;
+        }
+    }
+};
+
+constexpr uint32_t kNoTarget = UINT32_MAX;
+
+// The word index a branch or an in-function J at index i goes to, if forward and inside.
+uint32_t ForwardTarget(uint32_t x, uint32_t i, uint32_t n, uint32_t address) {
+    const uint32_t op = x >> 26, rs = (x >> 21) & 31, rt = (x >> 16) & 31;
+    const bool branch = (op >= 0x04 && op <= 0x07) || (op >= 0x14 && op <= 0x17) ||
+                        (op == 0x01 && (rt <= 3 || (rt >= 0x10 && rt <= 0x13))) || (op >= 0x10 && op <= 0x13 && rs == 8);
+    int64_t t;
+    if (branch)
+        t = int64_t(i) + 1 + int16_t(x & 0xFFFF);
+    else if (op == 0x02)
+        t = (int64_t(JumpTarget(x, address + 4 * i)) - address) / 4;
+    else
+        return kNoTarget;
+    if (t <= int64_t(i) + 1 || t >= int64_t(n)) return kNoTarget;
+    return uint32_t(t);
+}
+
+// What one word does to the registers and the masks.
+void Step(const uint32_t* w, uint32_t i, size_t n, uint32_t address, const std::vector<bool>& opaque, RegState& st,
+          FunctionFacts& out, uint32_t& branchTo, uint32_t& endsAt) {
+    if (!opaque.empty() && opaque[i]) return;
     auto write = [&](uint32_t r) {
-        if (r) state[r] = kNone;
+        if (r) st.kind[r] = kNone;
     };
-    for (uint32_t i = 0; i < n; ++i) {
-        if (!opaque.empty() && opaque[i]) continue;
-        const uint32_t x = w[i], op = x >> 26, rs = (x >> 21) & 31, rt = (x >> 16) & 31, rd = (x >> 11) & 31;
-        if (op == 0x02 || op == 0x03) {
-            out.mask[i] = 0x03FFFFFF;
-            out.jumps.push_back(i);
-            if (op == 0x03) write(31);
-            continue;
-        }
-        if (op == 0x0F) {
-            out.mask[i] = 0xFFFF;
-            if (rt) state[rt] = kHi, lui[rt] = i;
-            continue;
-        }
-        const bool add = IsAddImmediate(op), mem = IsMemory(op);
-        if ((add || mem) && state[rs] != kNone) {
-            out.mask[i] = 0xFFFF;
-            if (state[rs] == kHi) out.pairs.push_back({lui[rs], i});
-            if (add || LoadsGpr(op)) {
-                if (rt == 28 && rs == 28)
-                    state[28] = kNone; // $gp now holds its value
-                else if (rt == rs)
-                    state[rt] = kStale; // a later partner on another path may still use it
-                else
-                    write(rt);
-            }
-            continue;
-        }
-        if ((mem || op == 0x09 || op == 0x19) && rs == 28) {
-            out.mask[i] = 0xFFFF;
-            out.gpUses.push_back(i);
-            if (!mem || LoadsGpr(op)) write(rt);
-            continue;
-        }
+    const uint32_t x = w[i], op = x >> 26, rs = (x >> 21) & 31, rt = (x >> 16) & 31, rd = (x >> 11) & 31;
+    if (i + 1 < n) {
+        branchTo = ForwardTarget(x, i, uint32_t(n), address);
+        if (x == 0x03E00008 || op == 0x02 || (x & 0xFFFF0000) == 0x10000000) endsAt = i + 2; // JR RA, J, B
+    }
+    if (op == 0x02 || op == 0x03) {
+        out.mask[i] = 0x03FFFFFF;
+        out.jumps.push_back(i);
+        if (op == 0x03) write(31);
+    } else if (op == 0x0F) {
+        out.mask[i] = 0xFFFF;
+        if (rt) st.kind[rt] = kHi, st.lui[rt] = i;
+    } else if ((IsAddImmediate(op) || IsMemory(op)) && st.kind[rs] != kNone) {
+        out.mask[i] = 0xFFFF;
+        if (st.kind[rs] == kHi) out.pairs.push_back({st.lui[rs], i});
+        if (IsAddImmediate(op) || LoadsGpr(op)) write(rt);
+    } else if ((IsMemory(op) || op == 0x09 || op == 0x19) && rs == 28) {
+        out.mask[i] = 0xFFFF;
+        out.gpUses.push_back(i);
+        if (!IsMemory(op) || LoadsGpr(op)) write(rt);
+    } else {
         switch (op) {
         case 0x00: {
             const uint32_t funct = x & 63;
             const bool sum = funct == 0x20 || funct == 0x21 || funct == 0x2C || funct == 0x2D || funct == 0x25;
-            if (sum && rd && (state[rs] != kNone || state[rt] != kNone)) {
-                const uint32_t src = state[rs] == kHi ? rs : state[rt] == kHi ? rt : 32;
+            if (sum && rd && (st.kind[rs] != kNone || st.kind[rt] != kNone)) {
+                // An index added before the low half: the sum still wants the partner's half.
+                const uint32_t src = st.kind[rs] == kHi ? rs : st.kind[rt] == kHi ? rt : 32;
                 if (src < 32)
-                    state[rd] = kHi, lui[rd] = lui[src];
+                    st.kind[rd] = kHi, st.lui[rd] = st.lui[src];
                 else
-                    state[rd] = kStale;
+                    st.kind[rd] = kStale;
             } else {
                 write(rd);
             }
@@ -100,6 +119,42 @@ void ForwardPass(const uint32_t* w, size_t n, const std::vector<bool>& opaque, F
             if ((op >= 0x08 && op <= 0x0E) || op == 0x18 || op == 0x19 || LoadsGpr(op)) write(rt);
             break;
         }
+    }
+}
+
+// One pass in address order, the registers' state carried along the way and along each forward
+// branch to its target (after the delay slot); words flagged in `opaque` (a jump table's) neither
+// count nor change a register.
+void ForwardPass(const uint32_t* w, size_t n, uint32_t address, const std::vector<bool>& opaque, FunctionFacts& out) {
+    out.mask.assign(n, 0);
+    out.jumps.clear();
+    out.pairs.clear();
+    out.gpUses.clear();
+    RegState st;
+    std::vector<std::pair<uint32_t, RegState>> waiting; // branch targets ahead, with the state there
+    uint32_t branchTo = kNoTarget;                      // the target of the word before (its delay slot runs first)
+    uint32_t endsAt = UINT32_MAX;                       // after a return or jump and its delay slot
+    for (uint32_t i = 0; i < n; ++i) {
+        // Where paths join: after a return or jump nothing falls through, so only the branches count
+        // (when none comes, the words are a switch's cases reached with the state as it was).
+        bool joined = false;
+        for (size_t k = 0; k < waiting.size();) {
+            if (waiting[k].first != i) {
+                ++k;
+                continue;
+            }
+            if (i == endsAt && !joined)
+                st = waiting[k].second;
+            else
+                st.Merge(waiting[k].second);
+            joined = true;
+            waiting[k] = std::move(waiting.back());
+            waiting.pop_back();
+        }
+        const uint32_t target = branchTo;
+        branchTo = kNoTarget;
+        Step(w, i, n, address, opaque, st, out, branchTo, endsAt);
+        if (target != kNoTarget) waiting.push_back({target, st});
     }
 }
 
@@ -126,12 +181,12 @@ bool MarkTables(const uint32_t* w, size_t n, uint32_t address, const FunctionFac
 
 void StudyFunction(const uint32_t* words, size_t n, uint32_t address, FunctionFacts& out, bool tables) {
     std::vector<bool> table;
-    ForwardPass(words, n, table, out);
+    ForwardPass(words, n, address, table, out);
     if (!tables) return;
     // A table's words read as instructions would differ from build to build: pass again without
     // them, until no new table shows.
     for (int pass = 0; pass < 4 && MarkTables(words, n, address, out, table); ++pass)
-        ForwardPass(words, n, table, out);
+        ForwardPass(words, n, address, table, out);
     if (!table.empty())
         for (size_t k = 0; k < n; ++k)
             if (table[k]) out.mask[k] = 0xFFFFFFFF;

@@ -24,9 +24,10 @@ struct FunctionFacts {
 };
 
 // `n` words as the CPU reads them, the first at shown address `address`. A register keeps a LUI's
-// upper half until something other than a partner writes it; an ADDU or OR with it passes it on (a
-// table indexed before the partner adds the low half). Without `tables` no jump table is looked for:
-// what is left depends only on the words before each word, so a prefix masks as the whole does.
+// upper half until written (by its partner too), along the words in order and along each forward
+// branch to its target; an ADDU or OR with it passes it on (a table indexed before the partner adds
+// the low half). Without `tables` no jump table is looked for: what is left depends only on the
+// words before each word, so a prefix masks as the whole does.
 void StudyFunction(const uint32_t* words, size_t n, uint32_t address, FunctionFacts& out, bool tables = true);
 
 // One masked word as the signature files keep it: the kept bits (masked bits zero) in the low 32

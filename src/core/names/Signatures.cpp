@@ -58,9 +58,9 @@ std::string ParseLine(std::string_view line, Signature& out) {
     if (hash.empty()) return "no hash after the length";
     uint32_t bytes = 0;
     if (ParseHexToken(length, bytes) != HexResult::Ok) return "bad length " + Quoted(length);
-    if (bytes == 0 || bytes % 4) return "length " + std::string(length) + " is no whole number of words";
     if (bytes > kMaxSignatureBytes)
         return "length " + std::string(length) + " is more than " + Hex8(kMaxSignatureBytes).substr(3);
+    if (bytes == 0 || bytes % 4) return "length " + std::string(length) + " is no whole number of words";
     uint64_t h;
     if (!ParseHex64(hash, h)) return "bad hash " + Quoted(hash);
     for (char c : name)
