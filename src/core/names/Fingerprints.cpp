@@ -171,7 +171,8 @@ bool MarkTables(const uint32_t* w, size_t n, uint32_t address, const FunctionFac
         if (!inside(t)) continue;
         for (size_t k = (t - address) / 4; k < n && inside(w[k]); ++k) {
             if (table.empty()) table.assign(n, false);
-            if (!table[k]) table[k] = any = true;
+            if (table[k]) break; // the rest is marked already
+            table[k] = any = true;
         }
     }
     return any;

@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint32_t kJrRa = 0x03E00008;
 constexpr size_t kKeyWords = 8; // candidates are indexed by the hashes of their first 1 to 8 words
+// A fingerprint matching more functions than this (an empty stub a game has hundreds of) is
+// ambiguous without more ado: looking each one over would cost the square of their number.
+constexpr size_t kMaxMatches = 256;
 
 bool EndsFlow(uint32_t w) {
     return w == kJrRa || (w >> 26) == 2 || (w & 0xFFFF0000) == 0x10000000; // JR RA, J, B
@@ -78,19 +81,19 @@ class Candidates {
         auto lo = std::lower_bound(keys_.begin(), keys_.end(), probe, [](const Key& a, const Key& b) {
             return a.len != b.len ? a.len < b.len : a.hash < b.hash;
         });
-        uint8_t best = 255;
+        std::vector<uint32_t> second; // functions only after a return: counted when no first one matches
         for (auto it = lo; it != keys_.end() && it->len == len && it->hash == probe.hash; ++it) {
             const uint32_t c = it->cand;
-            if (tier_[c] > best || spans_.Read(address_[c], n, words_) != n) continue;
+            std::vector<uint32_t>& into = tier_[c] == 1 ? out : second;
+            if (into.size() > kMaxMatches || (&into == &second && !out.empty())) continue;
+            if (spans_.Read(address_[c], n, words_) != n) continue;
             StudyFunction(words_.data(), n, address_[c], facts_);
             size_t k = 0;
             while (k < n && MaskWord(words_[k], facts_.mask[k]) == masked[k])
                 ++k;
-            if (k != n) continue;
-            if (tier_[c] < best) out.clear(), best = tier_[c];
-            out.push_back(c);
+            if (k == n) into.push_back(c);
         }
-        return out;
+        return out.empty() ? second : out;
     }
 
   private:
@@ -164,7 +167,7 @@ struct Resolver {
         for (bool progress = true; progress;) {
             progress = false;
             for (size_t f = 0; f < patterns.size(); ++f) {
-                if (assigned[f] || matches[f].empty()) continue;
+                if (assigned[f] || matches[f].empty() || matches[f].size() > kMaxMatches) continue;
                 std::optional<uint32_t> pick;
                 size_t consistent = 0;
                 for (uint32_t c : matches[f]) {
