@@ -1,21 +1,30 @@
 // The editor's start-up: settings, the main window at its saved place, and a file named on the
 // command line opened as Open would.
+#include "BuildVersion.h"
 #include "app/MainCommands.h"
 #include "core/image/Settings.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    // Answered before the toolkit starts: these need no display.
+    if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::printf("Usage: vorpane [FILE]\nOpens FILE in the mode in force, as File > Open does.\n"
+                    "'vorpane --version' prints the version.\n");
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (argc > 1 && !std::strcmp(argv[1], "--version")) {
+        std::printf("vorpane %s\n", VORPANE_VERSION_TEXT);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ELF Vorpane"));
+    QApplication::setApplicationVersion(QStringLiteral(VORPANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vorpane"));
     QStringList args = QApplication::arguments();
-    if (args.size() > 1 && (args[1] == "--help" || args[1] == "-h")) {
-        std::printf("Usage: vorpane [FILE]\nOpens FILE in the mode in force, as File > Open does.\n");
-        return 0;
-    }
     INIFile = DefaultINIFile();
     LoadSettings();
     MainWindow w;
