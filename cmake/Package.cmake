@@ -9,7 +9,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "ELF Vorpane")
 set(CPACK_PACKAGE_CONTACT ${VORPANE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for MIPS code in PS2, PS1 and N64 images")
-# Lines as they stand in the control file's extended description.
+# Lines as they stand in the control file, after the summary.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "ELF Vorpane shows the code of a game-console program image as a paged list"
   "of address, word and disassembly, and changes any word typed as hexadecimal"

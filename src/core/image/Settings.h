@@ -54,6 +54,10 @@ extern std::string INIFile;
 
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.
 std::string DefaultINIFile();
+// The same choice for an executable in `exeDir` ("" when unknown): a folder of an installed copy
+// (under /usr) is never taken, even where it is writable (as root).
+std::string SettingsFileFor(const std::string& exeDir, bool exeDirWritable, const char* xdgConfigHome,
+                            const char* home);
 int LoadSettings();
 int SaveSettings(); // 0 whether or not the file could be written
 
