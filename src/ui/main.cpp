@@ -2,6 +2,7 @@
 // command line opened as Open would.
 #include "BuildVersion.h"
 #include "app/MainCommands.h"
+#include "app/Process.h"
 #include "core/image/Settings.h"
 #include "ui/MainWindow.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("vorpane"));
     QStringList args = QApplication::arguments();
     INIFile = DefaultINIFile();
-    LoadSettings();
+    LoadProcessSettings();
     MainWindow w;
     w.ShowAtSavedPlace();
     if (args.size() > 1) OpenPath(w.editor(), args[1].toStdString(), 0);
