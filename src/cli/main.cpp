@@ -8,7 +8,7 @@
 
 static const Verb* const kVerbs[] = {&kVerbDis,      &kVerbAsm,     &kVerbList, &kVerbPatch,
                                      &kVerbSearch,   &kVerbHeaders, &kVerbDiff, &kVerbRefs,
-                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan};
+                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan, &kVerbCheats};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"

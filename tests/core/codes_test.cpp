@@ -330,6 +330,18 @@ TEST_F(Codes, PnachDoubleAndBytesWriteTheirBytesInOrder) {
                                                 {2, 0x00100013, 0xFF, 1, false}}));
 }
 
+// The big-endian forms are typed lines too: the same bytes, most significant first in memory.
+TEST_F(Codes, PnachBigEndianLinesWriteTheirBytesReversed) {
+    CodeList l = Read("patch=1,EE,00100000,beword,11223344\npatch=1,EE,00100006,beshort,AABB\n"
+                      "patch=1,EE,00100010,bedouble,0102030405060708",
+                      CPU_R5900);
+    EXPECT_EQ(Notes(l), std::vector<std::string>());
+    EXPECT_EQ(l.writes, (std::vector<CodeWrite>{{1, 0x00100000, 0x44332211, 4, false},
+                                                {2, 0x00100006, 0xBBAA, 2, false},
+                                                {3, 0x00100010, 0x04030201, 4, false},
+                                                {3, 0x00100014, 0x08070605, 4, false}}));
+}
+
 TEST_F(Codes, CommentsBlankLinesAndPnachHeadersPassSilentlyAndEncryptionStopsRawCodes) {
     CodeList l =
         Read("// comment\r\n# another\r\n\r\n   \t\r\ngametitle=Game\r\n[Infinite HP]\r\nauthor=me\r\n"

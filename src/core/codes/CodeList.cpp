@@ -359,7 +359,12 @@ class Reader {
         // Names are echoed in the note only when they are short words.
         if (!IsName(f[1]) || !IsName(f[3])) return Skip("not a pnach patch line");
         if (!IsWord(f[1], "ee")) return Skip("patch for the " + std::string(f[1]) + " processor");
-        const string_view type = f[3];
+        string_view type = f[3];
+        // The big-endian forms write the same bytes in the other order.
+        const bool big = type.size() > 2 && (type[0] | 0x20) == 'b' && (type[1] | 0x20) == 'e' &&
+                         (IsWord(type.substr(2), "short") || IsWord(type.substr(2), "word") ||
+                          IsWord(type.substr(2), "double"));
+        if (big) type.remove_prefix(2);
         const bool dbl = IsWord(type, "double");
         const uint8_t size = IsWord(type, "word") ? 4 : IsWord(type, "short") ? 2 : IsWord(type, "byte") ? 1 : 0;
         if (!size && !dbl && !IsWord(type, "extended") && !IsWord(type, "bytes"))
@@ -373,10 +378,12 @@ class Reader {
         // parameter lines sees them.
         if (dbl) {
             if (address & 7) return Skip("address " + Hex8(address) + " of a 64-bit write is not aligned");
+            if (big) std::swap(high, value), high = __builtin_bswap32(high), value = __builtin_bswap32(value);
             list.writes.push_back({line_, address, value, 4, false});
             list.writes.push_back({line_, address + 4, high, 4, false});
             return;
         }
+        if (big) value = size == 4 ? __builtin_bswap32(value) : uint32_t(__builtin_bswap16(uint16_t(value)));
         Store(address, value, size, false);
     }
 
