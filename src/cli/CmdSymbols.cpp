@@ -2,10 +2,8 @@
 // carried from another build of the program or from signature files; signatures written.
 #include "cli/Verbs.h"
 
-#include "core/files/ImageFiles.h"
 #include "core/image/ImageState.h"
 #include "core/image/ImageSymbols.h"
-#include "core/image/Messages.h"
 #include "core/image/TextWriter.h"
 #include "core/names/NameMatch.h"
 #include "core/names/Signatures.h"
@@ -22,36 +20,24 @@ struct OtherBuild {
     std::vector<std::string> symbols;
 };
 
-// The other build in its own mode, as Open reads it; Failure when nothing was loaded.
-void OpenOtherOrFail(ImageState& img, const std::string& path) {
-    std::string first;
-    SetMessageSink([&](const std::string& text, const std::string&) {
-        if (first.empty()) first = text;
-    });
-    const bool ok = OpenImage(img, path, 1);
-    SetMessageSink({});
-    if (!ok) {
-        if (first.empty()) throw Failure{"The image is empty: " + path};
-        std::string why = first.rfind("Unable to open file", 0) == 0 ? OpenProblem(path) : "";
-        throw Failure{why.empty() ? first : first + "\n" + why};
-    }
-    if (!first.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), first.c_str());
-}
-
-CarryReport CarryFromOther(const OtherBuild& o, SymbolFormat format) {
-    ModeRecord mode = Settings.CurrentMode;
+// The other build in its own mode (by default this image's), with its names.
+CarryReport CarryFromOther(const VerbState& run, const OtherBuild& o, SymbolFormat format) {
+    VerbState other;
+    other.settings = run.settings;
+    other.decoding = run.decoding;
+    other.mode() = run.mode();
     if (o.mode == "auto") {
-        SelectBuiltinMode(ModeCommandOfFile(o.image), mode);
+        SelectBuiltinMode(ModeCommandOfFile(o.image), other.mode());
     } else if (!o.mode.empty()) {
         uint32_t cmd = 0;
         BuiltinModeCommand(o.mode, cmd); // checked when parsed
-        SelectBuiltinMode(cmd, mode);
+        SelectBuiltinMode(cmd, other.mode());
     }
-    ImageState other(mode);
-    OpenOtherOrFail(other, o.image);
-    LoadSymbolsInto(other, o.symbols, format);
-    if (other.Symbols.empty()) throw Failure{o.image + ": no names to carry (give --other-symbols)"};
-    const ImageBuild from(other), to(Image);
+    other.ShowAsGiven();
+    LoadImageOrFail(other, o.image, ModeChoice{});
+    LoadSymbolsOrFail(other, o.symbols, format);
+    if (other.image.Symbols.empty()) throw Failure{o.image + ": no names to carry (give --other-symbols)"};
+    const ImageBuild from(other.image), to(run.image);
     return CarryNames(from.build, to.build);
 }
 
@@ -128,19 +114,20 @@ static int Run(Args& args) {
         if (other) RequireNotInput(a.out, inputs);
     }
 
-    LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
+    LoadImageOrFail(a.run, a.image, a.mode);
+    LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
     const std::vector<Signature> sigs = ReadSignatureFiles(signatures);
-    SymbolTable& names = Image.Symbols;
+    ImageState& image = a.run.image;
+    SymbolTable& names = image.Symbols;
     if (carrying) {
         CarryReport total;
         if (other) {
-            const CarryReport r = CarryFromOther(*other, a.symbolsFormat);
+            const CarryReport r = CarryFromOther(a.run, *other, a.symbolsFormat);
             AddCarriedNames(names, r.names);
             AddCounts(total, r);
         }
         if (!sigs.empty()) {
-            const ImageBuild here(Image);
+            const ImageBuild here(image);
             const CarryReport r = CarrySignatures(sigs, here.build);
             AddCarriedNames(names, r.names);
             AddCounts(total, r);
@@ -148,7 +135,7 @@ static int Run(Args& args) {
         std::fprintf(stderr, "%s\n", CarryCounts(total).c_str());
     }
     if (findFunctions) {
-        const size_t n = AddFoundFunctions(names, FindImageFunctions(Image, &names));
+        const size_t n = AddFoundFunctions(names, FindImageFunctions(image, &names));
         std::fprintf(stderr, n == 1 ? "%zu function found\n" : "%zu functions found\n", n);
     }
 
@@ -157,7 +144,7 @@ static int Run(Args& args) {
     const bool sigToStdout = signaturesOut == "-";
     std::string sigText;
     if (!signaturesOut.empty()) {
-        const ImageBuild here(Image);
+        const ImageBuild here(image);
         size_t skipped = 0;
         const std::vector<Signature> mine = SignaturesOf(here.build, &skipped);
         WriteSignatures(mine, sigText);
