@@ -36,7 +36,7 @@ const Program& MakeProgram() {
             std::vector<uint32_t> w;
             std::vector<std::pair<size_t, uint32_t>> calls, data;
             const uint32_t frame = 8 * pick(2, 12);
-            w.push_back(R(9, 29, 29, -frame));      // ADDIU sp,sp,-frame
+            w.push_back(R(9, 29, 29, -frame));       // ADDIU sp,sp,-frame
             w.push_back(R(0x2B, 29, 31, frame - 4)); // SW ra
             for (uint32_t n = pick(2, 62); n > 0; --n) {
                 const uint32_t kind = pick(0, 9);

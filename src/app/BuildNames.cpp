@@ -34,7 +34,8 @@ NamesFromBuildRequest LastRequest() {
     unsigned mode = 0;
     if (std::sscanf(p.Get("namesfrom.mode").value_or("0").c_str(), "%x", &mode) == 1) r.otherMode = mode;
     for (size_t k = 0; k < kMaxRememberedNames; ++k)
-        if (auto f = p.Get("namesfrom.names." + std::to_string(k)); f && !f->empty()) r.otherNames.push_back(*f);
+        if (auto f = p.Get("namesfrom.names." + std::to_string(k)); f && !f->empty())
+            r.otherNames.push_back(*f);
     return r;
 }
 

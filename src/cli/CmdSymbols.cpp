@@ -93,7 +93,8 @@ static int Run(Args& args) {
         return true;
     });
     if (!other && (!otherMode.empty() || !otherSymbols.empty()))
-        throw UsageError{(otherMode.empty() ? "--other-symbols" : "--other-mode") + std::string(" needs --names-from")};
+        throw UsageError{(otherMode.empty() ? "--other-symbols" : "--other-mode") +
+                         std::string(" needs --names-from")};
     if (other) other->mode = otherMode, other->symbols = otherSymbols;
     const bool carrying = other || !signatures.empty();
     // Without --to the names are written as text, unless a signature file is all that was asked for.
@@ -107,7 +108,9 @@ static int Run(Args& args) {
         throw UsageError{"--signatures-out - and the names cannot both go to standard output"};
     {
         std::vector<std::string> inputs = signatures;
-        if (other) inputs.push_back(other->image), inputs.insert(inputs.end(), otherSymbols.begin(), otherSymbols.end());
+        if (other)
+            inputs.push_back(other->image),
+                inputs.insert(inputs.end(), otherSymbols.begin(), otherSymbols.end());
         inputs.insert(inputs.end(), a.symbols.begin(), a.symbols.end());
         inputs.push_back(a.image);
         RequireNotInput(signaturesOut, inputs);
@@ -165,10 +168,11 @@ static int Run(Args& args) {
         const size_t written = names.size() - skipped;
         std::fprintf(stderr, written == 1 ? "%zu name\n" : "%zu names\n", written);
         if (skipped)
-            std::fprintf(stderr, "%zu %s left out: blanks, controls or separators the form cannot hold\n", skipped,
-                         skipped == 1 ? "name" : "names");
+            std::fprintf(stderr, "%zu %s left out: blanks, controls or separators the form cannot hold\n",
+                         skipped, skipped == 1 ? "name" : "names");
     }
-    if (sigToStdout) WriteExport("-", "SaveSignatures", [&](TextWriter& w) { w.Put(sigText.data(), sigText.size()); });
+    if (sigToStdout)
+        WriteExport("-", "SaveSignatures", [&](TextWriter& w) { w.Put(sigText.data(), sigText.size()); });
     if (!signaturesOut.empty() && !sigToStdout && !sigFile.Publish())
         throw Failure{"Unable to write file (SaveSignatures,2)."};
     return 0;

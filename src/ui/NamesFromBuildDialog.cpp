@@ -42,7 +42,8 @@ QString PickFile(QWidget* owner, const QString& title) {
 }
 
 // A line edit with a Browse button that fills it.
-QLineEdit* FileRow(QDialog& dlg, QFormLayout* form, const char* label, const char* name, const std::string& text) {
+QLineEdit* FileRow(QDialog& dlg, QFormLayout* form, const char* label, const char* name,
+                   const std::string& text) {
     auto* row = new QHBoxLayout;
     auto* edit = new QLineEdit(QString::fromStdString(text), &dlg);
     edit->setObjectName(name);
@@ -98,9 +99,10 @@ bool QtHost::PromptNamesFromBuild(NamesFromBuildRequest& request) {
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     buttons->button(QDialogButtonBox::Ok)->setText("Carry Names");
-    QPushButton* keep = buttons->addButton(QString("Keep %1 Found").arg(request.carried == 1 ? QString("1 Name")
-                                                                            : QString("%1 Names").arg(request.carried)),
-                                           QDialogButtonBox::ActionRole);
+    QPushButton* keep = buttons->addButton(
+        QString("Keep %1 Found")
+            .arg(request.carried == 1 ? QString("1 Name") : QString("%1 Names").arg(request.carried)),
+        QDialogButtonBox::ActionRole);
     keep->setObjectName("keep");
     keep->setEnabled(request.carried > 0);
     layout->addWidget(buttons);

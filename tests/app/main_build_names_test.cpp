@@ -7,13 +7,24 @@
 namespace {
 
 constexpr uint32_t JR_RA = 0x03E00008;
-uint32_t Jal(uint32_t t) { return 0x0C000000 | (t >> 2); }
+uint32_t Jal(uint32_t t) {
+    return 0x0C000000 | (t >> 2);
+}
 
 // leaf adds one; caller calls it and stores the result in counter through a LUI pair.
-std::vector<uint32_t> Leaf() { return {0x24820001, JR_RA, 0}; }
+std::vector<uint32_t> Leaf() {
+    return {0x24820001, JR_RA, 0};
+}
 std::vector<uint32_t> Caller(uint32_t leaf, uint32_t counter) {
-    return {0x27BDFFE8, 0xAFBF0014, Jal(leaf), 0, 0x8FBF0014, 0x3C030000 | (counter >> 16),
-            0xAC620000 | (counter & 0xFFFF), JR_RA, 0x27BD0018};
+    return {0x27BDFFE8,
+            0xAFBF0014,
+            Jal(leaf),
+            0,
+            0x8FBF0014,
+            0x3C030000 | (counter >> 16),
+            0xAC620000 | (counter & 0xFFFF),
+            JR_RA,
+            0x27BD0018};
 }
 fixtures::Bytes Dump(std::initializer_list<std::pair<uint32_t, std::vector<uint32_t>>> parts, uint32_t size) {
     std::vector<uint32_t> w(size / 4, 0);
@@ -52,7 +63,8 @@ class BuildNames : public EditorTest {
                                   "counter = 0x00000100; // type:s32 size:0x4\n";
         otherNames = tmp.write("a.txt", fixtures::Bytes(names.begin(), names.end()));
         // This build: caller first, leaf after it, counter elsewhere.
-        const std::string image = tmp.write("b.bin", Dump({{0x00, Caller(0x24, 0x200)}, {0x24, Leaf()}}, 0x220));
+        const std::string image =
+            tmp.write("b.bin", Dump({{0x00, Caller(0x24, 0x200)}, {0x24, Leaf()}}, 0x220));
         namesFile = tmp.path("b.bin.sym").string();
         EXPECT_EQ(GetMenuState(ed, MNU_NAMESFROMBUILD), MS_GREYED);
         builds.opens.push_back(std::make_pair(image, 0u));
@@ -77,7 +89,7 @@ class BuildNames : public EditorTest {
 
 TEST_F(BuildNames, FoundNamesAreLighterUntilKeptAndKeepingIsOneUndoStep) {
     Carry();
-    EXPECT_EQ(ed.StatusText[1], "2 named, 0 ambiguous, 0 unmatched, 1 data name");
+    EXPECT_EQ(ed.StatusText[1], "2 named, 0 ambiguous, 0 unmatched, 1 data names");
     EXPECT_EQ(ed.ListRows[0].label, "caller");
     EXPECT_TRUE(ed.ListRows[0].labelFound);
     EXPECT_EQ(ed.ListRows[9].label, "leaf");

@@ -153,7 +153,8 @@ TEST_P(CliNamesAcrossBuilds, EveryLibraryFunctionOfTheStrippedBuildIsNamedAsInTh
     EXPECT_EQ(carried.at("lib_ops").type, 'D');
     EXPECT_TRUE(carried.count("lib_calls"));
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.err, m, std::regex(R"((\d+) named, 0 ambiguous, (\d+) unmatched, (\d+) data names\n)")))
+    ASSERT_TRUE(std::regex_search(
+        r.err, m, std::regex(R"((\d+) named, 0 ambiguous, (\d+) unmatched, (\d+) data names\n)")))
         << r.err;
     EXPECT_EQ(std::stoul(m[1]), functions.size());
     EXPECT_EQ(std::stoul(m[3]), carried.size() - functions.size());
@@ -179,7 +180,8 @@ TEST_P(CliNamesAcrossBuilds, ASignatureFileMadeFromOneBuildNamesTheOtherTheSameW
     EXPECT_EQ(bySignature.size(), byBuild.size());
     for (const auto& [name, e] : byBuild)
         EXPECT_TRUE(bySignature.count(name) && bySignature.at(name).address == e.address) << name;
-    EXPECT_NE(r.err.find(std::to_string(byBuild.size()) + " named, 0 ambiguous, "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::to_string(byBuild.size()) + " named, 0 ambiguous, "), std::string::npos)
+        << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, CliNamesAcrossBuilds,
@@ -191,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Consoles, CliNamesAcrossBuilds,
 TEST(CliNames, HostileSignatureFilesAreRefusedNamingTheLine) {
     if (!NamesDir()) GTEST_SKIP() << "no MIPS cross compiler";
     TempDir dir;
-    const std::string a = std::string(NamesDir()) + "/r5900/a.elf", b = std::string(NamesDir()) + "/r5900/b.elf";
+    const std::string a = std::string(NamesDir()) + "/r5900/a.elf",
+                      b = std::string(NamesDir()) + "/r5900/b.elf";
     const std::string good = dir.path("good.sig").string();
     ASSERT_EQ(RunCli({"symbols", "--mode", "ps2-elf", a, "--signatures-out", good}).status, 0);
     std::string text = fixtures::ReadText(good);
@@ -202,7 +205,8 @@ TEST(CliNames, HostileSignatureFilesAreRefusedNamingTheLine) {
         std::string text, reason;
     } cases[] = {
         {text.substr(0, line2 + 40) + "\n" + text.substr(line3), "good.sig: line 2: "},
-        {"# made by hand\n\nf FFFFFFFF " + hash + " 00000000\n", "line 3: length FFFFFFFF is more than 40000"},
+        {"# made by hand\n\nf FFFFFFFF " + hash + " 00000000\n",
+         "line 3: length FFFFFFFF is more than 40000"},
         {"f 4 0000000000000000 2G000000\n", "line 1: word 1 bad hex \"2G\" in \"2G000000\""},
         {"f 4 0000000000000000 0000000\n", "line 1: word 1 \"0000000\" is not 4 bytes"},
         {"f 4 00000000000000 00000000\n", "line 1: bad hash \"00000000000000\""},
@@ -219,5 +223,6 @@ TEST(CliNames, HostileSignatureFilesAreRefusedNamingTheLine) {
         EXPECT_FALSE(std::filesystem::exists(out)) << c.reason;
     }
     // Options of the other build need it named.
-    EXPECT_EQ(RunCli({"symbols", "--mode", "ps2-elf", b, "--other-mode", "ps2-elf", "--to", "text"}).status, 2);
+    EXPECT_EQ(RunCli({"symbols", "--mode", "ps2-elf", b, "--other-mode", "ps2-elf", "--to", "text"}).status,
+              2);
 }

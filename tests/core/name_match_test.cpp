@@ -17,15 +17,33 @@ constexpr uint32_t A0 = 4, A1 = 5, V0 = 2, V1 = 3, SP = 29, GP = 28;
 uint32_t I(uint32_t op, uint32_t rs, uint32_t rt, uint32_t imm) {
     return op << 26 | rs << 21 | rt << 16 | (imm & 0xFFFF);
 }
-uint32_t Lui(uint32_t rt, uint32_t hi) { return I(0x0F, 0, rt, hi); }
-uint32_t Addiu(uint32_t rt, uint32_t rs, uint32_t v) { return I(0x09, rs, rt, v); }
-uint32_t Lw(uint32_t rt, uint32_t v, uint32_t base) { return I(0x23, base, rt, v); }
-uint32_t Sw(uint32_t rt, uint32_t v, uint32_t base) { return I(0x2B, base, rt, v); }
-uint32_t Addu(uint32_t rd, uint32_t rs, uint32_t rt) { return rs << 21 | rt << 16 | rd << 11 | 0x21; }
-uint32_t Jal(uint32_t target) { return 0x0C000000 | ((target >> 2) & 0x03FFFFFF); }
-uint32_t Beqz(uint32_t rs, int16_t words) { return I(0x04, rs, 0, uint16_t(words)); }
-uint32_t Hi(uint32_t a) { return (a + 0x8000) >> 16; }
-uint32_t Lo(uint32_t a) { return a & 0xFFFF; }
+uint32_t Lui(uint32_t rt, uint32_t hi) {
+    return I(0x0F, 0, rt, hi);
+}
+uint32_t Addiu(uint32_t rt, uint32_t rs, uint32_t v) {
+    return I(0x09, rs, rt, v);
+}
+uint32_t Lw(uint32_t rt, uint32_t v, uint32_t base) {
+    return I(0x23, base, rt, v);
+}
+uint32_t Sw(uint32_t rt, uint32_t v, uint32_t base) {
+    return I(0x2B, base, rt, v);
+}
+uint32_t Addu(uint32_t rd, uint32_t rs, uint32_t rt) {
+    return rs << 21 | rt << 16 | rd << 11 | 0x21;
+}
+uint32_t Jal(uint32_t target) {
+    return 0x0C000000 | ((target >> 2) & 0x03FFFFFF);
+}
+uint32_t Beqz(uint32_t rs, int16_t words) {
+    return I(0x04, rs, 0, uint16_t(words));
+}
+uint32_t Hi(uint32_t a) {
+    return (a + 0x8000) >> 16;
+}
+uint32_t Lo(uint32_t a) {
+    return a & 0xFFFF;
+}
 
 std::vector<uint32_t> Masks(const std::vector<uint32_t>& w, uint32_t at = 0x00100000) {
     FunctionFacts f;
@@ -69,23 +87,28 @@ TEST(Fingerprints, TheLinkersFieldsAreMaskedAndNothingElse) {
         const char* what;
         std::vector<uint32_t> words, masks;
     } cases[] = {
-        {"a call's target, a branch offset kept",
-         {Jal(0x00100040), Beqz(V0, -2), NOP}, {0x03FFFFFF, 0, 0}},
+        {"a call's target, a branch offset kept", {Jal(0x00100040), Beqz(V0, -2), NOP}, {0x03FFFFFF, 0, 0}},
         {"a LUI and the load through its register",
-         {Lui(A0, Hi(table)), Lw(V0, Lo(table), A0), Lw(V1, 4, SP)}, {0xFFFF, 0xFFFF, 0}},
+         {Lui(A0, Hi(table)), Lw(V0, Lo(table), A0), Lw(V1, 4, SP)},
+         {0xFFFF, 0xFFFF, 0}},
         {"a table indexed before the low half is added",
-         {Lui(V1, Hi(table)), Addu(V0, V0, V1), Lw(V0, Lo(table), V0)}, {0xFFFF, 0, 0xFFFF}},
+         {Lui(V1, Hi(table)), Addu(V0, V0, V1), Lw(V0, Lo(table), V0)},
+         {0xFFFF, 0, 0xFFFF}},
         {"$gp offsets",
-         {Lw(V1, 0x8010, GP), Sw(V1, 0x8014, GP), Addiu(A0, GP, 0x8020)}, {0xFFFF, 0xFFFF, 0xFFFF}},
+         {Lw(V1, 0x8010, GP), Sw(V1, 0x8014, GP), Addiu(A0, GP, 0x8020)},
+         {0xFFFF, 0xFFFF, 0xFFFF}},
         {"a register written between LUI and use is no partner",
-         {Lui(A0, Hi(table)), Addu(A0, 0, 0), Lw(V0, 4, A0)}, {0xFFFF, 0, 0}},
+         {Lui(A0, Hi(table)), Addu(A0, 0, 0), Lw(V0, 4, A0)},
+         {0xFFFF, 0, 0}},
         {"a partner adding in place ends the pair",
-         {Lui(A0, Hi(table)), Addiu(A0, A0, Lo(table)), Lw(V1, 8, A0)}, {0xFFFF, 0xFFFF, 0}},
+         {Lui(A0, Hi(table)), Addiu(A0, A0, Lo(table)), Lw(V1, 8, A0)},
+         {0xFFFF, 0xFFFF, 0}},
         {"... but not on the branch around it",
          {Lui(A0, Hi(table)), Beqz(A1, 2), NOP, Addiu(A0, A0, Lo(table)), Lw(V0, Lo(table), A0)},
          {0xFFFF, 0, 0, 0xFFFF, 0xFFFF}},
         {"a load into its own base register ends the pair",
-         {Lui(V0, Hi(table)), Lw(V0, Lo(table), V0), Addiu(V0, V0, 1)}, {0xFFFF, 0xFFFF, 0}},
+         {Lui(V0, Hi(table)), Lw(V0, Lo(table), V0), Addiu(V0, V0, 1)},
+         {0xFFFF, 0xFFFF, 0}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Masks(c.words), c.masks) << c.what;
@@ -103,9 +126,18 @@ TEST(Fingerprints, AJumpTableInsideTheFunctionIsMaskedAtAnyBase) {
     // Index a table of case addresses held inside the function itself.
     auto code = [](uint32_t base) {
         const uint32_t table = base + 0x18;
-        return std::vector<uint32_t>{Lui(V1, Hi(table)), Addu(V0, V0, V1), Lw(V0, Lo(table), V0),
-                                     0x00400008 /* JR v0 */, NOP, JR_RA, base + 0x20, base + 0x28,
-                                     Addiu(V0, 0, 1), JR_RA, Addiu(V0, 0, 2), JR_RA};
+        return std::vector<uint32_t>{Lui(V1, Hi(table)),
+                                     Addu(V0, V0, V1),
+                                     Lw(V0, Lo(table), V0),
+                                     0x00400008 /* JR v0 */,
+                                     NOP,
+                                     JR_RA,
+                                     base + 0x20,
+                                     base + 0x28,
+                                     Addiu(V0, 0, 1),
+                                     JR_RA,
+                                     Addiu(V0, 0, 2),
+                                     JR_RA};
     };
     auto masked = [](const std::vector<uint32_t>& w, uint32_t base) {
         FunctionFacts f;
@@ -128,11 +160,14 @@ TEST(NameMatch, CallsSettleWhatTheFingerprintsLeaveOpen) {
     // wrapA and wrapB are the same code but for the function each calls; twin1 and twin2 are the
     // same code twice in A and once in B; lone is not in B at all.
     auto wrapper = [](uint32_t callee) {
-        return std::vector<uint32_t>{Addiu(SP, SP, 0xFFE8), Sw(31, 0x14, SP), Jal(callee), NOP,
-                                     Lw(31, 0x14, SP), Addiu(V0, V0, 7), JR_RA, Addiu(SP, SP, 0x18)};
+        return std::vector<uint32_t>{
+            Addiu(SP, SP, 0xFFE8), Sw(31, 0x14, SP), Jal(callee), NOP,
+            Lw(31, 0x14, SP),      Addiu(V0, V0, 7), JR_RA,       Addiu(SP, SP, 0x18)};
     };
-    const std::vector<uint32_t> leafA = {Addiu(V0, A0, 1), JR_RA, NOP}, leafB = {Addiu(V0, A0, 2), JR_RA, NOP},
-                                twin = {Addiu(V0, A0, 9), JR_RA, Addu(V0, V0, A1)}, lone = {Addiu(V0, 0, 5), JR_RA, NOP};
+    const std::vector<uint32_t> leafA = {Addiu(V0, A0, 1), JR_RA, NOP},
+                                leafB = {Addiu(V0, A0, 2), JR_RA, NOP},
+                                twin = {Addiu(V0, A0, 9), JR_RA, Addu(V0, V0, A1)},
+                                lone = {Addiu(V0, 0, 5), JR_RA, NOP};
     auto join = [](std::initializer_list<std::vector<uint32_t>> parts) {
         std::vector<uint32_t> w;
         for (const auto& p : parts)
@@ -173,7 +208,8 @@ TEST(NameMatch, ADataNameRidesAlongOnlyWhereEveryUseAgrees) {
     // f reads table+4 and g stores to table; h reads other. In B the copies of f and g agree on where
     // table is; h's copy and k's copy disagree on other.
     auto reader = [](uint32_t address, uint32_t tag) {
-        return std::vector<uint32_t>{Lui(V0, Hi(address)), Lw(V0, Lo(address), V0), Addiu(V0, V0, tag), JR_RA, NOP};
+        return std::vector<uint32_t>{Lui(V0, Hi(address)), Lw(V0, Lo(address), V0), Addiu(V0, V0, tag), JR_RA,
+                                     NOP};
     };
     auto writer = [](uint32_t address) {
         return std::vector<uint32_t>{Lui(V1, Hi(address)), JR_RA, Sw(A0, Lo(address), V1)};
@@ -193,9 +229,10 @@ TEST(NameMatch, ADataNameRidesAlongOnlyWhereEveryUseAgrees) {
     from.Name("table", tableA, 0x10, SymbolKind::Data);
     from.Name("other", otherA, 4, SymbolKind::Data);
     const uint32_t b = 0x00200000, tableB = 0x00280040;
-    TestBuild to(b, join({writer(tableB), reader(0x00290000, 2), reader(tableB + 4, 1), reader(0x00290008, 3)}));
+    TestBuild to(b,
+                 join({writer(tableB), reader(0x00290000, 2), reader(tableB + 4, 1), reader(0x00290008, 3)}));
     const CarryReport r = CarryNames(from.build, to.build);
-    EXPECT_EQ(CarryCounts(r), "4 named, 0 ambiguous, 0 unmatched, 1 data name");
+    EXPECT_EQ(CarryCounts(r), "4 named, 0 ambiguous, 0 unmatched, 1 data names");
     const std::map<std::string, uint32_t> got = Carried(r);
     ASSERT_TRUE(got.count("table"));
     EXPECT_EQ(got.at("table"), tableB);

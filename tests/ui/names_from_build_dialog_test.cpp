@@ -57,6 +57,7 @@ TEST(NamesFromBuildDialog, GivesBackTheBuildItsModeAndNamesOrKeep) {
     });
     ASSERT_TRUE(host.PromptNamesFromBuild(r));
     EXPECT_TRUE(r.keep);
-    WhenModal([](QWidget* w) { w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); });
+    WhenModal(
+        [](QWidget* w) { w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); });
     EXPECT_FALSE(host.PromptNamesFromBuild(r));
 }

@@ -47,7 +47,8 @@ constexpr uint32_t kNoTarget = UINT32_MAX;
 uint32_t ForwardTarget(uint32_t x, uint32_t i, uint32_t n, uint32_t address) {
     const uint32_t op = x >> 26, rs = (x >> 21) & 31, rt = (x >> 16) & 31;
     const bool branch = (op >= 0x04 && op <= 0x07) || (op >= 0x14 && op <= 0x17) ||
-                        (op == 0x01 && (rt <= 3 || (rt >= 0x10 && rt <= 0x13))) || (op >= 0x10 && op <= 0x13 && rs == 8);
+                        (op == 0x01 && (rt <= 3 || (rt >= 0x10 && rt <= 0x13))) ||
+                        (op >= 0x10 && op <= 0x13 && rs == 8);
     int64_t t;
     if (branch)
         t = int64_t(i) + 1 + int16_t(x & 0xFFFF);
@@ -60,8 +61,8 @@ uint32_t ForwardTarget(uint32_t x, uint32_t i, uint32_t n, uint32_t address) {
 }
 
 // What one word does to the registers and the masks.
-void Step(const uint32_t* w, uint32_t i, size_t n, uint32_t address, const std::vector<bool>& opaque, RegState& st,
-          FunctionFacts& out, uint32_t& branchTo, uint32_t& endsAt) {
+void Step(const uint32_t* w, uint32_t i, size_t n, uint32_t address, const std::vector<bool>& opaque,
+          RegState& st, FunctionFacts& out, uint32_t& branchTo, uint32_t& endsAt) {
     if (!opaque.empty() && opaque[i]) return;
     auto write = [&](uint32_t r) {
         if (r) st.kind[r] = kNone;
@@ -90,7 +91,8 @@ void Step(const uint32_t* w, uint32_t i, size_t n, uint32_t address, const std::
         switch (op) {
         case 0x00: {
             const uint32_t funct = x & 63;
-            const bool sum = funct == 0x20 || funct == 0x21 || funct == 0x2C || funct == 0x2D || funct == 0x25;
+            const bool sum =
+                funct == 0x20 || funct == 0x21 || funct == 0x2C || funct == 0x2D || funct == 0x25;
             if (sum && rd && (st.kind[rs] != kNone || st.kind[rt] != kNone)) {
                 // An index added before the low half: the sum still wants the partner's half.
                 const uint32_t src = st.kind[rs] == kHi ? rs : st.kind[rt] == kHi ? rt : 32;
@@ -125,15 +127,16 @@ void Step(const uint32_t* w, uint32_t i, size_t n, uint32_t address, const std::
 // One pass in address order, the registers' state carried along the way and along each forward
 // branch to its target (after the delay slot); words flagged in `opaque` (a jump table's) neither
 // count nor change a register.
-void ForwardPass(const uint32_t* w, size_t n, uint32_t address, const std::vector<bool>& opaque, FunctionFacts& out) {
+void ForwardPass(const uint32_t* w, size_t n, uint32_t address, const std::vector<bool>& opaque,
+                 FunctionFacts& out) {
     out.mask.assign(n, 0);
     out.jumps.clear();
     out.pairs.clear();
     out.gpUses.clear();
     RegState st;
     std::vector<std::pair<uint32_t, RegState>> waiting; // branch targets ahead, with the state there
-    uint32_t branchTo = kNoTarget;                      // the target of the word before (its delay slot runs first)
-    uint32_t endsAt = UINT32_MAX;                       // after a return or jump and its delay slot
+    uint32_t branchTo = kNoTarget; // the target of the word before (its delay slot runs first)
+    uint32_t endsAt = UINT32_MAX;  // after a return or jump and its delay slot
     for (uint32_t i = 0; i < n; ++i) {
         // Where paths join: after a return or jump nothing falls through, so only the branches count
         // (when none comes, the words are a switch's cases reached with the state as it was).
@@ -160,7 +163,8 @@ void ForwardPass(const uint32_t* w, size_t n, uint32_t address, const std::vecto
 
 // The words of jump tables inside the function: from an address a pair builds there, each word that
 // is itself an address inside the function.
-bool MarkTables(const uint32_t* w, size_t n, uint32_t address, const FunctionFacts& f, std::vector<bool>& table) {
+bool MarkTables(const uint32_t* w, size_t n, uint32_t address, const FunctionFacts& f,
+                std::vector<bool>& table) {
     bool any = false;
     const uint64_t end = uint64_t(address) + 4 * uint64_t(n);
     auto inside = [&](uint32_t a) { return a % 4 == 0 && a >= address && a < end; };
@@ -375,7 +379,7 @@ std::vector<BuildFunction> NamedFunctions(const Build& build, const CodeSpans& s
 
 ImageBuild::ImageBuild(const ImageState& img) : runs(ListedRuns(img)) {
     const ModeRecord& m = img.mode();
-    build.code = RefImage{img.ELFData.data(), std::min<size_t>(img.ELFSize, img.ELFData.size()), runs, m.ByteOrder,
-                          m.Language};
+    build.code = RefImage{img.ELFData.data(), std::min<size_t>(img.ELFSize, img.ELFData.size()), runs,
+                          m.ByteOrder, m.Language};
     build.names = &img.Symbols;
 }

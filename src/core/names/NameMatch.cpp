@@ -116,9 +116,9 @@ struct Pattern {
     const MaskedWord* masked;
     size_t n;
     struct Call {
-        uint32_t index;               // the J or JAL word
-        std::optional<size_t> other;  // the callee's pattern
-        std::string_view callee;      // its name; empty when it has none
+        uint32_t index;              // the J or JAL word
+        std::optional<size_t> other; // the callee's pattern
+        std::string_view callee;     // its name; empty when it has none
     };
     std::vector<Call> calls;
 };
@@ -130,7 +130,8 @@ struct Resolver {
     std::vector<std::optional<uint32_t>> assigned;
     std::unordered_map<uint32_t, size_t> owner; // address here -> the pattern it names
 
-    Resolver(const std::vector<Pattern>& p, Candidates& cands) : patterns(p), matches(p.size()), assigned(p.size()) {
+    Resolver(const std::vector<Pattern>& p, Candidates& cands)
+        : patterns(p), matches(p.size()), assigned(p.size()) {
         for (size_t f = 0; f < p.size(); ++f)
             for (uint32_t c : cands.Match(p[f].masked, p[f].n))
                 matches[f].push_back(cands.address(c));
@@ -267,7 +268,8 @@ void CarryData(const Build& from, const CodeSpans& fs, const Build& to, const Co
     }
     std::vector<CarriedName> data;
     for (const auto& [name, p] : proposals)
-        if (p.agreed) data.push_back({std::string(name), p.address, p.symbol->size, p.symbol->kind, p.symbol->type});
+        if (p.agreed)
+            data.push_back({std::string(name), p.address, p.symbol->size, p.symbol->kind, p.symbol->type});
     std::sort(data.begin(), data.end(), [](const CarriedName& a, const CarriedName& b) {
         return a.address != b.address ? a.address < b.address : a.name < b.name;
     });
@@ -279,8 +281,7 @@ void CarryData(const Build& from, const CodeSpans& fs, const Build& to, const Co
 
 std::string CarryCounts(const CarryReport& r) {
     return std::to_string(r.named) + " named, " + std::to_string(r.ambiguous) + " ambiguous, " +
-           std::to_string(r.unmatched) + " unmatched, " + std::to_string(r.dataNames) +
-           (r.dataNames == 1 ? " data name" : " data names");
+           std::to_string(r.unmatched) + " unmatched, " + std::to_string(r.dataNames) + " data names";
 }
 
 void AddCounts(CarryReport& into, const CarryReport& more) {

@@ -19,7 +19,7 @@ struct CarryReport {
     size_t named = 0, ambiguous = 0, unmatched = 0, dataNames = 0;
     std::vector<CarriedName> names; // the functions in the other build's order, then the data by address
 };
-// "12 named, 1 ambiguous, 3 unmatched, 2 data names"
+// "12 named, 1 ambiguous, 3 unmatched, 2 data names" (the plural whatever the count: scripts read it)
 std::string CarryCounts(const CarryReport& report);
 void AddCounts(CarryReport& into, const CarryReport& more);
 

@@ -72,7 +72,8 @@ std::string ParseLine(std::string_view line, Signature& out) {
     for (; !t.empty() && t != ">"; t = NextField(line)) {
         if (out.words.size() == bytes / 4) return "more words than its length " + std::string(length);
         MaskedWord w = 0;
-        if (std::string why = ParseWord(t, w); !why.empty()) return "word " + std::to_string(out.words.size() + 1) + " " + why;
+        if (std::string why = ParseWord(t, w); !why.empty())
+            return "word " + std::to_string(out.words.size() + 1) + " " + why;
         out.words.push_back(w);
     }
     if (out.words.size() != bytes / 4)
@@ -88,8 +89,9 @@ std::string ParseLine(std::string_view line, Signature& out) {
         }
         const size_t jumps = size_t(std::count_if(out.words.begin(), out.words.end(), IsMaskedJump));
         if (out.calls.size() != jumps)
-            return std::to_string(out.calls.size()) + (out.calls.size() == 1 ? " callee for " : " callees for ") +
-                   std::to_string(jumps) + (jumps == 1 ? " jump" : " jumps");
+            return std::to_string(out.calls.size()) +
+                   (out.calls.size() == 1 ? " callee for " : " callees for ") + std::to_string(jumps) +
+                   (jumps == 1 ? " jump" : " jumps");
     }
     out.hash = h;
     return {};
@@ -121,7 +123,8 @@ std::vector<Signature> SignaturesOf(const Build& build, size_t* skipped) {
         if (!named) s.calls.clear();
         out.push_back(std::move(s));
     }
-    std::stable_sort(out.begin(), out.end(), [](const Signature& a, const Signature& b) { return a.name < b.name; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Signature& a, const Signature& b) { return a.name < b.name; });
     if (skipped) *skipped = left;
     return out;
 }
