@@ -262,7 +262,10 @@ std::string CreateFailure(const char* what, const std::string& path) {
     int e = errno;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
-    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " +
+    // Through a link the file that could not be made is the link's target: name it.
+    const std::string target = OutputTarget(path);
+    return std::string("Unable to open file (") + what + ",1).\n  " +
+           (target == path ? path : path + " -> " + target) + ": " +
            (e == EISDIR ? "is a directory" : std::strerror(e));
 }
 

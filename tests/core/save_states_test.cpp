@@ -253,7 +253,8 @@ TEST_F(SaveStates, DamagedOrUnknownStatesAreRefusedNamingWhy) {
          "its version 00020000 is not one this program knows"},
         {"m64p claiming 4 GiB", MODE_M64P, Set32(m64p, m64p.size() - 4, 0xFFFFFFFF), "its stated size"},
         {"m64p failing its CRC", MODE_M64P, m64pCrc, "gzip CRC"},
-        {"gzip cut short", MODE_M64P, Bytes(m64p.begin(), m64p.begin() + 12), "not a gzip stream"},
+        {"gzip cut short", MODE_M64P, Bytes(m64p.begin(), m64p.begin() + 12), "its gzip header is cut short"},
+        {"not gzip", MODE_M64P, Bytes(m64p.begin() + 1, m64p.end()), "not a gzip stream"},
     };
     const std::string keep = dir.write("keep", Bytes(8, 9));
     SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
@@ -338,4 +339,45 @@ TEST_F(SaveStates, AnUnchangedStoredStateSavesByteForByte) {
         ASSERT_NE(SaveImageFile(Image, out.c_str(), 0), 0u);
         EXPECT_TRUE(fixtures::ReadFile(out) == file);
     }
+}
+
+// A Mupen64Plus state is read as gzip reads it: to the end of its stream, whatever the file's last
+// bytes say. A cut file says how far its stream goes; bytes after the stream are kept on save.
+TEST_F(SaveStates, GzipStreamsAreReadToTheirEnd) {
+    const Bytes ram = fixtures::StateRam(8 * kMiB);
+    const Bytes whole = fixtures::MakeM64p(ram);
+    // Incompressible RAM: the stream is cut about where the file is.
+    const Bytes stored = fixtures::MakeM64p(fixtures::Noise(8 * kMiB, 5));
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* message;
+    } cut[] = {
+        {"cut in its stream", Bytes(stored.begin(), stored.begin() + 4000000),
+         "the state is cut short: 3,99"},
+        {"cut in its trailer", Bytes(whole.begin(), whole.end() - 3), "has no CRC and size after its"},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        EXPECT_FALSE(Open(MODE_M64P, c.file));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0].find("stated size"), std::string::npos) << messages[0];
+    }
+
+    Bytes trailing = whole;
+    const Bytes extra = {0, 0, 0, 0, 'x', 'y', 0x1F};
+    trailing.insert(trailing.end(), extra.begin(), extra.end());
+    messages.clear();
+    ASSERT_TRUE(Open(MODE_M64P, trailing)) << messages.front();
+    ASSERT_TRUE(std::equal(ram.begin(), ram.end(), Image.ELFData.begin()));
+    ASSERT_TRUE(CommitWord(Image, 0x100, 0x24020001));
+    const std::string out = dir.path("saved").string();
+    ASSERT_EQ(SaveImageFile(Image, out.c_str(), 0), 8 * kMiB);
+    const Bytes saved = fixtures::ReadFile(out);
+    ASSERT_GT(saved.size(), extra.size());
+    EXPECT_TRUE(std::equal(extra.begin(), extra.end(), saved.end() - long(extra.size())));
+    EXPECT_TRUE(fixtures::Gunzip(Bytes(saved.begin(), saved.end() - long(extra.size())), nullptr) ==
+                fixtures::M64pData(Patched(ram, 0x100, 0x24020001)));
 }

@@ -232,13 +232,14 @@ bool WriteSaveState(const SaveState& s, const uint8_t* ram, std::vector<uint8_t>
             std::vector<uint8_t> comp;
             if (!Encode(Codec::Deflate, spans, comp, why)) return false;
             out.clear();
-            out.reserve(s.file.size() + comp.size() + 8);
+            out.reserve(s.file.size() + comp.size() + 8 + s.tail.size());
             out.insert(out.end(), s.file.begin(), s.file.end());
             out.insert(out.end(), comp.begin(), comp.end());
             uint8_t tail[8];
             PutLe32(tail, Crc32(spans));
             PutLe32(tail + 4, uint32_t(total));
             out.insert(out.end(), tail, tail + 8);
+            out.insert(out.end(), s.tail.begin(), s.tail.end());
             return true;
         }
         }
