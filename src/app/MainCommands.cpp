@@ -16,6 +16,7 @@
 
 #include "core/codes/Export.h"
 #include "core/files/ImageFiles.h"
+#include "core/files/SaveStates.h"
 #include "core/image/ImageState.h"
 #include "core/image/Marks.h"
 #include "core/image/Messages.h"
@@ -232,6 +233,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     if (!OpenImage(ed.Image, path, readOnly)) return false;
     DetachGame(ed);
     ClearStatus(ed); // nothing said of the last image holds for this one
+    if (ed.Image.State && !ed.Image.State->note.empty()) SetStatus(ed, 1, ed.Image.State->note);
     ClearEditHistory(ed);
     NoteRecentFile(ed, path);
     ed.ImageHasFile = true;

@@ -291,6 +291,7 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool nee
         std::string why = first.rfind("Unable to open file", 0) == 0 ? OpenProblem(path) : "";
         throw Failure{why.empty() ? first : first + "\n" + why};
     }
+    if (Image.State && !Image.State->note.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), Image.State->note.c_str());
     // The ROM's own layout replaced the byte order; one given on the command line wins.
     if (choice.byteOrderGiven) choice.ApplyOverrides();
     if (first.empty()) return;

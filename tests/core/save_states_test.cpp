@@ -206,8 +206,6 @@ TEST_F(SaveStates, DamagedOrUnknownStatesAreRefusedNamingWhy) {
         Bytes file;
         const char* message;
     } cases[] = {
-        {"p2s of another major version", MODE_P2S, fixtures::MakeP2s(ram2, 0, 0x9A540000),
-         "PCSX2 save state: its save version 9A540000 is not one this program knows"},
         {"p2s with 16 MiB of RAM", MODE_P2S, fixtures::MakeP2s(fixtures::StateRam(16 * kMiB), 93),
          "'eeMemory.bin' holds 16777216 bytes, not 32 or 128 MiB"},
         {"p2s without RAM", MODE_P2S,
@@ -380,4 +378,39 @@ TEST_F(SaveStates, GzipStreamsAreReadToTheirEnd) {
     EXPECT_TRUE(std::equal(extra.begin(), extra.end(), saved.end() - long(extra.size())));
     EXPECT_TRUE(fixtures::Gunzip(Bytes(saved.begin(), saved.end() - long(extra.size())), nullptr) ==
                 fixtures::M64pData(Patched(ram, 0x100, 0x24020001)));
+}
+
+// A PCSX2 state of any save version opens for its RAM, saying that the emulator will not load it as
+// it is; its version entry is written back as it was.
+TEST_F(SaveStates, PcsxStatesOfOtherVersionsOpenWithANote) {
+    const Bytes ram = fixtures::StateRam(32 * kMiB);
+    const struct {
+        uint32_t version;
+        const char* note;
+    } cases[] = {
+        {0x9A550000, ""},
+        {0x9A0E0000, "written by an older PCSX2 (save version 9A0E0000); PCSX2 loads states of its own version only"},
+        {0x9A560001, "written by a newer PCSX2 (save version 9A560001)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const Bytes file = fixtures::MakeP2s(ram, 0, c.version);
+        ASSERT_TRUE(Open(MODE_P2S, file)) << (messages.empty() ? "" : messages.back());
+        ASSERT_TRUE(Image.State);
+        EXPECT_EQ(Image.State->note.substr(0, std::strlen(c.note)), c.note);
+        EXPECT_EQ(Image.State->note.empty(), *c.note == 0);
+        ASSERT_TRUE(CommitWord(Image, 0x1000, 0x24420007));
+        const std::string out = dir.path("saved").string();
+        ASSERT_EQ(SaveImageFile(Image, out.c_str(), 0), 32 * kMiB);
+        ExpectZipKept(file, fixtures::ReadFile(out), "eeMemory.bin", Patched(ram, 0x1000, 0x24420007), 0);
+    }
+    // Without a version entry it still opens, and says so.
+    const Bytes bare = P2sWith([](auto& items) {
+        items.erase(std::find_if(items.begin(), items.end(),
+                                 [](const auto& i) { return i.name == "PCSX2 Savestate Version.id"; }));
+    });
+    ASSERT_TRUE(Open(MODE_P2S, bare));
+    EXPECT_NE(Image.State->note.find("no 'PCSX2 Savestate Version.id' entry"), std::string::npos);
+    EXPECT_EQ(StateKindOfBytes(bare), uint32_t(FT_P2S));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -289,7 +289,7 @@ uint32_t StateKindOfBytes(const std::vector<uint8_t>& b) {
         StateZip zip;
         std::string why;
         if (!zip.Open(b, why)) return 0;
-        if (zip.Find("PCSX2 Savestate Version.id") >= 0) return FT_P2S;
+        if (zip.Find("PCSX2 Savestate Version.id") >= 0 || zip.Find("eeMemory.bin") >= 0) return FT_P2S;
         // A Project64 archive holds the state itself, told by its first word.
         for (size_t i = 0; i < zip.entries().size(); ++i) {
             const ZipEntryInfo& e = zip.entries()[i];

@@ -29,6 +29,8 @@ struct SaveState {
     uint16_t method = 0; // Zip: the method the entry is written back with
     uint32_t dataOffset = 0, dataSize = 0; // Duck: where the compressed data lies in `file`
     std::vector<HeaderRow> rows;
+    // What the user should know of a state that opened (the emulator may not load it as it is).
+    std::string note;
 };
 
 // Largest state file read at all, and the largest RAM of any state.
