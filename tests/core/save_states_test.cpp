@@ -46,6 +46,14 @@ void ExpectZipKept(const Bytes& before, const Bytes& after, const std::string& r
         EXPECT_EQ(a[i].name, b[i].name);
         EXPECT_EQ(a[i].time, b[i].time);
         EXPECT_EQ(a[i].date, b[i].date);
+        EXPECT_EQ(a[i].madeBy, b[i].madeBy);
+        EXPECT_EQ(a[i].attributes, b[i].attributes);
+        EXPECT_EQ(a[i].flags, b[i].flags);
+        EXPECT_EQ(a[i].localFlags, b[i].localFlags);
+        // What the method needs: a method changed on save (LZMA to xz) needs as much as its own.
+        const uint16_t needed = a[i].method == b[i].method ? a[i].needed : std::max<uint16_t>(a[i].needed, 63);
+        EXPECT_EQ(b[i].needed, needed);
+        EXPECT_EQ(b[i].localNeeded, needed);
         if (a[i].name == ramEntry) {
             EXPECT_EQ(b[i].method, writtenMethod);
             EXPECT_EQ(b[i].size, inner.size());

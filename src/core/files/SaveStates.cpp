@@ -292,21 +292,9 @@ uint32_t StateKindOfBytes(const std::vector<uint8_t>& b) {
         if (zip.Find("PCSX2 Savestate Version.id") >= 0 || zip.Find("eeMemory.bin") >= 0) return FT_P2S;
         // A Project64 archive holds the state itself, told by its first word.
         for (size_t i = 0; i < zip.entries().size(); ++i) {
-            const ZipEntryInfo& e = zip.entries()[i];
-            std::vector<uint8_t> raw;
-            if (e.method != 8 || e.size < 4 || e.compSize > (uint64_t(64) << 20) || !zip.ReadRaw(int(i), raw, why))
-                continue;
             uint8_t first[4];
-            z_stream z{};
-            if (inflateInit2(&z, -15) != Z_OK) return 0;
-            z.next_in = raw.data();
-            z.avail_in = uInt(raw.size());
-            z.next_out = first;
-            z.avail_out = 4;
-            int r = inflate(&z, Z_SYNC_FLUSH);
-            bool ok = (r == Z_OK || r == Z_STREAM_END || r == Z_BUF_ERROR) && z.avail_out == 0;
-            inflateEnd(&z);
-            if (ok && (Le32(first) == kPj64OldId || Le32(first) == kPj64NewId)) return FT_PJ64;
+            if (zip.ReadHead(int(i), first, 4) && (Le32(first) == kPj64OldId || Le32(first) == kPj64NewId))
+                return FT_PJ64;
         }
     }
     return 0;

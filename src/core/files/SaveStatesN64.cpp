@@ -79,25 +79,31 @@ bool ParsePj64(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState&
         StateZip zip;
         if (!zip.Open(file, why)) return false;
         // The state and its extra-info entry are told apart by their first word, not their names.
+        // Only the first word of each is decoded: the other entries may be large.
         int found = -1;
         std::vector<uint8_t> inner;
         for (size_t i = 0; i < zip.entries().size(); ++i) {
             const ZipEntryInfo& e = zip.entries()[i];
             if (e.size < 4) continue;
-            std::vector<uint8_t> d;
-            if (!ReadZipEntry(zip, int(i), kMaxInnerState, d, why)) return false;
-            if (!IsPj64Id(Le32(d.data()))) continue;
+            uint8_t first[4];
+            if (!zip.ReadHead(int(i), first, 4)) {
+                // A method read only whole, or data damaged at its start: decoding it all says which.
+                if (!ReadZipEntry(zip, int(i), kMaxInnerState, inner, why)) return false;
+                std::memcpy(first, inner.data(), 4);
+                inner.clear();
+            }
+            if (!IsPj64Id(Le32(first))) continue;
             if (found >= 0) {
                 why = "it holds two states ('" + zip.entries()[size_t(found)].name + "' and '" + e.name + "')";
                 return false;
             }
             found = int(i);
-            inner = std::move(d);
         }
         if (found < 0) {
             why = "it holds no Project64 state";
             return false;
         }
+        if (!ReadZipEntry(zip, found, kMaxInnerState, inner, why)) return false;
         if (!SplitPj64(inner, ram, s, why)) return false;
         const ZipEntryInfo& e = zip.entries()[size_t(found)];
         Codec c;
