@@ -121,6 +121,9 @@ bool AttachToGame(Editor& ed, const std::string& targetText) {
     SetStatus(ed, 1,
               "Attached to " + session->title +
                   (unreadable ? " (" + std::to_string(unreadable) + " pages unreadable, shown as 0)" : ""));
+    // The game runs between refreshes; a GDB stub that cannot be read while it runs is stopped
+    // for each one.
+    if (!ed.Live->image.Source()->LetRun(error)) ShowGone(ed);
     NotifyView(ed, VIEW_TITLE | VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     return true;
 }

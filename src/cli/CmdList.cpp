@@ -4,6 +4,8 @@
 #include "core/image/Edit.h"
 #include "core/codes/Export.h"
 #include "core/image/ImageState.h"
+#include "core/image/WordAccess.h"
+#include "cli/Live.h"
 
 #include <cctype>
 
@@ -34,6 +36,7 @@ static int Run(Args& args) {
         return true;
     });
     if (from.has_value() != rows.has_value()) throw UsageError{"--from and --rows go together"};
+    a.mode.liveOnDemand = from.has_value(); // a page of a running game reads only its rows
     LoadImageOrFail(a.image, a.mode);
     LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     const uint32_t format = labels ? uint32_t(CODES_LABELS) : uint32_t(CODES_LISTING);
@@ -45,6 +48,7 @@ static int Run(Args& args) {
     uint32_t start = TypedAddressToPosition(Image, address);
     RequireMappedPosition(address, start);
     uint32_t n = *rows;
+    NeedLive(start, uint64_t(n) * EffectiveWordSize(Image.mode()));
     WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(Image, w, start, n, format); });
     return 0;
 }

@@ -136,6 +136,7 @@ void Apply(Edit e) {
     } catch (const Failure& f) {
         throw Failure{e.where + ": " + f.message};
     }
+    NeedLive(p, 4);
     if (!e.instruction) {
         if (!CommitWord(Image, p, e.word)) throw Failure{e.where + ": nothing could be stored"};
         return;
@@ -172,6 +173,8 @@ void ApplyPaste(const std::string& path, uint32_t at) {
             throw Failure{name + ": " + f.message};
         }
     }
+    for (const WordWrite& w : r.writes)
+        NeedLive(w.position, 4);
     CommitWords(Image, r.writes.data(), r.writes.size()); // as the editor stores a pasted step
 }
 
@@ -276,6 +279,11 @@ static int Run(Args& args) {
         RequireNotInput(codesOut, {a.out});
         if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
     }
+    // Into a running game, only the words written are read (and read back), unless the whole RAM
+    // is wanted: a snapshot file, or a code list whose engine may test any word.
+    a.mode.liveOnDemand = a.out.empty() && std::none_of(sources.begin(), sources.end(), [](const Source& s) {
+        return !s.codes.empty();
+    });
     LoadImageOrFail(a.image, a.mode);
     LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
     size_t nextAt = 0;

@@ -1,4 +1,5 @@
 // vorpane-cli: decode, assemble, list, patch, search, show headers and compare images from the shell.
+#include "cli/Live.h"
 #include "cli/Options.h"
 #include "cli/Verbs.h"
 
@@ -54,11 +55,14 @@ int main(int argc, char** argv) {
         }
         try {
             PrepareCliSettings();
-            return Finish(v->run(args));
+            const int status = v->run(args);
+            EndLive(); // a running game is left running, whatever the verb did
+            return Finish(status);
         } catch (const UsageError& e) {
             std::fprintf(stderr, "vorpane-cli %s: %s\n%s", v->name, e.reason.c_str(), v->usage);
             return 2;
         } catch (const Failure& e) {
+            EndLive();
             CloseStdout();
             std::fprintf(stderr, "%s\n", e.message.c_str());
             return 1;
