@@ -70,5 +70,6 @@ const Verb kVerbList = {
     "  --address-mask HEX --byte-order le|v64|be --regs STYLE --cop2 full\n"
     "  An N64 ROM of no known layout fails unless --byte-order is given.\n"
     "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
-    "  RAM (gdb needs --mode).\n",
+    "  RAM (gdb needs --mode); with --from and --rows only those rows' pages are read. A GDB game is\n"
+    "  left running (D, and c where D gets an empty reply).\n",
     Run};

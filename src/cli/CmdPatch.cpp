@@ -362,5 +362,6 @@ const Verb kVerbPatch = {
     "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"
     "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n"
     "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE (gdb needs --mode):\n"
-    "  the edits go into the running game, each read back; -o then writes a snapshot file.\n",
+    "  the edits go into the running game, each read back; -o then writes a snapshot file. Without -o\n"
+    "  or --apply-codes only the pages of the words written are read. A GDB game is left running.\n",
     Run};
