@@ -1,4 +1,5 @@
 // Codes in and out: pnach export, applying a code list, comparing with another file.
+#include "app/Process.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"

@@ -8,7 +8,7 @@
 
 static const Verb* const kVerbs[] = {&kVerbDis,      &kVerbAsm,     &kVerbList, &kVerbPatch,
                                      &kVerbSearch,   &kVerbHeaders, &kVerbDiff, &kVerbRefs,
-                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan};
+                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan, &kVerbCheats};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"
@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
             return Finish(0);
         }
         try {
-            PrepareCliSettings();
             const int status = v->run(args);
             EndLive(); // a running game is left running, whatever the verb did
             return Finish(status);

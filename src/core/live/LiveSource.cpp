@@ -1,3 +1,4 @@
+// Live targets: parsing them, the options, and opening a source.
 #include "core/live/LiveSource.h"
 
 #include "core/image/Prefs.h"
@@ -90,6 +91,57 @@ bool LiveSource::WriteAndCheck(uint32_t offset, const uint8_t* data, uint32_t n,
                 Hex2(*diff.first) + ", not " + Hex2(*diff.second);
         return false;
     }
+    return true;
+}
+
+static bool SpansInRam(const std::vector<LiveSource::Span>& spans, uint32_t size, std::string& error) {
+    for (const LiveSource::Span& s : spans)
+        if (!InRam(s.offset, s.size, size, error)) return false;
+    return true;
+}
+
+bool LiveSource::ReadSpans(const std::vector<Span>& spans, std::string& error) {
+    refused_ = false;
+    if (!SpansInRam(spans, ramSize_, error)) return false;
+    if (!lost_.empty()) {
+        error = lost_;
+        return false;
+    }
+    if (spans.empty()) return true;
+    if (!BeginAccess(error)) return false;
+    const bool ok = ReadSpansStep(spans, error);
+    EndAccess();
+    return ok;
+}
+
+bool LiveSource::WriteSpans(const std::vector<Span>& spans, std::string& error) {
+    if (!SpansInRam(spans, ramSize_, error)) return false;
+    if (!lost_.empty()) {
+        error = lost_;
+        return false;
+    }
+    if (spans.empty()) return true;
+    if (!BeginAccess(error)) return false;
+    const bool ok = WriteSpansStep(spans, error);
+    EndAccess();
+    return ok;
+}
+
+bool LiveSource::ReadSpansStep(const std::vector<Span>& spans, std::string& error) {
+    for (const Span& s : spans)
+        if (!InSteps(s.offset, s.size, error, [&](uint32_t addr, uint32_t done, uint32_t k, uint32_t& got) {
+                return ReadChunk(addr, s.data + done, k, got, error);
+            }))
+            return false;
+    return true;
+}
+
+bool LiveSource::WriteSpansStep(const std::vector<Span>& spans, std::string& error) {
+    for (const Span& s : spans)
+        if (!InSteps(s.offset, s.size, error, [&](uint32_t addr, uint32_t done, uint32_t k, uint32_t&) {
+                return WriteChunk(addr, s.data + done, k, error);
+            }))
+            return false;
     return true;
 }
 
