@@ -164,3 +164,30 @@ TEST_F(LiveEditorTest, TakeSnapshotWritesTheWholeRam) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(LiveEditorTest, AttachingAgainStartsClean) {
+    Attach();
+    SelectListRow(ed, 2);
+    ListDoubleClick(ed, 1);
+    Type("24020001");
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    ASSERT_EQ(ed.StatusText[0], "Modified");
+    MainCommand(ed, MNU_DETACH);
+    live.threeWay.push_back(Host::Answer::No); // Don't Save the detached image
+    Attach();
+    ASSERT_TRUE(IsLive(ed));
+    EXPECT_EQ(live.questions.size(), 1u);
+    EXPECT_NE(ed.StatusText[0], "Modified");
+    EXPECT_EQ(ed.Image.eModified, 0);
+    Tick();
+    EXPECT_FALSE(MenuEnabled(ed, MNU_UNDO));
+    // Opening a file replaces the game's image without a question.
+    Mode(MNU_PS2_RAM);
+    live.opens.push_back(std::make_pair(tmp.write("dump.bin", fixtures::WordsToBytes(Counting(16), 1)), 0u));
+    MainCommand(ed, MNU_OPEN);
+    EXPECT_EQ(live.questions.size(), 1u) << live.questions.back();
+    EXPECT_FALSE(IsLive(ed));
+}
+} // namespace

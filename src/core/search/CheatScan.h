@@ -67,7 +67,8 @@ struct ScanSnapshot {
     ModeRecord mode;
     std::string name; // shown in the step list; the file name or "(open image)"
 };
-// Reads `path` in `mode` as the editor's Open does (failures reported through ShowMessage).
+// Reads the image of `path` in `mode` as Open would, and nothing of the editor around it (failures
+// reported through ShowMessage).
 bool LoadScanSnapshot(const std::string& path, const ModeRecord& mode, ScanSnapshot& out);
 
 // Values in memory follow the processor: big-endian for the R4300i, little-endian otherwise.
