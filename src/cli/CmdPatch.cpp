@@ -162,6 +162,14 @@ void ApplyPaste(const std::string& path, uint32_t at) {
         throw Failure{"--at " + Hex8(at) + ": " + f.message};
     }
     ImageWords words(Image);
+    if (IsCodeBlock(Image, block, words)) { // code lines carry their addresses: applied as --apply-codes
+        ApplyResult r = ApplyCodeList(Image, ReadCodeList(block.data(), block.size(), Image.mode().Language));
+        for (const std::string& note : r.notes)
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+        const std::string report = r.Report();
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), report.substr(report.rfind('\n') + 1).c_str());
+        return;
+    }
     PasteResult r = ParsePaste(Image, block, p, words);
     if (!r.ok) throw Failure{name + ": " + r.Message()};
     const ModeRecord& m = Settings.CurrentMode;
