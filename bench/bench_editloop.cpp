@@ -37,7 +37,7 @@ struct ClipboardHost : SilentHost {
 void LoadImage() {
     Editor& ed = TheEditor();
     ResetState();
-    LoadSettings();
+    LoadProcessSettings();
     AttachEditor(ed, &host, &view);
     ResetEditor(ed);
     InitMainWindow(ed);

@@ -1,3 +1,5 @@
+// The Cheat Search window's snapshots, steps and results, without a toolkit.
+#include "app/Process.h"
 #include "app/CheatWindow.h"
 
 #include "app/EditorPrefs.h"
@@ -113,7 +115,7 @@ void AddCheatSnapshot(CheatWindowState& s, std::shared_ptr<const ScanSnapshot> s
 }
 
 bool AddOpenImageSnapshot(CheatWindowState& s, const ImageState& img, std::string& error) {
-    if (img.ELFSize == 0 || !img.Mode) {
+    if (img.ELFSize == 0) {
         error = "No image is open.";
         return false;
     }
@@ -258,7 +260,7 @@ std::string CheatCell(const CheatWindowState& s, const ImageState* img, uint64_t
 }
 
 std::optional<uint32_t> CheatResultPosition(const CheatWindowState& s, const ImageState& img, uint64_t row) {
-    if (row >= s.search.count() || img.ELFSize == 0 || !img.Mode) return std::nullopt;
+    if (row >= s.search.count() || img.ELFSize == 0) return std::nullopt;
     ModeRecord a = img.mode(), b = s.search.mode();
     a.ByteOrder = b.ByteOrder;
     if (!(a == b) || img.mode().FileType == FT_ELF) return std::nullopt;
@@ -431,7 +433,7 @@ void CheatWindow::AddOpenImage() {
 
 void CheatWindow::AddFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
-    if (!links_.image || !links_.image->Mode) return Error("No image is open.");
+    if (!links_.image) return Error("No image is open.");
     const ModeRecord mode = links_.image->mode(); // the window's own, whichever editor acted last
     for (const std::string& p : paths)
         AddFileSnapshot(state_, p, mode); // a failure shows its own message

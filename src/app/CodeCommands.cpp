@@ -1,5 +1,6 @@
 // Codes in and out: pnach export, applying a code list, comparing with another file.
 #include "app/CodeCommands.h"
+#include "app/Process.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"

@@ -1,3 +1,4 @@
+// Joining each command group's rows into one lookup by id.
 #include "app/CommandTable.h"
 #include "app/Live.h"
 

@@ -1,5 +1,6 @@
 // Names the user types, the names file beside the image that keeps them, their undo steps,
 // Export Symbols As and Find Functions.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"

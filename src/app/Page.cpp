@@ -1,4 +1,5 @@
 // The paged list: building a page from Image.CurrAddy, rows per page, keys, wheel and row colours.
+#include "app/Process.h"
 #include "app/Page.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
@@ -52,6 +53,7 @@ static void NameRow(const SymbolTable& names, uint32_t address, ListRow& row) {
 }
 
 int ShowPage(Editor& ed) {
+    ed.Image.Show = ProcessShowChoices();
     int n = CalcPageSize(ed);
     if (int32_t(ed.Image.CurrAddy) < 0)
         ed.Image.CurrAddy = 0;
@@ -62,8 +64,8 @@ int ShowPage(Editor& ed) {
     ed.ListRows.reserve(size_t(std::max(n, 0)));
     char text[1024];
     const SymbolTable& names = ed.Image.Symbols;
-    const DisOptions options = NamesInOperands() ? WithTargetNames(CurrentDisOptions(Settings, ed.Image.mode()), &names)
-                                                 : CurrentDisOptions(Settings, ed.Image.mode());
+    const DisOptions options = NamesInOperands() ? WithTargetNames(CurrentDisOptions(Settings, ed.Image.mode(), Decoding), &names)
+                                                 : CurrentDisOptions(Settings, ed.Image.mode(), Decoding);
     for (int r = 0; r < n; ++r) {
         uint32_t p = ed.Image.CurrAddy + 4 * uint32_t(r);
         uint32_t word, offset;

@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
             return Finish(0);
         }
         try {
-            PrepareCliSettings();
             return Finish(v->run(args));
         } catch (const UsageError& e) {
             std::fprintf(stderr, "vorpane-cli %s: %s\n%s", v->name, e.reason.c_str(), v->usage);

@@ -1,3 +1,4 @@
+// The About box.
 #include "ui/AboutDialog.h"
 
 #include <QLabel>

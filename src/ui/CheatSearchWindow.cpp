@@ -1,3 +1,5 @@
+// The Cheat Search window's widgets, drawing app/CheatWindow's state.
+#include "app/Process.h"
 #include "ui/CheatSearchWindow.h"
 
 #include <QCheckBox>
@@ -204,7 +206,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     cheat_->SetView([this] { refresh(); },
                     [this] { QMetaObject::invokeMethod(this, [this] { stepEnded(); }, Qt::QueuedConnection); });
 
-    if (const ImageState* img = cheat_->links().image; img && img->Mode)
+    if (const ImageState* img = cheat_->links().image)
         codeFormat_->setCurrentIndex(codeFormat_->findData(CheatDefaultCodeFormat(img->mode())));
     fillCmps();
     resize(720, 560);

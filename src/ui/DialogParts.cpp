@@ -1,3 +1,5 @@
+// Buttons, base units and lists the dialogs are built from.
+#include "app/Process.h"
 #include "ui/DialogParts.h"
 
 #include <QBoxLayout>

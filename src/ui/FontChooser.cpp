@@ -1,3 +1,4 @@
+// The font chooser with its effects.
 #include "ui/FontChooser.h"
 
 #include <QColorDialog>

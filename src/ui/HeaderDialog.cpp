@@ -1,3 +1,4 @@
+// The ELF Headers window.
 #include "ui/HeaderDialog.h"
 
 #include <QComboBox>

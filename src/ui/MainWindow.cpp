@@ -1,3 +1,5 @@
+// The main window: menus and keys from the command rows, the list, the status bar.
+#include "app/Process.h"
 #include "ui/MainWindow.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"

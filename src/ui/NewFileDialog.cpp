@@ -1,3 +1,4 @@
+// The New File dialog.
 #include "ui/NewFileDialog.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// The editor's Host in Qt: message boxes, prompts, choosers, other windows.
 #include "ui/QtHost.h"
 
 #include "app/MainCommands.h"

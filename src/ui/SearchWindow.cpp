@@ -1,3 +1,4 @@
+// The ASM Search window's widgets.
 #include "ui/SearchWindow.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,5 @@
+// The Custom Mode dialog.
+#include "app/Process.h"
 #include "ui/UserModeDialog.h"
 
 #include <QComboBox>

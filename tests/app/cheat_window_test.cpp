@@ -108,11 +108,11 @@ TEST_F(CheatWindowTest, AGameFromSnapshotsToAResultAndItsCodes) {
     EXPECT_FALSE(why.empty());
     ASSERT_TRUE(Step(true, ScanCmp::Eq, "3"));
     EXPECT_GT(CheatRowCount(s), 1u);
-    ASSERT_TRUE(AddFileSnapshot(s, frames[1], ed.Mode));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[1], ed.Image.Mode));
     ASSERT_TRUE(Step(false, ScanCmp::Decreased));
-    ASSERT_TRUE(AddFileSnapshot(s, frames[2], ed.Mode));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[2], ed.Image.Mode));
     ASSERT_TRUE(Step(false, ScanCmp::Unchanged));
-    ASSERT_TRUE(AddFileSnapshot(s, frames[3], ed.Mode));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[3], ed.Image.Mode));
     ASSERT_TRUE(Step(false, ScanCmp::DecreasedBy, "1"));
     EXPECT_EQ(CheatCountText(s), "1 candidate");
     EXPECT_EQ(CheatStepTexts(s).front().rfind("(open image): eq 3: ", 0), 0u) << CheatStepTexts(s).front();
@@ -124,7 +124,7 @@ TEST_F(CheatWindowTest, AGameFromSnapshotsToAResultAndItsCodes) {
     EXPECT_EQ(CheatResultPosition(s, ed.Image, 0), std::optional<uint32_t>(0x100));
 
     // Codes: the mode's processor picks pnach; the header counts the writes.
-    EXPECT_EQ(CheatDefaultCodeFormat(ed.Mode), uint32_t(CODES_PNACH));
+    EXPECT_EQ(CheatDefaultCodeFormat(ed.Image.Mode), uint32_t(CODES_PNACH));
     auto text = CheatCodes(s, {0}, CODES_PNACH, "99", true, "game.bin", why);
     ASSERT_TRUE(text) << why;
     EXPECT_NE(text->find("// game.bin"), std::string::npos) << *text;
@@ -148,23 +148,23 @@ TEST_F(CheatWindowTest, AGameFromSnapshotsToAResultAndItsCodes) {
 }
 
 TEST_F(CheatWindowTest, RefusedAndCancelledStepsKeepTheSearch) {
-    ASSERT_TRUE(AddFileSnapshot(s, frames[0], ed.Mode));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[0], ed.Image.Mode));
     std::string why;
     EXPECT_FALSE(Step(true, ScanCmp::Eq, "3x", &why));
     EXPECT_NE(why.find("3x"), std::string::npos) << why;
     ASSERT_TRUE(Step(true, ScanCmp::Eq, "3"));
     const uint64_t count = CheatRowCount(s);
     // Another size, read as a snapshot: refused with both sizes.
-    AddFileSnapshot(s, tmp.write("short.bin", fixtures::Bytes(0x100, 0)), ed.Mode);
+    AddFileSnapshot(s, tmp.write("short.bin", fixtures::Bytes(0x100, 0)), ed.Image.Mode);
     EXPECT_FALSE(Step(false, ScanCmp::Changed, "", &why));
     EXPECT_NE(why.find("256 bytes"), std::string::npos) << why;
     EXPECT_NE(why.find("512 bytes"), std::string::npos) << why;
     // A file that cannot be read is reported and not added.
     const size_t n = s.snapshots.size();
-    EXPECT_FALSE(AddFileSnapshot(s, tmp.path("none.bin").string(), ed.Mode));
+    EXPECT_FALSE(AddFileSnapshot(s, tmp.path("none.bin").string(), ed.Image.Mode));
     EXPECT_EQ(s.snapshots.size(), n);
     // Cancelled midway: nothing changes.
-    AddFileSnapshot(s, frames[1], ed.Mode);
+    AddFileSnapshot(s, frames[1], ed.Image.Mode);
     s.nextCmp = ScanCmp::Decreased;
     auto r = PrepareCheatScan(s, false, why);
     ASSERT_TRUE(r);
@@ -239,11 +239,11 @@ TEST_F(CheatWindowTest, FilesAreReadInTheModeOfItsOwnImage) {
     AttachEditor(other, &otherHost, &otherView);
     InitNewWindow(other);
     MainCommand(other, MNU_N64_RAM_BE);
-    ASSERT_NE(Settings.CurrentMode, ed.Mode);
+    ASSERT_NE(Settings.CurrentMode, ed.Image.Mode);
     CheatWindow w(cheatHost, Links());
     w.AddFiles({frames[0]});
     ASSERT_EQ(w.state().snapshots.size(), 1u);
-    EXPECT_EQ(w.state().snapshots[0]->mode, ed.Mode);
+    EXPECT_EQ(w.state().snapshots[0]->mode, ed.Image.Mode);
     AttachEditor(other, nullptr, nullptr);
 }
 

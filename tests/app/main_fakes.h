@@ -1,5 +1,6 @@
 // A scripted host and a fixed-size view for driving the editor without a toolkit.
 #pragma once
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"
@@ -155,7 +156,7 @@ class EditorTest : public ::testing::Test {
     void SetUp() override {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
-        LoadSettings();
+        LoadProcessSettings();
         ResetEditor(ed);
         AttachEditor(ed, &host, &view);
         InitMainWindow(ed);

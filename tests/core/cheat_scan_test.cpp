@@ -27,7 +27,6 @@ constexpr uint32_t kSize = 0x10000;
 constexpr uint32_t kCounterAt = 0x1234;
 
 ModeRecord ModeOf(uint32_t cmd) {
-    LoadSettings();
     return SysVars[cmd];
 }
 
@@ -490,7 +489,6 @@ TEST(CheatScan, CodeLinesByWidthReadBackAsTheSameWrites) {
 
 TEST(CheatScan, SaveStatesAreSnapshotsAndTheirSearchFilesReadBack) {
     TempDir dir;
-    LoadSettings();
     ModeRecord m;
     SelectBuiltinMode(0x300 | MODE_DUCKSTATION, m);
     std::vector<std::string> states;
@@ -519,4 +517,18 @@ TEST(CheatScan, SaveStatesAreSnapshotsAndTheirSearchFilesReadBack) {
     ASSERT_TRUE(back.Load(path, error)) << error;
     EXPECT_EQ(Offsets(back), std::vector<uint32_t>{0x1234});
     EXPECT_EQ(back.Row(0).address, 0x80001234u);
+}
+
+// A ROM snapshot is read in the byte order its header shows, whatever the mode said.
+TEST(CheatScan, RomSnapshotsKeepTheByteOrderFound) {
+    TempDir dir;
+    ModeRecord m;
+    SelectBuiltinMode(0x300 | MODE_N64_ROM, m);
+    for (uint32_t order : {BO_LE32, BO_V64, BO_BE32}) {
+        const std::string rom = dir.write("game.z64", fixtures::MakeN64Rom("GAME", {0x24020003}, order));
+        ScanSnapshot snap;
+        ASSERT_TRUE(LoadScanSnapshot(rom, m, snap)) << order;
+        EXPECT_EQ(snap.mode.ByteOrder, order);
+        EXPECT_EQ(snap.size, fixtures::ReadFile(rom).size() - 0x40); // the header is no part of it
+    }
 }

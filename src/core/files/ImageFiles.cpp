@@ -65,7 +65,7 @@ int ReadN64ROMHeaders(ImageState& img, std::FILE* f) {
     h.CartridgeID = uint16_t(LoadHalfWord(be, 0x3C, BO_BE32));
     h.CountryCode = uint16_t(LoadHalfWord(be, 0x3E, BO_BE32));
     img.N64Header = h;
-    img.Mode->ByteOrder = order;
+    img.Mode.ByteOrder = order;
     return 0;
 }
 
@@ -242,11 +242,12 @@ bool ReadImage(const std::string& path, ModeRecord& mode, std::vector<uint8_t>& 
     ImageState img(mode); // where the loaders put the headers they read
     std::vector<uint8_t> header;
     size = LoadFile(img, bytes, header, path.c_str(), mode.HeaderSize, mode.FileType);
+    mode = img.Mode; // a ROM's byte order as found
     return size != 0;
 }
 
 bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size) {
-    SelectBuiltinMode(modeCmd, *img.Mode);
+    SelectBuiltinMode(modeCmd, img.Mode);
     img.ELFData.clear();
     img.ELFData.shrink_to_fit();
     img.ELFSize = 0;

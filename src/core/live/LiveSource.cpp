@@ -1,3 +1,4 @@
+// Live targets: parsing them, the options, and opening a source.
 #include "core/live/LiveSource.h"
 
 #include "core/image/Prefs.h"
