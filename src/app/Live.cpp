@@ -65,6 +65,10 @@ bool IsLive(const Editor& ed) {
     return ed.Live != nullptr;
 }
 
+std::string LiveTitle(const Editor& ed) {
+    return ed.Live ? ed.Live->title : std::string();
+}
+
 static bool LiveRunning(const Editor& ed) {
     return ed.Live && !ed.Live->stopped;
 }
