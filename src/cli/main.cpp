@@ -1,4 +1,5 @@
 // vorpane-cli: decode, assemble, list, patch, search, show headers and compare images from the shell.
+#include "BuildVersion.h"
 #include "cli/Options.h"
 #include "cli/Verbs.h"
 
@@ -7,7 +8,7 @@
 
 static const Verb* const kVerbs[] = {&kVerbDis,      &kVerbAsm,     &kVerbList, &kVerbPatch,
                                      &kVerbSearch,   &kVerbHeaders, &kVerbDiff, &kVerbRefs,
-                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan};
+                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan, &kVerbCheats};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"
@@ -16,6 +17,7 @@ static void PrintHelp(std::FILE* out) {
         const char* nl = std::strchr(v->usage, '\n');
         std::fprintf(out, "  %.*s\n", nl ? int(nl - v->usage) : int(std::strlen(v->usage)), v->usage);
     }
+    std::fprintf(out, "\n'vorpane-cli --version' prints the version.\n");
     std::fprintf(out, "\nNumbers are hexadecimal (0x optional). 'vorpane-cli VERB --help' for details.\n"
                       "Options may come in any order, each that takes one value once; '-o -' is\n"
                       "standard output, '--script -', '--paste -', '--apply-codes -' and '--symbols -'\n"
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
     std::string verb = argv[1];
     if (verb == "--help" || verb == "-h" || verb == "help") {
         PrintHelp(stdout);
+        return Finish(0);
+    }
+    if (verb == "--version") {
+        std::printf("vorpane-cli %s\n", VORPANE_VERSION_TEXT);
         return Finish(0);
     }
     for (const Verb* v : kVerbs) {
