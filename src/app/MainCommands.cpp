@@ -212,6 +212,7 @@ bool OfferSave(Editor& ed, bool closing) {
     if (ed.Image.eModified != 1) return true;
     std::string name = "Untitled";
     if (ed.ImageHasFile) name = std::filesystem::path(ed.Image.eFileName).filename().string();
+    if (IsLive(ed)) name = LiveTitle(ed); // the caption's name: the edits are the game's RAM
     Host::Answer a = closing ? TheHost(ed).AskYesNoCancel("Save before exit?", "Warning")
                              : TheHost(ed).AskSaveChanges("Save changes to " + name + "?", "Warning");
     if (a == Host::Answer::Cancel) return false;

@@ -163,6 +163,14 @@ void ApplyPaste(VerbState& run, const std::string& path, uint32_t at) {
         throw Failure{"--at " + Hex8(at) + ": " + f.message};
     }
     ImageWords words(run.image);
+    if (IsCodeBlock(run.image, block, words)) { // code lines carry their addresses: applied as --apply-codes
+        ApplyResult r = ApplyCodeList(run.image, ReadCodeList(block.data(), block.size(), run.mode().Language));
+        for (const std::string& note : r.notes)
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+        const std::string report = r.Report();
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), report.substr(report.rfind('\n') + 1).c_str());
+        return;
+    }
     PasteResult r = ParsePaste(run.image, block, p, words);
     if (!r.ok) throw Failure{name + ": " + r.Message()};
     const ModeRecord& m = run.mode();
