@@ -257,7 +257,10 @@ std::string CreateFailure(const char* what, const std::string& path) {
     int e = errno;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
-    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " +
+    // Through a link the file that could not be made is the link's target: name it.
+    const std::string target = OutputTarget(path);
+    return std::string("Unable to open file (") + what + ",1).\n  " +
+           (target == path ? path : path + " -> " + target) + ": " +
            (e == EISDIR ? "is a directory" : std::strerror(e));
 }
 
@@ -284,6 +287,7 @@ void LoadImageOrFail(VerbState& run, const std::string& path, const ModeChoice& 
         std::string why = first.rfind("Unable to open file", 0) == 0 ? OpenProblem(path) : "";
         throw Failure{why.empty() ? first : first + "\n" + why};
     }
+    if (img.State && !img.State->note.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), img.State->note.c_str());
     // The ROM's own layout replaced the byte order; one given on the command line wins.
     if (choice.byteOrderGiven) choice.ApplyOverrides(run);
     if (first.empty()) return;

@@ -75,6 +75,8 @@ struct ModeChoice {
     // --live TARGET: a running game in place of IMAGE; it gives the mode, but for a GDB target.
     std::string live;
     int liveTimeoutMs = 1000;
+    // The verb reads the game's words it needs (NeedLive) instead of the whole RAM up front.
+    bool liveOnDemand = false;
     std::vector<std::function<void(VerbState&)>> overrides;
     // Puts the mode (for auto, the one IMAGE's first bytes call for) and the overrides in force.
     void Apply(VerbState& run, const std::string& image = "") const;

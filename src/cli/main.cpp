@@ -1,5 +1,6 @@
 // vorpane-cli: decode, assemble, list, patch, search, show headers and compare images from the shell.
 #include "BuildVersion.h"
+#include "cli/Live.h"
 #include "cli/Options.h"
 #include "cli/Verbs.h"
 
@@ -59,11 +60,14 @@ int main(int argc, char** argv) {
             return Finish(0);
         }
         try {
-            return Finish(v->run(args));
+            const int status = v->run(args);
+            EndLive(); // a running game is left running, whatever the verb did
+            return Finish(status);
         } catch (const UsageError& e) {
             std::fprintf(stderr, "vorpane-cli %s: %s\n%s", v->name, e.reason.c_str(), v->usage);
             return 2;
         } catch (const Failure& e) {
+            EndLive();
             CloseStdout();
             std::fprintf(stderr, "%s\n", e.message.c_str());
             return 1;
