@@ -63,6 +63,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Cheat Search...\tCTRL+SHIFT+F", MNU_CHEATSEARCH},
     {"Edit", nullptr, "Freeze", MNU_FREEZE},
     {"Edit", nullptr, "Unfreeze", MNU_UNFREEZE},
+    {"Edit", nullptr, "Names From Another Build...", MNU_NAMESFROMBUILD},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},
