@@ -37,7 +37,7 @@ struct LiveCheats {
     bool loaded = false;  // the engine holds the rows as they are
     bool restore = false; // a cheat went off: one more frame puts its words back (Mupen64Plus)
     size_t notesSeen = 0;
-    std::string refused; // why the list does not run in this game
+    std::string refused;                     // why the list does not run in this game
     std::vector<std::vector<uint32_t>> held; // per row
 };
 
@@ -71,23 +71,32 @@ uint32_t LanguageOf(CheatConsole c) {
 
 std::optional<CheatConsole> ConsoleOfMode(const ModeRecord& mode) {
     switch (ProcessorOf(mode.Language)) {
-    case CPU_R5900: return CheatConsole::Ps2;
-    case CPU_R3000: return CheatConsole::Ps1;
-    case CPU_R4300: return CheatConsole::N64;
-    default: return std::nullopt;
+    case CPU_R5900:
+        return CheatConsole::Ps2;
+    case CPU_R3000:
+        return CheatConsole::Ps1;
+    case CPU_R4300:
+        return CheatConsole::N64;
+    default:
+        return std::nullopt;
     }
 }
 
 // The emulator's own form for a list begun here.
 CheatForm DefaultForm(CheatConsole c) {
-    return c == CheatConsole::Ps2 ? CheatForm::Pnach : c == CheatConsole::Ps1 ? CheatForm::DuckStation : CheatForm::Pj64;
+    return c == CheatConsole::Ps2   ? CheatForm::Pnach
+           : c == CheatConsole::Ps1 ? CheatForm::DuckStation
+                                    : CheatForm::Pj64;
 }
 
 uint32_t CodeFormatOf(CheatForm f) {
     switch (ConsoleOf(f)) {
-    case CheatConsole::Ps2: return f == CheatForm::Pnach ? CODES_PNACH : CODES_PS2;
-    case CheatConsole::Ps1: return CODES_PS1;
-    case CheatConsole::N64: return CODES_N64;
+    case CheatConsole::Ps2:
+        return f == CheatForm::Pnach ? CODES_PNACH : CODES_PS2;
+    case CheatConsole::Ps1:
+        return CODES_PS1;
+    case CheatConsole::N64:
+        return CODES_N64;
     }
     return CODES_PS2;
 }
@@ -115,7 +124,8 @@ std::vector<std::string> SplitCodes(const std::string& text) {
     size_t at = 0;
     while (at <= text.size()) {
         size_t nl = text.find('\n', at);
-        std::string_view line = std::string_view(text).substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        std::string_view line =
+            std::string_view(text).substr(at, nl == std::string::npos ? std::string::npos : nl - at);
         line = TrimChars(line, " \t\r\v\f");
         if (!line.empty()) out.emplace_back(line);
         if (nl == std::string::npos) break;
@@ -135,9 +145,12 @@ std::string JoinLines(const std::vector<std::string>& lines, const char* eol) {
 bool RomHeader(const ImageState& img, uint32_t& crc1, uint32_t& crc2, uint8_t& country, std::string& name) {
     const uint32_t order = img.mode().ByteOrder;
     if (img.mode().FileType != FT_N64ROM || img.hData.size() < 0x40 ||
-        (order != BO_LE32 && order != BO_V64 && order != BO_BE32) || LoadWord(img.hData.data(), 0, order) != 0x80371240)
+        (order != BO_LE32 && order != BO_V64 && order != BO_BE32) ||
+        LoadWord(img.hData.data(), 0, order) != 0x80371240)
         return false;
-    auto byte = [&](uint32_t i) { return uint8_t(LoadWord(img.hData.data(), i & ~3u, order) >> (8 * (3 - (i & 3)))); };
+    auto byte = [&](uint32_t i) {
+        return uint8_t(LoadWord(img.hData.data(), i & ~3u, order) >> (8 * (3 - (i & 3))));
+    };
     crc1 = LoadWord(img.hData.data(), 0x10, order);
     crc2 = LoadWord(img.hData.data(), 0x14, order);
     country = byte(0x3E);
@@ -191,7 +204,8 @@ void BeginList(Editor& ed, CheatListState& s, CheatConsole console) {
 
 std::string NewTitle(const CheatListState& s) {
     auto taken = [&](const std::string& t) {
-        return std::any_of(s.list.cheats.begin(), s.list.cheats.end(), [&](const Cheat& c) { return c.title == t; });
+        return std::any_of(s.list.cheats.begin(), s.list.cheats.end(),
+                           [&](const Cheat& c) { return c.title == t; });
     };
     if (!taken(kNewTitle)) return kNewTitle;
     for (int n = 2;; ++n)
@@ -283,7 +297,8 @@ bool FormKeeps(const CheatListState& s, size_t index, const Cheat& edited, bool 
         return false;
     }
     if (back.cheats.size() == copy.cheats.size() &&
-        std::any_of(back.cheats.begin(), back.cheats.end(), [&](const Cheat& c) { return SameCheat(c, edited); }))
+        std::any_of(back.cheats.begin(), back.cheats.end(),
+                    [&](const Cheat& c) { return SameCheat(c, edited); }))
         return true;
     if (!codes) {
         error = "This does not stay as typed in " + form + ".";
@@ -409,7 +424,8 @@ bool OpenCheatList(Editor& ed, const std::string& path) {
         const std::vector<std::string> ids = ImageGameIds(ed);
         std::vector<size_t> match;
         for (size_t g = 0; g < list.games.size(); ++g)
-            if (std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return GameMatches(list.games[g], id); }))
+            if (std::any_of(ids.begin(), ids.end(),
+                            [&](const std::string& id) { return GameMatches(list.games[g], id); }))
                 match.push_back(g);
         if (match.size() == 1) {
             game = match[0];
@@ -421,7 +437,8 @@ bool OpenCheatList(Editor& ed, const std::string& path) {
             for (size_t g : match)
                 labels.push_back(GameLabel(list.games[g]));
             size_t pick = 0;
-            if (!TheHost(ed).ChooseItem("Cheats", "Game:", labels, pick) || pick >= match.size()) return false;
+            if (!TheHost(ed).ChooseItem("Cheats", "Game:", labels, pick) || pick >= match.size())
+                return false;
             game = match[pick];
         }
     }
@@ -480,9 +497,10 @@ std::string CheatListCaption(const CheatListState& s) {
     size_t on = 0;
     for (size_t i : s.rows)
         on += s.on[i] != 0;
-    std::string t = (s.path.empty() ? std::string("(not saved)") : FileNameOf(s.path)) + ": " + FormName(s.list.form) +
-                    ", " + GameLabel(s.list.games[s.game]) + ", " + std::to_string(s.rows.size()) +
-                    (s.rows.size() == 1 ? " cheat" : " cheats") + " (" + std::to_string(on) + " on)";
+    std::string t = (s.path.empty() ? std::string("(not saved)") : FileNameOf(s.path)) + ": " +
+                    FormName(s.list.form) + ", " + GameLabel(s.list.games[s.game]) + ", " +
+                    std::to_string(s.rows.size()) + (s.rows.size() == 1 ? " cheat" : " cheats") + " (" +
+                    std::to_string(on) + " on)";
     return s.modified ? t + ", changed" : t;
 }
 
@@ -528,21 +546,19 @@ bool NewCheatFromSelection(Editor& ed, std::string& error) {
         error = "No image is open.";
         return false;
     }
-    std::vector<uint32_t> positions;
+    uint64_t first, last;
     if (ed.ListRange.any) {
-        for (uint64_t p = ed.ListRange.first(); p <= ed.ListRange.last(); p += 4)
-            positions.push_back(uint32_t(p));
+        first = ed.ListRange.first(), last = ed.ListRange.last();
     } else if (ed.ListSelection >= 0) {
-        positions.push_back(img.CurrAddy + 4 * uint32_t(ed.ListSelection));
-    }
-    if (positions.empty()) {
+        first = last = img.CurrAddy + 4 * uint32_t(ed.ListSelection);
+    } else {
         error = "Select the rows of the changed words first.";
         return false;
     }
     const ImageWords words(img);
     std::vector<uint32_t> marked;
-    for (uint32_t p : positions)
-        if (words.Holds(p) && words.Marked(p)) marked.push_back(p);
+    for (uint64_t p = first; p <= last; p += 4)
+        if (words.Holds(uint32_t(p)) && words.Marked(uint32_t(p))) marked.push_back(uint32_t(p));
     if (marked.empty()) {
         error = "No changed word in the selection.";
         return false;
@@ -550,21 +566,22 @@ bool NewCheatFromSelection(Editor& ed, std::string& error) {
     const bool wasOpen = s.open;
     if (!ListFor(ed, s, img.mode(), error)) return false;
     const uint32_t format = CodeFormatOf(s.list.form);
-    std::vector<std::string> codes;
+    std::vector<char> text;
+    TextWriter w;
+    w.AttachMemory(&text);
     for (uint32_t p : marked) {
         if (std::string why = RomCodeProblem(img, format, p); !why.empty()) {
             error = why;
             if (!wasOpen) s = CheatListState{};
             return false;
         }
-        std::vector<char> text;
-        TextWriter w;
-        w.AttachMemory(&text);
         WriteDisPage(img, w, p, 1, format);
-        w.Flush();
-        for (const std::string& line : SplitCodes(std::string(text.begin(), text.end())))
-            if (format != CODES_PNACH || line.rfind("patch=", 0) == 0) codes.push_back(line);
     }
+    w.Flush();
+    // A pnach page comes with its header lines: only the patch lines are codes.
+    std::vector<std::string> codes;
+    for (std::string& line : SplitCodes(std::string(text.begin(), text.end())))
+        if (format != CODES_PNACH || line.rfind("patch=", 0) == 0) codes.push_back(std::move(line));
     AddCheat(s, std::move(codes));
     return true;
 }
@@ -596,7 +613,9 @@ bool DeleteCheat(Editor& ed, size_t row) {
     // The pieces name cheats by index: the cheat's own go with it.
     auto& pieces = s.list.pieces;
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                [&](const CheatList::Piece& p) { return p.kind == CheatList::Piece::Entry && p.index == i; }),
+                                [&](const CheatList::Piece& p) {
+                                    return p.kind == CheatList::Piece::Entry && p.index == i;
+                                }),
                  pieces.end());
     for (CheatList::Piece& p : pieces)
         if (p.kind == CheatList::Piece::Entry && p.index > i) --p.index;
@@ -611,9 +630,13 @@ bool SetCheatField(Editor& ed, size_t row, CheatField field, const std::string& 
     if (row >= s.rows.size()) return false;
     const size_t i = s.rows[row];
     Cheat edited = s.list.cheats[i];
-    std::string& f = field == CheatField::Title ? edited.title : field == CheatField::Author ? edited.author : edited.description;
+    std::string& f = field == CheatField::Title    ? edited.title
+                     : field == CheatField::Author ? edited.author
+                                                   : edited.description;
     if (f == text) return true;
-    const char* name = field == CheatField::Title ? "title" : field == CheatField::Author ? "author" : "description";
+    const char* name = field == CheatField::Title    ? "title"
+                       : field == CheatField::Author ? "author"
+                                                     : "description";
     if (std::any_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\0'; })) {
         error = std::string("The ") + name + " is one line.";
         return false;
@@ -652,7 +675,8 @@ bool SetCheatCodes(Editor& ed, size_t row, const std::string& text, std::string&
 bool SetCheatButtons(Editor& ed, const std::string& text, std::string& error) {
     CheatListState& s = CheatsOf(ed);
     uint32_t bits = 0;
-    const CheatConsole console = s.open ? s.list.console() : ConsoleOfMode(ed.Image.mode()).value_or(CheatConsole::Ps2);
+    const CheatConsole console =
+        s.open ? s.list.console() : ConsoleOfMode(ed.Image.mode()).value_or(CheatConsole::Ps2);
     if (!CheatButtons(console, text, bits, error)) return false;
     s.buttons = bits;
     s.buttonsText = text;
@@ -825,7 +849,8 @@ bool CheatHoldsWord(const Editor& ed, uint32_t position) {
 }
 
 std::string CheatRowHolds(const Editor& ed, size_t row) {
-    if (!ed.Cheats || !ed.Cheats->live || !Current(ed, *ed.Cheats->live) || row >= ed.Cheats->live->held.size())
+    if (!ed.Cheats || !ed.Cheats->live || !Current(ed, *ed.Cheats->live) ||
+        row >= ed.Cheats->live->held.size())
         return {};
     const std::vector<uint32_t>& h = ed.Cheats->live->held[row];
     constexpr size_t kShown = 8;
@@ -851,6 +876,7 @@ StartPlacement CheatListStartPlacement(const std::vector<WinRect>& screens, int 
 void StoreCheatListPlacement(uint32_t sizeType, const WinRect& normal) {
     if (sizeType == 1) return; // minimised: the last restored place stays
     char v[96];
-    std::snprintf(v, sizeof v, "%d,%d,%d,%d,%d", normal.x, normal.y, normal.w, normal.h, sizeType == 2 ? 1 : 0);
+    std::snprintf(v, sizeof v, "%d,%d,%d,%d,%d", normal.x, normal.y, normal.w, normal.h,
+                  sizeType == 2 ? 1 : 0);
     EditorPrefs().Set(kPlacementKey, v);
 }

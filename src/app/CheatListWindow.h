@@ -20,9 +20,9 @@ struct CheatListState {
     bool open = false; // a list is held: read from a file or begun by New Cheat
     std::string path;  // its file; empty until saved
     CheatList list;
-    size_t game = 0;           // the game shown, in list.games
-    std::vector<size_t> rows;  // the window's rows: that game's cheats, in list.cheats
-    std::vector<char> on;      // per list.cheats: the enable boxes
+    size_t game = 0;          // the game shown, in list.games
+    std::vector<size_t> rows; // the window's rows: that game's cheats, in list.cheats
+    std::vector<char> on;     // per list.cheats: the enable boxes
     bool modified = false;
     uint32_t buttons = 0; // the buttons held, for button codes
     std::string buttonsText;

@@ -31,7 +31,8 @@ QString Q(const std::string& s) {
 }
 } // namespace
 
-CheatListWindow::CheatListWindow(Editor& ed, QWidget* mainWindow) : QWidget(nullptr), ed_(ed), main_(mainWindow) {
+CheatListWindow::CheatListWindow(Editor& ed, QWidget* mainWindow)
+    : QWidget(nullptr), ed_(ed), main_(mainWindow) {
     setWindowTitle("Cheats");
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -74,7 +75,8 @@ CheatListWindow::CheatListWindow(Editor& ed, QWidget* mainWindow) : QWidget(null
     notes_->setMaximumHeight(QFontMetrics(font()).height() * 5);
 
     auto* fileRow = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(open), static_cast<QWidget*>(save_), static_cast<QWidget*>(saveAs_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(open), static_cast<QWidget*>(save_), static_cast<QWidget*>(saveAs_)})
         fileRow->addWidget(w);
     fileRow->addSpacing(12);
     for (QWidget* w : {static_cast<QWidget*>(newCheatButton), static_cast<QWidget*>(delete_),
@@ -143,8 +145,10 @@ CheatListWindow::CheatListWindow(Editor& ed, QWidget* mainWindow) : QWidget(null
         }
         showFields();
     });
-    connect(title_, &QLineEdit::editingFinished, this, [this] { storeField(title_, int(CheatField::Title)); });
-    connect(author_, &QLineEdit::editingFinished, this, [this] { storeField(author_, int(CheatField::Author)); });
+    connect(title_, &QLineEdit::editingFinished, this,
+            [this] { storeField(title_, int(CheatField::Title)); });
+    connect(author_, &QLineEdit::editingFinished, this,
+            [this] { storeField(author_, int(CheatField::Author)); });
     connect(description_, &QLineEdit::editingFinished, this,
             [this] { storeField(description_, int(CheatField::Description)); });
     connect(buttons_, &QLineEdit::editingFinished, this, [this] {
@@ -229,7 +233,8 @@ void CheatListWindow::sync(bool force) {
     saveAs_->setEnabled(s.open);
     delete_->setEnabled(currentRow() >= 0);
     apply_->setEnabled(s.open && rows > 0);
-    if (buttons_->text().toStdString() != s.buttonsText && !buttons_->hasFocus()) buttons_->setText(Q(s.buttonsText));
+    if (buttons_->text().toStdString() != s.buttonsText && !buttons_->hasFocus())
+        buttons_->setText(Q(s.buttonsText));
     notes_->clear();
     for (const std::string& n : s.notes)
         notes_->addItem(Q(n));
@@ -300,7 +305,9 @@ void CheatListWindow::storeField(QLineEdit* box, int field) {
     const Cheat* c = row >= 0 ? CheatAtRow(CheatsOf(ed_), size_t(row)) : nullptr;
     if (!c) return;
     const CheatField f = CheatField(field);
-    const std::string before = f == CheatField::Title ? c->title : f == CheatField::Author ? c->author : c->description;
+    const std::string before = f == CheatField::Title    ? c->title
+                               : f == CheatField::Author ? c->author
+                                                         : c->description;
     const std::string typed = box->text().toStdString();
     if (typed == before) return;
     std::string why;

@@ -81,7 +81,8 @@ class CheatList : public EditorTest {
 
 TEST_F(CheatList, TheViewItemAndItsKeyOpenTheWindowOverTheEditor) {
     auto at = [](uint32_t id) {
-        return std::find_if(MainMenu.begin(), MainMenu.end(), [id](const MenuItemDef& d) { return d.id == id; });
+        return std::find_if(MainMenu.begin(), MainMenu.end(),
+                            [id](const MenuItemDef& d) { return d.id == id; });
     };
     ASSERT_NE(at(MNU_CHEATS), MainMenu.end());
     EXPECT_STREQ(at(MNU_CHEATS)->menu, "View");
@@ -105,8 +106,8 @@ TEST_F(CheatList, ThePnachsTickedCheatsRunOnceAsOneUndoStep) {
     ASSERT_TRUE(OpenCheatList(ed, File("SLUS-20001_1A2B3C4D.pnach", kPnach)));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Infinite Lives", "Timer\\Stop Timer"}));
     EXPECT_EQ(CheatAtRow(S(), 0)->author, "Tester");
-    EXPECT_EQ(CheatListCaption(S()),
-              "SLUS-20001_1A2B3C4D.pnach: PCSX2 pnach, SLUS-20001 CRC 1A2B3C4D Test Game [SLUS-20001], 2 cheats (0 on)");
+    EXPECT_EQ(CheatListCaption(S()), "SLUS-20001_1A2B3C4D.pnach: PCSX2 pnach, SLUS-20001 CRC 1A2B3C4D Test "
+                                     "Game [SLUS-20001], 2 cheats (0 on)");
     std::string why;
     EXPECT_FALSE(ApplyCheatsOnce(ed, why));
     EXPECT_EQ(why, "No cheat is on: tick the cheats to run.");
@@ -114,7 +115,7 @@ TEST_F(CheatList, ThePnachsTickedCheatsRunOnceAsOneUndoStep) {
     SetCheatOn(ed, 1, true);
     EXPECT_FALSE(S().modified); // a pnach keeps no enable box
     ASSERT_TRUE(ApplyCheatsOnce(ed, why)) << why;
-    EXPECT_EQ(Word(0x184), 1u);     // the test held
+    EXPECT_EQ(Word(0x184), 1u);      // the test held
     EXPECT_EQ(Word(0x100), 0x1040u); // that cheat is off
     EXPECT_TRUE(IsMarked(ed.Image, 0x184));
     EXPECT_EQ(ed.StatusText[1], "1 word changed by 1 cheat");
@@ -206,19 +207,24 @@ TEST_F(CheatList, EditedFieldsAreCheckedAsTheFormAndApplyCodesReadThem) {
         const char* codes;
         const char* refusal; // empty: kept
     } cases[] = {
-        {"a.pnach", kPnach, "patch=1,EE,00100000,word,00000063\n// and a comment\npatch=1,EE,00100004,word,1", ""},
+        {"a.pnach", kPnach, "patch=1,EE,00100000,word,00000063\n// and a comment\npatch=1,EE,00100004,word,1",
+         ""},
         {"a.pnach", kPnach, "patch=1,EE,00100000,word,00000063\nzz", "line 2: not a code line (zz)"},
-        {"a.pnach", kPnach, "patch=1,EE,00100000,wrod,00000063", "line 1: patch type wrod is not read (patch=1,EE,00100000,wrod,00000063)"},
+        {"a.pnach", kPnach, "patch=1,EE,00100000,wrod,00000063",
+         "line 1: patch type wrod is not read (patch=1,EE,00100000,wrod,00000063)"},
         // A code the engine runs, but no line the form keeps in a cheat.
         {"a.pnach", kPnach, "20100000 00000063",
          "line 1: not kept as written in PCSX2 pnach (20100000 00000063)"},
-        {"a.cht", "\"Game /ID SLUS_200.01\"\n\n\"Lives\"\n20100000 00000063\n", "20100000 00000063\nD0100000 00000001", ""},
+        {"a.cht", "\"Game /ID SLUS_200.01\"\n\n\"Lives\"\n20100000 00000063\n",
+         "20100000 00000063\nD0100000 00000001", ""},
         {"a.cht", "\"Game /ID SLUS_200.01\"\n\n\"Lives\"\n20100000 00000063\n", "2010 0063",
          "line 1: not a code line (2010 0063)"},
-        {"SLUS-00001.cht", "[Lives]\nType = Gameshark\nActivation = EndFrame\n80100000 0063\n", "80100000 0063\nD0100000 0001\n80100002 0001", ""},
-        {"SLUS-00001.cht", "[Lives]\nType = Gameshark\nActivation = EndFrame\n80100000 0063\n", "80100000 0063 x",
-         "line 1: not a code line (80100000 0063 x)"},
-        {"p.cht", "[12345678-9ABCDEF0-C:45]\r\nName=Test\r\n\r\n$Level\r\n80100000 00??\r\n00 One\r\n01 Two\r\n",
+        {"SLUS-00001.cht", "[Lives]\nType = Gameshark\nActivation = EndFrame\n80100000 0063\n",
+         "80100000 0063\nD0100000 0001\n80100002 0001", ""},
+        {"SLUS-00001.cht", "[Lives]\nType = Gameshark\nActivation = EndFrame\n80100000 0063\n",
+         "80100000 0063 x", "line 1: not a code line (80100000 0063 x)"},
+        {"p.cht",
+         "[12345678-9ABCDEF0-C:45]\r\nName=Test\r\n\r\n$Level\r\n80100000 00??\r\n00 One\r\n01 Two\r\n",
          "80100000 00??\n81100002 0001", ""},
     };
     for (const Case& c : cases) {
@@ -286,7 +292,7 @@ TEST_F(CheatList, TheCheatSearchAppendsACheatWritingItsResults) {
     std::string why;
     ASSERT_TRUE(AddOpenImageSnapshot(s, ed.Image, why));
     EXPECT_FALSE(h.search->toCheats(s, {0}, "99", why)); // no scan yet
-    s.value = "4160"; // 0x1040, the word at 100
+    s.value = "4160";                                    // 0x1040, the word at 100
     auto r = PrepareCheatScan(s, true, why);
     ASSERT_TRUE(r) << why;
     ASSERT_TRUE(ApplyCheatScan(s, RunCheatScan(s.search, *r, nullptr)));

@@ -112,8 +112,9 @@ TEST_F(CheatListUi, TheWindowDrawsTheListAndForwardsItsBoxesAndFields) {
     const std::string path = tmp.path("saved.pnach").string();
     host.saves.push_back(path);
     cw->saveAs();
-    EXPECT_EQ(fixtures::ReadText(path), "[Lives]\r\nauthor=Tester\r\npatch=1,EE,00000100,word,00000064\r\n\r\n"
-                                        "[Stop Timer]\r\npatch=1,EE,00000180,word,00000000\r\n");
+    EXPECT_EQ(fixtures::ReadText(path),
+              "[Lives]\r\nauthor=Tester\r\npatch=1,EE,00000100,word,00000064\r\n\r\n"
+              "[Stop Timer]\r\npatch=1,EE,00000180,word,00000000\r\n");
     EXPECT_TRUE(cw->caption()->text().startsWith("saved.pnach: PCSX2 pnach"));
 
     // Closed and opened again, the list is as it was.
