@@ -246,13 +246,6 @@ bool ListFor(Editor& ed, CheatListState& s, const ModeRecord& mode, std::string&
 // Apply Codes' reading of the lines: the first that is no code at all, and what it says of the rest.
 bool CheckLikeApplyCodes(CheatConsole console, const std::vector<std::string>& lines, std::string& error,
                          std::vector<std::string>& notes) {
-    static const char* const kNoCode[] = {"not a code line",
-                                          "not a pnach patch line",
-                                          "is not a patch",
-                                          "patch type ",
-                                          "encrypted code",
-                                          "is read only in a PS1 or N64 mode",
-                                          "applies to the PS2 processor"};
     // An option's value is asked of the player: any value reads.
     std::string text;
     std::vector<CodeOrigin> origins;
@@ -265,9 +258,7 @@ bool CheckLikeApplyCodes(CheatConsole console, const std::vector<std::string>& l
     }
     CodeList read = ReadCodeList(text.data(), text.size(), LanguageOf(console), &origins);
     for (const CodeNote& n : read.skipped) {
-        const bool noCode = std::any_of(std::begin(kNoCode), std::end(kNoCode),
-                                        [&](const char* k) { return n.text.find(k) != std::string::npos; });
-        if (!noCode) {
+        if (!n.unread) {
             notes.push_back(n.text);
             continue;
         }
