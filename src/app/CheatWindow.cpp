@@ -566,6 +566,14 @@ void CheatWindow::CopyCodes(const std::vector<uint64_t>& rows, uint32_t format, 
     Changed();
 }
 
+void CheatWindow::ToCheats(const std::vector<uint64_t>& rows, const std::string& valueText) {
+    std::string why;
+    if (!links_.toCheats) return;
+    if (!links_.toCheats(state_, rows, valueText, why)) return Error(why);
+    note_ = "A new cheat in the Cheats window";
+    Changed();
+}
+
 void CheatWindow::AppendCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText,
                               const std::string& path) {
     std::string why;
