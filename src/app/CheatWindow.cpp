@@ -309,6 +309,7 @@ std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vect
         error = "PCSX2 pnach codes are for PS2 modes.";
         return std::nullopt;
     }
+    if (error = ScanCodesProblem(cs.mode()); !error.empty()) return std::nullopt;
     std::vector<char> text;
     TextWriter w;
     w.AttachMemory(&text);
