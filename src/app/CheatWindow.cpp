@@ -309,6 +309,7 @@ std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vect
         error = "PCSX2 pnach codes are for PS2 modes.";
         return std::nullopt;
     }
+    if (error = ScanCodesProblem(cs.mode()); !error.empty()) return std::nullopt;
     std::vector<char> text;
     TextWriter w;
     w.AttachMemory(&text);
@@ -562,6 +563,14 @@ void CheatWindow::CopyCodes(const std::vector<uint64_t>& rows, uint32_t format, 
     if (!text) return Error(why);
     host_.SetClipboardText(*text);
     note_ = CodesDone(CodeLines(*text), rows.size(), format) + " copied";
+    Changed();
+}
+
+void CheatWindow::ToCheats(const std::vector<uint64_t>& rows, const std::string& valueText) {
+    std::string why;
+    if (!links_.toCheats) return;
+    if (!links_.toCheats(state_, rows, valueText, why)) return Error(why);
+    note_ = "A new cheat in the Cheats window";
     Changed();
 }
 

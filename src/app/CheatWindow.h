@@ -16,6 +16,7 @@
 #include "core/search/CheatScan.h"
 
 struct ImageState;
+struct CheatWindowState;
 class Host;
 
 // What the window reaches in the main window.
@@ -23,6 +24,10 @@ struct CheatLinks {
     ImageState* image = nullptr;              // the open image; files are read in its mode
     std::function<void(uint32_t)> jumpTo;     // a row position into the main list
     std::function<void(uint32_t)> references; // Find References to an address
+    // A new cheat in the Cheats window writing the value at the rows; false with the reason.
+    std::function<bool(const CheatWindowState&, const std::vector<uint64_t>& rows, const std::string& value,
+                       std::string& error)>
+        toCheats;
 };
 
 struct CheatWindowState {
@@ -157,6 +162,8 @@ class CheatWindow {
     void CopyCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText);
     void AppendCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText,
                      const std::string& path);
+    // A new cheat in the Cheats window (links' toCheats) writing the value at the rows.
+    void ToCheats(const std::vector<uint64_t>& rows, const std::string& valueText);
     // The window's line on what the last of Copy Codes and Append Codes did.
     const std::string& Note() const { return note_; }
 

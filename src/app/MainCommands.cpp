@@ -2,6 +2,7 @@
 #include "app/Process.h"
 #include "app/MainCommands.h"
 #include "app/CommandTable.h"
+#include "app/CheatListWindow.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -338,7 +339,7 @@ void MainCommand(Editor& ed, uint32_t id, uint32_t param) {
 
 bool MainClose(Editor& ed, bool lastWindow) {
     CancelEditForDialog(ed);
-    if (!OfferSave(ed, true)) return false;
+    if (!OfferSave(ed, true) || !OfferSaveCheatList(ed)) return false;
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
     if (!lastWindow) return true;

@@ -78,6 +78,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"View", nullptr, "Names In Operands", MNU_NAMESINOPS},
     {"View", nullptr, "Find Functions", MNU_FINDFUNCTIONS},
     {"View", nullptr, "Full Coprocessor 2", MNU_FULLCOP2},
+    {"View", nullptr, "Cheats...\tCTRL+SHIFT+H", MNU_CHEATS},
     {"Mode", "PS1", "ELF", MNU_PS1_ELF},
     {"Mode", "PS1", "RAM", MNU_PS1_RAM},
     {"Mode", "PS2", "ELF", MNU_PS2_ELF},
@@ -125,6 +126,7 @@ const std::vector<AccelDef> MainAccel = {
     {"Ctrl+Up", MNU_PREVMARK},
     {"Ctrl+Shift+O", MNU_OPENWINDOW},
     {"Ctrl+Shift+F", MNU_CHEATSEARCH},
+    {"Ctrl+Shift+H", MNU_CHEATS},
 };
 
 uint32_t GetMenuState(const Editor& ed, uint32_t id) {

@@ -286,6 +286,7 @@ int Codes(Args& args) {
     RequireNotInput(out, files);
     CheatSearch s = LoadSearch(files[0]);
     RequireCodeFormatFits(s.mode(), codes);
+    if (std::string why = ScanCodesProblem(s.mode()); !why.empty()) throw Failure{files[0] + ": " + why};
     ScanValue v = ValueOrUsage(s.type(), "--value", *value);
     if (s.type() == ScanType::Bytes) {
         for (uint8_t m : v.mask)

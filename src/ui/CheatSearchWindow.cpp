@@ -83,6 +83,8 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     codeValue_->setPlaceholderText("value to write");
     auto* copy = new QPushButton("Copy Codes", this);
     auto* append = new QPushButton("Append Codes...", this);
+    auto* toCheats = new QPushButton("To Cheats", this);
+    toCheats->setToolTip("A new cheat in the Cheats window writing the value at the selected results");
     note_ = new QLabel(this);
     note_->setObjectName("note");
     auto* grid = new QGridLayout;
@@ -138,6 +140,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     codeRow->addWidget(codeValue_);
     codeRow->addWidget(copy);
     codeRow->addWidget(append);
+    codeRow->addWidget(toCheats);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -174,6 +177,8 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
                                                  QFileDialog::DontConfirmOverwrite);
         if (!f.isEmpty()) appendCodes(f.toStdString());
     });
+    connect(toCheats, &QPushButton::clicked, this,
+            [this] { cheat_->ToCheats(selectedRows(), codeValue_->text().toStdString()); });
     connect(results_, &QAbstractItemView::doubleClicked, this, [this] { goToResult(); });
     // Enter runs the step from anywhere in the window; on a result it goes there, in the code
     // value box it copies the codes.

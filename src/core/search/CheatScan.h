@@ -197,3 +197,6 @@ void PutScanCodeLines(TextWriter& out, uint32_t CodeFormat, uint32_t address, co
                       ScanType type, uint32_t width, bool bigEndian);
 // The number of code-device writes PutScanCodeLines makes (for the pnach header's count).
 uint32_t ScanCodeWrites(uint32_t address, ScanType type, uint32_t width);
+// Why a search in mode `m` gives no codes ("" when it does): codes write RAM, and a search of ELF
+// files or N64 ROMs holds file offsets, which no code can address.
+std::string ScanCodesProblem(const ModeRecord& m);
