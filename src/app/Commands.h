@@ -77,6 +77,7 @@ enum : uint32_t {
     MNU_NAMEADDRESS = 1060,
     MNU_EXPORTSYMBOLS = 1061,
     MNU_FINDFUNCTIONS = 1062,
+    MNU_NAMESFROMBUILD = 1063,
     // Codes in and out:
     MNU_CODES_PNACH = 1072,
     MNU_APPLYCODES = 1073,
@@ -88,6 +89,7 @@ enum : uint32_t {
     MNU_FULLCOP2 = 1104,
     // The cheat search:
     MNU_CHEATSEARCH = 1200,
+    MNU_CHEATS = 1201, // View > Cheats...
     // A running game:
     MNU_ATTACH = 1328,
     MNU_DETACH = 1329,

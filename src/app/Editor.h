@@ -20,6 +20,7 @@
 class Host;
 class View;
 struct LiveSession;
+struct CheatListState;
 
 struct Editor {
     Editor();
@@ -78,6 +79,7 @@ struct Editor {
         size_t at;
         uint32_t address;
         std::string before, after;
+        bool joined = false; // undone and redone with the step before it
     };
     std::vector<NameStep> NamesDone, NamesUndone;
 
@@ -93,4 +95,6 @@ struct Editor {
 
     // The running game the image is attached to (app/Live.h); none for a file.
     std::shared_ptr<LiveSession> Live;
+    // The Cheats window's list (app/CheatListWindow.h), made when the window first opens.
+    std::shared_ptr<CheatListState> Cheats;
 };

@@ -2,6 +2,7 @@
 #include "app/Live.h"
 
 #include "app/CommandTable.h"
+#include "app/CheatListWindow.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -65,8 +66,16 @@ bool IsLive(const Editor& ed) {
     return ed.Live != nullptr;
 }
 
+std::string LiveTitle(const Editor& ed) {
+    return ed.Live ? ed.Live->title : std::string();
+}
+
 static bool LiveRunning(const Editor& ed) {
     return ed.Live && !ed.Live->stopped;
+}
+
+LiveSource* LiveGameSource(const Editor& ed) {
+    return LiveRunning(ed) ? ed.Live->image.Source() : nullptr;
 }
 
 static void ShowGone(Editor& ed) {
@@ -113,6 +122,9 @@ bool AttachToGame(Editor& ed, const std::string& targetText) {
     ed.ImageHasFile = false;
     ed.OpenedFileType = FT_RAW;
     ed.ModeItem = 0x300 | ed.Image.Mode.ModeId;
+    // A new link starts clean: "Modified" of the image it replaces is no longer true, and the
+    // saved point the history returns to is this first read.
+    SetStatus(ed, 0, "");
     ClearEditHistory(ed);
     ed.EditHistory.SetImage(*session->words);
     SymbolsImageChanged(ed, {});
@@ -122,6 +134,9 @@ bool AttachToGame(Editor& ed, const std::string& targetText) {
     SetStatus(ed, 1,
               "Attached to " + session->title +
                   (unreadable ? " (" + std::to_string(unreadable) + " pages unreadable, shown as 0)" : ""));
+    // The game runs between refreshes; a GDB stub that cannot be read while it runs is stopped
+    // for each one.
+    if (!ed.Live->image.Source()->LetRun(error)) ShowGone(ed);
     NotifyView(ed, VIEW_TITLE | VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     return true;
 }
@@ -133,7 +148,7 @@ bool LiveRowColors(const Editor& ed, uint32_t position, uint32_t& text, uint32_t
         back = 0x80FFFF;
         return true;
     }
-    if (ed.Live->frozen.count(position)) {
+    if (ed.Live->frozen.count(position) || CheatHoldsWord(ed, position)) {
         text = 0x800000; // dark blue on light blue
         back = 0xFFE8C8;
         return true;
@@ -156,6 +171,8 @@ void Refresh(Editor& ed) {
     std::string error;
     for (const auto& [position, word] : s.frozen)
         if (!s.image.WriteWord(position, word, error)) break;
+    // Before the shown rows are read, so that they show what the cheats wrote.
+    if (error.empty()) RunLiveCheats(ed);
     std::vector<uint32_t> changed;
     if (error.empty() && !ed.ListRows.empty())
         s.image.Refresh(ed.Image.CurrAddy, uint32_t(ed.ListRows.size()) * 4, changed, error);
@@ -254,6 +271,23 @@ void Snapshot(Editor& ed, uint32_t) {
     }
     SetStatus(ed, 1, "Snapshot saved");
 }
+
+} // namespace
+
+bool ReadWholeGame(Editor& ed, std::string& error) {
+    if (!LiveRunning(ed)) {
+        error = "The editor is not attached to a running game.";
+        return false;
+    }
+    std::vector<uint8_t> ram;
+    if (!ed.Live->image.Snapshot(ram, error)) {
+        if (!ed.Live->image.Source()->Alive()) ShowGone(ed);
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 bool Running(const Editor& ed) {
     return LiveRunning(ed);

@@ -2,6 +2,7 @@
 #include "app/Process.h"
 #include "app/MainCommands.h"
 #include "app/CommandTable.h"
+#include "app/CheatListWindow.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -17,6 +18,7 @@
 
 #include "core/codes/Export.h"
 #include "core/files/ImageFiles.h"
+#include "core/files/SaveStates.h"
 #include "core/image/ImageState.h"
 #include "core/image/Marks.h"
 #include "core/image/Messages.h"
@@ -211,6 +213,7 @@ bool OfferSave(Editor& ed, bool closing) {
     if (ed.Image.eModified != 1) return true;
     std::string name = "Untitled";
     if (ed.ImageHasFile) name = std::filesystem::path(ed.Image.eFileName).filename().string();
+    if (IsLive(ed)) name = LiveTitle(ed); // the caption's name: the edits are the game's RAM
     Host::Answer a = closing ? TheHost(ed).AskYesNoCancel("Save before exit?", "Warning")
                              : TheHost(ed).AskSaveChanges("Save changes to " + name + "?", "Warning");
     if (a == Host::Answer::Cancel) return false;
@@ -235,6 +238,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     if (!OpenImage(ed.Image, path, readOnly)) return false;
     DetachGame(ed);
     ClearStatus(ed); // nothing said of the last image holds for this one
+    if (ed.Image.State && !ed.Image.State->note.empty()) SetStatus(ed, 1, ed.Image.State->note);
     ClearEditHistory(ed);
     NoteRecentFile(ed, path);
     ed.ImageHasFile = true;
@@ -335,7 +339,7 @@ void MainCommand(Editor& ed, uint32_t id, uint32_t param) {
 
 bool MainClose(Editor& ed, bool lastWindow) {
     CancelEditForDialog(ed);
-    if (!OfferSave(ed, true)) return false;
+    if (!OfferSave(ed, true) || !OfferSaveCheatList(ed)) return false;
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
     if (!lastWindow) return true;

@@ -63,6 +63,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"Edit", nullptr, "Cheat Search...\tCTRL+SHIFT+F", MNU_CHEATSEARCH},
     {"Edit", nullptr, "Freeze", MNU_FREEZE},
     {"Edit", nullptr, "Unfreeze", MNU_UNFREEZE},
+    {"Edit", nullptr, "Names From Another Build...", MNU_NAMESFROMBUILD},
     {"View", "Main Disassembly", "Change Font", MNU_FONT},
     {"View", "Main Disassembly", "Change BG Color", MNU_BGCOLOR},
     {"View", "Main Disassembly", "Default Font", MNU_DEFAULTFONT},
@@ -77,6 +78,7 @@ const std::vector<MenuItemDef> MainMenu = {
     {"View", nullptr, "Names In Operands", MNU_NAMESINOPS},
     {"View", nullptr, "Find Functions", MNU_FINDFUNCTIONS},
     {"View", nullptr, "Full Coprocessor 2", MNU_FULLCOP2},
+    {"View", nullptr, "Cheats...\tCTRL+SHIFT+H", MNU_CHEATS},
     {"Mode", "PS1", "ELF", MNU_PS1_ELF},
     {"Mode", "PS1", "RAM", MNU_PS1_RAM},
     {"Mode", "PS2", "ELF", MNU_PS2_ELF},
@@ -124,6 +126,7 @@ const std::vector<AccelDef> MainAccel = {
     {"Ctrl+Up", MNU_PREVMARK},
     {"Ctrl+Shift+O", MNU_OPENWINDOW},
     {"Ctrl+Shift+F", MNU_CHEATSEARCH},
+    {"Ctrl+Shift+H", MNU_CHEATS},
 };
 
 uint32_t GetMenuState(const Editor& ed, uint32_t id) {

@@ -305,6 +305,7 @@ const CommandRow kRows[] = {
     {MNU_NAMEADDRESS, [](Editor& ed, uint32_t) { DoNameAddress(ed); }, HasImage, nullptr},
     {MNU_EXPORTSYMBOLS, [](Editor& ed, uint32_t) { DoExportSymbols(ed); }, HasImage, nullptr},
     {MNU_FINDFUNCTIONS, [](Editor& ed, uint32_t) { DoFindFunctions(ed); }, HasImage, nullptr},
+    {MNU_NAMESFROMBUILD, [](Editor& ed, uint32_t) { DoNamesFromBuild(ed); }, HasImage, nullptr},
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 class QWidget;
 class SearchWindow;
 class CheatSearchWindow;
+class CheatListWindow;
 
 class QtHost : public Host {
   public:
@@ -43,10 +44,13 @@ class QtHost : public Host {
     void ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
     bool ChooseLiveTarget(const std::vector<LiveCandidate>& found,
-                          std::string& target) override; // AttachDialog.cpp
+                          std::string& target) override;                      // AttachDialog.cpp
+    bool PromptNamesFromBuild(NamesFromBuildRequest& request) override; // NamesFromBuildDialog.cpp
 
     void OpenCheatWindow(const CheatLinks& links) override;
     CheatSearchWindow* cheatWindow() const;
+    void OpenCheatListWindow(Editor& ed) override;
+    CheatListWindow* cheatListWindow() const;
 
     // The open search window (hwndSearch), or null.
     SearchWindow* searchWindow() const;
@@ -56,6 +60,7 @@ class QtHost : public Host {
     QWidget* main_;
     QPointer<SearchWindow> search_;
     QPointer<CheatSearchWindow> cheat_;
+    QPointer<CheatListWindow> cheatList_;
 };
 
 // The file prompts on their own, for tests to drive.

@@ -67,7 +67,8 @@ struct ScanSnapshot {
     ModeRecord mode;
     std::string name; // shown in the step list; the file name or "(open image)"
 };
-// Reads `path` in `mode` as the editor's Open does (failures reported through ShowMessage).
+// Reads the image of `path` in `mode` as Open would, and nothing of the editor around it (failures
+// reported through ShowMessage).
 bool LoadScanSnapshot(const std::string& path, const ModeRecord& mode, ScanSnapshot& out);
 
 // Values in memory follow the processor: big-endian for the R4300i, little-endian otherwise.
@@ -172,9 +173,12 @@ class CheatSearch {
     ScanRow Row(uint64_t index) const;
     std::string Value(const uint8_t* p) const { return FormatScanValue(type_, p, width_, bigEndian()); }
 
-    // The versioned search file; written through a temporary and a rename. Load refuses a damaged or
-    // foreign file with a message naming it and leaves the search as it was.
+    // The versioned search file; written through a temporary and a rename. Append adds the last
+    // step to the file that holds the ones before it (another file is written whole); a step that
+    // cannot be written leaves the file as it was. Load refuses a damaged or foreign file with a
+    // message naming it and leaves the search as it was.
     bool Save(const std::string& path, std::string& error) const;
+    bool Append(const std::string& path, std::string& error) const;
     bool Load(const std::string& path, std::string& error);
 
   private:
@@ -193,3 +197,6 @@ void PutScanCodeLines(TextWriter& out, uint32_t CodeFormat, uint32_t address, co
                       ScanType type, uint32_t width, bool bigEndian);
 // The number of code-device writes PutScanCodeLines makes (for the pnach header's count).
 uint32_t ScanCodeWrites(uint32_t address, ScanType type, uint32_t width);
+// Why a search in mode `m` gives no codes ("" when it does): codes write RAM, and a search of ELF
+// files or N64 ROMs holds file offsets, which no code can address.
+std::string ScanCodesProblem(const ModeRecord& m);

@@ -252,6 +252,14 @@ void PutWrite(TextWriter& out, uint32_t CodeFormat, uint32_t a, uint32_t v, uint
 }
 } // namespace
 
+std::string ScanCodesProblem(const ModeRecord& m) {
+    if (m.FileType == FT_ELF)
+        return "No codes from a search of ELF files: its addresses are file offsets, not RAM.";
+    if (m.FileType == FT_N64ROM)
+        return "No codes from a search of N64 ROMs: its addresses are ROM offsets, not RAM.";
+    return "";
+}
+
 uint32_t ScanCodeWrites(uint32_t address, ScanType type, uint32_t width) {
     if (type == ScanType::Bytes || address % width != 0) return width;
     return 1;
