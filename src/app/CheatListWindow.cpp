@@ -401,7 +401,7 @@ bool OpenCheatList(Editor& ed, const std::string& path) {
     CheatListState& s = CheatsOf(ed);
     if (!OfferSaveCheatList(ed)) return false;
     std::string text, error;
-    if (!ReadCodeFile(path, text)) {
+    if (!ReadCodeFile(path, text, kMaxCheatText + 1)) {
         TheHost(ed).Message("Unable to open file (" + path + ").", "Error");
         return false;
     }

@@ -282,6 +282,14 @@ TEST_F(CheatList, TheGameIsTheImagesWhereTheFileHoldsSeveral) {
     ASSERT_FALSE(h.messages.empty());
     EXPECT_EQ(h.messages.back().first.rfind("ram2.bin: ", 0), 0u) << h.messages.back().first;
     EXPECT_EQ(Titles(), std::vector<std::string>{"Other"});
+    // Nor is a file of a terabyte (a disc image picked by mistake): refused for its size, no more of
+    // it read than the largest list.
+    const std::string huge = tmp.write("disc.iso", {});
+    ASSERT_EQ(truncate(huge.c_str(), off_t(1) << 40), 0);
+    EXPECT_FALSE(OpenCheatList(ed, huge));
+    EXPECT_NE(h.messages.back().first.find("larger than a cheat list can be"), std::string::npos)
+        << h.messages.back().first;
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Other"});
 }
 
 TEST_F(CheatList, TheCheatSearchAppendsACheatWritingItsResults) {

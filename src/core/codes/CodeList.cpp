@@ -551,7 +551,7 @@ CodeList ReadCodeList(const char* text, size_t size, uint32_t language, const st
     return std::move(r.list);
 }
 
-bool ReadCodeFile(const std::string& path, std::string& text) {
+bool ReadCodeFile(const std::string& path, std::string& text, size_t limit) {
     std::FILE* f = OpenForReading(path.c_str());
     if (!f) return false;
     std::string all;
@@ -562,13 +562,13 @@ bool ReadCodeFile(const std::string& path, std::string& text) {
             long n = std::ftell(f);
             std::fseek(f, 0, SEEK_SET);
             if (n > 0) {
-                all.resize(size_t(n));
+                all.resize(std::min(size_t(n), limit));
                 all.resize(std::fread(all.data(), 1, all.size(), f));
             }
         }
         char buf[1 << 16];
         size_t got;
-        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        while (all.size() < limit && (got = std::fread(buf, 1, std::min(sizeof buf, limit - all.size()), f)) > 0)
             all.append(buf, got);
         ok = !std::ferror(f);
     } catch (const std::bad_alloc&) {

@@ -61,8 +61,9 @@ CodeList ReadCodeList(const char* text, size_t size, uint32_t language,
                       const std::vector<CodeOrigin>* origins = nullptr);
 
 // The whole text of a code list file; false when it cannot be opened or read (or does not fit in
-// memory), `text` then as it was.
-bool ReadCodeFile(const std::string& path, std::string& text);
+// memory), `text` then as it was. Reading stops after `limit` bytes, so a reader that refuses texts
+// past a size passes one byte more and a huge file (a disc image picked by mistake) is not loaded.
+bool ReadCodeFile(const std::string& path, std::string& text, size_t limit = SIZE_MAX);
 
 // A word of the image changed by applied writes: its row position (a virtual address in an ELF
 // mode, else an image offset), the word before the first write and after the last.
