@@ -180,7 +180,7 @@ TEST(CheatListTest, WrittenAfreshReadsBackToTheSameRecords) {
         {"raw: a name that holds /ID", "\"Game /ID\t/ID SLUS_209.46\"\n\"A\"\n20100000 00000001\n"},
         {"raw: a name that holds /ID, no serial", "\"Game /ID x /ID \"\n\"A\"\n20100000 00000001\n"},
         {"DuckStation's bracketed form: folders that read as none stay in the title",
-         "[\\A]\n80000000 0001\n[Ungrouped\\B]\n80000000 0001\n[C \\D]\n80000000 0001\n#group=E\n[F]\n"},
+         "[\\A]\n80000000 0001\n[Ungrouped\\B]\n80000000 0001\n[C \\D]\n80000000 0001\n#group=E\n[F]\n[G\\*H]\n"},
         {"libretro: a pair shaped like a comment is no code",
          "cheats = 1\ncheat0_desc = \"A\"\ncheat0_code = \"80000000 0001+//x y\"\n"},
         {"Project64: options above 0xFF keep their digits",

@@ -478,12 +478,15 @@ string DuckOldCheat(const Cheat& c, const string& eol) {
             from = nl + 1;
         }
     }
-    // A folder that would not read back as itself (none, Ungrouped, or blanks the line loses) is
-    // left in the title, written whole under Ungrouped.
+    // A folder that would not read back as itself (none, Ungrouped, or blanks the line loses), or a
+    // name that starts with the mark of an enabled cheat, is left in the title, written whole under
+    // Ungrouped.
     size_t slash = c.title.rfind('\\');
     if (slash != string::npos) {
         const string_view folder = string_view(c.title).substr(0, slash);
-        if (folder.empty() || folder == "Ungrouped" || Trim(folder) != folder) slash = string::npos;
+        if (folder.empty() || folder == "Ungrouped" || Trim(folder) != folder ||
+            c.title.compare(slash + 1, 1, "*") == 0)
+            slash = string::npos;
     }
     s += "#group=" + (slash == string::npos ? string("Ungrouped") : c.title.substr(0, slash)) + eol;
     bool type = false, activation = false;
