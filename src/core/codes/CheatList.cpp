@@ -146,7 +146,14 @@ class Reader {
         return list_.cheats.size() - 1;
     }
     void OwnGame(size_t line, size_t game) { owners_[line] = {CheatList::Piece::Game, game}; }
-    void OwnCheat(size_t line, size_t cheat) { owners_[line] = {CheatList::Piece::Entry, cheat}; }
+    void OwnCheat(size_t line, size_t cheat) {
+        owners_[line] = {CheatList::Piece::Entry, cheat};
+        if (list_.cheats[cheat].line == 0) list_.cheats[cheat].line = uint32_t(line + 1);
+    }
+    void AddCode(size_t cheat, size_t line, string_view code) {
+        list_.cheats[cheat].codes.emplace_back(code);
+        list_.cheats[cheat].codeLines.push_back(uint32_t(line + 1));
+    }
 
     // Blank lines after a cheat go with it (so it leaves with them), then the pieces are built.
     void Finish() {
@@ -235,7 +242,7 @@ void ReadPnach(Reader& r, CheatList& list, const string& path) {
                 cheat = r.NewCheat(game);
                 list.cheats[cheat].enabled = true;
             }
-            list.cheats[cheat].codes.emplace_back(s);
+            r.AddCode(cheat, i, s);
             r.OwnCheat(i, cheat);
             continue;
         }
@@ -243,7 +250,7 @@ void ReadPnach(Reader& r, CheatList& list, const string& path) {
             // A comment between the lines of a cheat stays with them.
             string_view next = r.lines()[i + 1].s;
             if (StartsWithNoCase(next, "patch")) {
-                list.cheats[cheat].codes.emplace_back(s);
+                r.AddCode(cheat, i, s);
                 r.OwnCheat(i, cheat);
             }
         }
@@ -300,7 +307,7 @@ void ReadRaw(Reader& r, CheatList& list) {
             continue;
         }
         if (cheat == SIZE_MAX) cheat = r.NewCheat(game);
-        list.cheats[cheat].codes.emplace_back(s);
+        r.AddCode(cheat, i, s);
         r.OwnCheat(i, cheat);
     }
 }
@@ -383,7 +390,7 @@ void ReadDuck(Reader& r, CheatList& list, const string& path) {
             continue;
         }
         inBody = true;
-        c.codes.emplace_back(s);
+        r.AddCode(cheat, i, s);
     }
 }
 
@@ -454,7 +461,7 @@ void ReadDuckOld(Reader& r, CheatList& list, const string& path) {
             continue;
         }
         if (cheat == SIZE_MAX) continue;
-        list.cheats[cheat].codes.emplace_back(s);
+        r.AddCode(cheat, i, s);
         r.OwnCheat(i, cheat);
     }
 }
@@ -537,8 +544,10 @@ void ReadLibretro(Reader& r, CheatList& list, const string& path) {
         r.OwnCheat(i, cheat);
         if (EqualNoCase(field, "desc"))
             c.title = LibretroValue(value);
-        else if (EqualNoCase(field, "code"))
+        else if (EqualNoCase(field, "code")) {
             c.codes = LibretroCodes(LibretroValue(value));
+            c.codeLines.assign(c.codes.size(), uint32_t(i + 1));
+        }
         else if (EqualNoCase(field, "enable"))
             c.enabled = EqualNoCase(LibretroValue(value), "true") || LibretroValue(value) == "1";
         else
@@ -659,7 +668,7 @@ void ReadPj64(Reader& r, CheatList& list) {
         Cheat& ch = list.cheats[cheat];
         r.OwnCheat(i, cheat);
         if (CodeLine(s)) {
-            ch.codes.emplace_back(s);
+            r.AddCode(cheat, i, s);
         } else if (size_t sp = std::min(s.find(' '), s.size()); (sp == 2 || sp == 4) && AllHex(s.substr(0, sp))) {
             ch.options.push_back({HexValue(s.substr(0, sp)), string(Trim(s.substr(sp)))});
         } else if (KeyValue(s, key, value) && EqualNoCase(key, "note")) {
@@ -735,7 +744,7 @@ void ReadPj64Old(Reader& r, CheatList& list) {
                 size_t comma = rest.find(',');
                 string_view code = Trim(rest.substr(0, comma));
                 rest.remove_prefix(comma == string_view::npos ? rest.size() : comma + 1);
-                if (!code.empty()) ch.codes.emplace_back(code);
+                if (!code.empty()) r.AddCode(cheat, i, code);
             }
             r.OwnCheat(i, cheat);
             continue;
@@ -820,7 +829,7 @@ void ReadM64p(Reader& r, CheatList& list) {
         }
         // "ADDR VALUE" and, on a code asking for a value, its options.
         size_t sp = s.find(' ', 9);
-        ch.codes.emplace_back(s.substr(0, sp));
+        r.AddCode(cheat, i, s.substr(0, sp));
         if (sp != string_view::npos) {
             auto opts = M64pOptions(Trim(s.substr(sp)));
             ch.options.insert(ch.options.end(), opts.begin(), opts.end());
@@ -1281,22 +1290,18 @@ std::string CheatFileName(const CheatGame& g, CheatForm form) {
 bool SelectCheats(const CheatList& list, const std::vector<std::string>& names, std::string_view game,
                   std::vector<size_t>& out, std::string& error) {
     out.clear();
-    // Apply Codes' picking, over entries made from the list: Project64's CheatN keys where the file
-    // has them, else the cheat's place in its game from 0, as Project64 numbers them.
-    std::vector<CheatEntry> entries;
+    // Apply Codes' picking, over the entries of the games `game` matches.
+    std::vector<CheatEntry> entries = CheatEntries(list);
     std::vector<size_t> index;
-    std::vector<size_t> inGame(list.games.size(), 0);
+    size_t kept = 0;
     for (size_t i = 0; i < list.cheats.size(); ++i) {
         const Cheat& c = list.cheats[i];
         if (c.game >= list.games.size() || !GameMatches(list.games[c.game], game)) continue;
-        CheatEntry e;
-        e.game = GameLabel(list.games[c.game]);
-        e.title = c.title;
-        e.key = c.key.empty() ? "Cheat" + std::to_string(inGame[c.game]) : c.key;
-        ++inGame[c.game];
-        entries.push_back(std::move(e));
+        if (kept != i) entries[kept] = std::move(entries[i]);
+        entries[kept++].game = GameLabel(list.games[c.game]);
         index.push_back(i);
     }
+    entries.resize(kept);
     std::vector<const CheatEntry*> pool;
     for (const CheatEntry& e : entries)
         pool.push_back(&e);

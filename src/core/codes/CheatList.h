@@ -61,6 +61,10 @@ struct Cheat {
     // ("Activation = Manual", "OnByDefault=1").
     std::vector<std::string> keep;
     std::string source, sourceKey; // as for CheatGame
+    // Where it was read (0 and empty for a cheat made since): its first line and each code's line,
+    // from 1, so that a code can be named by its place in the file.
+    uint32_t line = 0;
+    std::vector<uint32_t> codeLines;
 };
 
 struct CheatList {
