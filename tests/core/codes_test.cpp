@@ -527,6 +527,74 @@ TEST_F(Codes, CheatDatabasesGiveEachCheatsCodesNamedByTheirPlace) {
     EXPECT_EQ(CheatListText(mine), "Infinite Lives\n");
 }
 
+// The emulators' other database forms give the same cheats, picked and named alike, each code
+// named by the file line it stands on.
+TEST_F(Codes, EveryN64DatabaseFormGivesTheSameCheats) {
+    const struct Form {
+        const char* name;
+        std::string text;
+        std::vector<std::string> keys, starsNotes;
+        const char* optionNote;
+    } forms[] = {
+        {"Project64's file",
+         "[635A2BFF-8B022326-C:45]\r\nName=Super Mario 64 (U)\r\n\r\n$Infinite Lives\r\nNote=Never runs out\r\n"
+         "80000005 0064\r\n\r\n$Have 120 Stars\r\n81000008 0078\r\nD0000001 0020\r\n80000009 0001\r\n\r\n"
+         "[12345678-9ABCDEF0-C:45]\r\nName=Other Game (E)\r\n\r\n$Level Select\r\n80000402 ????\r\n"
+         "0001 Bob-omb\r\n0002 Whomp\r\n",
+         {"Cheat0", "Cheat1", "Cheat0"},
+         {"line 10: code type D0 is a condition; not applied", "line 11: under the condition on line 10; not applied"},
+         "line 17: its value is an option the emulator asks for; not applied"},
+        {"Mupen64Plus's database",
+         "// Mupen64Plus cheats\ncrc 635A2BFF-8B022326-C:45\ngn Super Mario 64 (U)\n cn Infinite Lives\n"
+         "  cd Never runs out\n  80000005 0064\n cn Have 120 Stars\n  81000008 0078\n  D0000001 0020\n"
+         "  80000009 0001\n\ncrc 12345678-9ABCDEF0-C:45\ngn Other Game (E)\n cn Level Select\n"
+         "  80000402 ???? 0001:\"Bob-omb\",0002:\"Whomp\"\n",
+         {"Cheat0", "Cheat1", "Cheat0"},
+         {"line 9: code type D0 is a condition; not applied", "line 10: under the condition on line 9; not applied"},
+         "line 15: its value is an option the emulator asks for; not applied"},
+        {"Project64's old form",
+         "[635A2BFF-8B022326-C:45]\nName=Super Mario 64 (U)\nCheat0=\"Infinite Lives\",80000005 0064\n"
+         "Cheat0_N=Never runs out\nCheat3=\"Have 120 Stars\",81000008 0078,D0000001 0020,80000009 0001\n"
+         "[12345678-9ABCDEF0-C:45]\nName=Other Game (E)\nCheat0=\"Level Select\",80000402 00??\n"
+         "Cheat0_O=$01 Bob-omb,$02 Whomp\n",
+         {"Cheat0", "Cheat3", "Cheat0"},
+         {"line 5 (code 2): code type D0 is a condition; not applied",
+          "line 5 (code 3): under the condition on line 5 (code 2); not applied"},
+         "line 8: its value is an option the emulator asks for; not applied"},
+    };
+    const std::string rom = dir.write("g.z64", fixtures::MakeN64Rom("GAME", {0, 0}, 1));
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(LooksLikeCheatDatabase(f.text));
+        const std::vector<CheatEntry> all = ReadCheatDatabase(f.text);
+        ASSERT_EQ(all.size(), 3u);
+        std::vector<std::string> keys;
+        for (const CheatEntry& e : all)
+            keys.push_back(e.key);
+        EXPECT_EQ(keys, f.keys);
+        EXPECT_EQ(all[1].game, "Super Mario 64 (U)");
+        EXPECT_EQ(all[2].crc2, 0x9ABCDEF0u);
+
+        CodeList stars = ReadCheatCodes(all[1], CPU_R4300);
+        EXPECT_EQ(stars.writes.size(), 1u);
+        EXPECT_EQ(Notes(stars), f.starsNotes);
+        EXPECT_EQ(Notes(ReadCheatCodes(all[2], CPU_R4300)), std::vector<std::string>{f.optionNote});
+
+        RawImage(772, {0, 0});
+        EXPECT_EQ(CheatListText(CheatsForImage(all, Image)),
+                  "Infinite Lives (Super Mario 64 (U))\nHave 120 Stars (Super Mario 64 (U))\n"
+                  "Level Select (Other Game (E))\n");
+        SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Image.Mode);
+        ASSERT_TRUE(OpenImage(Image, rom, 0));
+        std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
+        ASSERT_EQ(mine.size(), 1u);
+        EXPECT_EQ(mine[0]->title, "Level Select");
+    }
+    // The other consoles' lists are code lists, not databases.
+    EXPECT_FALSE(LooksLikeCheatDatabase("[Lives]\r\npatch=1,EE,2012A4C0,extended,000003E7\r\n"));
+    EXPECT_FALSE(LooksLikeCheatDatabase("[Lives]\nType = Gameshark\n8009C6E4 03E7\n"));
+}
+
 // Mupen64Plus's engine: an option is a code like any other for the codes around it, a chain of
 // tests guards the one code after it, and an 8-bit write stores its value's low byte.
 TEST_F(Codes, N64CheatsReadAsTheEmulatorRunsThem) {

@@ -22,6 +22,8 @@ string_view Trim(string_view s) {
 } // namespace
 
 bool LooksLikeCheatDatabase(std::string_view text) {
+    // What the cheat list reader refuses is read as a code list, which names its lines.
+    if (text.size() > kMaxCheatText || text.find('\0') != std::string_view::npos) return false;
     const std::optional<CheatForm> form = DetectCheatForm(text);
     return form && ConsoleOf(*form) == CheatConsole::N64;
 }
