@@ -101,6 +101,33 @@ bool KeyValue(string_view s, string_view& key, string_view& value) {
     return true;
 }
 
+// A line the form's files hold as a comment, and its text after the mark. A pnach's comment= is
+// the game's comment; no other form has a field for it.
+bool CommentText(CheatForm form, string_view s, string& text) {
+    string_view key, value;
+    if (form == CheatForm::Pnach && KeyValue(s, key, value) && EqualNoCase(key, "comment")) {
+        text = value.empty() ? "" : " " + string(value);
+        return true;
+    }
+    const bool duck = form == CheatForm::DuckStation || form == CheatForm::DuckStationOld;
+    size_t mark = s.substr(0, 2) == "//" ? 2 : 0;
+    if (duck && !mark && !s.empty() && (s[0] == ';' || s[0] == '#')) mark = 1;
+    if (!mark || form == CheatForm::Libretro) return false;
+    text = string(s.substr(mark));
+    return true;
+}
+
+// How the form writes a comment line; none where such a line reads as something else (the
+// bracketed form takes the lines before a cheat as its note) or is not kept.
+const char* CommentMark(CheatForm form) {
+    switch (form) {
+    case CheatForm::DuckStation: return ";";
+    case CheatForm::DuckStationOld:
+    case CheatForm::Libretro: return nullptr;
+    default: return "//";
+    }
+}
+
 string Join(const std::vector<string>& v, char sep) {
     string s;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -161,6 +188,19 @@ class Reader {
             if (lines_[i].s.empty() && owners_[i].kind == CheatList::Piece::Text &&
                 owners_[i - 1].kind == CheatList::Piece::Entry && lines_[i].end > lines_[i].begin)
                 owners_[i] = owners_[i - 1];
+        // The other lines go with the record after them, for a conversion to carry or name.
+        std::vector<string> loose;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            const Owner& o = owners_[i];
+            if (o.kind == CheatList::Piece::Text) {
+                if (!lines_[i].s.empty()) loose.emplace_back(lines_[i].s);
+                continue;
+            }
+            auto& to = o.kind == CheatList::Piece::Game ? list_.games[o.index].loose : list_.cheats[o.index].loose;
+            to.insert(to.end(), loose.begin(), loose.end());
+            loose.clear();
+        }
+        list_.loose = std::move(loose);
         for (size_t i = 0; i < lines_.size(); ++i) {
             const Line& l = lines_[i];
             string_view span = text_.substr(l.begin, l.end - l.begin);
@@ -1109,11 +1149,31 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
             g.source.clear();
         // What the target has no field for, named once per field.
         Carries from = CarriesOf(list.form), to = CarriesOf(form);
-        std::map<string, std::pair<size_t, string>> missing;
-        auto note = [&](const string& field, const string& title) {
-            auto& m = missing[field];
-            if (m.first++ == 0) m.second = title;
+        struct Missing {
+            size_t count = 0;
+            string first;
+            const char* unit = "cheat";
         };
+        std::map<string, Missing> missing;
+        auto note = [&](const string& field, const string& title, const char* unit = "cheat") {
+            Missing& m = missing[field];
+            if (m.count++ == 0) m.first = title, m.unit = unit;
+        };
+        // Lines no record holds: comments where the target has none, and the rest.
+        auto noteLoose = [&](const std::vector<string>& loose) {
+            for (const string& line : loose) {
+                string comment;
+                if (!CommentText(list.form, line, comment))
+                    note("lines that hold no cheat", line, "line");
+                else if (!CommentMark(form))
+                    note("comments", line, "line");
+            }
+        };
+        for (const CheatGame& g : list.games)
+            noteLoose(g.loose);
+        for (const Cheat& c : list.cheats)
+            noteLoose(c.loose);
+        noteLoose(list.loose);
         const bool pnachToRaw = list.form == CheatForm::Pnach && form == CheatForm::Raw;
         const bool rawToPnach = list.form == CheatForm::Raw && form == CheatForm::Pnach;
         for (Cheat& c : out.cheats) {
@@ -1142,7 +1202,10 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
             if (pnachToRaw || rawToPnach) {
                 std::vector<string> codes;
                 for (const string& line : c.codes) {
-                    if (IsComment(line)) continue;
+                    if (IsComment(line)) {
+                        if (pnachToRaw) codes.push_back(line); // a raw list's comment too
+                        continue;
+                    }
                     string conv, why;
                     if (pnachToRaw && PnachToRaw(line, conv, why)) {
                         codes.push_back(conv);
@@ -1162,14 +1225,12 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
             }
         }
         for (const CheatGame& g : list.games) {
-            if (g.crc && !(form == CheatForm::Pnach)) note("the game's CRC", g.name);
+            if (g.crc && !(form == CheatForm::Pnach)) note("the game's CRC", g.name, "game");
         }
         if (lost)
             for (auto& [field, m] : missing)
-                lost->push_back(field + " (" + std::to_string(m.first) +
-                                (field.rfind("the game's", 0) == 0 ? (m.first == 1 ? " game" : " games")
-                                                                    : (m.first == 1 ? " cheat" : " cheats")) +
-                                ", first \"" + m.second + "\"): " + FormName(list.form) + " keeps it, " +
+                lost->push_back(field + " (" + std::to_string(m.count) + " " + m.unit + (m.count == 1 ? "" : "s") +
+                                ", first \"" + m.first + "\"): " + FormName(list.form) + " keeps it, " +
                                 FormName(form) + " has no field for it");
     }
     if (form == CheatForm::Libretro) {
@@ -1196,9 +1257,17 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
     }
     std::vector<size_t> number(out.games.size(), 0); // Project64's CheatN count per game
     string text;
+    // In another form the comments read come out as the target's own, each before what followed it.
+    const char* mark = same ? nullptr : CommentMark(form);
+    auto putLoose = [&](const std::vector<string>& loose) {
+        string comment;
+        for (const string& line : loose)
+            if (mark && CommentText(list.form, line, comment)) text += mark + comment + out.lineEnd;
+    };
     auto putCheat = [&](size_t i) {
         const Cheat& c = out.cheats[i];
         cheatDone[i] = 1;
+        putLoose(c.loose);
         text += CheatText(out, form, c, number[c.game]++);
     };
     auto putNewOf = [&](size_t g) {
@@ -1237,12 +1306,14 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
         if (!any) continue;
         if (!gameDone[g]) {
             if (!text.empty() && form == CheatForm::Pj64 && text.back() != '\n') text += out.lineEnd;
+            putLoose(out.games[g].loose);
             text += GameText(out, form, out.games[g]);
             gameDone[g] = 1;
         }
         for (size_t i = 0; i < out.cheats.size(); ++i)
             if (!cheatDone[i] && out.cheats[i].game == g) putCheat(i);
     }
+    putLoose(out.loose);
     return text;
 }
 
