@@ -22,6 +22,7 @@
 
 #include "core/image/ImageState.h"
 #include "ui/DialogParts.h"
+#include "ui/PointerWindow.h"
 #include "ui/RowsModel.h"
 
 CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindow)
@@ -118,6 +119,10 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     stepRow->addWidget(count_, 1);
     stepRow->addWidget(bar_);
     stepRow->addWidget(cancel_);
+    // Above the results it reads, where the row below has no room left.
+    auto* pointers = new QPushButton("Find Pointers...", this);
+    connect(pointers, &QPushButton::clicked, this, &CheatSearchWindow::findPointers);
+    stepRow->addWidget(pointers);
 
     // What a selected result leads to; a further action is one more row here.
     struct Action {
@@ -373,6 +378,10 @@ void CheatSearchWindow::goToResult() {
 void CheatSearchWindow::findReferences() {
     auto rows = selectedRows();
     if (!rows.empty()) cheat_->FindReferences(rows.front());
+}
+
+void CheatSearchWindow::findPointers() {
+    OpenPointerWindow(this, main_, cheat_->links(), cheat_->state(), selectedRows());
 }
 
 void CheatSearchWindow::copyCodes() {
