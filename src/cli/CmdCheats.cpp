@@ -112,21 +112,38 @@ int Convert(Args& args) {
                          " is for the " + ConsoleName(ConsoleOf(*form))};
     if (!game.empty()) {
         std::vector<Cheat> kept;
-        for (Cheat& c : list.cheats)
-            if (GameMatches(list.games[c.game], game)) kept.push_back(std::move(c));
+        std::vector<size_t> cheatMap(list.cheats.size(), SIZE_MAX);
+        for (size_t i = 0; i < list.cheats.size(); ++i)
+            if (GameMatches(list.games[list.cheats[i].game], game)) {
+                cheatMap[i] = kept.size();
+                kept.push_back(std::move(list.cheats[i]));
+            }
         if (kept.empty()) throw Failure{"no cheat in " + InputName(file) + " is for the game " + game};
         list.cheats = std::move(kept);
         // The games without cheats are left out of the conversion.
         std::vector<CheatGame> games;
-        std::vector<size_t> map(list.games.size(), SIZE_MAX);
+        std::vector<size_t> gameMap(list.games.size(), SIZE_MAX);
         for (Cheat& c : list.cheats) {
-            if (map[c.game] == SIZE_MAX) {
-                map[c.game] = games.size();
+            if (gameMap[c.game] == SIZE_MAX) {
+                gameMap[c.game] = games.size();
                 games.push_back(list.games[c.game]);
             }
-            c.game = map[c.game];
+            c.game = gameMap[c.game];
         }
         list.games = std::move(games);
+        // The pieces read point into the old numbering: keep those of what was kept, each run of
+        // other lines going with the game or cheat before it (the file's head with the file).
+        std::vector<CheatList::Piece> pieces;
+        bool keep = true;
+        for (CheatList::Piece& piece : list.pieces) {
+            if (piece.kind != CheatList::Piece::Text) {
+                const std::vector<size_t>& map = piece.kind == CheatList::Piece::Game ? gameMap : cheatMap;
+                keep = piece.index < map.size() && map[piece.index] != SIZE_MAX;
+                if (keep) piece.index = map[piece.index];
+            }
+            if (keep) pieces.push_back(std::move(piece));
+        }
+        list.pieces = std::move(pieces);
     }
     std::vector<std::string> lost;
     const std::string text = WriteCheatList(list, *form, &lost);
