@@ -7,7 +7,7 @@
 #include "core/files/ImageFiles.h"
 #include "core/image/Edit.h"
 #include "core/image/ImageState.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordImage.h"
 #include "core/live/LiveBatch.h"
 #include "core/live/LiveSource.h"
@@ -149,7 +149,7 @@ int Convert(Args& args) {
     const std::string text = WriteCheatList(list, *form, &lost);
     for (const std::string& l : lost)
         std::fprintf(stderr, "%s\n", l.c_str());
-    WriteExport(out, "SaveFile", [&](TextWriter& w) { w.Put(text.data(), text.size()); });
+    WriteExport(out, "SaveFile", [&](AtomicWriter& w) { w.Put(text.data(), text.size()); });
     std::fprintf(stderr, "%zu cheat%s written in %s\n", list.cheats.size(), list.cheats.size() == 1 ? "" : "s",
                  FormName(*form));
     for (const CheatGame& g : list.games)
@@ -248,10 +248,10 @@ int Apply(Args& args) {
         NoteLines(*engine, 0);
         CommitWords(Image, writes.data(), writes.size());
         const ModeRecord& m = vs.mode();
-        TextWriter w;
+        AtomicWriter w;
         const bool toStdout = out == "-";
         if (toStdout) {
-            WriteExport("-", "SaveFile", [&](TextWriter& t) {
+            WriteExport("-", "SaveFile", [&](AtomicWriter& t) {
                 RunCore("Unable to write file (SaveFile,2).", [&] { return WriteImageFile(t, Image, m.HeaderSize); });
             });
         } else {

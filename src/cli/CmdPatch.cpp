@@ -13,7 +13,7 @@
 #include "core/image/ImageSymbols.h"
 #include "core/codes/Paste.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordImage.h"
 
 #include <algorithm>
@@ -314,7 +314,7 @@ static int Run(Args& args) {
     // Every file output is written in full to its temporary before any is put in place, so a failure
     // of one leaves all the targets as they were (but for a failed final rename).
     const ModeRecord& m = a.run.mode();
-    TextWriter image, codeFile;
+    AtomicWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
         if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
         RunCore("Unable to write file (SaveFile,2).",
@@ -327,12 +327,12 @@ static int Run(Args& args) {
         if (!codeFile.Finish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
     }
     if (imageToStdout)
-        WriteExport("-", "SaveFile", [&](TextWriter& w) {
+        WriteExport("-", "SaveFile", [&](AtomicWriter& w) {
             RunCore("Unable to write file (SaveFile,2).",
                     [&] { return WriteImageFile(w, a.run.image, m.HeaderSize); });
         });
     if (codesToStdout)
-        WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(a.run.image, w, 1, *codes); });
+        WriteExport("-", "PrintDisFile", [&](AtomicWriter& w) { WriteDisFile(a.run.image, w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
     if (a.out.empty() && !codes && a.mode.live.empty())
         std::fprintf(stderr, "no -o or --codes given: nothing written\n");

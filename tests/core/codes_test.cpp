@@ -10,7 +10,7 @@
 #include "core/image/Marks.h"
 #include "core/codes/Pnach.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
@@ -79,7 +79,7 @@ TEST_F(Codes, PnachCrcXorsLittleEndianWordsAndLeavesOutATrailingPartialWord) {
 
 TEST_F(Codes, PnachFileCarriesTheHeaderAndOneLinePerWord) {
     uint32_t crc = 0xC24F478E;
-    EXPECT_EQ(Written([&](TextWriter& out) {
+    EXPECT_EQ(Written([&](AtomicWriter& out) {
                   PutPnachHeader(out, PnachImageName("/games/SLUS_200.02"), 2, &crc);
                   PutPnachLine(out, 0x00100000, 0x27BDFFF0);
                   PutPnachLine(out, 0x001FFFFC, 0x0000000A);
@@ -87,7 +87,7 @@ TEST_F(Codes, PnachFileCarriesTheHeaderAndOneLinePerWord) {
               "// SLUS_200.02: 2 words\r\ngametitle=SLUS_200.02\r\n// CRC C24F478E\r\n[SLUS_200.02]\r\n"
               "patch=1,EE,00100000,word,27BDFFF0\r\npatch=1,EE,001FFFFC,word,0000000A\r\n");
     // Outside an ELF mode no title or CRC; a name with a line break cannot start a line of its own.
-    EXPECT_EQ(Written([&](TextWriter& out) {
+    EXPECT_EQ(Written([&](AtomicWriter& out) {
                   PutPnachHeader(out, PnachImageName("dump\npatch=1.bin"), 1, nullptr);
               }),
               "// dump_patch=1.bin: 1 word\r\n[dump_patch=1.bin]\r\n");
@@ -463,7 +463,7 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
             ASSERT_TRUE(CommitWord(Image, positions[i], edits[i]));
         const Bytes edited = Image.ELFData;
         const std::vector<uint8_t> marks = Image.ModData;
-        std::string text = Written([&](TextWriter& out) { WriteDisFile(Image, out, 1, c.format); });
+        std::string text = Written([&](AtomicWriter& out) { WriteDisFile(Image, out, 1, c.format); });
 
         Image.ELFData = original;
         MakeEditMarks(Image);
