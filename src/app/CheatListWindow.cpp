@@ -15,7 +15,7 @@
 #include "core/codes/Pnach.h"
 #include "core/image/ImageState.h"
 #include "core/image/Prefs.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordAccess.h"
 #include "core/image/WordImage.h"
 #include "core/live/LiveBatch.h"
@@ -558,7 +558,7 @@ bool NewCheatFromSelection(Editor& ed, std::string& error) {
     if (!ListFor(ed, s, img.mode(), error)) return false;
     const uint32_t format = CodeFormatOf(s.list.form);
     std::vector<char> text;
-    TextWriter w;
+    AtomicWriter w;
     w.AttachMemory(&text);
     for (uint32_t p : marked) {
         if (std::string why = RomCodeProblem(img, format, p); !why.empty()) {
@@ -720,7 +720,7 @@ namespace {
 
 bool WriteListTo(Editor& ed, CheatListState& s, const std::string& path) {
     const std::string text = WriteCheatList(s.list, s.list.form);
-    TextWriter w;
+    AtomicWriter w;
     if (!w.Create(path)) {
         TheHost(ed).Message("Unable to open file (" + path + ").", "Error");
         return false;

@@ -10,7 +10,7 @@
 #include "core/codes/Pnach.h"
 #include "core/image/Prefs.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cstdio>
 #include <fstream>
@@ -311,7 +311,7 @@ std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vect
     }
     if (error = ScanCodesProblem(cs.mode()); !error.empty()) return std::nullopt;
     std::vector<char> text;
-    TextWriter w;
+    AtomicWriter w;
     w.AttachMemory(&text);
     if (header && CodeFormat == CODES_PNACH) {
         uint32_t writes = 0;
@@ -339,7 +339,7 @@ bool AppendCheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& ro
     auto lines = CheatCodes(s, rows, CodeFormat, valueText, !exists || old.empty(), path, error);
     if (!lines) return false;
     if (!old.empty() && old.back() != '\n') old += "\r\n";
-    TextWriter w;
+    AtomicWriter w;
     if (!w.Create(path)) {
         error = "Unable to open file (" + path + ").";
         return false;

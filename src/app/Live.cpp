@@ -15,7 +15,7 @@
 #include "core/files/ImageFiles.h"
 #include "core/live/LiveImage.h"
 #include "core/image/Prefs.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "text/TextKit.h"
 
 #include <map>
@@ -259,7 +259,7 @@ void Snapshot(Editor& ed, uint32_t) {
     SetStatus(ed, 1, "The whole RAM was read");
     std::string path;
     if (!TheHost(ed).PromptSave(path)) return;
-    TextWriter w;
+    AtomicWriter w;
     if (!w.Create(path)) {
         TheHost(ed).Message("Unable to open file (TakeSnapshot,1).", "Error");
         return;

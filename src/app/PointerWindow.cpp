@@ -3,7 +3,7 @@
 #include "app/Host.h"
 #include "core/codes/Export.h"
 #include "core/image/ImageState.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cctype>
 
@@ -289,7 +289,7 @@ std::optional<std::string> PointerCodes(const PointerWindowState& s, const std::
         }
     }
     std::vector<char> text;
-    TextWriter w;
+    AtomicWriter w;
     w.AttachMemory(&text);
     if (PointerHasCodes(s)) {
         const auto size = PointerWriteSize(s.width);

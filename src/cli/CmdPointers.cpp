@@ -6,7 +6,7 @@
 #include "core/codes/Export.h"
 #include "core/image/ImageState.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/live/LiveImage.h"
 #include "core/live/LiveSource.h"
 #include "core/search/PointerScan.h"
@@ -207,7 +207,7 @@ int Run(Args& args) {
     const ScanSnapshot& current = *last.snapshots.back();
     const uint32_t deviceFormat = ps2 ? CODES_PS2 : (m.Language & 0xFF) == CPU_R3000 ? CODES_PS1 : CODES_N64;
     const auto size = PointerWriteSize(write.second);
-    WriteExport(out.value_or(""), "PrintResults", [&](TextWriter& w) {
+    WriteExport(out.value_or(""), "PrintResults", [&](AtomicWriter& w) {
         std::string head = "// " + PointerStaticText(opt, program.has_value()) + "\r\n";
         w.Put(head.data(), head.size());
         for (const PointerChain& c : result->chains) {

@@ -5,7 +5,7 @@
 #include "core/codes/CheatList.h"
 #include "core/codes/Export.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/search/PointerScan.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PointerGame.h"
@@ -126,7 +126,7 @@ struct BytesRam : RamAccess {
 // The chain's pnach cheat run for one frame by the PS2 code engine.
 void RunCheat(const PointerChain& c, uint32_t value, uint32_t width, Bytes& ram) {
     std::vector<char> text;
-    TextWriter w;
+    AtomicWriter w;
     w.AttachMemory(&text);
     PutPointerCheat(w, CODES_PNACH, c, value, *PointerWriteSize(width));
     w.Flush();
@@ -144,7 +144,7 @@ void RunCheat(const PointerChain& c, uint32_t value, uint32_t width, Bytes& ram)
 TEST(PointerCode, TheChainsCodeLandsTheValueInTheThirdSession) {
     const PointerChain truth = Chain(fixtures::kStatic, {0x20, 0x48});
     std::vector<char> text;
-    TextWriter w;
+    AtomicWriter w;
     w.AttachMemory(&text);
     PutPointerCheat(w, CODES_PS2, truth, 0x63, 2);
     PutPointerCheat(w, CODES_PNACH, truth, 0x63, 2);

@@ -9,7 +9,7 @@
 #include "core/image/WordAccess.h"
 #include "core/image/Marks.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "text/TextKit.h"
 
 #include <algorithm>

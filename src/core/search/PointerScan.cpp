@@ -2,7 +2,7 @@
 
 #include "core/codes/Export.h"
 #include "core/image/ReadFile.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordAccess.h"
 
 #include <algorithm>
@@ -633,7 +633,7 @@ std::vector<std::pair<uint32_t, uint32_t>> PointerCodeWords(const PointerChain& 
     return w;
 }
 
-void PutPointerCode(TextWriter& out, uint32_t CodeFormat,
+void PutPointerCode(AtomicWriter& out, uint32_t CodeFormat,
                     const std::vector<std::pair<uint32_t, uint32_t>>& words) {
     for (const auto& [a, v] : words) {
         std::string line = CodeFormat == CODES_PNACH
@@ -643,7 +643,7 @@ void PutPointerCode(TextWriter& out, uint32_t CodeFormat,
     }
 }
 
-void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value,
+void PutPointerCheat(AtomicWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value,
                      uint32_t writeSize) {
     const std::string title = CodeFormat == CODES_PNACH
                                   ? "[Pointer " + PointerChainText(c).substr(2) + "]\r\n"
@@ -652,7 +652,7 @@ void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c
     PutPointerCode(out, CodeFormat, PointerCodeWords(c, value, writeSize));
 }
 
-void PutPointerPlainWrite(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, const ScanSnapshot& s,
+void PutPointerPlainWrite(AtomicWriter& out, uint32_t CodeFormat, const PointerChain& c, const ScanSnapshot& s,
                           const ScanValue& value, ScanType type, uint32_t width) {
     const std::vector<uint32_t> passes = PointerPasses(s, c);
     const bool reaches = passes.size() == c.depth;

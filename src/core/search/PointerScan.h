@@ -13,7 +13,7 @@
 
 #include "core/search/CheatScan.h"
 
-class TextWriter;
+class AtomicWriter;
 
 constexpr uint32_t kPointerMaxDepth = 6;
 
@@ -100,15 +100,15 @@ std::vector<std::pair<uint32_t, uint32_t>> PointerCodeWords(const PointerChain& 
                                                             uint32_t writeSize);
 // The code's lines as raw PS2 codes ("60123450 00000063") or pnach lines
 // ("patch=1,EE,60123450,extended,00000063"); CR LF.
-void PutPointerCode(TextWriter& out, uint32_t CodeFormat,
+void PutPointerCode(AtomicWriter& out, uint32_t CodeFormat,
                     const std::vector<std::pair<uint32_t, uint32_t>>& words);
 
 // One chain as a cheat of its own: in pnach form a "[Pointer BASE +O1 ...]" group and its lines, as
 // raw codes a "// DEPTH BASE +O1 ..." comment and the lines.
-void PutPointerCheat(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value,
+void PutPointerCheat(AtomicWriter& out, uint32_t CodeFormat, const PointerChain& c, uint32_t value,
                      uint32_t writeSize);
 // For a device without pointer codes: "// [[BASE]+O1]+O2: ADDRESS in NAME", then the device's plain
 // write of `value` at the address the chain reaches in the snapshot (CODES_PS2, CODES_PS1,
 // CODES_N64), or "// ... does not reach the RAM in NAME" alone.
-void PutPointerPlainWrite(TextWriter& out, uint32_t CodeFormat, const PointerChain& c, const ScanSnapshot& s,
+void PutPointerPlainWrite(AtomicWriter& out, uint32_t CodeFormat, const PointerChain& c, const ScanSnapshot& s,
                           const ScanValue& value, ScanType type, uint32_t width);
