@@ -29,7 +29,7 @@ constexpr uint32_t kWords = 100000;
 
 struct SixtyRows : View {
     void Changed(Editor&, unsigned) override {}
-    ListMetrics Metrics() override { return {true, 20 + 60 * 16, 20, 16}; }
+    ListMetrics Metrics() const { return {true, 20 + 60 * 16, 20, 16}; }
 } view;
 
 struct ClipboardHost : SilentHost {
@@ -43,6 +43,7 @@ void LoadImage() {
     ResetState();
     LoadSettings();
     AttachEditor(ed, &host, &view);
+    ListMeasured(ed, view.Metrics());
     ResetEditor(ed);
     InitMainWindow(ed);
     MainCommand(ed, MNU_PS2_RAM);

@@ -1,6 +1,6 @@
-// Enter in an instruction cell of the editor's window (offscreen Qt), the list repainted after it:
-// what a user typing down a page waits for between two lines. Each round closes the box and opens
-// it again on the first row after 50 rows (not timed).
+// Enter in an instruction cell of the editor's window (offscreen Qt) and the events it leaves, the
+// list's paint among them: what a user typing down a page waits for between two lines. Each round
+// closes the box and opens it again on the first row after 50 rows (not timed).
 #include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"
@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -24,6 +25,14 @@
 namespace {
 
 constexpr uint32_t kImage = 32u << 20;
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 void BM_WindowEnterInstruction(benchmark::State& state) {
     QTemporaryDir dir;
@@ -55,13 +64,14 @@ void BM_WindowEnterInstruction(benchmark::State& state) {
         QApplication::processEvents();
     };
     reopen();
+    PaintCounter counter;
+    w.list()->viewport()->installEventFilter(&counter);
     using Clock = std::chrono::steady_clock;
     int row = 0;
     for (auto _ : state) {
         ed.EditBoxText = "addiu a0,a0,1";
         auto t0 = Clock::now();
         EditBoxKey(ed, EditKey::Enter);
-        w.list()->viewport()->repaint();
         QApplication::processEvents();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         if (++row == 50) {
@@ -70,6 +80,7 @@ void BM_WindowEnterInstruction(benchmark::State& state) {
         }
     }
     state.counters["rows"] = double(ed.ListRows.size());
+    state.counters["paints"] = benchmark::Counter(double(counter.paints), benchmark::Counter::kAvgIterations);
     if (!ed.lvEditedItem.active || !IsMarked(ed.Image, 0x00100000)) state.SkipWithError("edit not stored");
     ed.Image.eModified = 0; // nothing to ask about when the window goes
 }

@@ -18,8 +18,8 @@ void ReferencesTo(Editor& ed, uint32_t address) {
     TheHost(ed).ShowReferences(ed.Image, address, refs, [&ed](uint32_t p) { JumpTo(ed, p); });
 }
 
-void OpenCheatSearch(Editor& ed, uint32_t) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+void OpenCheatSearch(Editor& ed) {
+    CancelEdit(ed);
     CheatLinks links;
     links.image = &ed.Image;
     links.jumpTo = [&ed](uint32_t p) { JumpTo(ed, p); };
@@ -28,7 +28,8 @@ void OpenCheatSearch(Editor& ed, uint32_t) {
 }
 
 const CommandRow kRows[] = {
-    {MNU_CHEATSEARCH, OpenCheatSearch, nullptr, nullptr},
+    {MNU_CHEATSEARCH, OpenCheatSearch, nullptr, nullptr, {MenuId::Edit, nullptr, 180}, "C&heat Search...",
+     "Ctrl+Shift+F"},
 };
 } // namespace
 

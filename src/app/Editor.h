@@ -37,6 +37,7 @@ struct Editor {
     std::string MainTitle;
     std::array<std::string, 2> StatusText;
     std::vector<ListRow> ListRows; // exactly the rows of the page
+    int PageRows = 26;             // the rows that fit the list, as the window last measured it
     int ListSelection = -1;        // selected row, -1 for none
     std::string TargetText;        // the selected row's target, for the status bar
     std::string RowInfoShown;      // the selected row's name and target as last put in StatusText[1]
@@ -87,9 +88,13 @@ struct Editor {
     Host* host = nullptr;
     View* view = nullptr;
     // Changes gathered while a command runs reach the view in one notification when it ends, or
-    // earlier when the view is measured or the host shows something, so both see the state so far.
+    // earlier when the host shows something, so that it sees the state so far.
     unsigned PendingView = 0;
+    struct RowSpan {
+        int first = -1, last = -1;
+    } ChangedRows; // the rows built again since the view last drew (VIEW_ROWS)
     int CommandDepth = 0;
+    bool CommandMenus = false; // a command runs in the scope: the menu states are compared at its end
 
     // The running game the image is attached to (app/Live.h); none for a file.
     std::shared_ptr<LiveSession> Live;

@@ -21,9 +21,22 @@ void ResetEditor(Editor& ed); // state at start: empty page, closed edit, menus 
 void InitMainWindow(Editor& ed);
 // A further window: the mode in force, its mark, title and status bar at start.
 void InitNewWindow(Editor& ed);
-// A command of the main window: menu item, accelerator, mode or LSV_BEGINEDIT / LSV_ENDEDIT.
-// Unknown ids are ignored.
-void MainCommand(Editor& ed, uint32_t id, uint32_t param = 0);
+// A command of the main window: menu item, accelerator or mode. Unknown ids are ignored.
+void MainCommand(Editor& ed, uint32_t id);
+
+// What the editor does for one event from the window: the view's changes are gathered while the
+// outermost scope lives and drawn once when it ends; with `menus` (a command) the menu states are
+// compared with those drawn as well. Core's messages go to this editor's host meanwhile.
+class CommandScope {
+  public:
+    explicit CommandScope(Editor& ed, bool menus = true);
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+  private:
+    Editor& ed_;
+};
 // MNU_OPEN after its prompt (also the file named on the command line): true when loaded.
 bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly);
 // Closing a main window: asks about its unsaved changes, closes its search window and releases its
@@ -35,7 +48,6 @@ void JumpTo(Editor& ed, uint32_t position);
 void SetStatus(Editor& ed, int part, const std::string& text);
 
 // For the editor's own sources.
-ListMetrics CurrentListMetrics(Editor& ed);
 bool HasImage(const Editor& ed); // the items that need an image
 Host& TheHost(Editor& ed);       // the attached host, or one that answers no to everything
 // Before unsaved changes are dropped ("Save before exit?" when closing, "Save changes to NAME?"

@@ -130,7 +130,7 @@ void ShowNamed(Editor& ed, uint32_t address, const std::string& name, const std:
 } // namespace
 
 void DoNameAddress(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     const uint32_t suggested = DefaultNameAddress(ed);
     std::string current = TypedNameAt(ed, suggested);
     if (current.empty())
@@ -207,7 +207,7 @@ void LoadTypedNames(Editor& ed, const std::string& imagePath) {
 }
 
 void DoExportSymbols(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     std::string form = "pcsx2";
     if (!TheHost(ed).PromptText("Export Symbols As",
                                 "Form (text, linker, splat, pcsx2, armips, armips2, ghidra, pj64):", form))
@@ -242,7 +242,7 @@ void DoExportSymbols(Editor& ed) {
 }
 
 void DoFindFunctions(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     SymbolTable& t = ed.Image.Symbols;
     t.RemoveOrigin(SymbolOrigin::Found);
     t.Finish();

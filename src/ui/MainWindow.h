@@ -37,7 +37,8 @@ class MainWindow : public QMainWindow, public View {
     static std::vector<MainWindow*>& OpenWindows();
 
     void Changed(Editor& ed, unsigned what) override;
-    ListMetrics Metrics() override;
+    // The list's geometry, as the editor is told it when it changes.
+    ListMetrics Metrics();
 
     Editor& editor() { return editor_; }
     PageList* list() const { return list_; }

@@ -141,7 +141,12 @@ struct FixedView : View {
         ++notifications;
         if ((what & VIEW_EDIT) && !ed.lvEditedItem.active && onEditClosed) onEditClosed();
     }
-    ListMetrics Metrics() override { return {true, 20 + 16 * rows, 20, 16}; }
+    ListMetrics Metrics() const { return {true, 20 + 16 * rows, 20, 16}; }
+    // The list resized to `n` rows, as the window tells the editor.
+    void SetRows(Editor& ed, int n) {
+        rows = n;
+        ListMeasured(ed, Metrics());
+    }
 };
 
 // Fresh settings (no file), a fresh editor on a scripted host and a 10-row list.
@@ -158,6 +163,7 @@ class EditorTest : public ::testing::Test {
         LoadSettings();
         ResetEditor(ed);
         AttachEditor(ed, &host, &view);
+        ListMeasured(ed, view.Metrics());
         InitMainWindow(ed);
     }
     void TearDown() override { AttachEditor(ed, nullptr, nullptr); }
@@ -181,6 +187,6 @@ class EditorTest : public ::testing::Test {
             w[i] = 0x1000 + i;
         return w;
     }
-    void Edit(int row, int column) { MainCommand(ed, LSV_BEGINEDIT, uint32_t(row) | uint32_t(column) << 16); }
+    void Edit(int row, int column) { BeginEdit(ed, uint32_t(row), uint32_t(column)); }
     void Type(const std::string& text) { ed.EditBoxText = text; }
 };

@@ -3,6 +3,7 @@
 #include "core/image/ImageSymbols.h"
 #include "core/search/References.h"
 #include "core/image/Symbols.h"
+#include "core/names/SymbolForms.h"
 #include "fuzz/FuzzCommon.h"
 
 #include <algorithm>

@@ -111,8 +111,8 @@ TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
     // The described items come first, in their order; later commands follow them.
     EXPECT_EQ(file.mid(0, 8), (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S",
                                            "&Save As\tCTRL+SHIFT+S", "&Save As Text", "&Save Changes As Text",
-                                           "Save Changes As Codes", "&Save Page As Text"}));
-    EXPECT_EQ(w.action(MNU_CODES_N64)->text(), "N64");
+                                           "Save Changes As &Codes", "&Save Page As Text"}));
+    EXPECT_EQ(w.action(MNU_CODES_N64)->text(), "&N64");
     EXPECT_EQ(w.action(MNU_CODES_N64)->data().toUInt(), uint32_t(MNU_CODES_N64));
 
     EXPECT_FALSE(w.action(MNU_SAVE)->isEnabled());
@@ -274,7 +274,7 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
     EditBox* box = w.editBox();
     for (bool commit : {false, true}) {
         SCOPED_TRACE(commit);
-        MainCommand(ed, LSV_BEGINEDIT, 0 | 2u << 16);
+        BeginEdit(ed, 0, 2);
         ASSERT_TRUE(box->isVisible());
         ASSERT_EQ(box->text(), Cell(w, 0, 2));
         if (commit) {
@@ -286,9 +286,9 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
         ASSERT_TRUE(box->isVisible());
         EXPECT_EQ(box->text(), Cell(w, 0, 0));
         QTest::keyClick(box, Qt::Key_Escape);
-        MainCommand(ed, LSV_BEGINEDIT, 2 | 2u << 16);
+        BeginEdit(ed, 2, 2);
         QTest::keyClick(box, Qt::Key_Escape);
-        MainCommand(ed, LSV_BEGINEDIT, 1 | 1u << 16);
+        BeginEdit(ed, 1, 1);
         EXPECT_EQ(box->text(), Cell(w, 1, 1));
         EXPECT_EQ(ed.EditBoxText, Cell(w, 1, 1).toStdString());
         QTest::keyClick(box, Qt::Key_Escape);
@@ -303,6 +303,34 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
         EXPECT_EQ(box->text(), Cell(w, 3, 1));
         QTest::keyClick(box, Qt::Key_Escape);
     }
+    ed.Image.eModified = 0; // nothing to ask at close
+    w.close();
+}
+
+// Enter in a cell redraws the row it changed, not the whole model.
+TEST_F(MainWindowTest, ACommitRedrawsOnlyItsRow) {
+    std::string path = tmp.write("game.elf", GameElf());
+    PromptedHost host(nullptr);
+    MainWindow w(&host);
+    Editor& ed = w.editor();
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(OpenPath(ed, path, 0));
+    QAbstractItemModel* model = w.list()->model();
+    int resets = 0;
+    std::vector<std::pair<int, int>> changed;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) { changed.emplace_back(a.row(), b.row()); });
+    BeginEdit(ed, 1, 2);
+    w.editBox()->setText("LUI V0,0x1234");
+    QTest::keyClick(w.editBox(), Qt::Key_Return);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Cell(w, 1, 2), QString::fromStdString(ed.ListRows[1].text[2]));
+    EXPECT_TRUE(w.editBox()->isVisible());
+    EXPECT_EQ(w.editBox()->geometry(), w.list()->cellRect(2, 2));
+    QTest::keyClick(w.editBox(), Qt::Key_Escape);
     ed.Image.eModified = 0; // nothing to ask at close
     w.close();
 }
