@@ -36,20 +36,22 @@ bool ReadAddress(const std::string& text, uint32_t& v) {
 }
 } // namespace
 
-const std::vector<ScanCmp>& CheatFirstCmps() {
-    static const std::vector<ScanCmp> c = {ScanCmp::Eq, ScanCmp::Ne,      ScanCmp::Gt,
-                                           ScanCmp::Lt, ScanCmp::Between, ScanCmp::Unknown};
-    return c;
+namespace {
+constexpr ScanCmp kFirstCmps[] = {ScanCmp::Eq, ScanCmp::Ne, ScanCmp::Gt, ScanCmp::Lt, ScanCmp::Between, ScanCmp::Unknown};
+constexpr ScanCmp kNumberCmps[] = {
+    ScanCmp::Eq,        ScanCmp::Ne,          ScanCmp::Gt,          ScanCmp::Lt,
+    ScanCmp::Between,   ScanCmp::Changed,     ScanCmp::Unchanged,   ScanCmp::Increased,
+    ScanCmp::Decreased, ScanCmp::IncreasedBy, ScanCmp::DecreasedBy, ScanCmp::EqFirst};
+constexpr ScanCmp kByteCmps[] = {ScanCmp::Eq, ScanCmp::Ne, ScanCmp::Changed, ScanCmp::Unchanged, ScanCmp::EqFirst};
+} // namespace
+
+std::span<const ScanCmp> CheatFirstCmps() {
+    return kFirstCmps;
 }
 
-const std::vector<ScanCmp>& CheatNextCmps(ScanType t) {
-    static const std::vector<ScanCmp> numbers = {
-        ScanCmp::Eq,        ScanCmp::Ne,          ScanCmp::Gt,          ScanCmp::Lt,
-        ScanCmp::Between,   ScanCmp::Changed,     ScanCmp::Unchanged,   ScanCmp::Increased,
-        ScanCmp::Decreased, ScanCmp::IncreasedBy, ScanCmp::DecreasedBy, ScanCmp::EqFirst};
-    static const std::vector<ScanCmp> bytes = {ScanCmp::Eq, ScanCmp::Ne, ScanCmp::Changed, ScanCmp::Unchanged,
-                                               ScanCmp::EqFirst};
-    return t == ScanType::Bytes ? bytes : numbers;
+std::span<const ScanCmp> CheatNextCmps(ScanType t) {
+    if (t == ScanType::Bytes) return kByteCmps;
+    return kNumberCmps;
 }
 
 std::string CheatTypeText(ScanType t) {

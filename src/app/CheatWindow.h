@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ struct CheatWindowState {
 };
 
 // Comparisons offered for a first step and for later ones, in list order.
-const std::vector<ScanCmp>& CheatFirstCmps();
-const std::vector<ScanCmp>& CheatNextCmps(ScanType t);
+std::span<const ScanCmp> CheatFirstCmps();
+std::span<const ScanCmp> CheatNextCmps(ScanType t);
 // The texts of the lists: "8-bit unsigned", ..., "Decreased by N", ...
 std::string CheatTypeText(ScanType t);
 std::string CheatCmpText(ScanCmp c);

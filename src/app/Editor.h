@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/EditLoop.h"
+#include "app/Host.h"
 #include "app/InPlaceEdit.h"
 #include "app/Menu.h"
 #include "app/Page.h"
@@ -17,7 +18,6 @@
 #include "core/image/ImageState.h"
 #include "core/image/WordImage.h"
 
-class Host;
 class View;
 struct LiveSession;
 
@@ -87,6 +87,7 @@ struct Editor {
 
     Host* host = nullptr;
     View* view = nullptr;
+    SilentHost noHost; // answers for a missing host: no to every question
     // Changes gathered while a command runs reach the view in one notification when it ends, or
     // earlier when the host shows something, so that it sees the state so far.
     unsigned PendingView = 0;

@@ -240,7 +240,7 @@ void Snapshot(Editor& ed) {
     ShowPage(ed);
     SetStatus(ed, 1, "The whole RAM was read");
     std::string path;
-    if (!TheHost(ed).PromptSave(path)) return;
+    if (!TheHost(ed).PromptSaveTitled(path, "Save Snapshot of the Game's RAM As", {})) return;
     TextWriter w;
     if (!w.Create(path)) {
         TheHost(ed).Message("Unable to open file (TakeSnapshot,1).", "Error");

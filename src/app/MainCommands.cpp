@@ -84,8 +84,7 @@ CommandScope::~CommandScope() {
 
 Host& TheHost(Editor& ed) {
     FlushView(ed, true);
-    static SilentHost silent;
-    return ed.host ? *ed.host : silent;
+    return ed.host ? *ed.host : ed.noHost;
 }
 
 void AttachEditor(Editor& ed, Host* host, View* view) {
@@ -193,11 +192,13 @@ static bool SaveImageAs(Editor& ed) {
 // Before unsaved changes are dropped: "Save before exit?" on close, "Save changes to NAME?" when
 // another image replaces this one. false when the user cancelled, or asked for a save that did not
 // happen (failed or cancelled): the caller then keeps the image.
-bool OfferSave(Editor& ed, bool closing) {
+bool OfferSave(Editor& ed, bool closing, bool nameFile) {
     if (ed.Image.eModified != 1) return true;
     std::string name = "Untitled";
     if (ed.ImageHasFile) name = std::filesystem::path(ed.Image.eFileName).filename().string();
-    Host::Answer a = closing ? TheHost(ed).AskYesNoCancel("Save before exit?", "Warning")
+    // Among several windows the question says which one's file it is about.
+    const std::string exit = nameFile ? "Save " + name + " before exit?" : "Save before exit?";
+    Host::Answer a = closing ? TheHost(ed).AskYesNoCancel(exit, "Warning")
                              : TheHost(ed).AskSaveChanges("Save changes to " + name + "?", "Warning");
     if (a == Host::Answer::Cancel) return false;
     if (a == Host::Answer::No) return true;
@@ -319,9 +320,9 @@ void MainCommand(Editor& ed, uint32_t id) {
     if (row && CommandEnabled(ed, *row)) row->run(ed);
 }
 
-bool MainClose(Editor& ed, bool lastWindow) {
+bool MainClose(Editor& ed, bool lastWindow, bool nameFile) {
     CancelEdit(ed);
-    if (!OfferSave(ed, true)) return false;
+    if (!OfferSave(ed, true, nameFile)) return false;
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
     if (!lastWindow) return true;
@@ -441,7 +442,7 @@ const CommandRow kRows[] = {
     {MNU_CODES_N64, Export<1, CODES_N64>, ChangesShown, nullptr, {MenuId::File, kCodes, 72}, "&N64"},
     {MNU_SAVEPAGE, DoSavePage, HasImage, nullptr, {MenuId::File, nullptr, 80}, "&Save Page As Text"},
     {MNU_OPENWINDOW, OpenInNewWindow, nullptr, nullptr, {MenuId::File, nullptr, 90}, "Open In New &Window", "Ctrl+Shift+O"},
-    {MNU_EXIT, [](Editor& ed) { TheHost(ed).CloseMainWindow(); }, nullptr, nullptr, {MenuId::File, nullptr, 190}, "E&xit",
+    {MNU_EXIT, [](Editor& ed) { TheHost(ed).ExitProgram(); }, nullptr, nullptr, {MenuId::File, nullptr, 190}, "E&xit",
      "Ctrl+Q"},
 
     {MNU_GOTO,

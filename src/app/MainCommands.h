@@ -39,10 +39,11 @@ class CommandScope {
 };
 // MNU_OPEN after its prompt (also the file named on the command line): true when loaded.
 bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly);
-// Closing a main window: asks about its unsaved changes, closes its search window and releases its
-// image; the last window of the program also writes the settings. false when the window stays open
-// (a requested save did not happen).
-bool MainClose(Editor& ed, bool lastWindow);
+// Closing a main window: asks about its unsaved changes (naming the file with `nameFile`, while
+// other windows are open or closing too), closes its search window and releases its image; the last
+// window of the program also writes the settings. false when the window stays open (a requested
+// save did not happen).
+bool MainClose(Editor& ed, bool lastWindow, bool nameFile = false);
 // A position chosen in the search window: the page moves there.
 void JumpTo(Editor& ed, uint32_t position);
 void SetStatus(Editor& ed, int part, const std::string& text);
@@ -50,6 +51,6 @@ void SetStatus(Editor& ed, int part, const std::string& text);
 // For the editor's own sources.
 bool HasImage(const Editor& ed); // the items that need an image
 Host& TheHost(Editor& ed);       // the attached host, or one that answers no to everything
-// Before unsaved changes are dropped ("Save before exit?" when closing, "Save changes to NAME?"
-// otherwise): false when the image must stay.
-bool OfferSave(Editor& ed, bool closing = false);
+// Before unsaved changes are dropped ("Save before exit?" when closing, "Save NAME before exit?"
+// with `nameFile`, "Save changes to NAME?" otherwise): false when the image must stay.
+bool OfferSave(Editor& ed, bool closing = false, bool nameFile = false);

@@ -27,6 +27,22 @@ namespace {
 
 constexpr size_t kMaxRememberedImages = 64;
 
+// The forms Export Symbols As offers, each with a line as it writes it.
+struct SymbolFormItem {
+    SymbolFormat format;
+    const char* example;
+};
+constexpr SymbolFormItem kSymbolForms[] = {
+    {SymbolFormat::Text, "80123450 PlayerUpdate"},
+    {SymbolFormat::Linker, "PlayerUpdate = 0x80123450;"},
+    {SymbolFormat::Splat, "PlayerUpdate = 0x80123450; // type:func size:0x40"},
+    {SymbolFormat::Pcsx2, "00100000 PlayerUpdate,40"},
+    {SymbolFormat::Armips, "80123450 PlayerUpdate"},
+    {SymbolFormat::Armips2, "80123450 PlayerUpdate,00000040"},
+    {SymbolFormat::Ghidra, "PlayerUpdate 0x80123450 f"},
+    {SymbolFormat::Pj64, "80123450,code,PlayerUpdate"},
+};
+
 // The names file of each image in the second settings file: typednames.K.image=PATH and
 // typednames.K.file=FILE.
 std::string ImageKey(size_t k) {
@@ -120,11 +136,18 @@ std::string NameProblem(const std::string& name) {
     return {};
 }
 
+// The page again with the row of `address` selected where the page shows it, else the row that
+// was, so that Enter and F2 go on from there.
 void ShowNamed(Editor& ed, uint32_t address, const std::string& name, const std::string& moved) {
     std::string text = name.empty() ? "Name of " + Hex8(address) + " cleared" : Hex8(address) + " named " + name;
     if (!moved.empty()) text += " (" + moved + ")";
-    SetStatus(ed, 1, text);
+    const int was = ed.ListSelection;
     ShowPage(ed);
+    const uint32_t p = TypedAddressToPosition(ed.Image, address);
+    const uint32_t d = p - ed.Image.CurrAddy;
+    const bool shown = p >= ed.Image.CurrAddy && d % 4 == 0 && d / 4 < ed.ListRows.size();
+    SelectListRow(ed, shown ? int(d / 4) : was);
+    SetStatus(ed, 1, text); // after the selection, whose names it would show
 }
 
 } // namespace
@@ -160,7 +183,7 @@ void DoNameAddress(Editor& ed) {
         // The first typed name: where its file goes, beside the image by default.
         const std::string image = ed.ImageHasFile ? ed.Image.eFileName : std::string("names");
         std::string path;
-        if (!TheHost(ed).PromptSaveAs(path, image + ".sym")) return;
+        if (!TheHost(ed).PromptSaveTitled(path, "Save Typed Names As", image + ".sym")) return;
         ed.NamesFile = path;
         if (ed.ImageHasFile) RememberNamesFile(ed.Image.eFileName, path);
     }
@@ -208,15 +231,13 @@ void LoadTypedNames(Editor& ed, const std::string& imagePath) {
 
 void DoExportSymbols(Editor& ed) {
     CancelEdit(ed);
-    std::string form = "pcsx2";
-    if (!TheHost(ed).PromptText("Export Symbols As",
-                                "Form (text, linker, splat, pcsx2, armips, armips2, ghidra, pj64):", form))
+    std::vector<std::string> items;
+    for (const SymbolFormItem& i : kSymbolForms)
+        items.push_back(std::string(SymbolFormatName(i.format)) + "  " + i.example);
+    size_t pick = 3; // pcsx2
+    if (!TheHost(ed).ChooseItem("Export Symbols As", "&Form:", items, pick) || pick >= std::size(kSymbolForms))
         return;
-    SymbolFormat f;
-    if (!ParseSymbolFormat(std::string(TrimChars(form, " \t")), f) || f == SymbolFormat::Auto) {
-        SetStatus(ed, 1, "Unknown symbol file form \"" + form + "\".");
-        return;
-    }
+    const SymbolFormat f = kSymbolForms[pick].format;
     std::vector<Symbol> names = ed.Image.Symbols.symbols();
     const bool found = std::any_of(names.begin(), names.end(),
                                    [](const Symbol& s) { return s.origin == SymbolOrigin::Found; });

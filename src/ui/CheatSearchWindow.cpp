@@ -219,7 +219,7 @@ CheatSearchWindow::~CheatSearchWindow() {
 void CheatSearchWindow::fillCmps() {
     const ScanType t = ScanType(type_->currentData().toInt());
     const bool first = !state_.search.started();
-    const std::vector<ScanCmp>& list = first ? CheatFirstCmps() : CheatNextCmps(state_.search.type());
+    const std::span<const ScanCmp> list = first ? CheatFirstCmps() : CheatNextCmps(state_.search.type());
     const ScanCmp want = first ? state_.firstCmp : state_.nextCmp;
     QSignalBlocker block(cmp_);
     cmp_->clear();
