@@ -56,9 +56,9 @@ std::string MakeList(uint32_t base, uint32_t span) {
 void RawImage() {
     Editor& ed = TheEditor();
     ResetState();
-    LoadSettings();
+    LoadProcessSettings();
     Settings = Defaults;
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), ed.Mode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), ed.Image.Mode);
     ed.Image.ELFData.assign(kImageBytes, 0);
     ed.Image.ELFSize = kImageBytes;
     MakeEditMarks(ed.Image);
@@ -68,7 +68,7 @@ void RawImage() {
 void ElfImage() {
     Editor& ed = TheEditor();
     RawImage();
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), ed.Mode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), ed.Image.Mode);
     ResetElfState(ed.Image);
     for (int i = 0; i < 19; ++i)
         ed.Image.segmentHeader[size_t(i)] = {0, 1, 0x2, uint32_t(0x01000000 * (i + 2)), 0, 0x1000, 0,

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The image the benchmarks load; the core keeps none.
+ImageState Image;
+
 constexpr uint32_t kImageBytes = 32u << 20;
 
 struct Images {
@@ -107,10 +110,8 @@ BENCHMARK(BM_PlainReadAndCompare)->Unit(benchmark::kMillisecond);
 // the other file read the same way, the mode's words compared.
 void BM_LoadAndDiffWithImage(benchmark::State& state) {
     Images& im = Fixture();
-    ResetState();
-    LoadSettings();
-    Settings = Defaults;
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+    Image = ImageState(DefaultSettings().CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
     for (auto _ : state) {
         Image.ELFSize = LoadFile(Image, Image.ELFData, Image.hData, im.pathB.c_str(), 0, FT_RAW);
         std::vector<uint8_t> other, header;

@@ -41,7 +41,7 @@ struct ClipboardHost : SilentHost {
 void LoadImage() {
     Editor& ed = TheEditor();
     ResetState();
-    LoadSettings();
+    LoadProcessSettings();
     AttachEditor(ed, &host, &view);
     ListMeasured(ed, view.Metrics());
     ResetEditor(ed);

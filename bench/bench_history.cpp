@@ -14,16 +14,18 @@
 
 namespace {
 
+// The image the benchmarks load; the core keeps none.
+ImageState Image;
+
 constexpr uint32_t kImage = 32u << 20;
 constexpr uint32_t kWords = 100000;
 
 void LoadImage() {
-    ResetState();
-    LoadSettings();
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM
+    Image = ImageState(DefaultSettings().CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode); // PS2 RAM
     Image.ELFData.assign(kImage, 0);
     Image.ELFSize = kImage;
-    Image.ModData.assign(MarkArrayBytes(kImage, Settings.CurrentMode), 0);
+    Image.ModData.assign(MarkArrayBytes(kImage, Image.Mode), 0);
 }
 
 // A block as Copy Words gives it: one word a line.

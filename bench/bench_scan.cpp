@@ -95,7 +95,6 @@ void BM_NextOverK(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    LoadSettings();
     benchmark::RegisterBenchmark("first/u32-eq", BM_FirstExact32)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("next/u8-every-byte", BM_NextEveryByte)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("next/over-k", BM_NextOverK)

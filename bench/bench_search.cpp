@@ -19,6 +19,9 @@
 
 namespace {
 
+// The image the benchmarks load; the core keeps none.
+ImageState Image;
+
 constexpr uint32_t kImageBytes = 32u << 20;
 
 void MakeImage() {
@@ -33,7 +36,7 @@ void MakeImage() {
 }
 
 void Mode(uint32_t order) {
-    Settings.CurrentMode = {1, 4, FT_RAW, CPU_R5900, 0, 0, 0, order};
+    Image.Mode = {1, 4, FT_RAW, CPU_R5900, 0, 0, 0, order};
 }
 
 using bench::PlainLoad;

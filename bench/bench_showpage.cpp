@@ -36,8 +36,8 @@ void LoadImage(uint32_t mode) {
     Editor& ed = TheEditor();
     ResetState();
     ResetElfState(ed.Image);
-    LoadSettings();
-    SelectBuiltinMode(mode, ed.Mode);
+    LoadProcessSettings();
+    SelectBuiltinMode(mode, ed.Image.Mode);
     ed.Image.ELFData.assign(kImage, 0);
     std::mt19937 rng(5900);
     for (uint32_t o = 0; o < kImage; o += 4) {

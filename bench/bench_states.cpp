@@ -107,7 +107,6 @@ void Save(benchmark::State& st) {
 } // namespace
 
 int main(int argc, char** argv) {
-    LoadSettings();
     TheFiles();
     benchmark::RegisterBenchmark("zstd -d", ZstdDecompress)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("open p2s", Open)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,7 @@
 #include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
+#include "app/Process.h"
 #include "core/image/ImageState.h"
 #include "core/image/Marks.h"
 #include "core/image/Settings.h"
@@ -38,7 +39,7 @@ void BM_WindowEnterInstruction(benchmark::State& state) {
     QTemporaryDir dir;
     ResetState();
     INIFile = (dir.path() + "/ELFVorpane.cfg").toStdString();
-    LoadSettings();
+    LoadProcessSettings();
     MainWindow w;
     w.resize(714, 20 + 60 * 22);
     w.show();

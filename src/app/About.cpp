@@ -1,3 +1,4 @@
+// The About text, built once from the program's version.
 #include "app/About.h"
 
 namespace {

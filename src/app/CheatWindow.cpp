@@ -1,3 +1,5 @@
+// The Cheat Search window's snapshots, steps and results, without a toolkit.
+#include "app/Process.h"
 #include "app/CheatWindow.h"
 
 #include "app/EditorPrefs.h"
@@ -114,7 +116,7 @@ void AddCheatSnapshot(CheatWindowState& s, std::shared_ptr<const ScanSnapshot> s
 }
 
 bool AddOpenImageSnapshot(CheatWindowState& s, const ImageState& img, std::string& error) {
-    if (img.ELFSize == 0 || !img.Mode) {
+    if (img.ELFSize == 0) {
         error = "No image is open.";
         return false;
     }
@@ -256,7 +258,7 @@ std::string CheatCell(const CheatWindowState& s, const ImageState* img, uint64_t
 }
 
 std::optional<uint32_t> CheatResultPosition(const CheatWindowState& s, const ImageState& img, uint64_t row) {
-    if (row >= s.search.count() || img.ELFSize == 0 || !img.Mode) return std::nullopt;
+    if (row >= s.search.count() || img.ELFSize == 0) return std::nullopt;
     ModeRecord a = img.mode(), b = s.search.mode();
     a.ByteOrder = b.ByteOrder;
     if (!(a == b) || img.mode().FileType == FT_ELF) return std::nullopt;

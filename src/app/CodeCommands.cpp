@@ -1,4 +1,5 @@
 // Codes in and out: pnach export, applying a code list, comparing with another file.
+#include "app/Process.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
@@ -100,7 +101,7 @@ void DoApplyCodes(Editor& ed) {
             at = nl + 1;
         }
         size_t pick = 0;
-        if (!TheHost(ed).ChooseItem("Apply Codes", "Cheat:", titles, pick) || pick >= mine.size()) return;
+        if (!TheHost(ed).ChooseItem("Apply Codes", "C&heat:", titles, pick) || pick >= mine.size()) return;
         list = ReadCheatCodes(*mine[pick], ed.Image.mode().Language);
     } else {
         list = ReadCodeList(text.data(), text.size(), ed.Image.mode().Language);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/Process.h"
 #include "core/image/Settings.h"
 
 enum : uint32_t {

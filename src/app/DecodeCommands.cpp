@@ -1,4 +1,5 @@
 // View > Full Coprocessor 2: the decoding choice kept in the second settings file.
+#include "app/Process.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"

@@ -1,4 +1,5 @@
 // The editing loop's commands: copy, paste, undo and redo, restore, fill, follow and back.
+#include "app/Process.h"
 #include "app/EditLoop.h"
 
 #include "app/CommandTable.h"

@@ -27,8 +27,8 @@ struct Editor {
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
-    // The mode this window reads its image in (the settings' CurrentMode when it opened).
-    ModeRecord Mode;
+    // The image, and in it the mode this window reads it in (the settings' CurrentMode when the
+    // window opened).
     ImageState Image;
     // The image in memory came from (or was saved to) eFileName; false after New.
     bool ImageHasFile = false;

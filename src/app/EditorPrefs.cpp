@@ -1,3 +1,4 @@
+// The editor's ELFVorpane.ini, loaded once and shared by its windows.
 #include "app/EditorPrefs.h"
 
 #include "core/image/Prefs.h"

@@ -1,3 +1,5 @@
+// The header viewer's choices and rows for the image in force.
+#include "app/Process.h"
 #include "app/HeaderView.h"
 
 #include "core/image/ImageState.h"

@@ -1,3 +1,4 @@
+// What the hexadecimal boxes take when typed into or pasted into.
 #include "app/HexEntry.h"
 #include "text/TextKit.h"
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/Process.h"
 #include "core/image/ImageState.h"
 #include "core/live/LiveSource.h"
 #include "core/search/References.h"
@@ -94,13 +95,13 @@ class Host {
         (void)title, (void)label, (void)items, (void)index;
         return false;
     }
-    // The search window (opened when closed) lists `refs` with their kinds.
     // Attach To Running Game: the targets found, and a field for a GDB HOST:PORT. true with the
     // chosen target as pine:SLOT, duckstation:PID or gdb:HOST:PORT; false on cancel.
     virtual bool ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::string& target) {
         (void)found, (void)target;
         return false;
     }
+    // The search window (opened when closed) lists `refs` with their kinds.
     virtual void ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,
                                 std::function<void(uint32_t)> jumpTo) {
         (void)img, (void)target, (void)refs, (void)jumpTo;

@@ -1,4 +1,5 @@
 // The in-place editor: opening the box over a cell, committing it, and moving on to the next row.
+#include "app/Process.h"
 #include "app/InPlaceEdit.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"

@@ -1,3 +1,4 @@
+// Attaching the editor to a running game, refreshing its rows and detaching.
 #include "app/Live.h"
 
 #include "app/CommandTable.h"
@@ -90,7 +91,7 @@ bool AttachToGame(Editor& ed, const std::string& targetText) {
         TheHost(ed).Message(error, "Error");
         return false;
     }
-    auto source = OpenLive(target, ed.Mode, LiveOptionsFrom(EditorPrefs()), error);
+    auto source = OpenLive(target, ed.Image.Mode, LiveOptionsFrom(EditorPrefs()), error);
     if (!source) {
         TheHost(ed).Message(error, "Error");
         return false;
@@ -111,7 +112,7 @@ bool AttachToGame(Editor& ed, const std::string& targetText) {
     ed.Live = session;
     ed.ImageHasFile = false;
     ed.OpenedFileType = FT_RAW;
-    ed.ModeItem = 0x300 | ed.Mode.ModeId;
+    ed.ModeItem = 0x300 | ed.Image.Mode.ModeId;
     ClearEditHistory(ed);
     ed.EditHistory.SetImage(*session->words);
     SymbolsImageChanged(ed, {});

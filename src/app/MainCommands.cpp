@@ -1,4 +1,5 @@
 // Start-up state, command dispatch and close of the main window.
+#include "app/Process.h"
 #include "app/MainCommands.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
@@ -28,7 +29,7 @@
 
 const char* const kMainCaption = "ELF Vorpane v1.01";
 
-Editor::Editor() : Mode(Settings.CurrentMode), Image(Mode), MainTitle(kMainCaption) {}
+Editor::Editor() : Image(Settings.CurrentMode), MainTitle(kMainCaption) {}
 
 // With `menus` the item states are compared with those the view last drew, as a command may have
 // changed any of them.
@@ -71,12 +72,14 @@ CommandScope::CommandScope(Editor& ed, bool menus) : ed_(ed) {
     ++ed.CommandDepth;
     ed.CommandMenus |= menus;
     if (ed.host) RouteMessages(ed);
+    // The settings are process-wide: a command shows the image as they stand now.
+    ed.Image.Show = ProcessShowChoices();
 }
 
 CommandScope::~CommandScope() {
     if (--ed_.CommandDepth != 0) return;
     // The settings keep the mode of the window that acted last; a new window starts in it.
-    Settings.CurrentMode = ed_.Mode;
+    Settings.CurrentMode = ed_.Image.Mode;
     const bool menus = ed_.CommandMenus;
     ed_.CommandMenus = false;
     FlushView(ed_, menus);
@@ -138,9 +141,9 @@ static bool IsModeItem(uint32_t id) {
 }
 
 void InitNewWindow(Editor& ed) {
-    ed.Mode = Settings.CurrentMode;
+    ed.Image.Mode = Settings.CurrentMode;
     // A damaged settings file can name any id; only a real mode item gets the mark.
-    uint32_t modeItem = 0x300 | ed.Mode.ModeId;
+    uint32_t modeItem = 0x300 | ed.Image.Mode.ModeId;
     ed.ModeItem = IsModeItem(modeItem) ? modeItem : 0;
     ed.OpenedFileType = 0;
     ed.ChangesShown = false;
@@ -288,7 +291,7 @@ static void DoChooseColor(Editor& ed, uint32_t& field) {
 
 static void DoBuiltinMode(Editor& ed, uint32_t id) {
     ed.ModeItem = id;
-    SelectBuiltinMode(id, ed.Mode);
+    SelectBuiltinMode(id, ed.Image.Mode);
     ClearEditHistory(ed); // the words of its steps are read another way now
 }
 
@@ -301,11 +304,11 @@ static void DoCustomMode(Editor& ed, uint32_t id) {
     ed.UserModeSlot = -1;
     if (set == 0) {
         Settings.CurrentMode = Settings.CustomModes[i]; // closed without "Set": the record as stored
-        ed.Mode = Settings.CurrentMode;
+        ed.Image.Mode = Settings.CurrentMode;
         return;
     }
     Settings.CustomModes[i] = Settings.CurrentMode;
-    ed.Mode = Settings.CurrentMode;
+    ed.Image.Mode = Settings.CurrentMode;
     ed.ModeItem = id;
     ClearEditHistory(ed);
     // The rows are read another way now; an empty list stays empty until an image exists.
@@ -326,7 +329,7 @@ bool MainClose(Editor& ed, bool lastWindow, bool nameFile) {
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
     if (!lastWindow) return true;
-    SaveSettings();
+    SaveProcessSettings();
     // The second file is made only once a preference of its own exists.
     std::string prefsPath = PrefsFileFor(INIFile);
     std::error_code ec;

@@ -1,5 +1,6 @@
 // Names the user types, the names file beside the image that keeps them, their undo steps,
 // Export Symbols As and Find Functions.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -10,6 +11,7 @@
 #include "app/Page.h"
 #include "app/SymbolCommands.h"
 
+#include "core/image/Edit.h"
 #include "core/image/ImageState.h"
 #include "core/image/ImageSymbols.h"
 #include "core/image/Messages.h"
@@ -159,7 +161,7 @@ void DoNameAddress(Editor& ed) {
     if (current.empty())
         if (const Symbol* s = ed.Image.Symbols.At(suggested)) current = s->name;
     std::string typed = Hex8(suggested) + (current.empty() ? "" : " " + current);
-    if (!TheHost(ed).PromptText("Name Address", "Address and name (no name clears the typed one):", typed)) return;
+    if (!TheHost(ed).PromptText("Name Address", "&Address and name (no name clears the typed one):", typed)) return;
 
     std::string_view line = TrimChars(typed, " \t");
     const size_t blank = line.find_first_of(" \t");

@@ -1,4 +1,5 @@
 // Following jumps and branches, the back and forward lists, and the scroll bar over the whole image.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"

@@ -1,3 +1,4 @@
+// The New File dialog's mode list and the checks "Create" makes.
 #include "app/NewFile.h"
 
 #include "app/HexEntry.h"

@@ -1,4 +1,5 @@
 // Open offers a built-in mode that can read the file when the mode in force cannot.
+#include "app/Process.h"
 #include "app/OpenMode.h"
 #include "app/Commands.h"
 #include "app/Editor.h"

@@ -1,4 +1,5 @@
 // The paged list: building a page from Image.CurrAddy, rows per page, keys, wheel and row colours.
+#include "app/Process.h"
 #include "app/Page.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
@@ -66,7 +67,7 @@ static void NameRow(const SymbolTable& names, uint32_t address, ListRow& row) {
 
 namespace {
 DisOptions PageOptions(const Editor& ed) {
-    const DisOptions options = CurrentDisOptions(Settings, ed.Image.mode());
+    const DisOptions options = CurrentDisOptions(Settings, ed.Image.mode(), Decoding);
     return NamesInOperands() ? WithTargetNames(options, &ed.Image.Symbols) : options;
 }
 
@@ -98,6 +99,7 @@ bool BuildRow(const Editor& ed, uint32_t p, const DisOptions& options, ListRow& 
 } // namespace
 
 int ShowPage(Editor& ed) {
+    ed.Image.Show = ProcessShowChoices();
     int n = CalcPageSize(ed);
     if (int32_t(ed.Image.CurrAddy) < 0)
         ed.Image.CurrAddy = 0;
@@ -117,6 +119,7 @@ int ShowPage(Editor& ed) {
 
 void RefreshRow(Editor& ed, int row) {
     if (row < 0 || size_t(row) >= ed.ListRows.size()) return;
+    ed.Image.Show = ProcessShowChoices();
     if (!BuildRow(ed, ed.Image.CurrAddy + 4 * uint32_t(row), PageOptions(ed), ed.ListRows[size_t(row)])) return;
     Editor::RowSpan& c = ed.ChangedRows;
     c.first = c.first < 0 ? row : std::min(c.first, row);

@@ -1,3 +1,4 @@
+// Window sizes and places kept in the settings record, and kept on screen.
 #include "app/Placement.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "app/Process.h"
 #include "core/image/Settings.h"
 
 struct WinRect {

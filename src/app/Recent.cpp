@@ -1,5 +1,6 @@
 // File > Recent: the eight files opened or saved last, kept in the second settings file. The list is
 // the program's, shared by its windows.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -92,7 +93,7 @@ void NoteRecentFile(Editor& ed, const std::string& path) {
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     const std::string name = ec ? path : full.lexically_normal().string();
     Recent().Add(name);
-    StoreRecentMode(ed.Mode, name);
+    StoreRecentMode(ed.Image.Mode, name);
     Recent().Store(EditorPrefs());
     NotifyView(ed, VIEW_MENUS);
 }
@@ -112,6 +113,6 @@ bool OpenRecent(Editor& ed, size_t index) {
     if (!OfferSave(ed)) return false;
     // Opened in the mode it was opened in last.
     const uint32_t mode = RecentMode(path);
-    if (mode != 0 && mode != BuiltinModeOf(ed.Mode)) MainCommand(ed, mode);
+    if (mode != 0 && mode != BuiltinModeOf(ed.Image.Mode)) MainCommand(ed, mode);
     return OpenPath(ed, path, 0);
 }

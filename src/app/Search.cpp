@@ -1,3 +1,5 @@
+// The ASM Search window: kinds, entry checks, a search run and its result rows.
+#include "app/Process.h"
 #include "app/Search.h"
 
 #include <algorithm>
@@ -120,7 +122,7 @@ std::string ResultCellText(const ImageState& img, const SearchWindowState& s, si
     case 2: {
         char text[256];
         const bool ref = row < s.refs.size();
-        DisOptions options = CurrentDisOptions(Settings, img.mode());
+        DisOptions options = CurrentDisOptions(Settings, img.mode(), Decoding);
         if (ref) options = WithTargetNames(options, &img.Symbols);
         int n = DisassembleLen(h.address, h.value, text, s.language, options);
         std::string shown(text, size_t(std::clamp(n, 0, 255)));
@@ -172,11 +174,6 @@ int SaveResults(const ImageState& img, const PromptSaveFn& prompt) {
 WinRect MapDialogRect(int x, int y, int w, int h, int baseX, int baseY) {
     auto px = [](int du, int base, int div) { return int(int64_t(du) * base / div); };
     return {px(x, baseX, 4), px(y, baseY, 8), px(w, baseX, 4), px(h, baseY, 8)};
-}
-
-WinRect ResultsListRect(int clientWidth, int clientHeight, int listLeft, int listTop) {
-    return {listLeft, listTop, std::max(0, clientWidth - 2 * listLeft),
-            std::max(0, clientHeight - listTop - listLeft)};
 }
 
 StartPlacement SearchStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,

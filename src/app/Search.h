@@ -63,8 +63,6 @@ void ShowReferenceResults(ImageState& img, SearchWindowState& s, uint32_t target
 // Geometry, in pixels.
 // Dialog units of the window's layout to pixels for a font's average character size.
 WinRect MapDialogRect(int x, int y, int w, int h, int baseX, int baseY);
-// The results list keeps its corner and repeats its left margin at the right and bottom.
-WinRect ResultsListRect(int clientWidth, int clientHeight, int listLeft, int listTop);
 
 // Where the window opens: the saved placement; when none, the built-in size beside `mainWindow`
 // (its frame, right of it or else left of it) so the list stays in view, or centred without one.

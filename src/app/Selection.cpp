@@ -1,4 +1,5 @@
 // The selected range of rows, held as positions so that it spans pages.
+#include "app/Process.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
 #include "app/MainCommands.h"

@@ -1,4 +1,5 @@
 // Symbols, labels and references in the editor.
+#include "app/Process.h"
 #include "app/SymbolCommands.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
@@ -135,7 +136,7 @@ void DoFindReferences(Editor& ed) {
     }
     if (typed.empty() && ed.ListSelection >= 0)
         target = ShownAddress(ed, ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection));
-    else if (typed.empty() && !TheHost(ed).PromptText("Find References", "Address or name:", typed))
+    else if (typed.empty() && !TheHost(ed).PromptText("Find References", "&Address or name:", typed))
         return;
     if (!target) {
         uint32_t a;
@@ -248,9 +249,9 @@ std::string RowSymbolInfo(Editor& ed, int row) {
     const uint32_t at = position + m.VirtualOffset, word = WordAtPosition(ed.Image, position),
                    cpu = m.Language & 0xFF;
     char plain[256], named[256];
-    int n = DisassembleLen(at, word, plain, cpu, CurrentDisOptions(Settings, ed.Image.mode()));
+    int n = DisassembleLen(at, word, plain, cpu, CurrentDisOptions(Settings, ed.Image.mode(), Decoding));
     DisassembleLen(at, word, named, cpu,
-                   WithTargetNames(CurrentDisOptions(Settings, ed.Image.mode()), &ed.Image.Symbols));
+                   WithTargetNames(CurrentDisOptions(Settings, ed.Image.mode(), Decoding), &ed.Image.Symbols));
     if (n >= 8 && std::strcmp(plain, named) != 0) {
         const char* digits = plain + n - 8;
         std::string name = Named(ed, uint32_t(std::strtoul(digits, nullptr, 16)));

@@ -1,14 +1,13 @@
-// The editor's undo history and its second settings file.
+// The editor's undo steps: recording one, the saved point, and "Modified" after an undo or redo.
+#include "app/Process.h"
 #include "app/Undo.h"
 
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
-#include "app/EditorPrefs.h"
 #include "app/MainCommands.h"
 #include "app/Menu.h"
 #include "core/image/ImageState.h"
-#include "core/image/Prefs.h"
 #include "core/image/Settings.h"
 
 size_t RecordEditStep(Editor& ed, const std::vector<WordWrite>& writes) {

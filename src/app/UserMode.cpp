@@ -1,3 +1,4 @@
+// The Custom Mode dialog's lists, the mode it shows and what "Set" stores.
 #include "app/UserMode.h"
 
 #include "app/HexEntry.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/Process.h"
 #include "core/image/Messages.h"
 #include "core/image/Settings.h"
 

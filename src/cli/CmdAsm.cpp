@@ -14,9 +14,9 @@ namespace {
 constexpr size_t kEditorLine = 255; // what the editor's instruction cell lets through
 
 // One line as the editor would assemble it; prints the word or "error:" and the message.
-bool AssembleLine(uint32_t address, const std::string& text, uint32_t processor) {
+bool AssembleLine(uint32_t address, const std::string& text, uint32_t processor, const DecodeChoices& decoding) {
     AsmOptions options;
-    options.FullCop2 = Decoding.fullCop2;
+    options.FullCop2 = decoding.fullCop2;
     const AsmResult r = Assemble(address, std::string_view(text).substr(0, kEditorLine), processor, options);
     if (r.ok()) {
         std::printf("%08X\n", r.word);
@@ -41,7 +41,7 @@ void LineError(unsigned long number, const char* what) {
 
 // Standard input: "ADDR TEXT" per line, TEXT exactly as typed after the one separating blank.
 // Blank lines are skipped, as dis skips them.
-bool RunBatch(uint32_t processor) {
+bool RunBatch(uint32_t processor, const DecodeChoices& decoding) {
     bool ok = true;
     std::string line;
     unsigned long number = 0;
@@ -62,7 +62,7 @@ bool RunBatch(uint32_t processor) {
             ok = false;
             continue;
         }
-        ok &= AssembleLine(*a, sep == std::string::npos ? std::string() : line.substr(sep + 1), processor);
+        ok &= AssembleLine(*a, sep == std::string::npos ? std::string() : line.substr(sep + 1), processor, decoding);
     }
     return ok;
 }
@@ -89,15 +89,16 @@ int Run(Args& args) {
         }
     }
     if (!haveCpu) throw UsageError{"--cpu is required"};
-    choice.Apply();
-    const uint32_t processor = Settings.CurrentMode.Language;
+    VerbState run;
+    choice.Apply(run);
+    const uint32_t processor = run.mode().Language;
 
     bool ok = true;
     if (lines.empty())
-        ok = RunBatch(processor);
+        ok = RunBatch(processor, run.decoding);
     else
         for (const std::string& l : lines)
-            ok &= AssembleLine(at, l, processor);
+            ok &= AssembleLine(at, l, processor, run.decoding);
     return ok ? 0 : 1;
 }
 

@@ -33,31 +33,31 @@ static int Run(Args& args) {
     if (oldPath.empty() || oldPath == "-") throw UsageError{"OLD must name a file"};
     if (a.image == "-") throw UsageError{"NEW must name a file"};
     RequireNotInput(a.out, {oldPath});
-    RequireCodeFormatFits(codes);
-    LoadImageOrFail(a.image, a.mode);
+    RequireCodeFormatFits(a.run.mode(), codes);
+    LoadImageOrFail(a.run, a.image, a.mode);
 
     ComparedFile other;
     try {
         RunCore("The image is empty: " + oldPath,
-                [&] { return (other = ReadComparedFile(Image, oldPath)).size != 0; });
+                [&] { return (other = ReadComparedFile(a.run.image, oldPath)).size != 0; });
     } catch (const Failure& f) {
         std::string why = OpenProblem(oldPath);
         throw Failure{why.empty() ? f.message : f.message + "\n" + why};
     }
-    DiffResult d = DiffWithImage(Image, other.data(), other.size);
+    DiffResult d = DiffWithImage(a.run.image, other.data(), other.size);
     // The emulator picks a pnach by the CRC of the game as shipped: OLD's, not the patched NEW's.
     if (codes == CODES_PNACH) {
-        Image.eFileName = oldPath;
+        a.run.image.eFileName = oldPath;
         uint32_t crc;
-        if (Settings.CurrentMode.FileType == FT_ELF && PnachCRCOfFile(oldPath, crc))
-            Image.eFileCRC = crc;
+        if (a.run.mode().FileType == FT_ELF && PnachCRCOfFile(oldPath, crc))
+            a.run.image.eFileCRC = crc;
         else
-            Image.eFileCRC.reset();
+            a.run.image.eFileCRC.reset();
     }
     if (d.SizesDiffer()) std::fprintf(stderr, "%s\n", d.SizeNote().c_str());
     for (uint32_t o : d.offsets)
-        if (std::string why = RomCodeProblem(Image, codes, o); !why.empty()) throw Failure{why};
-    WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(Image, w, d, codes); });
+        if (std::string why = RomCodeProblem(a.run.image, codes, o); !why.empty()) throw Failure{why};
+    WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(a.run.image, w, d, codes); });
     std::fprintf(stderr, "%s\n", WordsDifferText(d.offsets.size()).c_str());
     return 0;
 }

@@ -16,7 +16,8 @@ namespace {
 // Lines go out through one buffered writer on standard output.
 class LineWriter {
   public:
-    LineWriter() {
+    // No mode here, so no address mask: targets as the words give them.
+    explicit LineWriter(const ShowChoices& show) : options_(CurrentDisOptions(show, ModeRecord{})) {
         std::fflush(stdout);
         w_.AttachDescriptor(1);
     }
@@ -43,12 +44,7 @@ class LineWriter {
   private:
     static constexpr size_t kMaxLine = 19 + 1024 + 1; // prefix, the decoder's text area, line end
     static_assert(kMaxLine <= TextWriter::kMaxReserve);
-    // No mode here, so no address mask: targets as the words give them.
-    const DisOptions options_ = [] {
-        DisOptions o{Settings.RegNameStyle, Settings.AlignOps, 0};
-        o.FullCop2 = Decoding.fullCop2;
-        return o;
-    }();
+    const DisOptions options_;
     TextWriter w_;
 };
 
@@ -140,10 +136,11 @@ int Run(Args& args) {
         }
     }
     if (!haveCpu) throw UsageError{"--cpu is required"};
-    choice.Apply();
-    const uint32_t processor = Settings.CurrentMode.Language;
+    VerbState run;
+    choice.Apply(run);
+    const uint32_t processor = run.mode().Language;
 
-    LineWriter out;
+    LineWriter out(run.image.Show);
     bool ok = true;
     if (pairs.empty())
         ok = RunBatch(processor, out);

@@ -12,17 +12,17 @@ static int Run(Args& args) {
     if (!a.toStdout()) throw UsageError{"headers writes to standard output only"};
     if (!a.symbols.empty()) throw UsageError{"unknown option '--symbols'"};
     if (!a.mode.live.empty()) {
-        PrintLiveHeaders(a.mode);
+        PrintLiveHeaders(a.run, a.mode);
         return 0;
     }
-    LoadImageOrFail(a.image, a.mode, true);
-    std::vector<std::string> choices = HeaderChoices(Image);
+    LoadImageOrFail(a.run, a.image, a.mode, true);
+    std::vector<std::string> choices = HeaderChoices(a.run.image);
     if (choices.empty())
         throw Failure{"No headers to show: the mode's file type is neither ELF, N64 ROM nor a save state."};
     std::string text;
     for (size_t i = 0; i < choices.size(); ++i) {
         text += "[" + choices[i] + "]\n";
-        for (const HeaderRow& r : HeaderRowsFor(Image, int(i)))
+        for (const HeaderRow& r : HeaderRowsFor(a.run.image, int(i)))
             text += r.name + "\t" + r.value + "\n";
     }
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)

@@ -34,18 +34,18 @@ static int Run(Args& args) {
         return true;
     });
     if (from.has_value() != rows.has_value()) throw UsageError{"--from and --rows go together"};
-    LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
+    LoadImageOrFail(a.run, a.image, a.mode);
+    LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
     const uint32_t format = labels ? uint32_t(CODES_LABELS) : uint32_t(CODES_LISTING);
     if (!from) {
-        WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 0, format); });
+        WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDisFile(a.run.image, w, 0, format); });
         return 0;
     }
-    const uint32_t address = ResolveAddress("--from", *from);
-    uint32_t start = TypedAddressToPosition(Image, address);
-    RequireMappedPosition(address, start);
+    const uint32_t address = ResolveAddress(a.run, "--from", *from);
+    uint32_t start = TypedAddressToPosition(a.run.image, address);
+    RequireMappedPosition(a.run, address, start);
     uint32_t n = *rows;
-    WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(Image, w, start, n, format); });
+    WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(a.run.image, w, start, n, format); });
     return 0;
 }
 

@@ -52,7 +52,7 @@ Edit ParseOptionEdit(const std::string& opt, const std::string& arg, bool instru
 
 // Script lines: "ADDR WORD" or "ADDR :LINE"; blank lines and lines starting with # are skipped.
 // "-" is standard input.
-std::vector<Edit> ReadScript(const std::string& path) {
+std::vector<Edit> ReadScript(const VerbState& run, const std::string& path) {
     const std::string text = ReadTextInput(path, "script");
     const std::string name = InputName(path);
     std::vector<Edit> edits;
@@ -70,10 +70,10 @@ std::vector<Edit> ReadScript(const std::string& path) {
         const std::string addressText = line.substr(i, j == std::string::npos ? std::string::npos : j - i);
         std::optional<uint32_t> addr = ParseHex(addressText);
         std::string error;
-        if (uint32_t a; !addr && ReadTypedAddress(Image, addressText, a, error)) addr = a;
+        if (uint32_t a; !addr && ReadTypedAddress(run.image, addressText, a, error)) addr = a;
         if (!addr)
             throw Failure{where + ": the address is " +
-                          (Image.Symbols.empty() ? HexProblem(addressText) : "refused: " + error)};
+                          (run.image.Symbols.empty() ? HexProblem(addressText) : "refused: " + error)};
         size_t k = j == std::string::npos ? j : line.find_first_not_of(" \t", j);
         if (k == std::string::npos) throw Failure{where + ": a WORD or :LINE must follow the address"};
         Edit e;
@@ -95,28 +95,28 @@ std::vector<Edit> ReadScript(const std::string& path) {
 
 // Every byte an edit changes must show in the exported codes and listing, which cover whole words at
 // offsets that are multiples of 4 inside one code section.
-void RequireCovered(uint32_t address, uint32_t p) {
+void RequireCovered(const VerbState& run, uint32_t address, uint32_t p) {
     const std::string at = "Address " + Hex8(address);
     if (address % 4 != 0) throw Failure{at + " is not word-aligned."};
     uint32_t off = p;
-    if (Settings.CurrentMode.FileType == FT_ELF) MapELF32Address(Image, p, off);
+    if (run.mode().FileType == FT_ELF) MapELF32Address(run.image, p, off);
     if (off % 4 != 0)
         throw Failure{at + " lies at file offset " + Hex8(off) +
                       ", which is not word-aligned, so no code line would hold the change."};
-    if (Settings.CurrentMode.FileType != FT_ELF) {
+    if (run.mode().FileType != FT_ELF) {
         // The buffer is padded past the end, but a save keeps only the image's own bytes.
-        if (uint64_t(p) + 4 > Image.ELFSize)
+        if (uint64_t(p) + 4 > run.image.ELFSize)
             throw Failure{at + " is inside the image, but its word runs past the end of the image."};
         return;
     }
     bool whole = false;
-    for (int i = 0; i < Image.segmentCount && !whole; ++i) {
-        const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
+    for (int i = 0; i < run.image.segmentCount && !whole; ++i) {
+        const Elf32_Shdr& s = run.image.segmentHeader[size_t(i)];
         whole =
             IsCodeSection(s) && off >= s.sh_offset && uint64_t(off) + 4 <= uint64_t(s.sh_offset) + s.sh_size;
     }
     if (!whole) throw Failure{at + ": its word runs past the end of its code section."};
-    for (const WordRun& r : ListedRuns(Image))
+    for (const WordRun& r : ListedRuns(run.image))
         if (off >= r.begin && off < r.end) {
             if (((off + r.delta) | r.orMask) == p) return;
             break;
@@ -124,85 +124,81 @@ void RequireCovered(uint32_t address, uint32_t p) {
     throw Failure{at + ": its word is exported under another address, so the change would not show."};
 }
 
-void Apply(Edit e) {
-    if (!e.addressName.empty()) e.address = ResolveAddress(e.where + ": the address", e.addressName);
-    const uint32_t order = Settings.CurrentMode.ByteOrder;
+void Apply(VerbState& run, Edit e) {
+    if (!e.addressName.empty()) e.address = ResolveAddress(run, e.where + ": the address", e.addressName);
+    const uint32_t order = run.mode().ByteOrder;
     if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
         throw Failure{e.where + ": the byte order is unknown, so nothing can be stored"};
-    uint32_t p = TypedAddressToPosition(Image, e.address);
+    uint32_t p = TypedAddressToPosition(run.image, e.address);
     try {
-        RequireMappedPosition(e.address, p);
-        RequireCovered(e.address, p);
+        RequireMappedPosition(run, e.address, p);
+        RequireCovered(run, e.address, p);
     } catch (const Failure& f) {
         throw Failure{e.where + ": " + f.message};
     }
     if (!e.instruction) {
-        if (!CommitWord(Image, p, e.word)) throw Failure{e.where + ": nothing could be stored"};
+        if (!CommitWord(run.image, p, e.word)) throw Failure{e.where + ": nothing could be stored"};
         return;
     }
     std::string error, warning, clash;
-    if (!CommitInstruction(Image, p, e.text, error, &warning, &clash))
+    if (!CommitInstruction(run.image, p, e.text, error, &warning, &clash))
         throw Failure{e.where + ": " + (error.empty() ? std::string("the line was refused") : error)};
     NoteNameClash(clash);
     if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", e.where.c_str(), warning.c_str());
 }
 
 // A block applied as the editor's Paste applies it: every line checked before any word is stored.
-void ApplyPaste(const std::string& path, uint32_t at) {
+void ApplyPaste(VerbState& run, const std::string& path, uint32_t at) {
     const std::string name = InputName(path);
     const std::string block = ReadTextInput(path, "paste");
     if (at % 4 != 0) throw Failure{"--at " + Hex8(at) + ": Address " + Hex8(at) + " is not word-aligned."};
-    const uint32_t order = Settings.CurrentMode.ByteOrder;
+    const uint32_t order = run.mode().ByteOrder;
     if (order != BO_LE32 && order != BO_V64 && order != BO_BE32)
         throw Failure{name + ": the byte order is unknown, so nothing can be stored"};
-    uint32_t p = TypedAddressToPosition(Image, at);
+    uint32_t p = TypedAddressToPosition(run.image, at);
     try {
-        RequireMappedPosition(at, p);
+        RequireMappedPosition(run, at, p);
     } catch (const Failure& f) {
         throw Failure{"--at " + Hex8(at) + ": " + f.message};
     }
-    ImageWords words(Image);
-    PasteResult r = ParsePaste(Image, block, p, words);
+    ImageWords words(run.image);
+    PasteResult r = ParsePaste(run.image, block, p, words);
     if (!r.ok) throw Failure{name + ": " + r.Message()};
-    const ModeRecord& m = Settings.CurrentMode;
+    const ModeRecord& m = run.mode();
     for (const WordWrite& w : r.writes) {
         try {
-            RequireCovered(AddressOfPosition(m, w.position), w.position);
+            RequireCovered(run, AddressOfPosition(m, w.position), w.position);
         } catch (const Failure& f) {
             throw Failure{name + ": " + f.message};
         }
     }
-    CommitWords(Image, r.writes.data(), r.writes.size()); // as the editor stores a pasted step
+    CommitWords(run.image, r.writes.data(), r.writes.size()); // as the editor stores a pasted step
 }
 
 // The writes of a code list, as the editor's Apply Codes stores them; the lines not applied and
 // the counts go to standard error.
-void ApplyCodes(const std::string& path, const std::optional<std::string>& cheat) {
+void ApplyCodes(VerbState& run, const std::string& path, const std::optional<std::string>& cheat) {
     const std::string name = InputName(path);
     const std::string text = ReadTextInput(path, "codes");
-    const uint32_t language = Settings.CurrentMode.Language;
+    const uint32_t language = run.mode().Language;
     CodeList list;
     if (LooksLikeCheatDatabase(text)) {
         // A database holds many cheats: one is applied by its title, or the titles are listed.
         const std::vector<CheatEntry> all = ReadCheatDatabase(text);
-        const std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
+        const std::vector<const CheatEntry*> mine = CheatsForImage(all, run.image);
         if (mine.empty()) throw Failure{name + ": no cheats for this image in the database"};
         if (!cheat)
-            throw Failure{name + ": a cheat database; give --cheat with one of these titles:\n" +
+            throw Failure{name + ": a cheat database; give --cheat with one of these names:\n" +
                           CheatListText(mine) + "nothing applied"};
-        std::vector<const CheatEntry*> named;
-        for (const CheatEntry* e : mine)
-            if (e->title == *cheat) named.push_back(e);
-        if (named.empty()) throw Failure{name + ": no cheat titled '" + *cheat + "'"};
-        if (named.size() > 1)
-            throw Failure{name + ": cheat '" + *cheat + "' is in " + std::to_string(named.size()) +
-                          " games: apply it to the N64 ROM, whose header picks the game"};
-        list = ReadCheatCodes(*named[0], language);
+        std::string why;
+        const CheatEntry* picked = FindCheat(mine, *cheat, why);
+        if (!picked) throw Failure{name + ": " + why};
+        list = ReadCheatCodes(*picked, language);
     } else {
         if (cheat) throw Failure{name + ": --cheat needs a cheat database, and this is a code list"};
         list = ReadCodeList(text.data(), text.size(), language);
     }
-    ApplyResult r = ApplyCodeList(Image, list);
+    ApplyResult r = ApplyCodeList(run.image, list);
     for (const std::string& note : r.notes)
         std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
     std::string report = r.Report();
@@ -252,7 +248,7 @@ static int Run(Args& args) {
     for (const Source& s : sources)
         pastes += !s.paste.empty();
     if (pastes != pasteAt.size()) throw UsageError{"each --paste FILE needs one --at ADDR"};
-    if (codes) RequireCodeFormatFits(*codes);
+    if (codes) RequireCodeFormatFits(a.run.mode(), *codes);
     const bool imageToStdout = a.out == "-";
     const bool codesToStdout = codes && (codesOut.empty() || codesOut == "-");
     if (imageToStdout && codesToStdout)
@@ -276,51 +272,51 @@ static int Run(Args& args) {
         RequireNotInput(codesOut, {a.out});
         if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
     }
-    LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
+    LoadImageOrFail(a.run, a.image, a.mode);
+    LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
     size_t nextAt = 0;
     for (const Source& s : sources) {
         if (!s.paste.empty()) {
-            ApplyPaste(s.paste, ResolveAddress("--at address", pasteAt[nextAt++]));
+            ApplyPaste(a.run, s.paste, ResolveAddress(a.run, "--at address", pasteAt[nextAt++]));
         } else if (!s.codes.empty()) {
-            ApplyCodes(s.codes, cheat);
+            ApplyCodes(a.run, s.codes, cheat);
         } else if (s.script.empty()) {
-            Apply(s.edit);
+            Apply(a.run, s.edit);
         } else {
-            for (const Edit& e : ReadScript(s.script))
-                Apply(e);
+            for (const Edit& e : ReadScript(a.run, s.script))
+                Apply(a.run, e);
         }
     }
 
     if (codes)
-        if (std::string why = RomCodesProblem(Image, *codes); !why.empty()) throw Failure{why};
+        if (std::string why = RomCodesProblem(a.run.image, *codes); !why.empty()) throw Failure{why};
     if (!a.mode.live.empty()) {
-        const size_t n = WriteMarkedWordsLive();
+        const size_t n = WriteMarkedWordsLive(a.run.image);
         std::fprintf(stderr, "%zu word%s written into the game and read back\n", n, n == 1 ? "" : "s");
     }
 
     // Every file output is written in full to its temporary before any is put in place, so a failure
     // of one leaves all the targets as they were (but for a failed final rename).
-    const ModeRecord& m = Settings.CurrentMode;
+    const ModeRecord& m = a.run.mode();
     TextWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
         if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
         RunCore("Unable to write file (SaveFile,2).",
-                [&] { return WriteImageFile(image, Image, m.HeaderSize); });
+                [&] { return WriteImageFile(image, a.run.image, m.HeaderSize); });
         if (!image.Finish()) throw Failure{"Unable to write file (SaveFile,2)."};
     }
     if (codes && !codesToStdout) {
         if (!codeFile.Create(codesOut)) throw Failure{CreateFailure("PrintDisFile", codesOut)};
-        WriteDisFile(Image, codeFile, 1, *codes);
+        WriteDisFile(a.run.image, codeFile, 1, *codes);
         if (!codeFile.Finish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
     }
     if (imageToStdout)
         WriteExport("-", "SaveFile", [&](TextWriter& w) {
             RunCore("Unable to write file (SaveFile,2).",
-                    [&] { return WriteImageFile(w, Image, m.HeaderSize); });
+                    [&] { return WriteImageFile(w, a.run.image, m.HeaderSize); });
         });
     if (codesToStdout)
-        WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(Image, w, 1, *codes); });
+        WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(a.run.image, w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
     if (a.out.empty() && !codes && a.mode.live.empty())
         std::fprintf(stderr, "no -o or --codes given: nothing written\n");
@@ -344,7 +340,8 @@ const Verb kVerbPatch = {
     "  words. --apply-codes stores the plain writes of a code list (PS2 raw, pnach, PS1 or N64 lines)\n"
     "  as \"Apply Codes...\" does and reports the lines it skipped on standard error; from an N64\n"
     "  cheat database ([CRC1-CRC2-C:XX] sections, CheatN=\"Title\",CODE,...) it applies the cheat\n"
-    "  --cheat NAME (of the ROM's game in the n64-rom mode), or lists the titles and fails. Then -o saves\n"
+    "  --cheat NAME (of the ROM's game in the n64-rom mode), or lists their names and fails; NAME is a\n"
+    "  title, TITLE#N for the Nth cheat of that title, or a database key (Cheat17). Then -o saves\n"
     "  the image as \"Save As\" does, and --codes writes the changed words as \"Save Changes As Codes\"\n"
     "  (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2 processor modes only) or \"Save Changes As Text\"\n"
     "  (text) do, to --codes-out or standard output ('-' is standard output).\n"

@@ -14,11 +14,11 @@ static int Run(Args& args) {
         return true;
     });
     if (!addr) throw UsageError{"--addr is required"};
-    LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
-    const uint32_t target = ResolveAddress("--addr", *addr);
-    const std::vector<Reference> refs = FindImageReferences(Image, target);
-    WriteExport(a.out, "SaveResults", [&](TextWriter& w) { WriteReferences(Image, w, refs); });
+    LoadImageOrFail(a.run, a.image, a.mode);
+    LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
+    const uint32_t target = ResolveAddress(a.run, "--addr", *addr);
+    const std::vector<Reference> refs = FindImageReferences(a.run.image, target);
+    WriteExport(a.out, "SaveResults", [&](TextWriter& w) { WriteReferences(a.run.image, w, refs); });
     std::fprintf(stderr, refs.size() == 1 ? "%zu reference\n" : "%zu references\n", refs.size());
     return 0;
 }

@@ -110,12 +110,13 @@ ScanSnapshot LoadSnapshot(const std::string& path, const ModeRecord& mode) {
 }
 
 // The running game's RAM, read whole, as a snapshot (its mode is then in force).
-ScanSnapshot LiveSnapshot(const ModeChoice& choice) {
-    LoadImageOrFail("", choice);
+ScanSnapshot LiveSnapshot(VerbState& run, const ModeChoice& choice) {
+    LoadImageOrFail(run, "", choice);
+    const ImageState& img = run.image;
     ScanSnapshot snap;
-    snap.bytes = Image.ELFData;
-    snap.size = Image.ELFSize;
-    snap.mode = Settings.CurrentMode;
+    snap.bytes = img.ELFData;
+    snap.size = img.ELFSize;
+    snap.mode = run.mode();
     snap.name = CliLive().Source()->Caption();
     return snap;
 }
@@ -169,10 +170,10 @@ int Start(Args& args) {
                          ScanTypeName(*type)};
     ScanQuery q = MakeQuery(*type, cmp, o);
     // A game is read first: its mode places the range.
-    ScanSnapshot snap = a.mode.live.empty() ? ScanSnapshot{} : LiveSnapshot(a.mode);
-    uint32_t lo = from ? AddressToPosition(RequireHex("--from", *from)) : 0;
-    uint32_t hi = to ? AddressToPosition(RequireHex("--to", *to)) : 0xFFFFFFFF;
-    if (a.mode.live.empty()) snap = LoadSnapshot(a.image, Settings.CurrentMode);
+    ScanSnapshot snap = a.mode.live.empty() ? ScanSnapshot{} : LiveSnapshot(a.run, a.mode);
+    uint32_t lo = from ? AddressToPosition(a.run, RequireHex("--from", *from)) : 0;
+    uint32_t hi = to ? AddressToPosition(a.run, RequireHex("--to", *to)) : 0xFFFFFFFF;
+    if (a.mode.live.empty()) snap = LoadSnapshot(a.image, a.run.mode());
     std::string error;
     auto s = CheatSearch::Start(snap, *type, anyAlign, lo, hi, q, error);
     if (!s) throw Failure{error};
@@ -203,8 +204,9 @@ int Next(Args& args) {
     if (live.live.empty()) {
         snap = LoadSnapshot(files[1], s.mode());
     } else {
-        Settings.CurrentMode = s.mode(); // a GDB target is read in the search's mode
-        snap = LiveSnapshot(live);
+        VerbState run;
+        run.mode() = s.mode(); // a GDB target is read in the search's mode
+        snap = LiveSnapshot(run, live);
     }
     std::string error;
     auto step = s.ComputeNext(snap, q, error);
@@ -278,8 +280,7 @@ int Codes(Args& args) {
     if (codes == CODES_LISTING) throw UsageError{"--codes takes ps2, ps1, n64 or pnach"};
     RequireNotInput(out, files);
     CheatSearch s = LoadSearch(files[0]);
-    Settings.CurrentMode = s.mode();
-    RequireCodeFormatFits(codes);
+    RequireCodeFormatFits(s.mode(), codes);
     ScanValue v = ValueOrUsage(s.type(), "--value", *value);
     if (s.type() == ScanType::Bytes) {
         for (uint8_t m : v.mask)

@@ -57,23 +57,23 @@ static int Run(Args& args) {
     if (maskText) mask = RequireHex("--mask", *maskText);
     // A 32-bit value under a mask is the masked search.
     if (k == SEARCH_VALUE && maskText) k = SEARCH_MASKED;
-    LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
+    LoadImageOrFail(a.run, a.image, a.mode);
+    LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
     if (named) {
         uint32_t at;
         std::string error;
-        if (!ReadTypedAddress(Image, *valueText, at, error))
-            throw UsageError{Image.Symbols.empty() ? "Input value must be hex." : "--value: " + error};
+        if (!ReadTypedAddress(a.run.image, *valueText, at, error))
+            throw UsageError{a.run.image.Symbols.empty() ? "Input value must be hex." : "--value: " + error};
         value = at;
     }
     uint32_t v = *value;
-    if (k == SEARCH_JUMP) v = (v & ~Settings.CurrentMode.AddressMask) >> 2; // the target field
+    if (k == SEARCH_JUMP) v = (v & ~a.run.mode().AddressMask) >> 2; // the target field
     RunCore("Unable to allocate memory for Results info (SearchMIPS,1).", [&] {
-        SearchMIPS(Image, k, v, mask);
-        return Image.Results.size() == MarkArrayBytes(Image.ELFSize, Settings.CurrentMode);
+        SearchMIPS(a.run.image, k, v, mask);
+        return a.run.image.Results.size() == MarkArrayBytes(a.run.image.ELFSize, a.run.mode());
     });
-    WriteExport(a.out, "PrintResults", [](TextWriter& w) { WriteResults(Image, w); });
-    const uint32_t listed = ListedResultCount(Image);
+    WriteExport(a.out, "PrintResults", [&](TextWriter& w) { WriteResults(a.run.image, w); });
+    const uint32_t listed = ListedResultCount(a.run.image);
     std::fprintf(stderr, listed == 1 ? "%u hit\n" : "%u hits\n", unsigned(listed));
     return 0;
 }

@@ -14,10 +14,10 @@ static int Run(Args& args) {
     if (a.mode.live.empty()) throw UsageError{"snapshot needs --live"};
     if (a.out.empty()) throw UsageError{"snapshot needs -o FILE"};
     if (!a.symbols.empty()) throw UsageError{"unknown option '--symbols'"};
-    LoadImageOrFail(a.image, a.mode);
+    LoadImageOrFail(a.run, a.image, a.mode);
     WriteExport(a.out, "SaveFile",
-                [&](TextWriter& w) { WriteImageFile(w, Image.ELFData, {}, 0, Image.ELFSize); });
-    std::fprintf(stderr, "%u bytes of RAM from %s\n", Image.ELFSize, CliLive().Source()->Caption().c_str());
+                [&](TextWriter& w) { WriteImageFile(w, a.run.image.ELFData, {}, 0, a.run.image.ELFSize); });
+    std::fprintf(stderr, "%u bytes of RAM from %s\n", a.run.image.ELFSize, CliLive().Source()->Caption().c_str());
     return 0;
 }
 

@@ -28,11 +28,11 @@ static int Run(Args& args) {
         return true;
     });
     if (!to) throw UsageError{"--to is required"};
-    LoadImageOrFail(a.image, a.mode);
-    LoadSymbolsOrFail(a.symbols, a.symbolsFormat);
-    SymbolTable& names = Image.Symbols;
+    LoadImageOrFail(a.run, a.image, a.mode);
+    LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
+    SymbolTable& names = a.run.image.Symbols;
     if (findFunctions) {
-        const size_t n = AddFoundFunctions(names, FindImageFunctions(Image, &names));
+        const size_t n = AddFoundFunctions(names, FindImageFunctions(a.run.image, &names));
         std::fprintf(stderr, n == 1 ? "%zu function found\n" : "%zu functions found\n", n);
     }
     std::string text;

@@ -52,30 +52,31 @@ void CheckLiveChoice(const ModeChoice& choice, bool haveImage) {
     }
 }
 
-void AttachLiveOrFail(const ModeChoice& choice) {
+void AttachLiveOrFail(VerbState& run, const ModeChoice& choice) {
+    ImageState& img = run.image;
     LiveTarget target;
     std::string error;
     ParseLiveTarget(choice.live, target, error);
     LiveOptions opt;
     opt.timeoutMs = choice.liveTimeoutMs;
-    auto source = OpenLive(target, Settings.CurrentMode, opt, error);
+    auto source = OpenLive(target, run.mode(), opt, error);
     if (!source) throw Failure{error};
     LiveImage& live = CliLive();
-    live.Attach(Image, std::move(source));
-    choice.ApplyOverrides(); // --regs, --cpu and the rest apply to the target's mode too
+    live.Attach(img, std::move(source));
+    choice.ApplyOverrides(run); // --regs, --cpu and the rest apply to the target's mode too
     if (!live.EnsureAll(error)) throw Failure{"Unable to read the game's RAM: " + error};
     if (live.Unreadable())
         std::fprintf(stderr, "%u of %u pages could not be read from the target; they read as 0\n",
-                     live.Unreadable(), Image.ELFSize / LiveImage::kPage);
+                     live.Unreadable(), img.ELFSize / LiveImage::kPage);
 }
 
-void PrintLiveHeaders(const ModeChoice& choice) {
+void PrintLiveHeaders(const VerbState& run, const ModeChoice& choice) {
     LiveTarget target;
     std::string error;
     ParseLiveTarget(choice.live, target, error);
     LiveOptions opt;
     opt.timeoutMs = choice.liveTimeoutMs;
-    auto source = OpenLive(target, Settings.CurrentMode, opt, error);
+    auto source = OpenLive(target, run.mode(), opt, error);
     if (!source) throw Failure{error};
     LiveInfo info = source->Info();
     std::string text = "[" + info.kind + "]\n";
@@ -85,15 +86,15 @@ void PrintLiveHeaders(const ModeChoice& choice) {
         throw Failure{"Unable to write to standard output."};
 }
 
-size_t WriteMarkedWordsLive() {
+size_t WriteMarkedWordsLive(const ImageState& img) {
     LiveImage& live = CliLive();
-    const ModeRecord& m = Image.mode();
+    const ModeRecord& m = img.mode();
     const uint32_t ws = EffectiveWordSize(m);
     size_t written = 0;
-    for (uint32_t off = 0; off + 4 <= Image.ELFSize; off += ws) {
-        if (!GetBitFlag(Image.ModData.data(), MarkIndex(Image, off))) continue;
+    for (uint32_t off = 0; off + 4 <= img.ELFSize; off += ws) {
+        if (!GetBitFlag(img.ModData.data(), MarkIndex(img, off))) continue;
         std::string error;
-        const uint32_t word = LoadWord(Image.ELFData.data(), off, m.ByteOrder);
+        const uint32_t word = LoadWord(img.ELFData.data(), off, m.ByteOrder);
         const uint32_t addr = AddressOfPosition(m, off);
         if (!live.WriteWord(off, word, error))
             throw Failure{"Unable to write " + Hex8(word) + " at " + Hex8(addr) + " into the game: " + error +

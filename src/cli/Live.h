@@ -7,8 +7,8 @@ class LiveImage;
 LiveImage& CliLive();
 
 // `headers --live`: what the target reports, as NAME<TAB>VALUE rows under its kind.
-void PrintLiveHeaders(const ModeChoice& choice);
+void PrintLiveHeaders(const VerbState& run, const ModeChoice& choice);
 
 // Writes every marked word of the image into the game, each read back; Failure at the first word
 // the game does not hold, saying how many went in before it. Returns the count written.
-size_t WriteMarkedWordsLive();
+size_t WriteMarkedWordsLive(const ImageState& img);

@@ -1,3 +1,4 @@
+// Argument parsing shared by the verbs: numbers, modes, text inputs, outputs.
 #include "core/image/DisplayOptions.h"
 #include "cli/Options.h"
 
@@ -117,11 +118,6 @@ bool Args::wantsHelp() const {
     return false;
 }
 
-void PrepareCliSettings() {
-    INIFile = "/nonexistent/ELFVorpane.cfg"; // never read or written: scripts must not depend on it
-    LoadSettings();
-    Settings = Defaults;
-}
 
 static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
     static const struct {
@@ -148,7 +144,7 @@ static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
 
 bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
     auto later = [&](std::function<void(ModeRecord&)> set) {
-        choice.overrides.push_back([set] { set(Settings.CurrentMode); });
+        choice.overrides.push_back([set](VerbState& run) { set(run.mode()); });
     };
     if (opt == "--mode") {
         std::string v = args.value(opt);
@@ -198,11 +194,11 @@ bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
         std::string v = args.value(opt);
         auto r = ParseRegs(v);
         if (!r) throw UsageError{"unknown register style '" + v + "'"};
-        choice.overrides.push_back([r = *r] { Settings.RegNameStyle = r; });
+        choice.overrides.push_back([r = *r](VerbState& run) { run.settings.RegNameStyle = r; });
     } else if (opt == "--cop2") {
         std::string v = args.value(opt);
         if (v != "full") throw UsageError{"unknown --cop2 value '" + v + "' (only 'full')"};
-        choice.overrides.push_back([] { Decoding.fullCop2 = true; });
+        choice.overrides.push_back([](VerbState& run) { run.decoding.fullCop2 = true; });
     } else {
         return false;
     }
@@ -225,22 +221,23 @@ static uint32_t ModeOfFile(const std::string& path) {
     throw UsageError{"cannot tell the mode of " + path + "; give --mode"};
 }
 
-void ModeChoice::ApplyOverrides() const {
+void ModeChoice::ApplyOverrides(VerbState& run) const {
     for (const auto& o : overrides)
-        o();
+        o(run);
+    run.ShowAsGiven();
 }
 
-void ModeChoice::Apply(const std::string& image) const {
+void ModeChoice::Apply(VerbState& run, const std::string& image) const {
     if (!live.empty() && !haveMode) return; // the target's mode, put in force when it is attached
     if (autoMode)
-        SelectBuiltinMode(ModeOfFile(image), Settings.CurrentMode);
+        SelectBuiltinMode(ModeOfFile(image), run.mode());
     else if (haveMode)
-        SelectBuiltinMode(modeCmd, Settings.CurrentMode);
-    ApplyOverrides();
+        SelectBuiltinMode(modeCmd, run.mode());
+    ApplyOverrides(run);
 }
 
-uint32_t AddressToPosition(uint32_t a) {
-    return PositionOfAddress(Settings.CurrentMode, a);
+uint32_t AddressToPosition(const VerbState& run, uint32_t a) {
+    return PositionOfAddress(run.mode(), a);
 }
 
 std::string OpenProblem(const std::string& path) {
@@ -275,13 +272,14 @@ void RequireNotInput(const std::string& out, const std::vector<std::string>& inp
             throw UsageError{"the output " + out + " is the input file " + in};
 }
 
-void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool needRomHeader) {
-    if (!choice.live.empty()) return AttachLiveOrFail(choice);
+void LoadImageOrFail(VerbState& run, const std::string& path, const ModeChoice& choice, bool needRomHeader) {
+    if (!choice.live.empty()) return AttachLiveOrFail(run, choice);
+    ImageState& img = run.image;
     std::string first;
     SetMessageSink([&](const std::string& text, const std::string&) {
         if (first.empty()) first = text;
     });
-    bool ok = OpenImage(Image, path, 1);
+    bool ok = OpenImage(img, path, 1);
     SetMessageSink({});
     if (!ok) {
         if (first.empty()) throw Failure{"The image is empty: " + path};
@@ -289,9 +287,9 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool nee
         throw Failure{why.empty() ? first : first + "\n" + why};
     }
     // The ROM's own layout replaced the byte order; one given on the command line wins.
-    if (choice.byteOrderGiven) choice.ApplyOverrides();
+    if (choice.byteOrderGiven) choice.ApplyOverrides(run);
     if (first.empty()) return;
-    if (Settings.CurrentMode.FileType == FT_N64ROM && first.rfind("Couldn't read N64 header", 0) == 0) {
+    if (run.mode().FileType == FT_N64ROM && first.rfind("Couldn't read N64 header", 0) == 0) {
         if (needRomHeader) throw Failure{first + "\n  " + path + ": the first word is no N64 ROM's"};
         if (!choice.byteOrderGiven)
             throw Failure{first + "\n  " + path + ": give --byte-order le|v64|be to read it anyway"};
@@ -299,8 +297,9 @@ void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool nee
     std::fprintf(stderr, "%s\n", first.c_str());
 }
 
-void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format) {
-    ReadImageSymbols(Image);
+void LoadSymbolsOrFail(VerbState& run, const std::vector<std::string>& files, SymbolFormat format) {
+    ImageState& img = run.image;
+    ReadImageSymbols(img);
     for (const std::string& f : files) {
         SymbolFileReport report;
         std::string error;
@@ -308,8 +307,8 @@ void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat forma
         if (f == "-" || (stat(f.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))) {
             // A pipe cannot be read again: its text is read here, once.
             const std::string text = ReadTextInput(f, "symbols");
-            report = ReadSymbolText(text, Image.Symbols, format);
-        } else if (!AddSymbolFile(Image, f, report, error, format)) {
+            report = ReadSymbolText(text, img.Symbols, format);
+        } else if (!AddSymbolFile(img, f, report, error, format)) {
             std::string why = OpenProblem(f);
             throw Failure{why.empty() ? error : error + "\n" + why};
         }
@@ -335,17 +334,18 @@ void NoteNameClash(const std::string& name) {
         name.c_str());
 }
 
-uint32_t ResolveAddress(const std::string& what, const std::string& text) {
+uint32_t ResolveAddress(const VerbState& run, const std::string& what, const std::string& text) {
+    const ImageState& img = run.image;
     uint32_t a;
     std::string error, clash;
     // With names loaded a name that reads as a number too is the name; otherwise hex as before.
-    if (!Image.Symbols.empty() && ReadTypedAddress(Image, text, a, error, &clash)) {
+    if (!img.Symbols.empty() && ReadTypedAddress(img, text, a, error, &clash)) {
         NoteNameClash(clash);
         return a;
     }
     if (auto v = ParseHex(text)) return *v;
-    if (ReadTypedAddress(Image, text, a, error)) return a;
-    if (Image.Symbols.empty()) return RequireHex(what, text); // says what is wrong with the number
+    if (ReadTypedAddress(img, text, a, error)) return a;
+    if (img.Symbols.empty()) return RequireHex(what, text); // says what is wrong with the number
     throw UsageError{what + ": " + error};
 }
 
@@ -399,7 +399,7 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
     std::vector<std::string> inputs = r.symbols;
     inputs.push_back(r.image);
     RequireNotInput(r.out, inputs);
-    r.mode.Apply(r.image);
+    r.mode.Apply(r.run, r.image);
     return r;
 }
 
@@ -427,20 +427,21 @@ bool CloseStdout() {
     return ok;
 }
 
-void RequireMappedPosition(uint32_t address, uint32_t p) {
+void RequireMappedPosition(const VerbState& run, uint32_t address, uint32_t p) {
+    const ImageState& img = run.image;
     const std::string at = "Address " + Hex8(address);
-    if (Settings.CurrentMode.FileType == FT_ELF) {
+    if (run.mode().FileType == FT_ELF) {
         uint32_t off;
-        if (MapELF32Address(Image, p, off)) return;
-        for (int i = 0; i < Image.segmentCount; ++i) {
-            const Elf32_Shdr& s = Image.segmentHeader[size_t(i)];
+        if (MapELF32Address(img, p, off)) return;
+        for (int i = 0; i < img.segmentCount; ++i) {
+            const Elf32_Shdr& s = img.segmentHeader[size_t(i)];
             if (IsCodeSection(s) && p >= s.sh_addr && uint64_t(p) < uint64_t(s.sh_addr) + s.sh_size)
                 throw Failure{at + " is in a code section, but its word lies past the end of the file."};
         }
         throw Failure{at + " is outside every code section."};
     }
-    if (Image.HoldsWord(p)) return;
-    if (p < Image.ELFSize)
+    if (img.HoldsWord(p)) return;
+    if (p < img.ELFSize)
         throw Failure{at + " is inside the image, but its word runs past the end of the image."};
     throw Failure{at + " is outside the image."};
 }
@@ -454,7 +455,7 @@ uint32_t ParseCodeFormat(const std::string& s) {
     throw UsageError{"unknown code format '" + s + "' (ps2, ps1, n64, pnach or text)"};
 }
 
-void RequireCodeFormatFits(uint32_t CodeFormat) {
-    if (CodeFormat == CODES_PNACH && ProcessorOf(Settings.CurrentMode.Language) != CPU_R5900)
+void RequireCodeFormatFits(const ModeRecord& m, uint32_t CodeFormat) {
+    if (CodeFormat == CODES_PNACH && ProcessorOf(m.Language) != CPU_R5900)
         throw UsageError{"pnach codes need a PS2 (r5900) processor mode"};
 }

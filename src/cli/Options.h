@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/image/DisplayOptions.h"
+#include "core/image/ImageState.h"
 #include "core/image/Settings.h"
 #include "core/image/Symbols.h"
 
@@ -52,6 +54,19 @@ std::string ReadTextInput(const std::string& path, const std::string& what);
 // "standard input" for "-", else the path.
 std::string InputName(const std::string& path);
 
+// What one verb works on: the settings of a first start as its options edit them (no settings file
+// is read or written: scripts must not depend on one), the decoding choices, and the image, which
+// holds the mode in force.
+struct VerbState {
+    SettingsRecord settings = DefaultSettings();
+    DecodeChoices decoding;
+    ImageState image{settings.CurrentMode};
+    ModeRecord& mode() { return image.Mode; }
+    const ModeRecord& mode() const { return image.Mode; }
+    // The register style, alignment and decoding choices as the options left them.
+    void ShowAsGiven() { image.Show = ShowChoicesOf(settings, decoding); }
+};
+
 // Mode selection and per-field overrides as given on the command line. The mode goes first and the
 // overrides after it in their order, wherever each stood among the arguments.
 struct ModeChoice {
@@ -60,10 +75,10 @@ struct ModeChoice {
     // --live TARGET: a running game in place of IMAGE; it gives the mode, but for a GDB target.
     std::string live;
     int liveTimeoutMs = 1000;
-    std::vector<std::function<void()>> overrides;
+    std::vector<std::function<void(VerbState&)>> overrides;
     // Puts the mode (for auto, the one IMAGE's first bytes call for) and the overrides in force.
-    void Apply(const std::string& image = "") const;
-    void ApplyOverrides() const;
+    void Apply(VerbState& run, const std::string& image = "") const;
+    void ApplyOverrides(VerbState& run) const;
 };
 // Returns true when `opt` was a mode option (taking its value from `args`).
 bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice);
@@ -72,26 +87,23 @@ bool TakeLiveOption(const std::string& opt, Args& args, ModeChoice& choice);
 // Wrong usage of --live with the other arguments: an IMAGE beside it, a mode where the target gives it.
 void CheckLiveChoice(const ModeChoice& choice, bool haveImage);
 // Attaches the image to the running game and reads its whole RAM; Failure when nothing answers.
-void AttachLiveOrFail(const ModeChoice& choice);
-
-// Default settings (as a first start) without reading or writing any settings file.
-void PrepareCliSettings();
+void AttachLiveOrFail(VerbState& run, const ModeChoice& choice);
 
 // Position of an address typed as in the editor's address cell.
-uint32_t AddressToPosition(uint32_t address);
+uint32_t AddressToPosition(const VerbState& run, uint32_t address);
 
 // Loads IMAGE under the mode in force as the editor's Open does; Failure when nothing was loaded, or
 // when an N64 ROM of no known layout was read without an explicit byte order (with
 // `needRomHeader`, whatever the byte order).
-void LoadImageOrFail(const std::string& path, const ModeChoice& choice, bool needRomHeader = false);
+void LoadImageOrFail(VerbState& run, const std::string& path, const ModeChoice& choice, bool needRomHeader = false);
 
 // After LoadImageOrFail: the image's own names (ELF modes), then each symbol file; bad lines are
 // reported on standard error and skipped. Failure when a file cannot be read.
-void LoadSymbolsOrFail(const std::vector<std::string>& files, SymbolFormat format = SymbolFormat::Auto);
+void LoadSymbolsOrFail(VerbState& run, const std::vector<std::string>& files, SymbolFormat format = SymbolFormat::Auto);
 
 // An address argument once the image and its names are loaded: hex, a name, or an expression
 // (NAME+HEX, HEX-HEX). UsageError naming `what` otherwise.
-uint32_t ResolveAddress(const std::string& what, const std::string& text);
+uint32_t ResolveAddress(const VerbState& run, const std::string& what, const std::string& text);
 
 // Standard error, once per name in a run: `name` reads as a hexadecimal number too, and was taken as
 // the name.
@@ -116,6 +128,7 @@ void RunCore(const std::string& fallback, const std::function<bool()>& op);
 struct ImageArgs {
     std::string image, out; // out "-" or empty: standard output
     ModeChoice mode;
+    VerbState run; // the mode and overrides put in force
     std::vector<std::string> symbols;                // --symbols FILE, in order
     SymbolFormat symbolsFormat = SymbolFormat::Auto; // --symbols-format FORM
     bool symbolsFormatGiven = false;
@@ -132,10 +145,10 @@ void WriteExport(const std::string& out, const char* what, const std::function<v
 bool CloseStdout();
 
 // A row position inside the image (in an ELF mode: inside a code section); Failure otherwise.
-void RequireMappedPosition(uint32_t address, uint32_t position);
+void RequireMappedPosition(const VerbState& run, uint32_t address, uint32_t position);
 
 // --codes: ps2 | ps1 | n64 | pnach | text, as the export's code format.
 uint32_t ParseCodeFormat(const std::string& s);
 // Refuses (exit 2) pnach codes in a mode whose processor is not the R5900: the emulator runs PS2
 // code only.
-void RequireCodeFormatFits(uint32_t CodeFormat);
+void RequireCodeFormatFits(const ModeRecord& m, uint32_t CodeFormat);

@@ -20,3 +20,4 @@ extern const Verb kVerbRefs;
 extern const Verb kVerbScan;
 extern const Verb kVerbSnapshot;
 extern const Verb kVerbSymbols;
+extern const Verb kVerbCheats;

@@ -7,7 +7,7 @@
 
 static const Verb* const kVerbs[] = {&kVerbDis,      &kVerbAsm,     &kVerbList, &kVerbPatch,
                                      &kVerbSearch,   &kVerbHeaders, &kVerbDiff, &kVerbRefs,
-                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan};
+                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan, &kVerbCheats};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"
@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
             return Finish(0);
         }
         try {
-            PrepareCliSettings();
             return Finish(v->run(args));
         } catch (const UsageError& e) {
             std::fprintf(stderr, "vorpane-cli %s: %s\n%s", v->name, e.reason.c_str(), v->usage);

@@ -1,3 +1,4 @@
+// The decoders' opcode lookup, built once from the instruction rows.
 #include "disasm/Decode.h"
 
 #include "isa/Rows.h"

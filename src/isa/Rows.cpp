@@ -773,7 +773,7 @@ constexpr InsnRow kRows[] = {
     //  10  DPCS   INTPL  MVMVA  NCDS   CDP    -      NCDT   -
     //  18  -      -      -      NCCS   CC     -      NCS    -
     //  20  NCT    -      -      -      -      -      -      -
-    //  28  SQR    DCPL   DPCT   -      -      AVSZ3  AVSZ4  -
+    //  28  SQR    DPCL   DPCT   -      -      AVSZ3  AVSZ4  -
     //  30  RTPT   -      -      -      -      -      -      -
     //  38  -      -      -      -      -      GPF    GPL    NCCT
     // The GTE of the R3000, read only with the switch on: moves, loads and stores.
@@ -799,7 +799,9 @@ constexpr InsnRow kRows[] = {
     {"NCS", Gte(0x0C, 0x1E), mGte, G, G, F::Gte},
     {"NCT", Gte(0x0D, 0x20), mGte, G, G, F::Gte},
     {"SQR", Gte(0x0A, 0x28), mGte, G, G, F::Gte},
-    {"DCPL", Gte(0x06, 0x29), mGte, G, G, F::Gte},
+    {"DPCL", Gte(0x06, 0x29), mGte, G, G, F::Gte},
+    // Depth cue colour light: sources spell it both ways.
+    {"DCPL", Gte(0x06, 0x29), mGte, 0, G, F::Gte},
     {"DPCT", Gte(0x0F, 0x2A), mGte, G, G, F::Gte},
     {"AVSZ3", Gte(0x15, 0x2D), mGte, G, G, F::Gte},
     {"AVSZ4", Gte(0x16, 0x2E), mGte, G, G, F::Gte},

@@ -1,3 +1,5 @@
+// The Cheat Search window's widgets, drawing app/CheatWindow's state.
+#include "app/Process.h"
 #include "ui/CheatSearchWindow.h"
 
 #include <QCheckBox>
@@ -202,7 +204,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     timer_->setInterval(50);
     connect(timer_, &QTimer::timeout, this, &CheatSearchWindow::poll);
 
-    if (links_.image && links_.image->Mode)
+    if (links_.image)
         codeFormat_->setCurrentIndex(int(std::find(std::begin(kFormats), std::end(kFormats),
                                                    CheatDefaultCodeFormat(links_.image->mode())) -
                                          std::begin(kFormats)));

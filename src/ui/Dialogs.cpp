@@ -1,3 +1,5 @@
+// The windows the main window opens from its menu.
+#include "app/Process.h"
 #include "ui/Dialogs.h"
 
 #include "core/image/Settings.h"

@@ -1,3 +1,4 @@
+// The in-place edit box over a list cell.
 #include "ui/EditBox.h"
 
 #include "app/Editor.h"

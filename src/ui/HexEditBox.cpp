@@ -1,3 +1,4 @@
+// A hexadecimal-only entry box.
 #include "ui/HexEditBox.h"
 
 #include <QAction>

@@ -1,3 +1,5 @@
+// The main window: menus and keys from the command rows, the list, the status bar.
+#include "app/Process.h"
 #include "ui/MainWindow.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -360,10 +363,22 @@ void MainWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) SyncMenus();
 }
 
+namespace {
+bool gClosingAll = false; // a save question names its file while several windows close
+} // namespace
+
+void MainWindow::CloseAll() {
+    std::vector<QPointer<MainWindow>> open(OpenWindows().begin(), OpenWindows().end());
+    gClosingAll = open.size() > 1;
+    for (const QPointer<MainWindow>& w : open)
+        if (w && !w->close()) break;
+    gClosingAll = false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     std::vector<MainWindow*>& open = OpenWindows();
     const bool last = open.size() == 1 && open[0] == this;
-    if (!MainClose(editor_, last)) {
+    if (!MainClose(editor_, last, !last || gClosingAll)) {
         e->ignore();
         return;
     }

@@ -1,3 +1,4 @@
+// The page's list view and the events it hands to app/.
 #include "ui/PageList.h"
 
 #include "ui/PageModel.h"

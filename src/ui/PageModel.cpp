@@ -1,3 +1,4 @@
+// The page's rows as a Qt model, coloured by their edit marks.
 #include "ui/PageModel.h"
 
 #include "app/Editor.h"

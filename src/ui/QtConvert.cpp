@@ -1,3 +1,4 @@
+// Fonts, colours and places between the settings record and Qt.
 #include "ui/QtConvert.h"
 
 #include <QFontDatabase>

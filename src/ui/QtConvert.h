@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+#include "app/Process.h"
 #include "core/image/Settings.h"
 
 // Face, pixel height, weight, italic, underline, strike-out; a missing face or a fixed-pitch family

@@ -1,3 +1,4 @@
+// A read-only list's rows, made when the view asks for them.
 #include "ui/RowsModel.h"
 
 RowsModel::RowsModel(QStringList columns, std::function<int()> rows, std::function<QString(int, int)> cell,

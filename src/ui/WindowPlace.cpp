@@ -1,3 +1,4 @@
+// Saved window places in Qt: screens, frames and the normal rectangle.
 #include "ui/WindowPlace.h"
 
 #include <QEvent>

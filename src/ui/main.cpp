@@ -1,5 +1,6 @@
 // The editor's start-up: settings, the main window at its saved place, and a file named on the
 // command line opened as Open would.
+#include "app/Process.h"
 #include "app/MainCommands.h"
 #include "core/image/Settings.h"
 #include "ui/MainWindow.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     INIFile = DefaultINIFile();
-    LoadSettings();
+    LoadProcessSettings();
     MainWindow w;
     w.ShowAtSavedPlace();
     if (args.size() > 1) OpenPath(w.editor(), args[1].toStdString(), 0);

@@ -402,4 +402,13 @@ TEST_F(CodeCommands, ApplyCodesOffersTheCheatsOfADatabase) {
                                       "line 4 (code 3): under the condition on line 4 (code 2); not applied\n"
                                       "1 write applied, 2 lines skipped");
     EXPECT_EQ(ed.EditHistory.StepCount(), 1u);
+
+    // Two cheats of one title are offered by the names that pick them, and the one picked applies.
+    const std::string twice = Codes("[635A2BFF-8B022326-C:45]\r\nName=Super Mario 64 (U)\r\n"
+                                    "Cheat16=\"Max\\Clutch\",80000005 0011\r\nCheat17=\"Max\\Clutch\",80000006 0022\r\n");
+    host.choices.push_back(1);
+    Apply(twice);
+    ASSERT_EQ(host.offered.size(), 3u);
+    EXPECT_EQ(host.offered[2], (std::vector<std::string>{"Max\\Clutch#1", "Max\\Clutch#2"}));
+    EXPECT_EQ(Word(4), 0x00002200u);
 }

@@ -142,7 +142,7 @@ class DamagedSettings : public EditorTest {
         AttachEditor(ed, nullptr, nullptr);
         ResetState();
         INIFile = tmp.write("ELFVorpane.cfg", file);
-        LoadSettings();
+        LoadProcessSettings();
         ResetEditor(ed);
         AttachEditor(ed, &host, &view);
         InitMainWindow(ed);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/Process.h"
 #include "app/HeaderView.h"
 #include "core/image/Elf.h"
 #include "core/files/ImageFiles.h"
@@ -9,17 +10,21 @@
 
 namespace {
 
+// The image these tests open, apart from any editor's.
+ImageState Image;
+
 class HeaderViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
+        Image = ImageState(DefaultSettings().CurrentMode);
         Image.N64Header = N64RomHeader{};
-        LoadSettings();
+        LoadProcessSettings();
     }
     void TearDown() override { ResetState(); }
 
     void OpenElf(const std::vector<fixtures::Section>& sections) {
-        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
         fixtures::Bytes data(0x200, 0);
         std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, sections, data));
         ASSERT_TRUE(OpenImage(Image, path, 0));
@@ -67,7 +72,7 @@ TEST_F(HeaderViewTest, ElfWithoutSectionsAndRawMode) {
     EXPECT_TRUE(v.rows.empty());
 
     // A RAW mode offers nothing and shows the last ELF header read.
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
     OpenHeaderView(Image, v);
     EXPECT_TRUE(v.choices.empty());
     EXPECT_EQ(v.choice, -1);
@@ -78,7 +83,7 @@ TEST_F(HeaderViewTest, ElfWithoutSectionsAndRawMode) {
 }
 
 TEST_F(HeaderViewTest, N64HeaderNameAndUnknownField) {
-    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Image.Mode);
     struct Case {
         uint64_t unknown;
         const char* shown;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Process.h"
 #include "app/Search.h"
 #include "core/image/Elf.h"
 #include "core/files/ImageFiles.h"
@@ -17,6 +18,9 @@ void PrintTo(const WinRect& r, std::ostream* os) {
 
 namespace {
 
+// The image these tests open, apart from any editor's.
+ImageState Image;
+
 const char* const kNotHex = "Input value must be hex.";
 const char* const kTooBig = "It's a 16-Bit search, asshole. Don't enter anything higher than FFFF.";
 
@@ -24,7 +28,8 @@ class SearchWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        LoadSettings();
+        Image = ImageState(DefaultSettings().CurrentMode);
+        LoadProcessSettings();
     }
     void TearDown() override { ResetState(); }
 
@@ -39,7 +44,7 @@ class SearchWindowTest : public ::testing::Test {
     }
     // N64 RAM (little-endian words, addresses OR 0x80000000) with a J and a JAL to 0x80012340.
     void N64Ram() {
-        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Settings.CurrentMode);
+        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Image.Mode);
         std::vector<uint32_t> words(0x1000, 0);
         words[0x1000 / 4] = 0x080048D0; // J 80012340
         words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340
@@ -72,7 +77,7 @@ TEST_F(SearchWindowTest, KindsLimitsAndMask) {
     }
 
     // A mode with no known processor offers no kinds, and "Search" does nothing.
-    Settings.CurrentMode.Language = 8;
+    Image.Mode.Language = 8;
     CreateSearchWindow(Image, s);
     EXPECT_TRUE(s.kinds.empty());
     EXPECT_EQ(SearchPressed(Image, s, "0", "0", record()), 0);
@@ -163,7 +168,7 @@ TEST_F(SearchWindowTest, MaskedKindAndUnreadableMask) {
 }
 
 TEST_F(SearchWindowTest, ElfHitsOutsideCodeAreCountedNotListed) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     fixtures::Bytes data(0x200, 0);
     fixtures::PutWord(data, 0x120, 0x464C457F, 1); // the ELF magic again, inside the code
     std::string path = dir.write("a.elf", fixtures::MakeElf(0x100100, {{1, 6, 0x100100, 0x100, 0x80}}, data));
@@ -178,15 +183,13 @@ TEST_F(SearchWindowTest, ElfHitsOutsideCodeAreCountedNotListed) {
     EXPECT_EQ(ResultJumpPosition(Image, s, 0), 0x100120u); // ELF rows are virtual addresses
 }
 
-TEST(SearchWindowGeometry, ResultsListRepeatsItsLeftMargin) {
-    EXPECT_EQ(ResultsListRect(600, 500, 28, 110), (WinRect{28, 110, 544, 362}));
-    EXPECT_EQ(ResultsListRect(40, 100, 28, 110), (WinRect{28, 110, 0, 0})); // never negative
+TEST(SearchWindowGeometry, DialogUnitsBecomePixels) {
     EXPECT_EQ(MapDialogRect(19, 70, 348, 204, 6, 13), (WinRect{28, 113, 522, 331}));
 }
 
 TEST(SearchWindowGeometry, PlacementSurvivesARestartAndStaysOnScreen) {
     ResetState();
-    LoadSettings();
+    LoadProcessSettings();
     const std::vector<WinRect> screens = {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}};
     // Nothing stored yet: the built-in size, centred on the first screen.
     StartPlacement p = SearchStartPlacement(screens, 600, 480, 0);
@@ -231,7 +234,7 @@ TEST(SearchWindowGeometry, PlacementSurvivesARestartAndStaysOnScreen) {
 
 // A code section at virtual address 0 lists its first word, in the window as in the saved results.
 TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     fixtures::Bytes data(0x200, 0);
     fixtures::PutWord(data, 0x100, 0x3C088012, 1); // LUI t0,8012 at address 0
     fixtures::PutWord(data, 0x104, 0x35083456, 1); // ORI t0,t0,3456 at address 4
@@ -252,7 +255,7 @@ TEST_F(SearchWindowTest, HitAtVirtualAddressZeroIsListed) {
 // "N hits" counts the rows listed: two LUI pairs whose look-ahead reaches both partners are four
 // rows, not the three pairs the engine counts.
 TEST_F(SearchWindowTest, HitsAreTheRowsListed) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
     const std::vector<uint32_t> words = {0x3C048012, 0x34843456, 0x3C048012, 0x34843456};
     ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", fixtures::WordsToBytes(words, 1)), 0));
     SearchWindowState s;

@@ -265,7 +265,7 @@ TEST_F(FailedWrites, FoldersAndPipesAreRefusedWithoutWaiting) {
                               AttachEditor(ed, nullptr, nullptr);
                               ResetState();
                               INIFile = path;
-                              LoadSettings();
+                              LoadProcessSettings();
                               bool defaults = EncodeSettings(Settings) == EncodeSettings(Defaults);
                               return std::string(defaults ? "defaults" : "read") +
                                      (MainClose(ed, true) ? " closed" : " open");

@@ -470,6 +470,18 @@ TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
     }
     EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // never written
     EXPECT_EQ(host.searchCloses, 0);
+    // Among several windows the question names its file; Exit asks the host to close them all.
+    host.threeWay = {Host::Answer::Cancel};
+    EXPECT_FALSE(MainClose(ed, false, true));
+    EXPECT_EQ(host.questions.back(), "Warning: Save dump.bin before exit?");
+    struct ExitHost : ScriptedHost {
+        int exits = 0;
+        void ExitProgram() override { ++exits; }
+    } exiting;
+    AttachEditor(ed, &exiting, &view);
+    MainCommand(ed, MNU_EXIT);
+    EXPECT_EQ(exiting.exits, 1);
+    AttachEditor(ed, &host, &view);
 }
 
 // A file the mode in force cannot read, that a built-in mode can: Open offers to switch.

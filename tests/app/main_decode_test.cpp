@@ -1,5 +1,6 @@
 // View > Full Coprocessor 2: the list, the edit box and the second settings file follow the switch;
 // and what the edit box says of a word it stores.
+#include "app/Process.h"
 #include "main_fakes.h"
 
 #include "app/CommandTable.h"

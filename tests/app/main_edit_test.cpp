@@ -324,7 +324,23 @@ TEST_F(EditorTest, GoToArithmetic) {
         EXPECT_EQ(ed.ListRows[0].text[0], c.firstAddress);
         EXPECT_FALSE(ed.lvEditedItem.active); // an address commit does not move on
         EXPECT_EQ(ed.Image.eModified, 0u);
+        // The row turned to is selected: Enter opens it at once.
+        EXPECT_EQ(ed.ListSelection, c.typed == "xyz" ? -1 : 0) << c.typed;
     }
+    ListKeyDown(ed, ListKey::Enter);
+    EXPECT_FALSE(ed.lvEditedItem.active); // nothing turned to, nothing selected
+    MainCommand(ed, MNU_GOTO);
+    Type("0");
+    EditBoxKey(ed, EditKey::Enter);
+    ListKeyDown(ed, ListKey::Enter);
+    ASSERT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.lvEditedItem.row, 0u);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+    EditBoxKey(ed, EditKey::Escape);
+    // A search or cheat result turns the page the same way.
+    JumpTo(ed, 0x80);
+    EXPECT_EQ(ed.ListSelection, 0);
+    EXPECT_EQ(ed.ListRows[0].text[0], "00000080");
 
     // An empty page: an empty box at the top.
     ed.Image.CurrAddy = 0x1FFFFFC;

@@ -1,5 +1,6 @@
 // A scripted host and a fixed-size view for driving the editor without a toolkit.
 #pragma once
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"
@@ -71,6 +72,11 @@ struct ScriptedHost : Host {
         path = *saves.front();
         saves.pop_front();
         return true;
+    }
+    std::vector<std::string> saveTitles; // of the prompts that said what they save
+    bool PromptSaveTitled(std::string& path, const std::string& title, const std::string& suggested) override {
+        saveTitles.push_back(title);
+        return Host::PromptSaveTitled(path, title, suggested);
     }
     std::vector<std::string> suggestedNames; // of the prompts that suggested one
     bool PromptSaveAs(std::string& path, const std::string& suggested) override {
@@ -160,7 +166,7 @@ class EditorTest : public ::testing::Test {
     void SetUp() override {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
-        LoadSettings();
+        LoadProcessSettings();
         ResetEditor(ed);
         AttachEditor(ed, &host, &view);
         ListMeasured(ed, view.Metrics());

@@ -53,8 +53,8 @@ TEST_F(TwoEditors, EachKeepsItsImageModeHistoryAndSelection) {
     std::string elf = tmp.write("game.elf", SmallElf());
     otherHost.opens.push_back(std::make_pair(elf, 0u));
     MainCommand(other, MNU_OPEN);
-    EXPECT_EQ(ed.Mode, SysVars[MODE_PS2_RAM]);
-    EXPECT_EQ(other.Mode, SysVars[MODE_PS2_ELF]);
+    EXPECT_EQ(ed.Image.Mode, SysVars[MODE_PS2_RAM]);
+    EXPECT_EQ(other.Image.Mode, SysVars[MODE_PS2_ELF]);
     EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_ELF]); // the window that acted last
     ShowPage(ed);
     EXPECT_EQ(ed.ListRows[1].text[0], "00000004");

@@ -401,6 +401,8 @@ TEST(AsmTables, FullCop2) {
         {2, "RTPS 1,0", 0x4A180001},
         {2, "RTPS", 0x4A100001}, // the number's copy as the Sony tools write it
         {2, "MVMVA 1,0,0,3,0", 0x4A486012},
+        {2, "DPCL 1,0", 0x4A680029},
+        {2, "dcpl 1,0", 0x4A680029}, // the other spelling in circulation
         {2, "MVMVA 1,4,0,0,0", 0, "Immediate value too high (arg 2): 00000004"},
         {2, "CTC2 $v0,BFC", 0x48C2B800}, // the register name, not the number
         {2, "MTC2 $a0,1E", 0x4884F000},

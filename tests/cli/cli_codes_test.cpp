@@ -277,14 +277,17 @@ TEST(CliCodes, CheatDatabasesApplyOneNamedCheat) {
                              "Cheat1=\"Have 120 Stars\",81000008 0078,D0000001 0020,80000009 0001\r\n"
                              "[12345678-9ABCDEF0-C:45]\r\n"
                              "Name=Other Game (E)\r\n"
-                             "Cheat0=\"Infinite Lives\",81000402 0001\r\n";
+                             "Cheat0=\"Infinite Lives\",81000402 0001\r\n"
+                             "Cheat17=\"Max\\Clutch\",81000404 0002\r\n"
+                             "Cheat18=\"Max\\Clutch\",81000406 0003\r\n";
     std::string db = dir.write("Project64.cht", Bytes(text.begin(), text.end()));
     std::string ram = dir.write("ram.bin", Bytes(0x20, 0));
     auto r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--codes", "n64"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, db + ": a cheat database; give --cheat with one of these titles:\n"
-                          "Infinite Lives (Super Mario 64 (U))\nHave 120 Stars (Super Mario 64 (U))\n"
-                          "Infinite Lives (Other Game (E))\nnothing applied\n");
+    EXPECT_EQ(r.err, db + ": a cheat database; give --cheat with one of these names:\n"
+                          "Infinite Lives#1 (Super Mario 64 (U))\nHave 120 Stars (Super Mario 64 (U))\n"
+                          "Infinite Lives#2 (Other Game (E))\nMax\\Clutch#1 (Other Game (E))\n"
+                          "Max\\Clutch#2 (Other Game (E))\nnothing applied\n");
     r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--cheat", "Have 120 Stars", "--codes",
                 "n64"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -295,6 +298,10 @@ TEST(CliCodes, CheatDatabasesApplyOneNamedCheat) {
     r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--cheat", "Infinite Lives"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("is in 2 games"), std::string::npos) << r.err;
+    r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--cheat", "Infinite Lives#2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, db + ": line 7: address 00000402 is outside the image; not applied\n" + db +
+                         ": 0 writes applied, 1 line skipped\nno -o or --codes given: nothing written\n");
 
     // MakeN64Rom's header holds CRCs 12345678 and 9ABCDEF0, and the entry point 80000400.
     std::string rom = dir.write("game.z64", fixtures::MakeN64Rom("GAME", std::vector<uint32_t>(0x3F4, 0), 4));
@@ -303,4 +310,16 @@ TEST(CliCodes, CheatDatabasesApplyOneNamedCheat) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "81000400 0000\r\n81000402 0001\r\n");
     EXPECT_EQ(RunCli({"patch", "--mode", "n64-rom", rom, "--cheat", "x", "--codes", "n64"}).status, 2);
+
+    // Two cheats of one title in the ROM's game: the error names the game and lists both.
+    r = RunCli({"patch", "--mode", "n64-rom", rom, "--apply-codes", db, "--cheat", "Max\\Clutch", "--codes", "n64"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, db + ": cheat 'Max\\Clutch' is 2 entries of Other Game (E); name one:\n"
+                          "Max\\Clutch#1 (Cheat17)\nMax\\Clutch#2 (Cheat18)\n");
+    EXPECT_EQ(r.out, "");
+    for (const char* name : {"Max\\Clutch#2", "Cheat18"}) {
+        r = RunCli({"patch", "--mode", "n64-rom", rom, "--apply-codes", db, "--cheat", name, "--codes", "n64"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "81000404 0000\r\n81000406 0003\r\n") << name;
+    }
 }

@@ -27,7 +27,6 @@ constexpr uint32_t kSize = 0x10000;
 constexpr uint32_t kCounterAt = 0x1234;
 
 ModeRecord ModeOf(uint32_t cmd) {
-    LoadSettings();
     return SysVars[cmd];
 }
 
@@ -471,7 +470,6 @@ TEST(CheatScan, CodeLinesByWidthReadBackAsTheSameWrites) {
 
 TEST(CheatScan, SaveStatesAreSnapshotsAndTheirSearchFilesReadBack) {
     TempDir dir;
-    LoadSettings();
     ModeRecord m;
     SelectBuiltinMode(0x300 | MODE_DUCKSTATION, m);
     std::vector<std::string> states;

@@ -46,7 +46,7 @@ TEST_F(CodesOut, CrcIsOfTheWholeFileWhereverTheHeaderEnds) {
 }
 
 TEST_F(CodesOut, AnElfOpenKeepsTheCrcOfTheFileAsRead) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     std::string elf = dir.write(
         "game.elf", fixtures::MakeElf(0x00100000, {{1, 0x6, 0x00100000, 0x100, 0x40}}, Bytes(0x200, 0x11)));
     uint32_t crc = 0;
@@ -62,10 +62,10 @@ TEST_F(CodesOut, AnElfOpenKeepsTheCrcOfTheFileAsRead) {
     EXPECT_FALSE(OpenImage(Image, dir.path("missing").string(), 0));
     EXPECT_EQ(*Image.eFileCRC, crc);
     // A dump opened in a RAW mode, and an image made by New, have none.
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, elf, 0));
     EXPECT_FALSE(Image.eFileCRC);
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, elf, 0));
     ASSERT_TRUE(NewImage(Image, 769, 16));
     EXPECT_FALSE(Image.eFileCRC);
@@ -74,7 +74,7 @@ TEST_F(CodesOut, AnElfOpenKeepsTheCrcOfTheFileAsRead) {
 TEST_F(CodesOut, ChangedWordsInEveryModeKind) {
     // ELF: virtual addresses, with the title and the CRC of the file before the edits.
     Bytes data(0x200, 0);
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     std::string elf =
         dir.write("SLUS_209.46",
                   fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}}, data));
@@ -92,9 +92,9 @@ TEST_F(CodesOut, ChangedWordsInEveryModeKind) {
 
     // RAW: the address as the list shows it, no title or CRC; a page counts only its rows inside
     // the image.
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, dir.write("dump.bin", Bytes(0x20, 0)), 0));
-    Settings.CurrentMode.AddressMask = 0x20000000;
+    Image.Mode.AddressMask = 0x20000000;
     ASSERT_TRUE(CommitWord(Image, 0x1C, 0x0000000A));
     EXPECT_EQ(Written([](TextWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); }),
               "// dump.bin: 1 word\r\n[dump.bin]\r\npatch=1,EE,2000001C,word,0000000A\r\n");
@@ -111,7 +111,7 @@ TEST_F(CodesOut, ChangedWordsInEveryModeKind) {
 // every word that differs from the file as its CRC was taken. The other exports of the changes
 // cover the edits since the last save.
 TEST_F(CodesOut, APnachAfterASaveHoldsEveryWordItsCrcFileLacks) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     std::string elf = dir.write(
         "SLUS_209.46",
         fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}}, Bytes(0x200, 0)));
@@ -140,7 +140,7 @@ TEST_F(CodesOut, ManyWordsAreWrittenInOrderInEveryFormat) {
     newWords = oldWords;
     for (uint32_t i = 0; i < newWords.size(); ++i)
         if (i % 3 != 1) newWords[i] ^= 0x00010000;
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, dir.write("new", fixtures::WordsToBytes(newWords, 1)), 0));
     std::vector<uint8_t> other;
     uint32_t size = LoadComparedFile(Image, dir.write("old", fixtures::WordsToBytes(oldWords, 1)), other);
@@ -158,7 +158,7 @@ TEST_F(CodesOut, ElfWordsCarryTheirSectionsAddresses) {
         fixtures::PutWord(newData, o, o, 1);
     const std::vector<fixtures::Section> sections = {
         {0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}, {1, 0x6, 0x00200000, 0x200, 0x40}};
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, dir.write("new.elf", fixtures::MakeElf(0x00100000, sections, newData)), 0));
     std::vector<uint8_t> other;
     uint32_t size = LoadComparedFile(

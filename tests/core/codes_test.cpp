@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using fixtures::Bytes;
@@ -35,7 +36,7 @@ class Codes : public fixtures::CoreTest {
         Bytes data(0x200, 0);
         for (uint32_t i = 0; i < 16; ++i)
             fixtures::PutWord(data, 0x100 + 4 * i, 0x11111111 * (i % 15 + 1), 1);
-        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
         ASSERT_TRUE(
             OpenImage(Image,
                       dir.write("game.elf",
@@ -219,9 +220,7 @@ TEST_F(Codes, ParameterLinesAndGovernedLinesAreNeverApplied) {
          {"line 1: code type D is a condition; not applied",
           "line 2: under the condition on line 1; not applied"},
          {3}},
-        {CPU_R5900,
-         "patch=1,EE,E0020001,extended,00100000\npatch=1,EE,00100000,extended,00000001\n"
-         "patch=1,EE,20100004,word,00000001\npatch=1,EE,20100008,extended,00000001",
+        {CPU_R5900, "E0020001 00100000\n00100000 00000001\n20100004 00000001\n20100008 00000001",
          {"line 1: code type E is a condition; not applied", "line 2: under the condition on line 1; not applied",
           "line 3: under the condition on line 1; not applied"},
          {4}},
@@ -256,6 +255,71 @@ TEST_F(Codes, ParameterLinesAndGovernedLinesAreNeverApplied) {
     }
 }
 
+// Which lines a condition governs, as the engine that runs the list skips them: PCSX2's (and PS2rd's
+// for raw lists) counts lines, a pnach's typed lines outside it; a D or E line with a test or size
+// the engine does not know tests nothing.
+TEST_F(Codes, ConditionsGovernTheLinesTheirEngineWouldSkip) {
+    auto ext = [](const char* address, const char* value) {
+        return std::string("patch=1,EE,") + address + ",extended," + value + "\n";
+    };
+    // A published widescreen pnach's shape: its D line's size field is 8, so it tests nothing.
+    std::string widescreen = "gametitle=Game\n[Widescreen]\n" + ext("D0A567F8", "3F7851EB") +
+                             "patch=1,EE,0032B6A0,word,3C013F40\n// the rest\n";
+    for (uint32_t i = 0; i < 12; ++i) {
+        char address[9];
+        std::snprintf(address, sizeof address, "%08X", 0x2032B710 + 4 * i);
+        widescreen += ext(address, "3F400000");
+    }
+    std::vector<uint32_t> widescreenWrites = {4};
+    for (uint32_t i = 6; i < 18; ++i)
+        widescreenWrites.push_back(i);
+    const std::string noTest = ": not a test the engine runs; the lines after it are applied";
+    struct Case {
+        std::string text;
+        std::vector<std::string> notes;
+        std::vector<uint32_t> writeLines;
+    } cases[] = {
+        {widescreen, {"line 3" + noTest}, widescreenWrites},
+        {"D0100000 00800001\n20100000 00000001", {"line 1" + noTest}, {2}},      // test 8
+        {"E2010001 00100000\n20100000 00000001", {"line 1" + noTest}, {2}},      // size 2
+        {"E0010001 80100000\n20100000 00000001", {"line 1" + noTest}, {2}},      // test 8
+        {"D0100000 00710001\n20100000 00000001", {"line 1: code type D is a condition; not applied",
+                                                   "line 2: under the condition on line 1; not applied"}, {}},
+        // An E line counting 0 governs one line, as D does.
+        {"E0000001 00100000\n20100000 00000001\n20100004 00000001",
+         {"line 1: code type E is a condition; not applied", "line 2: under the condition on line 1; not applied"},
+         {3}},
+        // In a pnach the count goes to the extended lines, past a typed one.
+        {ext("D0100000", "02000001") + "patch=1,EE,00100010,word,00000001\n" + ext("20100000", "1") +
+             ext("20100004", "1") + ext("20100008", "1"),
+         {"line 1: code type D is a condition; not applied", "line 3: under the condition on line 1; not applied",
+          "line 4: under the condition on line 1; not applied"},
+         {2, 5}},
+        {ext("E0010001", "00100000") + "patch=1,EE,00100010,bytes,0102\npatch=1,EE,00100018,double,1\n" +
+             "patch=1,EE,00100014,short,1\n" + ext("20100000", "1"),
+         {"line 1: code type E is a condition; not applied", "line 5: under the condition on line 1; not applied"},
+         {2, 2, 3, 3, 4}},
+        // PCSX2 has no C type; a raw list's C governs the rest of its cheat (above).
+        {ext("C0100000", "00000001") + ext("20100000", "1"), {"line 1" + noTest}, {2}},
+        // A typed line between a code and its parameter line is neither.
+        {ext("40000100", "00010001") + "patch=1,EE,00000010,word,00000001\n" + ext("00000200", "0") +
+             ext("20000004", "1"),
+         {"lines 1-3: code type 4 is a repeater; not applied"}, {2, 4}},
+    };
+    for (const Case& c : cases) {
+        CodeList l = Read(c.text, CPU_R5900);
+        EXPECT_EQ(Notes(l), c.notes) << c.text;
+        std::vector<uint32_t> lines;
+        for (const CodeWrite& w : l.writes)
+            lines.push_back(w.line);
+        EXPECT_EQ(lines, c.writeLines) << c.text;
+    }
+    // The repeater around the typed line takes two lines, not three.
+    RawImage(769, std::vector<uint32_t>(0x100, 0));
+    ApplyResult r = ApplyCodeList(Image, Read(cases[std::size(cases) - 1].text, CPU_R5900));
+    EXPECT_EQ(r.Report(), "lines 1-3: code type 4 is a repeater; not applied\n2 writes applied, 2 lines skipped");
+}
+
 TEST_F(Codes, PnachDoubleAndBytesWriteTheirBytesInOrder) {
     CodeList l = Read("patch=1,EE,00100008,double,3FF0000000000001\npatch=1,EE,00100011,bytes,0A0bFF", CPU_R5900);
     EXPECT_EQ(Notes(l), std::vector<std::string>());
@@ -264,6 +328,18 @@ TEST_F(Codes, PnachDoubleAndBytesWriteTheirBytesInOrder) {
                                                 {2, 0x00100011, 0x0A, 1, false},
                                                 {2, 0x00100012, 0x0B, 1, false},
                                                 {2, 0x00100013, 0xFF, 1, false}}));
+}
+
+// The big-endian forms are typed lines too: the same bytes, most significant first in memory.
+TEST_F(Codes, PnachBigEndianLinesWriteTheirBytesReversed) {
+    CodeList l = Read("patch=1,EE,00100000,beword,11223344\npatch=1,EE,00100006,beshort,AABB\n"
+                      "patch=1,EE,00100010,bedouble,0102030405060708",
+                      CPU_R5900);
+    EXPECT_EQ(Notes(l), std::vector<std::string>());
+    EXPECT_EQ(l.writes, (std::vector<CodeWrite>{{1, 0x00100000, 0x44332211, 4, false},
+                                                {2, 0x00100006, 0xBBAA, 2, false},
+                                                {3, 0x00100010, 0x04030201, 4, false},
+                                                {3, 0x00100014, 0x08070605, 4, false}}));
 }
 
 TEST_F(Codes, CommentsBlankLinesAndPnachHeadersPassSilentlyAndEncryptionStopsRawCodes) {
@@ -303,7 +379,7 @@ TEST_F(Codes, ByteAndHalfWritesChangeOnlyTheirBytesInTheImagesByteOrder) {
     };
     for (const Case& c : cases) {
         RawImage(c.mode, {0x01020304, 0x11223344, 0x55667788});
-        ApplyResult r = ApplyCodeList(Image, Read(c.codes, Settings.CurrentMode.Language));
+        ApplyResult r = ApplyCodeList(Image, Read(c.codes, Image.Mode.Language));
         EXPECT_EQ(r.Report(), "2 writes applied, 0 lines skipped") << c.codes;
         EXPECT_EQ(WordAtPosition(Image, 4), c.word) << c.codes;
         EXPECT_EQ(WordAtPosition(Image, 0), 0x01020304u);
@@ -338,7 +414,7 @@ TEST_F(Codes, WritesOutsideTheImageAreReportedInLineOrderWithTheOthers) {
     EXPECT_EQ(Image.ELFData[10], 0);            // padding past the image stays as it was
 
     // An N64 ROM whose layout was not recognised cannot be written.
-    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Image.Mode);
     ApplyResult u = ApplyCodeList(Image, Read("80000040 0001", CPU_R4300));
     EXPECT_EQ(u.Report(),
               "line 1: the image's byte order is not known; not applied\n0 writes applied, 1 line skipped");
@@ -391,7 +467,7 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
 
         Image.ELFData = original;
         MakeEditMarks(Image);
-        ApplyResult r = ApplyCodeList(Image, Read(text, Settings.CurrentMode.Language));
+        ApplyResult r = ApplyCodeList(Image, Read(text, Image.Mode.Language));
         uint32_t lines = c.format == CODES_PS1 || c.format == CODES_N64 ? 8 : 4;
         EXPECT_EQ(r.Report(), std::to_string(lines) + " writes applied, 0 lines skipped");
         EXPECT_EQ(Image.ELFData, edited);
@@ -440,11 +516,108 @@ TEST_F(Codes, CheatDatabasesGiveEachCheatsCodesNamedByTheirPlace) {
     // An N64 ROM's header picks its game; a RAM image has no CRC and sees every game's cheats.
     RawImage(772, {0, 0, 0, 0});
     EXPECT_EQ(CheatsForImage(all, Image).size(), 4u);
-    EXPECT_EQ(CheatListText({&all[0], &all[3]}), "Infinite Lives (Super Mario 64 (U))\nInfinite Lives (Other Game (E))\n");
-    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Settings.CurrentMode);
+    // Each line names the cheat as --cheat picks it.
+    EXPECT_EQ(CheatListText({&all[0], &all[3]}),
+              "Infinite Lives#1 (Super Mario 64 (U))\nInfinite Lives#2 (Other Game (E))\n");
+    SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, dir.write("g.z64", fixtures::MakeN64Rom("GAME", {0, 0}, 1)), 0));
     std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine[0]->game, "Other Game (E)");
     EXPECT_EQ(CheatListText(mine), "Infinite Lives\n");
+}
+
+// Mupen64Plus's engine: an option is a code like any other for the codes around it, a chain of
+// tests guards the one code after it, and an 8-bit write stores its value's low byte.
+TEST_F(Codes, N64CheatsReadAsTheEmulatorRunsThem) {
+    const std::string db = "[11111111-22222222-C:45]\nName=Game\n"
+                           "Cheat0=\"Option Under A Test\",D0000500 0001,80000600 00??,80000700 0005\n"
+                           "Cheat1=\"Repeated Option\",50000202 0001,80000600 00??,80000700 0005\n"
+                           "Cheat2=\"Low Byte\",80000005 FFFF\n"
+                           "Cheat3=\"Chain\",D0000500 0001,D1000502 0002,80000600 0003,80000700 0004\n"
+                           "Cheat4=\"Button Test\",D8000500 0001,80000600 0003,80000700 0004\n";
+    const std::vector<CheatEntry> all = ReadCheatDatabase(db);
+    ASSERT_EQ(all.size(), 5u);
+    struct Case {
+        std::vector<std::string> notes;
+        std::vector<uint32_t> writeCodes;
+    } cases[] = {
+        {{"line 3 (code 1): code type D0 is a condition; not applied",
+          "line 3 (code 2): under the condition on line 3 (code 1); not applied"},
+         {3}},
+        {{"line 4 (codes 1-2): code type 50 is a repeater; not applied"}, {3}},
+        {{"line 5: value 0000FFFF: its low byte FF written, as the emulator does"}, {1}},
+        {{"line 6 (code 1): code type D0 is a condition; not applied",
+          "line 6 (code 2): code type D1 is a condition; not applied",
+          "line 6 (code 3): under the condition on line 6 (code 2); not applied"},
+         {4}},
+        {{"line 7 (code 1): code type D8 is a button condition; not applied",
+          "line 7 (code 2): under the condition on line 7 (code 1); not applied"},
+         {3}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CodeList l = ReadCheatCodes(all[i], CPU_R4300);
+        EXPECT_EQ(Notes(l), cases[i].notes) << all[i].title;
+        std::vector<uint32_t> codes;
+        for (const CodeWrite& w : l.writes)
+            codes.push_back(w.line);
+        EXPECT_EQ(codes, cases[i].writeCodes) << all[i].title;
+    }
+    RawImage(772, {0x11223344, 0x55667788});
+    ApplyResult r = ApplyCodeList(Image, ReadCheatCodes(all[2], CPU_R4300));
+    EXPECT_EQ(r.Report(), "line 5: value 0000FFFF: its low byte FF written, as the emulator does\n"
+                          "1 write applied, 0 lines skipped");
+    EXPECT_EQ(WordAtPosition(Image, 4), 0x55FF7788u);
+}
+
+// One game may hold two cheats of one title: a title, TITLE#N or the key picks one, and a name
+// that could mean several lists them by the names that pick each.
+TEST(CheatPick, ByTitleNumberOrKey) {
+    const std::vector<CheatEntry> all = ReadCheatDatabase(
+        "[C43E23A7-40B1681A-C:45]\nName=Baseball (U)\n"
+        "Cheat0=\"Infinite Lives\",80000001 0001\n"
+        "Cheat16=\"Max\\Clutch\",810E2BF4 4170\n"
+        "Cheat17=\"Max\\Clutch\",810E2BF8 4170\n"
+        "[12345678-9ABCDEF0-C:45]\nName=Other (E)\n"
+        "Cheat0=\"Infinite Lives\",80000002 0001\n");
+    ASSERT_EQ(all.size(), 4u);
+    const std::vector<const CheatEntry*> game = {&all[0], &all[1], &all[2]}, every = {&all[0], &all[1], &all[2], &all[3]};
+    struct Case {
+        const std::vector<const CheatEntry*>* among;
+        const char* name;
+        const CheatEntry* picked;
+        const char* why;
+    } cases[] = {
+        {&game, "Max\\Clutch#2", &all[2], ""},
+        {&game, "Max\\Clutch#1", &all[1], ""},
+        {&game, "Cheat17", &all[2], ""},
+        {&game, "Infinite Lives", &all[0], ""},
+        {&game, "Max\\Clutch", nullptr,
+         "cheat 'Max\\Clutch' is 2 entries of Baseball (U); name one:\nMax\\Clutch#1 (Cheat16)\nMax\\Clutch#2 (Cheat17)"},
+        {&game, "Max\\Clutch#3", nullptr, "no cheat 'Max\\Clutch#3': 2 cheats are titled 'Max\\Clutch'"},
+        {&game, "Max\\Clutch#0", nullptr, "no cheat titled 'Max\\Clutch#0'"},
+        {&game, "Max\\Clutch#", nullptr, "no cheat titled 'Max\\Clutch#'"},
+        {&game, "Cheat1", nullptr, "no cheat titled 'Cheat1'"},
+        {&every, "Infinite Lives#2", &all[3], ""},
+        {&every, "Cheat0", nullptr,
+         "cheat 'Cheat0' is in 2 games (Baseball (U), Other (E)): apply it to the N64 ROM, whose header picks the "
+         "game, or name one:\nInfinite Lives#1 (Cheat0 of Baseball (U))\nInfinite Lives#2 (Cheat0 of Other (E))"},
+    };
+    for (const Case& c : cases) {
+        std::string why = "stale";
+        EXPECT_EQ(FindCheat(*c.among, c.name, why), c.picked) << c.name;
+        EXPECT_EQ(why, c.picked ? "" : c.why) << c.name;
+    }
+    EXPECT_EQ(CheatListText(game), "Infinite Lives\nMax\\Clutch#1\nMax\\Clutch#2\n");
+
+    // A label that is another cheat's title falls back to the key, so every label picks its cheat.
+    const std::vector<CheatEntry> odd = ReadCheatDatabase("[12345678-9ABCDEF0-C:45]\nCheat0=\"X\",80000001 0001\n"
+                                                          "Cheat1=\"X\",80000001 0002\nCheat2=\"X#1\",80000001 0003\n");
+    const std::vector<const CheatEntry*> oddAll = {&odd[0], &odd[1], &odd[2]};
+    const std::vector<std::string> labels = CheatLabels(oddAll);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Cheat0", "X#2", "X#1"}));
+    for (size_t i = 0; i < labels.size(); ++i) {
+        std::string why;
+        EXPECT_EQ(FindCheat(oddAll, labels[i], why), oddAll[i]) << labels[i];
+    }
 }

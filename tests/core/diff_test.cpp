@@ -66,7 +66,7 @@ TEST(Diff, AnElfModeComparesOnlyTheWordsOfItsCodeSections) {
     EXPECT_EQ(r.offsets, (std::vector<uint32_t>{0x104, 0x11C}));
 
     // Outside an ELF mode every word counts.
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
     EXPECT_EQ(DiffWithImage(Image, other.data(), other.size()).offsets,
               (std::vector<uint32_t>{0x10, 0x104, 0x11C, 0x120, 0x204}));
 }

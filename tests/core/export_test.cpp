@@ -1,4 +1,5 @@
 // Listing and cheat-code export.
+#include "fixtures/CoreProbes.h"
 #include "core/search/AsmSearch.h"
 #include "core/image/Edit.h"
 #include "core/image/Elf.h"
@@ -102,7 +103,7 @@ TEST_F(Export, ListingAndPageLines) {
 }
 
 TEST_F(Export, ElfListingHoldsOnlyCodeSectionWordsInFileOrder) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, dir.write("m.elf", MixedElf()), 0));
     ASSERT_EQ(PrintDisFile(Image, Out().c_str(), 0, CODES_PS2), 1);
     EXPECT_EQ(Text(), "20100000 11111111\r\n"
@@ -121,7 +122,7 @@ TEST_F(Export, ElfListingHoldsOnlyCodeSectionWordsInFileOrder) {
 
 TEST_F(Export, PageRowsAtTheEdges) {
     // ELF: every row is written, 0 outside the code sections.
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     Bytes data(0x1008, 0);
     fixtures::PutWord(data, 0x1000, 0x27BDFFF0, 1);
     fixtures::PutWord(data, 0x1004, 0x03E00008, 1);
@@ -233,7 +234,7 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
         std::vector<char> text;
         TextWriter w;
         w.AttachMemory(&text);
-        const ModeRecord& m = Settings.CurrentMode;
+        const ModeRecord& m = Image.Mode;
         for (uint64_t o = 0; o + 4 <= Image.ELFSize; o += 4) {
             uint32_t a = (m.VirtualOffset + uint32_t(o)) | m.AddressMask;
             if (m.FileType == FT_ELF && !MapELF32Offset(Image, uint32_t(o), a)) continue;
@@ -266,7 +267,7 @@ TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
     Bytes data(0xA0000);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t(next() >> 24);
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     ASSERT_TRUE(OpenImage(Image,
                           dir.write("big.elf", fixtures::MakeElf(0x00100000,
                                                                  {{1, 0x6, 0x00100002, 0x1002, 0x50000},

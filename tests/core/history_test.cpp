@@ -124,8 +124,8 @@ TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
     for (auto [mode, bytes] : std::vector<std::pair<uint32_t, B>>{{769, {0x78, 0x56, 0x34, 0x12}},
                                                                   {772, {0x12, 0x34, 0x56, 0x78}},
                                                                   {0, {0x34, 0x12, 0x78, 0x56}}}) {
-        SelectBuiltinMode(mode ? mode : 772, Settings.CurrentMode);
-        if (!mode) Settings.CurrentMode.ByteOrder = BO_V64;
+        SelectBuiltinMode(mode ? mode : 772, Image.Mode);
+        if (!mode) Image.Mode.ByteOrder = BO_V64;
         const uint32_t before = WordAtPosition(Image, 0);
         h.Apply({{0, 0x12345678}, {4, 0x12345678}});
         EXPECT_EQ(B(Image.ELFData.begin(), Image.ELFData.begin() + 4), bytes) << mode;
@@ -135,12 +135,12 @@ TEST_F(HistoryTest, WordsGoInTheModesByteOrder) {
         EXPECT_EQ(B(Image.ELFData.begin() + 4, Image.ELFData.begin() + 8), bytes) << mode;
         h.Clear();
     }
-    Settings.CurrentMode.ByteOrder = 0; // unknown: nothing can be stored
+    Image.Mode.ByteOrder = 0; // unknown: nothing can be stored
     EXPECT_EQ(h.Apply({{4, 1}}), 0u);
 }
 
 TEST_F(HistoryTest, ElfModeWritesThroughCodeSections) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     fixtures::Bytes data(0x2000, 0);
     fixtures::TempDir dir;
     auto path = dir.write(

@@ -1,3 +1,4 @@
+#include "fixtures/CoreProbes.h"
 #include "core/image/Edit.h"
 #include "core/image/Elf.h"
 #include "core/files/ImageFiles.h"
@@ -29,7 +30,7 @@ namespace {
 class ImageFiles : public fixtures::CoreTest {
   protected:
     ImageFiles() : CoreTest(Shown::Captioned) {}
-    void Mode(uint32_t cmd) { SelectBuiltinMode(cmd, Settings.CurrentMode); }
+    void Mode(uint32_t cmd) { SelectBuiltinMode(cmd, Image.Mode); }
 };
 
 // A PS2 ELF: code section 0x00100000 at file offset 0x1000, 0x2000 bytes.
@@ -178,7 +179,7 @@ TEST_F(ImageFiles, N64RomLayoutsGiveTheSameHeaderAndWords) {
     for (uint32_t order : {4u, 2u, 1u}) {
         Mode(770);
         ASSERT_TRUE(OpenImage(Image, dir.write("rom", fixtures::MakeN64Rom(name, code, order)), 0)) << order;
-        EXPECT_EQ(Settings.CurrentMode.ByteOrder, order);
+        EXPECT_EQ(Image.Mode.ByteOrder, order);
         EXPECT_EQ(Image.ELFSize, 12u);
         EXPECT_EQ(Image.hData.size(), 0x40u);
         EXPECT_EQ(std::string(Image.N64Header.ImageName.data(), 20), name);
@@ -203,7 +204,7 @@ TEST_F(ImageFiles, UnknownRomLayoutLoadsWithTheOldOrderAndSaysSo) {
     // A 0x40-byte V64 ROM: detected, name pair-swapped back, empty image (a failed open).
     Bytes tiny = fixtures::MakeN64Rom("ABCDEFGHIJKLMNOPQRST", {}, 2);
     EXPECT_FALSE(OpenImage(Image, dir.write("tiny", tiny), 0));
-    EXPECT_EQ(Settings.CurrentMode.ByteOrder, 2u);
+    EXPECT_EQ(Image.Mode.ByteOrder, 2u);
     EXPECT_EQ(std::string(Image.N64Header.ImageName.data(), 20), "ABCDEFGHIJKLMNOPQRST");
 }
 
@@ -214,7 +215,7 @@ TEST_F(ImageFiles, SaveWritesHeaderThenImageByteForByte) {
     ASSERT_TRUE(OpenImage(Image, p, 0));
     std::string out = dir.path("out.z64").string();
     EXPECT_EQ(
-        SaveFile(Image.ELFData, Image.hData, out.c_str(), Settings.CurrentMode.HeaderSize, Image.ELFSize),
+        SaveFile(Image.ELFData, Image.hData, out.c_str(), Image.Mode.HeaderSize, Image.ELFSize),
         12u);
     EXPECT_EQ(fixtures::ReadFile(out), rom);
     // A header copy shorter than the mode's header is padded with zeros.
@@ -286,7 +287,7 @@ TEST_F(ImageFiles, NewImageIsZeroFilledInTheChosenMode) {
     Image.hData = {1, 2, 3};
     Image.eFileName = "keep";
     ASSERT_TRUE(NewImage(Image, 775, 0x100));
-    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS1_RAM]);
+    EXPECT_EQ(Image.Mode, SysVars[MODE_PS1_RAM]);
     EXPECT_EQ(Image.ELFSize, 0x100u);
     EXPECT_EQ(Image.ModData.size(), 8u);
     EXPECT_EQ(Image.CurrAddy, 0u);
@@ -377,8 +378,8 @@ TEST_F(ImageFiles, CommitAndBatchedStoreAgreeInEveryLayout) {
             Image.ELFData.assign(12, 0x5A);
             Image.ELFSize = 10;
         }
-        Settings.CurrentMode.ByteOrder = l.order;
-        Settings.CurrentMode.WordSize = l.wordSize;
+        Image.Mode.ByteOrder = l.order;
+        Image.Mode.WordSize = l.wordSize;
         MakeEditMarks(Image);
         if (!l.marks) Image.ModData.clear();
         Image.eModified = 0;

@@ -28,7 +28,7 @@ class Labels : public fixtures::CoreTest {
     Labels() : CoreTest(Shown::Text) {}
     void SetUp() override {
         CoreTest::SetUp();
-        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+        SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
         ASSERT_TRUE(OpenImage(
             Image,
             dir.write("t.elf", fixtures::ElfWithCode(
@@ -114,10 +114,10 @@ TEST_F(Labels, ReferencesAreWrittenAsListingLinesWithTheirKinds) {
 }
 
 TEST_F(Labels, OnlyAnElfModeReadsTheImageNames) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM: the same file is a dump, its bytes no symbol table
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode); // PS2 RAM: the same file is a dump, its bytes no symbol table
     ASSERT_TRUE(OpenImage(Image, dir.path("t.elf").string(), 0));
     ReadImageSymbols(Image);
     EXPECT_TRUE(Image.Symbols.empty());
-    EXPECT_EQ(WithTargetNames(CurrentDisOptions(Settings, Settings.CurrentMode), &Image.Symbols).TargetName, nullptr);
+    EXPECT_EQ(WithTargetNames(CurrentDisOptions(Image.Show, Image.Mode), &Image.Symbols).TargetName, nullptr);
     EXPECT_EQ(ImageAsmOptions(Image).FindName, nullptr);
 }

@@ -60,7 +60,7 @@ TEST(DuckStationLive, ReadsAndWritesTheExportedRam) {
     ImageState img(mode);
     LiveImage live;
     live.Attach(img, std::move(src));
-    EXPECT_EQ(mode, kPs1RamMode);
+    EXPECT_EQ(img.Mode, kPs1RamMode);
     EXPECT_EQ(img.ELFSize, 0x200000u);
     ASSERT_TRUE(live.EnsureAll(error)) << error;
     EXPECT_EQ(LoadWord(img.ELFData.data(), 0x1000, BO_LE32), 0x27BDFFE8u);
@@ -119,7 +119,7 @@ TEST(LiveImage, ReadsPagesOnceAndShownRowsAgain) {
     ImageState img(mode);
     LiveImage live;
     live.Attach(img, std::move(src));
-    EXPECT_EQ(mode, kPs2RamMode);
+    EXPECT_EQ(img.Mode, kPs2RamMode);
     EXPECT_EQ(img.ELFSize, 0x2000000u);
 
     ASSERT_TRUE(live.Ensure(0x100ff0, 0x20, error)) << error; // two pages, one request
@@ -145,11 +145,8 @@ TEST(LiveImage, ReadsPagesOnceAndShownRowsAgain) {
 }
 
 TEST(LiveImage, TheModesMatchTheBuiltInTable) {
-    ResetState();
-    LoadSettings();
     EXPECT_EQ(SysVars[MODE_PS2_RAM], kPs2RamMode);
     EXPECT_EQ(SysVars[MODE_PS1_RAM], kPs1RamMode);
-    ResetState();
 }
 
 TEST(LiveOptions, ReadFromThePreferencesWithDamageIgnored) {

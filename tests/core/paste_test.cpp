@@ -20,7 +20,7 @@ class PasteTest : public fixtures::CoreTest {
         Use(769, 0x1000);
     }
     static void Use(uint32_t mode, uint32_t size) {
-        SelectBuiltinMode(mode, Settings.CurrentMode);
+        SelectBuiltinMode(mode, Image.Mode);
         fixtures::PutImage(fixtures::Bytes(size, 0));
     }
     static uint32_t Asm(uint32_t address, const char* text, uint32_t cpu = CPU_R5900) {
@@ -84,7 +84,7 @@ TEST_F(PasteTest, AddressesMeanWhatTheAddressCellMeans) {
 
     // N64 ROM: image offset 0 shows as 0x40 and a branch assembles at the shown address.
     Use(770, 0x1000);
-    Settings.CurrentMode.ByteOrder = BO_BE32;
+    Image.Mode.ByteOrder = BO_BE32;
     r = ParsePaste(Image, "140: beq zero, zero, 150\nbeq zero, zero, 150", 0, ImageWords(Image));
     ASSERT_TRUE(r.ok) << r.Message();
     EXPECT_EQ(Writes(r), (W{{0x100, 0x10000003}, {0x104, 0x10000002}}));
@@ -121,7 +121,7 @@ TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
 }
 
 TEST_F(PasteTest, ElfAddressesMapThroughCodeSections) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     fixtures::TempDir dir;
     // A code section at the top of the address space and one at 0.
     auto path = dir.write("a.elf", fixtures::MakeElf(0x00100000,

@@ -25,7 +25,7 @@ class SaveStates : public fixtures::CoreTest {
   protected:
     SaveStates() : CoreTest(Shown::Text) {}
     bool Open(uint32_t modeId, const Bytes& file, const std::string& name = "state") {
-        SelectBuiltinMode(ModeCommand(modeId), Settings.CurrentMode);
+        SelectBuiltinMode(ModeCommand(modeId), Image.Mode);
         return OpenImage(Image, dir.write(name, file), 0);
     }
 };
@@ -152,9 +152,9 @@ TEST_F(SaveStates, OpenEditSaveReopenKeepsEveryOtherByte) {
 TEST_F(SaveStates, AStateSavesAsAStateWhateverModeIsInForceAfterOpen) {
     const Bytes ram = fixtures::StateRam(4 * kMiB);
     ASSERT_TRUE(Open(MODE_PJ64, fixtures::MakePj64State(ram, false)));
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode); // PS2 RAM
     const std::string out = dir.path("saved").string();
-    ASSERT_EQ(SaveImageFile(Image, out.c_str(), Settings.CurrentMode.HeaderSize), 4 * kMiB);
+    ASSERT_EQ(SaveImageFile(Image, out.c_str(), Image.Mode.HeaderSize), 4 * kMiB);
     EXPECT_TRUE(fixtures::ReadFile(out) == fixtures::MakePj64State(ram, false));
     // A file opened after it in another mode is no state.
     ASSERT_TRUE(OpenImage(Image, dir.write("dump", Bytes(16, 1)), 0));
@@ -256,7 +256,7 @@ TEST_F(SaveStates, DamagedOrUnknownStatesAreRefusedNamingWhy) {
         {"gzip cut short", MODE_M64P, Bytes(m64p.begin(), m64p.begin() + 12), "not a gzip stream"},
     };
     const std::string keep = dir.write("keep", Bytes(8, 9));
-    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
     ASSERT_TRUE(OpenImage(Image, keep, 0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,4 +1,5 @@
 // The instruction search engine.
+#include "fixtures/CoreProbes.h"
 #include "core/search/AsmSearch.h"
 #include "core/image/Elf.h"
 #include "core/files/ImageFiles.h"
@@ -24,7 +25,7 @@ class Search : public fixtures::CoreTest {
 
     // A RAW image of `words` stored in `order`, read by processor `language`.
     void Load(const std::vector<uint32_t>& words, uint32_t order, uint32_t language) {
-        Settings.CurrentMode = {0xF0, 4, FT_RAW, language, 0, 0, 0, order};
+        Image.Mode = {0xF0, 4, FT_RAW, language, 0, 0, 0, order};
         fixtures::PutImage(fixtures::WordsToBytes(words, order));
     }
     std::vector<uint32_t> HitOffsets() const {
@@ -161,7 +162,7 @@ TEST_F(Search, HitsAcrossBlocks) {
 
 // Hits in the ELF header count but are not written; results keep image offsets.
 TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     Bytes data(0x1010, 0);
     fixtures::PutWord(data, 0x1004, 0x20924001, 1); // same value as e_flags
     ASSERT_TRUE(OpenImage(
@@ -175,7 +176,7 @@ TEST_F(Search, ElfHitsOutsideCodeAreCountedNotWritten) {
 }
 
 TEST_F(Search, ResultsListMaskedAddressesAndSurviveALargerImage) {
-    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Image.Mode);
     Image.ELFData = fixtures::WordsToBytes({0, 0x03E00008, 0}, BO_LE32);
     Image.ELFSize = 12;
     SearchMIPS(Image, 0x40, 0x03E00008, 0);
@@ -191,7 +192,7 @@ TEST_F(Search, ResultsListMaskedAddressesAndSurviveALargerImage) {
 
 TEST_F(Search, UnknownByteOrderReadsAllOnes) {
     Load({0x12345678, 0}, BO_LE32, CPU_R5900);
-    Settings.CurrentMode.ByteOrder = 0; // an N64 ROM whose layout was not recognised
+    Image.Mode.ByteOrder = 0; // an N64 ROM whose layout was not recognised
     SearchMIPS(Image, 0x40, 0xFFFFFFFF, 0);
     EXPECT_EQ(Image.rescount, 2u);
 }
@@ -201,9 +202,9 @@ TEST_F(Search, UnknownByteOrderReadsAllOnes) {
 TEST_F(Search, ResultWalkMatchesTheWordByWordTest) {
     uint32_t x = 99;
     for (uint32_t ws : {1u, 2u, 4u, 8u, 12u}) {
-        Settings.CurrentMode.WordSize = ws;
+        Image.Mode.WordSize = ws;
         const uint32_t size = 0x1234;
-        Image.Results.assign(MarkArrayBytes(size, Settings.CurrentMode) - 1, 0); // one byte short: bits beyond it are clear
+        Image.Results.assign(MarkArrayBytes(size, Image.Mode) - 1, 0); // one byte short: bits beyond it are clear
         for (auto& b : Image.Results)
             b = uint8_t((x = x * 1664525u + 1013904223u) >> 24) & 0x91;
         for (auto [begin, end] : {std::pair{0u, size}, {4u, 0x1000u}, {0x105u, 0x107u}, {0x100u, 0x10Bu}, {0x3F0u, 0x5000u}}) {

@@ -12,17 +12,15 @@ using fixtures::TempDir;
 namespace {
 class SettingsFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetState();
-        INIFile = dir.path("ELFVorpane.cfg").string();
-    }
     TempDir dir;
+    std::string INIFile = dir.path("ELFVorpane.cfg").string();
+    SettingsRecord Settings;
 };
 } // namespace
 
 TEST_F(SettingsFile, FirstStartUsesDefaults) {
-    LoadSettings();
-    EXPECT_EQ(Settings, Defaults);
+    Settings = LoadSettings(INIFile);
+    EXPECT_EQ(Settings, DefaultSettings());
     EXPECT_EQ(Settings.ListFont.FaceName(), "Terminal");
     EXPECT_EQ(Settings.ListFont.lfPitchAndFamily, 0x30);
     EXPECT_EQ(Settings.TextColor, 0u);
@@ -40,7 +38,7 @@ TEST_F(SettingsFile, FirstStartUsesDefaults) {
 }
 
 TEST_F(SettingsFile, LayoutIsLittleEndianFieldByField) {
-    LoadSettings();
+    Settings = LoadSettings(INIFile);
     SettingsBytes b = EncodeSettings(Settings);
     EXPECT_EQ(b[0x1B], 0x30);                        // pitch-and-family
     EXPECT_EQ(0, std::memcmp(&b[0x1C], "Terminal", 8)); // face name
@@ -61,10 +59,10 @@ TEST_F(SettingsFile, RoundTripsByteForByteAndKeepsOnlyTheFirst356Bytes) {
     Bytes raw(400);
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7 + 3);
     dir.write("ELFVorpane.cfg", raw);
-    LoadSettings();
+    Settings = LoadSettings(INIFile);
     SettingsBytes back = EncodeSettings(Settings);
     EXPECT_TRUE(std::equal(back.begin(), back.end(), raw.begin()));
-    SaveSettings();
+    ASSERT_TRUE(SaveSettings(INIFile, Settings));
     Bytes saved = fixtures::ReadFile(INIFile);
     ASSERT_EQ(saved.size(), 356u);
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), raw.begin()));
@@ -74,42 +72,40 @@ TEST_F(SettingsFile, ShortFileLeavesTheRestZeroNotDefault) {
     Bytes raw(0x3D, 0);
     raw[0x3C] = 0x11; // the first byte of TextColor; the rest of the record is missing
     dir.write("ELFVorpane.cfg", raw);
-    LoadSettings();
+    Settings = LoadSettings(INIFile);
     EXPECT_EQ(Settings.TextColor, 0x11u);
     EXPECT_EQ(Settings.BackColor, 0u);
     EXPECT_EQ(Settings.RegNameStyle, 0u);
     EXPECT_EQ(Settings.CurrentMode, ModeRecord{});
     EXPECT_EQ(Settings.MainHeight, 0u);
-    EXPECT_EQ(Defaults.RegNameStyle, 517u); // defaults are still built
-}
+    }
 
 TEST_F(SettingsFile, UnterminatedFaceNameStaysInsideTheField) {
     Bytes raw(356, 'A');
     dir.write("ELFVorpane.cfg", raw);
-    LoadSettings();
+    Settings = LoadSettings(INIFile);
     EXPECT_EQ(Settings.ListFont.FaceName(), std::string(32, 'A'));
 }
 
 TEST_F(SettingsFile, SaveCreatesTheConfigFolder) {
     INIFile = dir.path("sub/ELFVorpane/ELFVorpane.cfg").string();
-    LoadSettings();
-    SaveSettings();
+    Settings = LoadSettings(INIFile);
+    ASSERT_TRUE(SaveSettings(INIFile, Settings));
     EXPECT_EQ(fixtures::ReadFile(INIFile).size(), 356u);
 }
 
 TEST(ModeTable, BuiltinModesAndSelection) {
-    ResetState();
-    LoadSettings();
+    ModeRecord current = SysVars[MODE_PS2_ELF];
     EXPECT_EQ(SysVars[MODE_N64_ROM].HeaderSize, 0x40u);
     EXPECT_EQ(SysVars[MODE_N64_ROM].VirtualOffset, 0x40u);
     EXPECT_EQ(SysVars[MODE_N64_ROM].ByteOrder, 0u);
     EXPECT_EQ(SysVars[MODE_N64_PJ64].HeaderSize, 0x75Cu);
     EXPECT_EQ(SysVars[MODE_PS1_RAM].Language, CPU_R3000);
     EXPECT_EQ(SysVars[MODE_PS1_ELF], ModeRecord{});
-    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_BE), Settings.CurrentMode);
-    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_RAM_BE]);
-    SelectBuiltinMode(ModeCommand(MODE_PS1_ELF), Settings.CurrentMode); // the empty PS1 ELF entry changes nothing
-    EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_N64_RAM_BE]);
+    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_BE), current);
+    EXPECT_EQ(current, SysVars[MODE_N64_RAM_BE]);
+    SelectBuiltinMode(ModeCommand(MODE_PS1_ELF), current); // the empty PS1 ELF entry changes nothing
+    EXPECT_EQ(current, SysVars[MODE_N64_RAM_BE]);
 }
 
 TEST(SettingsPath, BesideTheExecutableWhenWritable) {

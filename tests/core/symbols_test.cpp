@@ -259,6 +259,8 @@ TEST(SymbolText, ReportsBadLinesByNumberAndKeepsTheRest) {
         {"main = 0x8001zz00;", "bad address \"0x8001zz00\""},
         {"main = 0x80010000; junk", "unexpected text after \";\""},
         {"two words = 0x80010000;", "bad name \"two words\""},
+        {"80001010 a=b", "a name may not hold '='"},
+        {"80001010 a = b", "bad name \"80001010 a\""},
         {"80010000 ma\x01in", "control character in the line"},
     };
     std::string text = "80000000 first\n";

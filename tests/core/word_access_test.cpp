@@ -46,11 +46,11 @@ TEST(BitFlags, LayoutAndMarkArraySize) {
     SetBitFlag(bits, 9, 0);
     EXPECT_EQ(bits[1], 0);
 
-    ResetState();
-    Settings.CurrentMode.WordSize = 4;
-    EXPECT_EQ(MarkArrayBytes(36, Settings.CurrentMode), 2u); // 9 words
-    EXPECT_EQ(MarkArrayBytes(10, Settings.CurrentMode), 1u); // the partial third word has its bit
-    Settings.CurrentMode.WordSize = 0; // damaged settings: counts as 4, never divides by zero
-    EXPECT_EQ(MarkArrayBytes(36, Settings.CurrentMode), 2u);
+    ImageState Image;
+    Image.Mode.WordSize = 4;
+    EXPECT_EQ(MarkArrayBytes(36, Image.Mode), 2u); // 9 words
+    EXPECT_EQ(MarkArrayBytes(10, Image.Mode), 1u); // the partial third word has its bit
+    Image.Mode.WordSize = 0; // damaged settings: counts as 4, never divides by zero
+    EXPECT_EQ(MarkArrayBytes(36, Image.Mode), 2u);
     EXPECT_EQ(MarkIndex(Image, 32), 8u);
 }

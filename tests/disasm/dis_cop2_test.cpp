@@ -91,6 +91,7 @@ TEST(DisCop2, Gte) {
                   {0x4B58002D, "AVSZ3     1,0"},
                   {0x4B68002E, "AVSZ4     1,0"},
                   {0x4B98003D, "GPF       1,0"},
+                  {0x4A680029, "DPCL      1,0"},
                   {0x4A000001, "RTPS      0,0"}, // the number's copy in bits 20-24 is not read
                   {0x4A180041, nullptr},         // bits 6-9 are always zero
                   {0x4A182001, nullptr},         // the MVMVA selectors belong to MVMVA alone

@@ -36,7 +36,7 @@ TEST(InsnTable, RowsAreWellFormed) {
         SCOPED_TRACE(r.mnemonic);
         // Operand fields of the base word are zero; only the GTE's copy of its command number in bits
         // 20-24 is set without identifying the row.
-        const bool gte = (r.disCpus & SET_GTE) && (r.match >> 25) == 0x25;
+        const bool gte = ((r.disCpus | r.asmCpus) & SET_GTE) && (r.match >> 25) == 0x25;
         EXPECT_EQ(r.match & ~r.mask & ~(gte ? 0x01F00000u : 0u), 0u);
         EXPECT_EQ(r.mask & 0xFC000000u, 0xFC000000u);
         EXPECT_NE(r.disCpus | r.asmCpus, 0);

@@ -12,14 +12,17 @@
 
 #include <cstring>
 
+// The image the harness feeds; the core keeps none.
+static ImageState Image;
+
 namespace {
 
 void Mode(uint8_t pick) {
     static const uint32_t kModes[] = {768, 769, 770, 771, 772, 775};
-    SelectBuiltinMode(kModes[pick % 6], Settings.CurrentMode);
-    if (Settings.CurrentMode.FileType == FT_N64ROM) Settings.CurrentMode.ByteOrder = (pick >> 3) & 7;
+    SelectBuiltinMode(kModes[pick % 6], Image.Mode);
+    if (Image.Mode.FileType == FT_N64ROM) Image.Mode.ByteOrder = (pick >> 3) & 7;
     ResetElfState(Image);
-    if (Settings.CurrentMode.FileType == FT_ELF) {
+    if (Image.Mode.FileType == FT_ELF) {
         // An unaligned section edge and one running past the image.
         Image.segmentHeader[0] = {0, 1, 0x6, 0x00100000, 0x10, 0x42, 0, 0, 0, 0};
         Image.segmentHeader[1] = {0, 1, 0x6, 0x00200000, 0xF0, 0x100, 0, 0, 0, 0};
@@ -33,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     Mode(data[0]);
     const char* text = reinterpret_cast<const char*>(data + 1);
-    CodeList list = ReadCodeList(text, size - 1, Settings.CurrentMode.Language);
+    CodeList list = ReadCodeList(text, size - 1, Image.Mode.Language);
     uint32_t last = 0;
     size_t s = 0;
     for (const CodeWrite& w : list.writes) {
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i && c.position <= r.changed[i - 1].position) __builtin_trap();
         if (WordAtPosition(Image, c.position) != c.after) __builtin_trap();
         uint32_t off = c.position;
-        if (Settings.CurrentMode.FileType == FT_ELF && !MapELF32Address(Image, c.position, off))
+        if (Image.Mode.FileType == FT_ELF && !MapELF32Address(Image, c.position, off))
             __builtin_trap();
         if (!IsMarked(Image, off)) __builtin_trap();
     }
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (LooksLikeCheatDatabase({text, size - 1})) {
         const std::vector<CheatEntry> all = ReadCheatDatabase({text, size - 1});
         for (const CheatEntry* e : CheatsForImage(all, Image)) {
-            CodeList c = ReadCheatCodes(*e, Settings.CurrentMode.Language);
+            CodeList c = ReadCheatCodes(*e, Image.Mode.Language);
             for (const CodeWrite& w : c.writes)
                 if (w.line == 0 || w.line > c.origins.size()) __builtin_trap();
             ApplyCodeList(Image, c).Report();

@@ -1,4 +1,5 @@
 // ELF header reading and the four address lookups on arbitrary bytes and addresses.
+#include "fixtures/CoreProbes.h"
 #include "core/image/Elf.h"
 #include "core/image/ImageState.h"
 #include "core/image/Messages.h"
@@ -7,6 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+
+// The image the harness feeds; the core keeps none.
+static ImageState Image;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = [] {
@@ -22,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Image.ELFData.assign(data, data + size);
     Image.ELFData.resize((size + 3) & ~size_t(3), 0);
     Image.ELFSize = uint32_t(size);
-    Settings.CurrentMode.ByteOrder = data[0] & 7;
+    Image.Mode.ByteOrder = data[0] & 7;
     fuzz::Input in{data, size};
     for (int i = 0; i < 16; ++i) {
         uint32_t a = in.u32();

@@ -5,6 +5,7 @@
 // equal the one opened.
 #include "app/HeaderView.h"
 #include "app/InPlaceEdit.h"
+#include "app/Process.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "app/Search.h"
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::RowsView view;
     static bool init = [] {
         INIFile = fuzz::ScratchDir() + "/none.cfg";
-        LoadSettings();
+        LoadProcessSettings();
         return true;
     }();
     (void)init;

@@ -11,23 +11,25 @@
 #include <string_view>
 #include <vector>
 
+// The image the harness feeds; the core keeps none.
+static ImageState Image;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
-        ResetState();
-        LoadSettings();
+        Image = ImageState(DefaultSettings().CurrentMode);
         return true;
     }();
     (void)ready;
     fuzz::Input in{data, size};
     // The first byte picks the mode: PS2 RAM, N64 RAM (masked addresses), N64 big-endian, PS1 RAM.
     static const uint32_t modes[] = {769, 771, 772, 775};
-    SelectBuiltinMode(modes[in.u8() % 4], Settings.CurrentMode);
+    SelectBuiltinMode(modes[in.u8() % 4], Image.Mode);
     uint32_t start = in.u32() % 0x140;
     Image.ELFData.assign(0x100, 0);
     for (size_t i = 0; i < Image.ELFData.size(); ++i)
         Image.ELFData[i] = uint8_t(i * 37);
     Image.ELFSize = uint32_t(Image.ELFData.size());
-    Image.ModData.assign(MarkArrayBytes(Image.ELFSize, Settings.CurrentMode), 0);
+    Image.ModData.assign(MarkArrayBytes(Image.ELFSize, Image.Mode), 0);
     const std::vector<uint8_t> image = Image.ELFData, marks = Image.ModData;
 
     std::string_view block(reinterpret_cast<const char*>(in.p), in.n);

@@ -3,6 +3,7 @@
 // searches it, and closes. Nothing is repaired on read, the windows always land on a screen, and
 // the file written back at close equals the one read.
 #include "app/InPlaceEdit.h"
+#include "app/Process.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "app/Placement.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FreeShit(ed.Image);
     ResetElfState(ed.Image);
-    LoadSettings();
+    LoadProcessSettings();
     // Nothing is repaired on read: the first 356 bytes come back as they were, the rest zero.
     SettingsBytes expected{};
     std::memcpy(expected.data(), data, size < expected.size() ? size : expected.size());

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/Process.h"
 #include "QtTestEnv.h"
 #include "core/files/ImageFiles.h"
 #include "core/image/ImageState.h"
@@ -21,6 +22,9 @@
 #include "ui/QtHost.h"
 
 namespace {
+
+// The image these tests open, apart from any editor's.
+ImageState Image;
 fixtures::Bytes Frame(uint32_t lives) {
     std::vector<uint32_t> w(0x400, 3); // every word 3 at first: many candidates
     w[0x40] = lives;
@@ -37,8 +41,9 @@ class CheatWindowUi : public ::testing::Test {
 
     void SetUp() override {
         ResetState();
-        LoadSettings();
-        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Settings.CurrentMode); // PS2 RAM
+        Image = ImageState(DefaultSettings().CurrentMode);
+        LoadProcessSettings();
+        SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode); // PS2 RAM
         ASSERT_TRUE(OpenImage(Image, dir.write("ram.bin", Frame(3)), 0));
         links.image = &Image;
         links.jumpTo = [this](uint32_t p) { jumps.push_back(p); };

@@ -1,5 +1,6 @@
 // The real windows on damaged settings files: the main window and the search window come up on a
 // screen with a list that shows rows, and closing writes back everything but their placements.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/MainCommands.h"
@@ -26,6 +27,9 @@
 using fixtures::Bytes;
 
 namespace {
+
+// The image these tests open, apart from any editor's.
+ImageState Image;
 
 // Qt's windows, with message boxes and questions answered without a person.
 struct QuietHost : QtHost {
@@ -121,12 +125,13 @@ TEST_F(DamagedSettingsUi, WindowsStartOnScreenAndOnlyPlacementsChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();
-        LoadSettings(); // no file yet: the defaults a first start writes
+        Image = ImageState(DefaultSettings().CurrentMode);
+        LoadProcessSettings(); // no file yet: the defaults a first start writes
         SettingsBytes good = EncodeSettings(Defaults);
         Bytes file(good.begin(), good.end());
         c.damage(file);
         INIFile = tmp.write("ELFVorpane.cfg", file);
-        LoadSettings();
+        LoadProcessSettings();
 
         QuietHost host(nullptr);
         {

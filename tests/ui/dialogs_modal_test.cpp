@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "QtTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@ using qttest::WhenModal;
 
 namespace {
 
+// The image these tests open, apart from any editor's.
+ImageState Image;
+
 // The text of the message box the next action opens; the box is dismissed.
 void CatchMessage(std::string& text) {
     WhenModal([&text](QWidget* w) {
@@ -54,14 +58,15 @@ class ModalDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        LoadSettings();
+        Image = ImageState(DefaultSettings().CurrentMode);
+        LoadProcessSettings();
     }
     void TearDown() override { ResetState(); }
     fixtures::TempDir dir;
 };
 
 TEST_F(ModalDialogs, HeaderViewerListsSectionsAndOnlyClosesByItsCloseBox) {
-    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Settings.CurrentMode);
+    SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), Image.Mode);
     std::vector<fixtures::Section> sections = {
         {1, 6, 0x1000, 0x100, 0x40}, {1, 3, 0x1040, 0x140, 0x40}, {8, 3, 0x1080, 0x180, 0x40}};
     ASSERT_TRUE(OpenImage(

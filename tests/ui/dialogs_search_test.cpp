@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "QtTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,16 @@
 
 namespace {
 
+// The image these tests open, apart from any editor's.
+ImageState Image;
+
 class SearchWindowUi : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetState();
-        LoadSettings();
-        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Settings.CurrentMode); // N64 RAM, little-endian words
+        Image = ImageState(DefaultSettings().CurrentMode);
+        LoadProcessSettings();
+        SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Image.Mode); // N64 RAM, little-endian words
         std::vector<uint32_t> words(0x1000, 0);
         words[0x1000 / 4] = 0x080048D0; // J 80012340
         words[0x2000 / 4] = 0x0C0048D0; // JAL 80012340
@@ -51,6 +56,7 @@ class SearchWindowUi : public ::testing::Test {
     void TearDown() override {
         host.CloseSearchWindow();
         ResetState();
+        Image = ImageState(DefaultSettings().CurrentMode);
     }
     void connect() {
         QObject::connect(open, &QAction::triggered, [this] { ++opened; });

@@ -1,5 +1,6 @@
 // The editing loop in the real window: the range drawn over pages, keys and mouse buttons, the
 // right-click menu, the scroll bar and File > Recent.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -51,7 +52,7 @@ class EditLoopWindowTest : public ::testing::Test {
     void SetUp() override {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
-        LoadSettings();
+        LoadProcessSettings();
         host = std::make_unique<OpeningHost>(nullptr);
         w = std::make_unique<MainWindow>(host.get());
         w->resize(700, 400);

@@ -1,5 +1,6 @@
 // The main window against the keyboard and mouse: Tab never leaves the edit box, Home and End in
 // the list, the edit box's font, the wheel over the column header.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"
@@ -40,7 +41,7 @@ class KeysAndMouse : public ::testing::Test {
     void SetUp() override {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
-        LoadSettings();
+        LoadProcessSettings();
         Settings.CurrentMode = SysVars[MODE_PS2_RAM]; // PS2 RAM
         w = std::make_unique<MainWindow>(&host);
         w->ShowAtSavedPlace();

@@ -1,4 +1,5 @@
 // The Label column of the real list and the Kind column of the search window.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/MainCommands.h"
@@ -38,7 +39,7 @@ class LabelsUi : public ::testing::Test {
     void SetUp() override {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
-        LoadSettings();
+        LoadProcessSettings();
         SelectBuiltinMode(MNU_PS2_ELF, Settings.CurrentMode);
     }
     void TearDown() override { ResetState(); }

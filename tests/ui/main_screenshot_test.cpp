@@ -1,6 +1,7 @@
 // The README's picture: the editor with a PS2 ELF and a few edited rows, typed as a user would.
 // Runs only when VORPANE_SCREENSHOT names the PNG to write (scripts/make-screenshot.sh sets it, under
 // Xvfb with the xcb platform, and grabs the whole screen with ImageMagick's import).
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/MainCommands.h"
@@ -51,7 +52,7 @@ TEST(Screenshot, EditorWithEditedRows) {
     fixtures::TempDir tmp;
     ResetState();
     INIFile = tmp.path("ELFVorpane.cfg").string();
-    LoadSettings();
+    LoadProcessSettings();
     Settings.MainHeight = 1; // place the window at a chosen spot
     Settings.MainPlacement.left = 0, Settings.MainPlacement.top = 0;
     Settings.MainPlacement.right = 760, Settings.MainPlacement.bottom = 500;

@@ -1,4 +1,5 @@
 // The real main window: menus, paging, the in-place edit box, saving and the settings at close.
+#include "app/Process.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
 #include "app/InPlaceEdit.h"
@@ -82,7 +83,7 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override {
         ResetState();
         INIFile = tmp.path("ELFVorpane.cfg").string();
-        LoadSettings();
+        LoadProcessSettings();
     }
     void TearDown() override { ResetState(); }
 

@@ -1,3 +1,4 @@
+#include "app/Process.h"
 #include "QtTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,9 @@ TEST(SearchWindowSave, UsesTheProgramsSavePrompt) {
     fixtures::TempDir dir;
     QtHost host(nullptr);
     ResetState();
-    LoadSettings();
-    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Settings.CurrentMode);
+    LoadProcessSettings();
+    ImageState Image;
+    SelectBuiltinMode(ModeCommand(MODE_N64_RAM_LE), Image.Mode);
     std::vector<uint32_t> words(0x400, 0);
     words[0x100] = 0x0C0048D0; // JAL 80012340
     ASSERT_TRUE(OpenImage(Image, dir.write("ram", fixtures::WordsToBytes(words, 1)), 0));

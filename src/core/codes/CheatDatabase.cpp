@@ -1,3 +1,4 @@
+// Reading the N64 emulators' cheat databases and picking a game's cheats.
 #include "core/codes/CheatDatabase.h"
 
 #include "core/image/ImageState.h"
@@ -6,6 +7,7 @@
 #include "text/TextKit.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -83,6 +85,7 @@ std::vector<CheatEntry> ReadCheatDatabase(std::string_view text) {
         e.game = game;
         e.crc1 = crc1, e.crc2 = crc2;
         e.title = std::string(value.substr(1, close - 1));
+        e.key = std::string(key);
         e.line = n;
         string_view rest = Trim(value.substr(close + 1));
         if (!rest.empty() && rest[0] == ',') rest.remove_prefix(1);
@@ -110,7 +113,6 @@ CodeList ReadCheatCodes(const CheatEntry& cheat, uint32_t language) {
     // One code a line for the reader, each remembered by its place on the database's line.
     std::string text;
     std::vector<CodeOrigin> origins;
-    std::vector<uint32_t> options; // codes whose value the emulator asks for
     string_view rest = cheat.codes;
     uint32_t k = 0;
     while (!rest.empty()) {
@@ -119,30 +121,107 @@ CodeList ReadCheatCodes(const CheatEntry& cheat, uint32_t language) {
         rest.remove_prefix(comma == string_view::npos ? rest.size() : comma + 1);
         if (code.empty()) continue;
         ++k;
-        origins.push_back({cheat.line, k});
-        if (code.find('?') != string_view::npos) {
-            options.push_back(uint32_t(origins.size()));
-            text += "\n";
-            continue;
-        }
+        // An option is still a code for the tests and repeaters around it: read with any value.
+        const bool option = code.find('?') != string_view::npos;
+        origins.push_back({cheat.line, k, option});
+        const size_t at = text.size();
         text.append(code.data(), code.size());
+        if (option) std::replace(text.begin() + ptrdiff_t(at), text.end(), '?', '0');
         text += "\n";
     }
     if (k == 1) origins[0].code = 0; // alone on its line: named by the line only
-    CodeList list = ReadCodeList(text.data(), text.size(), language, &origins);
-    for (uint32_t at : options)
-        list.skipped.push_back({at, list.Name(at) + ": its value is an option the emulator asks for; not applied"});
-    std::stable_sort(list.skipped.begin(), list.skipped.end(),
-                     [](const CodeNote& a, const CodeNote& b) { return a.line < b.line; });
-    return list;
+    return ReadCodeList(text.data(), text.size(), language, &origins);
+}
+
+std::vector<std::string> CheatLabels(const std::vector<const CheatEntry*>& cheats) {
+    std::map<std::string_view, uint32_t> count, seen;
+    for (const CheatEntry* e : cheats)
+        ++count[e->title];
+    std::vector<std::string> labels;
+    labels.reserve(cheats.size());
+    for (const CheatEntry* e : cheats) {
+        if (count[e->title] == 1) {
+            labels.push_back(e->title);
+            continue;
+        }
+        std::string label = e->title + "#" + std::to_string(++seen[e->title]);
+        labels.push_back(count.count(label) ? e->key : std::move(label));
+    }
+    return labels;
+}
+
+namespace {
+
+// "N cheats": where they are, and the names that pick each.
+std::string Several(const std::vector<const CheatEntry*>& cheats, const std::vector<size_t>& picked,
+                    std::string_view name) {
+    const std::vector<std::string> labels = CheatLabels(cheats);
+    std::vector<std::string_view> games;
+    for (size_t i : picked)
+        if (std::find(games.begin(), games.end(), cheats[i]->game) == games.end()) games.push_back(cheats[i]->game);
+    std::string why = "cheat '" + std::string(name) + "' ";
+    if (games.size() == 1) {
+        why += "is " + std::to_string(picked.size()) + " entries of " + std::string(games[0]) + "; name one:";
+    } else {
+        why += "is in " + std::to_string(games.size()) + " games (";
+        for (size_t g = 0; g < games.size(); ++g)
+            why += (g ? ", " : "") + std::string(games[g]);
+        why += "): apply it to the N64 ROM, whose header picks the game, or name one:";
+    }
+    for (size_t i : picked)
+        why += "\n" + labels[i] + " (" + cheats[i]->key + (games.size() == 1 ? "" : " of " + cheats[i]->game) + ")";
+    return why;
+}
+
+} // namespace
+
+const CheatEntry* FindCheat(const std::vector<const CheatEntry*>& cheats, std::string_view name, std::string& why) {
+    auto matching = [&](auto&& match) {
+        std::vector<size_t> found;
+        for (size_t i = 0; i < cheats.size(); ++i)
+            if (match(*cheats[i])) found.push_back(i);
+        return found;
+    };
+    auto one = [&](const std::vector<size_t>& found) -> const CheatEntry* {
+        if (found.size() == 1) return cheats[found[0]];
+        why = Several(cheats, found, name);
+        return nullptr;
+    };
+    why.clear();
+    if (auto found = matching([&](const CheatEntry& e) { return e.title == name; }); !found.empty())
+        return one(found);
+    // TITLE#N, N from 1
+    if (size_t hash = name.rfind('#'); hash != string_view::npos && hash + 1 < name.size()) {
+        const string_view title = name.substr(0, hash), digits = name.substr(hash + 1);
+        uint32_t n = 0;
+        bool number = digits.size() <= 9 && digits[0] != '0';
+        for (char c : digits) {
+            number = number && c >= '0' && c <= '9';
+            n = n * 10 + uint32_t(c - '0');
+        }
+        if (number) { // n is 1 or more
+            auto found = matching([&](const CheatEntry& e) { return e.title == title; });
+            if (n <= found.size()) return cheats[found[n - 1]];
+            if (!found.empty()) {
+                why = "no cheat '" + std::string(name) + "': " + std::to_string(found.size()) + " cheat" +
+                      (found.size() == 1 ? " is" : "s are") + " titled '" + std::string(title) + "'";
+                return nullptr;
+            }
+        }
+    }
+    if (auto found = matching([&](const CheatEntry& e) { return e.key == name; }); !found.empty())
+        return one(found);
+    why = "no cheat titled '" + std::string(name) + "'";
+    return nullptr;
 }
 
 std::string CheatListText(const std::vector<const CheatEntry*>& cheats) {
     bool games = false;
     for (const CheatEntry* e : cheats)
         games = games || e->game != cheats.front()->game;
+    const std::vector<std::string> labels = CheatLabels(cheats);
     std::string text;
-    for (const CheatEntry* e : cheats)
-        text += e->title + (games ? " (" + e->game + ")" : "") + "\n";
+    for (size_t i = 0; i < cheats.size(); ++i)
+        text += labels[i] + (games ? " (" + cheats[i]->game + ")" : "") + "\n";
     return text;
 }

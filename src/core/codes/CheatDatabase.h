@@ -14,6 +14,7 @@ struct CheatEntry {
     std::string game;       // the section's Name=, or its header when it has none
     uint32_t crc1 = 0, crc2 = 0;
     std::string title;      // as quoted
+    std::string key;        // "Cheat17"; one game may hold two cheats of one title
     uint32_t line = 0;      // of the Cheat line, from 1
     std::string codes;      // the text after the title's closing quote and comma
 };
@@ -28,8 +29,18 @@ std::vector<CheatEntry> ReadCheatDatabase(std::string_view text);
 std::vector<const CheatEntry*> CheatsForImage(const std::vector<CheatEntry>& all, const ImageState& img);
 
 // A cheat's codes as a code list, each named by its file line and place in it ("line 12 (code 2)");
-// an emulator's option placeholder ("????") is skipped with a note.
+// a code whose value is an option the emulator asks for ("00??") counts as a code for the codes
+// around it and is not written.
 CodeList ReadCheatCodes(const CheatEntry& cheat, uint32_t language);
 
-// "TITLE" and, when the cheats come from several games, " (GAME)": one line per cheat.
+// The name that picks each cheat of `cheats` (see FindCheat): its title, "TITLE#N" for the Nth of a
+// title that several share, or its key where that form is another cheat's title.
+std::vector<std::string> CheatLabels(const std::vector<const CheatEntry*>& cheats);
+
+// The cheat `name` picks among `cheats`: a title, "TITLE#N" for the Nth with that title, or a key
+// ("Cheat17"). nullptr when it picks none or several, `why` then saying so (naming the games and
+// listing the entries it could mean, one a line).
+const CheatEntry* FindCheat(const std::vector<const CheatEntry*>& cheats, std::string_view name, std::string& why);
+
+// Each cheat's label and, when the cheats come from several games, " (GAME)": one line per cheat.
 std::string CheatListText(const std::vector<const CheatEntry*>& cheats);

@@ -1,3 +1,4 @@
+// Reading code lists into plain writes, and applying them as edits.
 #include "core/codes/CodeList.h"
 
 #include "core/image/Edit.h"
@@ -84,11 +85,19 @@ struct Kind {
     bool pointer = false; // PS2 type 6: its first parameter line says how many more follow
     uint32_t governs = 0; // a condition: the code lines it governs
     bool governsRest = false; // a condition over every code after it, to the end of the cheat
+    bool noTest = false; // a condition's type with fields the engine runs no test for
 };
 
 constexpr uint32_t kRest = UINT32_MAX;
 
-Kind Ps2Kind(uint32_t addr, uint32_t value) {
+Kind NoTest() {
+    Kind k;
+    k.noTest = true;
+    return k;
+}
+
+// `pnach`: an `extended` line, which PCSX2's engine runs; raw lists are read as PS2rd reads them.
+Kind Ps2Kind(uint32_t addr, uint32_t value, bool pnach) {
     switch (addr >> 28) {
     case 0x3: // the 32-bit forms carry the amount on a second line
         return {"an increment or decrement", ((addr >> 20) & 0xF) == 4 || ((addr >> 20) & 0xF) == 5 ? 1u : 0u};
@@ -104,11 +113,18 @@ Kind Ps2Kind(uint32_t addr, uint32_t value) {
     case 0xF:
         return {"a hook"};
     case 0xC:
+        if (pnach) return NoTest(); // PCSX2 has no such type
         return {"a condition", 0, false, 0, true};
-    case 0xD: // the top byte of the value, when set, counts the lines
-        return {"a condition", 0, false, value >> 24 ? value >> 24 : 1};
-    case 0xE:
-        return {"a condition", 0, false, (addr >> 16) & 0xFF};
+    case 0xD:
+    case 0xE: {
+        // Daaaaaaa yytzvvvv and Ezyyvvvv taaaaaaa: yy lines governed (0 is 1), t the test, z the size.
+        const bool d = addr >> 28 == 0xD;
+        const uint32_t yy = d ? value >> 24 : (addr >> 16) & 0xFF;
+        const uint32_t t = d ? (value >> 20) & 0xF : value >> 28;
+        const uint32_t z = d ? (value >> 16) & 0xF : (addr >> 24) & 0xF;
+        if (z > 1 || t > 7) return NoTest();
+        return {"a condition", 0, false, yy ? yy : 1};
+    }
     default:
         return {};
     }
@@ -153,11 +169,19 @@ Kind N64Kind(uint32_t type) {
     case 0x88:
     case 0x89:
         return {"a button write"};
+    case 0xA8:
+    case 0xA9:
+        return {"a button write"};
     case 0xD0:
     case 0xD1:
     case 0xD2:
     case 0xD3:
         return {"a condition", 0, false, 1};
+    case 0xD8:
+    case 0xD9:
+    case 0xDA:
+    case 0xDB:
+        return {"a button condition", 0, false, 1};
     case 0x50:
         return {"a repeater", 1};
     case 0xF0:
@@ -213,10 +237,15 @@ class Reader {
 
     static bool IsName(string_view k) { return k.size() <= 24 && IsKey(k); }
 
-    void Note(uint32_t first, const std::string& why) {
-        list.skipped.push_back({first, list.Span(first, line_) + ": " + why + "; not applied", line_ - first + 1});
+    void Note(uint32_t first, const std::string& why, uint32_t lines = 0) {
+        list.skipped.push_back(
+            {first, list.Span(first, line_) + ": " + why + "; not applied", lines ? lines : line_ - first + 1});
     }
     void Skip(const std::string& why) { Note(line_, why); }
+    // A line applied, but not as it reads.
+    void Tell(const std::string& what) { list.skipped.push_back({line_, list.Name(line_) + ": " + what, 0}); }
+
+    bool IsOption() const { return line_ <= list.origins.size() && list.origins[line_ - 1].option; }
 
     // A title or a group line starts another cheat: no condition or unfinished code reaches past it.
     void EndCheat() {
@@ -237,8 +266,22 @@ class Reader {
     uint32_t Governing() const { return conds_.empty() ? 0 : conds_.back().line; }
 
     void Write(uint32_t address, uint32_t value, uint8_t size, bool bigEndian) {
-        static const char* const kWidth[] = {"", "an 8-bit", "a 16-bit", "", "a 32-bit"};
         if (uint32_t c = Governing()) return Skip("under the condition on " + list.Name(c));
+        Store(address, value, size, bigEndian);
+    }
+
+    // Mupen64Plus stores the low byte of whatever value an 8-bit code holds.
+    void N64Byte(uint32_t address, uint32_t value) {
+        if (value > 0xFF && !Governing() && !IsOption())
+            Tell("value " + Hex8(value) + ": its low byte " + HexDigits(value & 0xFF, 2) +
+                 " written, as the emulator does");
+        Write(address, value & 0xFF, 1, true);
+    }
+
+    // A write no condition reaches.
+    void Store(uint32_t address, uint32_t value, uint8_t size, bool bigEndian) {
+        static const char* const kWidth[] = {"", "an 8-bit", "a 16-bit", "", "a 32-bit"};
+        if (IsOption()) return Skip("its value is an option the emulator asks for");
         if (size < 4 && value >> (8 * size))
             return Skip("value " + Hex8(value) + " does not fit " + kWidth[size] + " write");
         if (address & (size - 1u))
@@ -249,6 +292,11 @@ class Reader {
     // A code that is not a plain write: skipped with its parameter lines, noted once; a condition
     // governs the code lines after it.
     void Other(const std::string& type, const Kind& k) {
+        if (k.noTest) {
+            list.skipped.push_back(
+                {line_, list.Name(line_) + ": not a test the engine runs; the lines after it are applied"});
+            return;
+        }
         const std::string why = "code type " + type + " is " + k.reason;
         if (k.params) {
             multi_ = Multi{line_, why, k.params, k.pointer};
@@ -268,6 +316,7 @@ class Reader {
         if (!multi_) return false;
         CountLine();
         multi_->last = line_;
+        ++multi_->taken;
         if (multi_->pointer) {
             // 000tnnnn: n levels, the first offset on this line and two on each line after it.
             uint32_t levels = addr & 0xFFFF;
@@ -283,7 +332,7 @@ class Reader {
         multi_.reset();
         const uint32_t last = line_;
         line_ = m.last ? m.last : m.first;
-        Note(m.first, m.why);
+        Note(m.first, m.why, m.taken);
         line_ = last;
     }
 
@@ -310,7 +359,12 @@ class Reader {
         // Names are echoed in the note only when they are short words.
         if (!IsName(f[1]) || !IsName(f[3])) return Skip("not a pnach patch line");
         if (!IsWord(f[1], "ee")) return Skip("patch for the " + std::string(f[1]) + " processor");
-        const string_view type = f[3];
+        string_view type = f[3];
+        // The big-endian forms write the same bytes in the other order.
+        const bool big = type.size() > 2 && (type[0] | 0x20) == 'b' && (type[1] | 0x20) == 'e' &&
+                         (IsWord(type.substr(2), "short") || IsWord(type.substr(2), "word") ||
+                          IsWord(type.substr(2), "double"));
+        if (big) type.remove_prefix(2);
         const bool dbl = IsWord(type, "double");
         const uint8_t size = IsWord(type, "word") ? 4 : IsWord(type, "short") ? 2 : IsWord(type, "byte") ? 1 : 0;
         if (!size && !dbl && !IsWord(type, "extended") && !IsWord(type, "bytes"))
@@ -319,17 +373,18 @@ class Reader {
         uint32_t high = 0;
         if (dbl ? !ParseHex64(f[4], high, value) : !ParseHex(f[4], value)) return Skip("not a pnach patch line");
         if (!r5900_) return Skip("a pnach line applies to the PS2 processor");
-        if (!size && !dbl) return Ps2Raw(address, value); // extended
-        if (Parameter(address)) return;
-        CountLine();
+        if (!size && !dbl) return Ps2Raw(address, value, true); // extended
+        // The typed lines are written outside the engine: no condition and no code waiting for its
+        // parameter lines sees them.
         if (dbl) {
-            if (uint32_t c = Governing()) return Skip("under the condition on " + list.Name(c));
             if (address & 7) return Skip("address " + Hex8(address) + " of a 64-bit write is not aligned");
+            if (big) std::swap(high, value), high = __builtin_bswap32(high), value = __builtin_bswap32(value);
             list.writes.push_back({line_, address, value, 4, false});
             list.writes.push_back({line_, address + 4, high, 4, false});
             return;
         }
-        Write(address, value, size, false);
+        if (big) value = size == 4 ? __builtin_bswap32(value) : uint32_t(__builtin_bswap16(uint16_t(value)));
+        Store(address, value, size, false);
     }
 
     // Up to 16 hex digits: the high and the low word.
@@ -347,9 +402,6 @@ class Reader {
         if (hex.empty() || hex.size() % 2 || HexRunLength(hex) < hex.size())
             return Skip("not a pnach patch line");
         if (!r5900_) return Skip("a pnach line applies to the PS2 processor");
-        if (Parameter(address)) return;
-        CountLine();
-        if (uint32_t c = Governing()) return Skip("under the condition on " + list.Name(c));
         for (size_t i = 0; i < hex.size(); i += 2) {
             uint32_t b = 0;
             ParseHex(hex.substr(i, 2), b);
@@ -399,19 +451,19 @@ class Reader {
             return Other(HexDigits(type, 2), Ps1Kind(type));
         }
         if (language_ == CPU_R4300) {
-            if (type == 0x80 || type == 0xA0) return Write(target, value, 1, true);
+            if (type == 0x80 || type == 0xA0) return N64Byte(target, value);
             if (type == 0x81 || type == 0xA1) return Write(target, value, 2, true);
             return Other(HexDigits(type, 2), N64Kind(type));
         }
         Skip("a code with a 4-digit value is read only in a PS1 or N64 mode");
     }
 
-    void Ps2Raw(uint32_t addr, uint32_t value) {
+    void Ps2Raw(uint32_t addr, uint32_t value, bool pnach = false) {
         if (Parameter(addr)) return;
         CountLine();
         uint32_t type = addr >> 28, target = addr & 0x0FFFFFFF;
         if (type <= 2) return Write(target, value, uint8_t(1u << type), false);
-        Other(HexDigits(type, 1), Ps2Kind(addr, value));
+        Other(HexDigits(type, 1), Ps2Kind(addr, value, pnach));
     }
 
     struct Multi {
@@ -420,6 +472,7 @@ class Reader {
         uint32_t left;
         bool pointer;
         uint32_t last = 0;
+        uint32_t taken = 1; // its lines: a typed pnach line between them is none of them
     };
     struct Cond {
         uint32_t line, left;

@@ -20,18 +20,21 @@ struct CodeWrite {
     bool operator==(const CodeWrite&) const = default;
 };
 
-// A line not applied, with its note ("line 12: code type D0 is a condition; not applied").
+// A line not applied, with its note ("line 12: code type D0 is a condition; not applied"), or a
+// line applied otherwise than it reads (`lines` 0).
 struct CodeNote {
     uint32_t line;
     std::string text;
-    uint32_t lines = 1; // a code with its parameter lines is one note
+    uint32_t lines = 1; // the lines not applied: a code with its parameter lines is one note
 };
 
 // Where a line of the text read stands in the file it came from, when that is not the text's own
 // numbering (a cheat database holds several codes on one line): `code` counts from 1 in its file
-// line, 0 when the code is alone there.
+// line, 0 when the code is alone there. `option`: the code's value is one the emulator asks the
+// player for, so it is a code for the codes around it but never written.
 struct CodeOrigin {
     uint32_t fileLine, code;
+    bool option = false;
 };
 
 struct CodeList {
@@ -49,7 +52,9 @@ struct CodeList {
 // skipped without a note. A code that takes parameter lines (a repeater, a copy, a pointer
 // write) is skipped with them, in one note; a condition governs the code lines after it (the next
 // one, a count of them, or the rest of the cheat, which a title or group line ends), and a
-// write under it is skipped.
+// write under it is skipped. Which lines a condition governs and how a write reads follow the
+// engine that runs the list: in a pnach only `extended` lines count, the typed lines being
+// written outside PCSX2's engine; an N64 8-bit write stores its value's low byte.
 CodeList ReadCodeList(const char* text, size_t size, uint32_t language,
                       const std::vector<CodeOrigin>* origins = nullptr);
 

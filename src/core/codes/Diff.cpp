@@ -1,3 +1,4 @@
+// Comparing two images word by word, and writing the difference.
 #include "core/codes/Diff.h"
 
 #include "core/image/Elf.h"

@@ -1,3 +1,4 @@
+// Listing and code lines of an image, formatted into the writer's buffer.
 #include "core/codes/Export.h"
 
 #include "core/image/Results.h"
@@ -76,7 +77,7 @@ void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, 
                    uint32_t disAddress) {
     switch (CodeFormat) {
     case CODES_LISTING:
-        PutListingLine(img, out, A, V, disAddress, CurrentDisOptions(Settings, img.mode()));
+        PutListingLine(img, out, A, V, disAddress, CurrentDisOptions(img.Show, img.mode()));
         break;
     case CODES_LABELS: {
         const SymbolTable& t = img.Symbols;
@@ -87,7 +88,7 @@ void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, 
             p[n] = ':', p[n + 1] = '\r', p[n + 2] = '\n';
             out.Advance(n + 3);
         }
-        PutListingLine(img, out, A, V, disAddress, WithTargetNames(CurrentDisOptions(Settings, img.mode()), &t));
+        PutListingLine(img, out, A, V, disAddress, WithTargetNames(CurrentDisOptions(img.Show, img.mode()), &t));
         break;
     }
     case CODES_PS2: {

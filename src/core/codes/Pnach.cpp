@@ -1,3 +1,4 @@
+// The pnach header and patch lines.
 #include "core/codes/Pnach.h"
 
 #include "core/files/ImageFiles.h"

@@ -1,3 +1,4 @@
+// The header viewer's rows for ELF files, N64 ROMs and save states.
 #include "core/files/HeaderRows.h"
 
 #include "core/image/Elf.h"

@@ -65,7 +65,7 @@ int ReadN64ROMHeaders(ImageState& img, std::FILE* f) {
     h.CartridgeID = uint16_t(LoadHalfWord(be, 0x3C, BO_BE32));
     h.CountryCode = uint16_t(LoadHalfWord(be, 0x3E, BO_BE32));
     img.N64Header = h;
-    img.Mode->ByteOrder = order;
+    img.Mode.ByteOrder = order;
     return 0;
 }
 
@@ -239,7 +239,7 @@ bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly) {
 }
 
 bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size) {
-    SelectBuiltinMode(modeCmd, *img.Mode);
+    SelectBuiltinMode(modeCmd, img.Mode);
     img.ELFData.clear();
     img.ELFData.shrink_to_fit();
     img.ELFSize = 0;

@@ -1,3 +1,4 @@
+// Guessing the built-in mode of a file from its first bytes and its size.
 #include "core/files/ModeGuess.h"
 
 #include "core/files/ImageFiles.h"

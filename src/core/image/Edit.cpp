@@ -1,3 +1,4 @@
+// Committing a typed word or instruction to a row, as the editor's cells do.
 #include "core/image/Edit.h"
 
 #include "core/image/Elf.h"

@@ -1,3 +1,4 @@
+// Reading ELF32 headers and mapping addresses to image offsets and back.
 #include "core/image/Elf.h"
 #include "core/image/ImageState.h"
 
@@ -163,13 +164,6 @@ uint32_t GetELF32Word(const ImageState& img, uint32_t a) {
     return LoadWord(img.ELFData.data(), o, img.mode().ByteOrder);
 }
 
-int64_t SetELF32Word(ImageState& img, uint32_t a, uint32_t v) {
-    const Elf32_Shdr* s = SectionOfAddress(img, a);
-    uint32_t o;
-    if (!s || !WordOffset(img, *s, a, o)) return 0;
-    return StoreWord(img.ELFData.data(), o, v, img.mode().ByteOrder);
-}
-
 bool MapELF32Offset(const ImageState& img, uint32_t o, uint32_t& address) {
     for (int i = 0; i < img.segmentCount; ++i) {
         const Elf32_Shdr& s = img.segmentHeader[i];
@@ -179,16 +173,6 @@ bool MapELF32Offset(const ImageState& img, uint32_t o, uint32_t& address) {
         }
     }
     return false;
-}
-
-uint32_t GetELF32Addr(const ImageState& img, uint32_t o) {
-    uint32_t a;
-    return MapELF32Offset(img, o, a) ? a : 0;
-}
-
-uint32_t GetELF32sh_offset(const ImageState& img, uint32_t a) {
-    const Elf32_Shdr* s = SectionOfAddress(img, a);
-    return s ? a - s->sh_addr + s->sh_offset : 0;
 }
 
 bool MapELF32Address(const ImageState& img, uint32_t a, uint32_t& offset) {

@@ -35,9 +35,6 @@ int getElf32_Shdr(std::FILE* f, Elf32_Shdr& dest, uint32_t offset, uint32_t ents
 
 bool IsCodeSection(const Elf32_Shdr& s);
 uint32_t GetELF32Word(const ImageState& img, uint32_t address);
-int64_t SetELF32Word(ImageState& img, uint32_t address, uint32_t value);
-uint32_t GetELF32Addr(const ImageState& img, uint32_t offset);
-uint32_t GetELF32sh_offset(const ImageState& img, uint32_t address);
 // true when a code section holds image offset `offset`, with its virtual address (which may be 0).
 bool MapELF32Offset(const ImageState& img, uint32_t offset, uint32_t& address);
 // true when a code section holds `address`, with its image offset (which may be 0).

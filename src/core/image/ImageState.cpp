@@ -1,8 +1,5 @@
-// The editor's image and the helpers that size and free an image's buffers.
+// The helpers that size and free an image's buffers.
 #include "core/image/ImageState.h"
-#include "core/image/Settings.h"
-
-ImageState Image(Settings.CurrentMode);
 
 int FreeShit(ImageState& img) {
     img.hData.clear();

@@ -10,6 +10,7 @@
 
 #include "core/image/Elf.h"
 #include "core/image/N64Header.h"
+#include "core/image/DisplayOptions.h"
 #include "core/image/Modes.h"
 #include "core/image/Symbols.h"
 
@@ -17,7 +18,7 @@ struct SaveState;
 
 struct ImageState {
     ImageState() = default;
-    explicit ImageState(ModeRecord& mode) : Mode(&mode) {}
+    explicit ImageState(const ModeRecord& mode) : Mode(mode) {}
 
     // ELFSize is the image's size. The buffer is at least that long (the loaders pad it with zeros
     // to a whole word); code reaches its bytes through the limits below, never through its size.
@@ -51,10 +52,12 @@ struct ImageState {
     SymbolTable Symbols;
     std::vector<std::string> SymbolFiles;
 
-    // The mode the image is read and written in. The loaders set its ByteOrder, so it is not const;
-    // the editor's image reads the settings' CurrentMode.
-    ModeRecord* Mode = nullptr;
-    const ModeRecord& mode() const { return *Mode; }
+    // The mode the image is read and written in, its own: the loaders set its ByteOrder, a live
+    // source the whole record.
+    ModeRecord Mode;
+    const ModeRecord& mode() const { return Mode; }
+    // How its listings show code, as the owner's settings have it.
+    ShowChoices Show;
 
     // Bytes of the image that the buffer holds.
     uint32_t ByteEnd() const { return uint32_t(std::min<uint64_t>(ELFSize, ELFData.size())); }
@@ -64,9 +67,6 @@ struct ImageState {
     }
     bool HoldsWord(uint64_t offset) const { return offset < WordEnd(); }
 };
-
-// The editor's image (its Mode is Settings.CurrentMode).
-extern ImageState Image;
 
 int FreeShit(ImageState& img); // drops the image, its header copy, marks and hits
 

@@ -1,3 +1,4 @@
+// An image's names: the ELF's own at open, and names in operands.
 #include "core/image/ImageSymbols.h"
 
 #include "asm/MIPSasm.h"
@@ -81,7 +82,7 @@ AsmOptions WithTargetNames(AsmOptions options, const SymbolTable* table) {
 }
 
 AsmOptions ImageAsmOptions(const ImageState& img) {
-    return WithTargetNames(CurrentAsmOptions(img.mode()), &img.Symbols); // names assemble once loaded
+    return WithTargetNames(CurrentAsmOptions(img.mode(), img.Show.decoding), &img.Symbols); // names assemble once loaded
 }
 
 bool ReadTypedAddress(const ImageState& img, const std::string& text, uint32_t& address, std::string& error,

@@ -1,3 +1,4 @@
+// The radix sort of keys by their upper 32 bits.
 #include "core/image/KeySort.h"
 
 #include <algorithm>

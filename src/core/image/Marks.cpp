@@ -1,3 +1,4 @@
+// Edit marks and search results, a bit per word, range-checked.
 #include "core/image/Marks.h"
 #include "core/image/ImageState.h"
 
@@ -29,7 +30,3 @@ void ClearMarks(ImageState& img) {
     std::fill(img.ModData.begin(), img.ModData.end(), 0);
 }
 
-bool IsResult(const ImageState& img, uint32_t o) {
-    uint32_t i = MarkIndex(img, o);
-    return (i >> 3) < img.Results.size() && GetBitFlag(img.Results.data(), i);
-}

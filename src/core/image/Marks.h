@@ -11,4 +11,3 @@ int GetBitFlag(const uint8_t* bits, uint32_t index);
 void SetMark(ImageState& img, uint32_t offset);
 bool IsMarked(const ImageState& img, uint32_t offset);
 void ClearMarks(ImageState& img);
-bool IsResult(const ImageState& img, uint32_t offset);

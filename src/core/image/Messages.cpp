@@ -1,3 +1,4 @@
+// The one sink the core's messages go to.
 #include "core/image/Messages.h"
 
 #include <cstdio>

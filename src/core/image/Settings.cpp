@@ -5,7 +5,6 @@
 #include "core/image/Elf.h"
 #include "core/image/ReadFile.h"
 #include "core/image/DisplayOptions.h"
-#include "core/image/ImageState.h"
 #include "core/image/TextWriter.h"
 
 #include <cstdio>
@@ -14,9 +13,6 @@
 #include <filesystem>
 #include <unistd.h>
 
-SettingsRecord Settings;
-SettingsRecord Defaults;
-std::string INIFile;
 
 std::string LogFont::FaceName() const {
     size_t n = 0;
@@ -178,64 +174,50 @@ std::string DefaultINIFile() {
     return (base / "ELFVorpane" / "ELFVorpane.cfg").string();
 }
 
-int LoadSettings() {
-    Defaults = SettingsRecord{};
-    Settings = SettingsRecord{};
-    Defaults.ListFont.lfPitchAndFamily = 0x30;
-    std::memcpy(Defaults.ListFont.lfFaceName.data(), "Terminal", 8);
-    Defaults.TextColor = 0;
-    Defaults.BackColor = 0xFFFFFF;
-    Defaults.EditedTextColor = 0;
-    Defaults.EditedBackColor = 0xE1E1E1;
-    Defaults.MainPlacement.length = 44;
-    Defaults.SearchPlacement.length = 44;
-    Defaults.RegNameStyle = 517;
-    Defaults.AlignOps = 8;
-    Defaults.CurrentMode = SysVars[0];
-    Defaults.CustomModes[0] = SysVars[0];
-    Defaults.CustomModes[1] = SysVars[0];
-    Defaults.CustomModes[0].ModeId = 0xF0;
-    Defaults.CustomModes[1].ModeId = 0xF1;
-    Defaults.MainPlacement.showCmd = 5;
-    Defaults.SearchPlacement.showCmd = 5;
+SettingsRecord DefaultSettings() {
+    SettingsRecord d;
+    d.ListFont.lfPitchAndFamily = 0x30;
+    std::memcpy(d.ListFont.lfFaceName.data(), "Terminal", 8);
+    d.TextColor = 0;
+    d.BackColor = 0xFFFFFF;
+    d.EditedTextColor = 0;
+    d.EditedBackColor = 0xE1E1E1;
+    d.MainPlacement.length = 44;
+    d.SearchPlacement.length = 44;
+    d.RegNameStyle = 517;
+    d.AlignOps = 8;
+    d.CurrentMode = SysVars[0];
+    d.CustomModes[0] = SysVars[0];
+    d.CustomModes[1] = SysVars[0];
+    d.CustomModes[0].ModeId = 0xF0;
+    d.CustomModes[1].ModeId = 0xF1;
+    d.MainPlacement.showCmd = 5;
+    d.SearchPlacement.showCmd = 5;
+    return d;
+}
 
-    std::FILE* f = OpenForReading(INIFile.c_str());
-    if (!f) {
-        Settings = Defaults;
-        return 0;
-    }
+SettingsRecord LoadSettings(const std::string& path) {
+    std::FILE* f = OpenForReading(path.c_str());
+    if (!f) return DefaultSettings();
     SettingsBytes b{};
     size_t n = std::fread(b.data(), 1, b.size(), f);
     bool unreadable = std::ferror(f) != 0; // a folder, or a read error: nothing known was read
     std::fclose(f);
-    if (unreadable) {
-        Settings = Defaults;
-        return 0;
-    }
-    Settings = DecodeSettings(b.data(), n); // a short file leaves the rest zero, as stored
-    return 0;
+    if (unreadable) return DefaultSettings();
+    return DecodeSettings(b.data(), n); // a short file leaves the rest zero, as stored
 }
 
-int SaveSettings() {
-    std::filesystem::path p(INIFile);
+bool SaveSettings(const std::string& path, const SettingsRecord& s) {
+    std::filesystem::path p(path);
     std::error_code ec;
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    SettingsBytes b = EncodeSettings(Settings);
+    SettingsBytes b = EncodeSettings(s);
     // Beside the target and renamed, so a full disk never leaves half a settings file.
     TextWriter out;
-    if (out.Create(INIFile)) {
-        out.Put(reinterpret_cast<const char*>(b.data()), b.size());
-        out.Commit();
-    }
-    return 0;
+    if (!out.Create(path)) return false;
+    out.Put(reinterpret_cast<const char*>(b.data()), b.size());
+    return out.Commit();
 }
 
 
-void ResetState() {
-    Image = ImageState(Settings.CurrentMode);
-    Settings = SettingsRecord{};
-    Defaults = SettingsRecord{};
-    INIFile.clear();
-    Decoding = {};
-}
 

@@ -47,18 +47,14 @@ using SettingsBytes = std::array<uint8_t, kSettingsFileSize>;
 SettingsBytes EncodeSettings(const SettingsRecord& s);
 SettingsRecord DecodeSettings(const uint8_t* bytes, size_t n); // bytes past n read as zero
 
-extern SettingsRecord Settings;
-extern SettingsRecord Defaults;
-extern std::string INIFile;
+// The settings of a first start (the file missing).
+SettingsRecord DefaultSettings();
 
 
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.
 std::string DefaultINIFile();
-int LoadSettings();
-int SaveSettings(); // 0 whether or not the file could be written
-
-
-// Restores every process-wide record (image, settings, ELF and ROM headers) to its state before
-// start-up (for tests).
-void ResetState();
-
+// The settings file at `path`: what it holds (a short file leaves the rest zero, as stored), or the
+// defaults when it is missing or cannot be read.
+SettingsRecord LoadSettings(const std::string& path);
+// Writes `s` to `path` through a temporary and a rename; false when it could not be written.
+bool SaveSettings(const std::string& path, const SettingsRecord& s);

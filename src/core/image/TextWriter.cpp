@@ -1,3 +1,4 @@
+// Buffered output written to a temporary beside its target and renamed.
 #include "core/image/TextWriter.h"
 
 #include <cerrno>

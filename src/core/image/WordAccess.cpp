@@ -1,3 +1,4 @@
+// Words in the three byte orders, raw and bounds-checked.
 #include "core/image/WordAccess.h"
 #include "core/image/ImageState.h"
 
@@ -63,7 +64,3 @@ uint32_t ImageWord(const ImageState& img, uint32_t o) {
     return LoadWord(b, 0, img.mode().ByteOrder);
 }
 
-bool StoreImageWord(ImageState& img, uint32_t o, uint32_t v) {
-    if (!img.HoldsWord(o)) return false;
-    return StoreWord(img.ELFData.data(), o, v, img.mode().ByteOrder) >= 0;
-}

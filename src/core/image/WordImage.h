@@ -30,7 +30,7 @@ struct ImageState;
 // order, its mark set or cleared, in order. Positions that hold no word (an unmapped ELF address,
 // a word past the image) are passed over, and so is every write in an unknown byte order; a mark
 // past the mark array is left alone. Returns the number of words stored. eModified is the
-// caller's: the history sets it for a whole step, CommitWord for each commit.
+// caller's: CommitWords sets it for a commit or a block, the editor's undo step for a step.
 size_t StoreWords(ImageState& img, const WordWrite* writes, size_t n);
 
 // The words of an image state under its mode.

@@ -1,3 +1,4 @@
+// A running game's RAM as an image: pages read on demand, writes read back.
 #include "core/live/LiveImage.h"
 
 #include "core/files/ImageFiles.h"
@@ -12,7 +13,7 @@ void LiveImage::Attach(ImageState& img, std::unique_ptr<LiveSource> source) {
     img_ = &img;
     source_ = std::move(source);
     ramSize_ = source_->RamSize();
-    *img.Mode = source_->Mode();
+    img.Mode = source_->Mode();
     img.ELFData.assign(ramSize_, 0);
     img.ELFSize = ramSize_;
     img.hData.clear();
@@ -31,7 +32,7 @@ void LiveImage::Attach(ImageState& img, std::unique_ptr<LiveSource> source) {
 
 void LiveImage::MoveTo(ImageState& img) {
     if (!img_ || &img == img_) return;
-    *img.Mode = img_->mode();
+    img.Mode = img_->mode();
     img.ELFData.swap(img_->ELFData);
     img.ELFSize = img_->ELFSize;
     img.hData.clear();

@@ -1,3 +1,4 @@
+// Socket reads and writes that end at a deadline.
 #include "core/live/LiveIo.h"
 
 #include <cerrno>

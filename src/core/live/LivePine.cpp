@@ -128,6 +128,58 @@ class PineSource final : public LiveSource {
         return true;
     }
 
+    // Every span's commands in one request, split only where a request or its reply would pass
+    // the emulator's limits.
+    bool ReadSpansStep(const std::vector<Span>& spans, std::string& error) override {
+        std::vector<uint8_t> req, reply;
+        std::vector<std::pair<uint8_t*, uint32_t>> dest; // where each result goes
+        size_t expect = 0;
+        auto send = [&]() {
+            if (req.empty()) return true;
+            if (!Exchange(req, expect, reply, error)) return false;
+            size_t at = 0;
+            for (auto& [p, n] : dest) {
+                std::memcpy(p, reply.data() + at, n);
+                at += n;
+            }
+            req.clear(), dest.clear(), expect = 0;
+            return true;
+        };
+        for (const Span& s : spans)
+            for (uint32_t a = TargetAddress(s.offset), left = s.size; left > 0;) {
+                const uint32_t w = Width(a, left);
+                if (req.size() + 5 + 4 > kMaxRequest - 16 || expect + w + 16 >= kMaxReply) {
+                    if (!send()) return false;
+                }
+                req.push_back(ReadOp(w));
+                Put32(req, a);
+                dest.emplace_back(s.data + (a - TargetAddress(s.offset)), w);
+                expect += w;
+                a += w;
+                left -= w;
+            }
+        return send();
+    }
+
+    bool WriteSpansStep(const std::vector<Span>& spans, std::string& error) override {
+        std::vector<uint8_t> req, reply;
+        for (const Span& s : spans)
+            for (uint32_t a = TargetAddress(s.offset), left = s.size; left > 0;) {
+                const uint32_t w = Width(a, left);
+                if (req.size() + 5 + w + 4 > kMaxRequest - 16) {
+                    if (!Exchange(req, 0, reply, error)) return false;
+                    req.clear();
+                }
+                req.push_back(WriteOp(w));
+                Put32(req, a);
+                const uint8_t* p = s.data + (a - TargetAddress(s.offset));
+                req.insert(req.end(), p, p + w);
+                a += w;
+                left -= w;
+            }
+        return req.empty() || Exchange(req, 0, reply, error);
+    }
+
   private:
     // A Title-like command: its u32 length (the NUL counted) and the characters.
     bool Strings(uint8_t op, std::string& out) {

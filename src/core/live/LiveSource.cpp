@@ -1,3 +1,4 @@
+// Live targets: parsing them, the options, and opening a source.
 #include "core/live/LiveSource.h"
 
 #include "core/image/Prefs.h"
@@ -72,6 +73,49 @@ bool LiveSource::Write(uint32_t offset, const uint8_t* data, uint32_t n, std::st
                 Hex2(*diff.first) + ", not " + Hex2(*diff.second);
         return false;
     }
+    return true;
+}
+
+static bool SpansInRam(const std::vector<LiveSource::Span>& spans, uint32_t size, std::string& error) {
+    for (const LiveSource::Span& s : spans)
+        if (!InRam(s.offset, s.size, size, error)) return false;
+    return true;
+}
+
+bool LiveSource::ReadSpans(const std::vector<Span>& spans, std::string& error) {
+    refused_ = false;
+    if (!SpansInRam(spans, ramSize_, error)) return false;
+    if (!lost_.empty()) {
+        error = lost_;
+        return false;
+    }
+    return spans.empty() || ReadSpansStep(spans, error);
+}
+
+bool LiveSource::WriteSpans(const std::vector<Span>& spans, std::string& error) {
+    if (!SpansInRam(spans, ramSize_, error)) return false;
+    if (!lost_.empty()) {
+        error = lost_;
+        return false;
+    }
+    return spans.empty() || WriteSpansStep(spans, error);
+}
+
+bool LiveSource::ReadSpansStep(const std::vector<Span>& spans, std::string& error) {
+    for (const Span& s : spans)
+        if (!InSteps(s.offset, s.size, error, [&](uint32_t addr, uint32_t done, uint32_t k) {
+                return ReadChunk(addr, s.data + done, k, error);
+            }))
+            return false;
+    return true;
+}
+
+bool LiveSource::WriteSpansStep(const std::vector<Span>& spans, std::string& error) {
+    for (const Span& s : spans)
+        if (!InSteps(s.offset, s.size, error, [&](uint32_t addr, uint32_t done, uint32_t k) {
+                return WriteChunk(addr, s.data + done, k, error);
+            }))
+            return false;
     return true;
 }
 

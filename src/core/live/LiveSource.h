@@ -48,6 +48,16 @@ class LiveSource {
     // Writes, then reads the range back: true only when the game holds exactly these bytes.
     bool Write(uint32_t offset, const uint8_t* data, uint32_t n, std::string& error);
 
+    // Several ranges at once, in as few requests as the interface allows (PINE: one batch while it
+    // fits the emulator's limits; GDB: one m or M packet a range, sent back to back; shared memory:
+    // one pass). Writes are not read back: a caller that refreshes reads them again anyway.
+    struct Span {
+        uint32_t offset, size;
+        uint8_t* data;
+    };
+    bool ReadSpans(const std::vector<Span>& spans, std::string& error);
+    bool WriteSpans(const std::vector<Span>& spans, std::string& error);
+
     // Asks the target for its identity (one request per field; fields it refuses are left out).
     virtual LiveInfo Info() = 0;
     // The short name the caption shows: the game's title, or what the target is.
@@ -69,6 +79,9 @@ class LiveSource {
     virtual bool ReadChunk(uint32_t addr, uint8_t* out, uint32_t n, std::string& error) = 0;
     virtual bool WriteChunk(uint32_t addr, const uint8_t* data, uint32_t n, std::string& error) = 0;
     virtual uint32_t MaxChunk() const = 0;
+    // The spans, checked to lie in the RAM; by default a chunk at a time.
+    virtual bool ReadSpansStep(const std::vector<Span>& spans, std::string& error);
+    virtual bool WriteSpansStep(const std::vector<Span>& spans, std::string& error);
     // Checks the range and the link, then calls step(target address, offset done, count) per chunk.
     template <typename Step> bool InSteps(uint32_t offset, uint32_t n, std::string& error, Step step);
     // A last look at whether the game is still there (the connection may look fine).

@@ -143,7 +143,14 @@ std::string ReadAssign(std::string_view line, Line& out) {
         }
     }
     if (name.empty()) return "missing name before \"=\"";
-    if (FirstBlank(name) != name.size()) return "bad name " + Quoted(name);
+    if (FirstBlank(name) != name.size()) {
+        // "ADDRESS NAME" whose name holds the '=' that made it read as an assignment.
+        std::string_view whole = line.substr(0, line.find("//"));
+        std::string_view address = Token(whole);
+        uint32_t unused;
+        if (ParseHex(address, unused) && FirstBlank(whole) == whole.size()) return "a name may not hold '='";
+        return "bad name " + Quoted(name);
+    }
     if (value.empty()) return "missing address after \"=\"";
     if (!ParseHex(value, out.address))
         return IsIdentifier(value) ? "the value is a name, not an address" : "bad address " + Quoted(value);

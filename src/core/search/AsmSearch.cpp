@@ -1,3 +1,4 @@
+// The instruction search: one tight loop per kind over the image.
 #include "core/search/AsmSearch.h"
 #include "core/image/ImageState.h"
 

@@ -1,3 +1,4 @@
+// The cheat search's first scan and steps over snapshots.
 #include "core/files/ImageFiles.h"
 #include "core/search/CheatScan.h"
 

@@ -1,3 +1,4 @@
+// References and LUI pairs of the image, and their listing lines.
 #include "core/search/ImageRefs.h"
 
 #include "core/image/Elf.h"
@@ -58,7 +59,7 @@ uint32_t ReferenceWord(const ImageState& img, const Reference& r) {
 }
 
 void WriteReferences(const ImageState& img, TextWriter& out, const std::vector<Reference>& refs) {
-    const DisOptions options = CurrentDisOptions(Settings, img.mode());
+    const DisOptions options = CurrentDisOptions(img.Show, img.mode());
     for (const Reference& r : refs) {
         char* p = out.Reserve(kListingLineRoom + 16);
         size_t n = FormatListingLine(img, p, r.address, ReferenceWord(img, r), r.address, options);
