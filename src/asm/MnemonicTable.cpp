@@ -119,32 +119,28 @@ const MnemonicTable& MnemonicTableOf(uint8_t cpu) {
 }
 
 namespace {
-// The line cut up in place: one buffer per thread, kept between lines so that a hot loop does not
-// allocate, and a buffer of its own for a call made while it is in use.
-struct LineBuffer {
-    std::string text;
-    bool busy = false;
-};
-thread_local LineBuffer tLine;
-
+// The line cut up in place: a copy on the stack when it is as short as typed lines are, so that a
+// hot loop does not allocate; a longer one on the heap.
 class ParseCopy {
   public:
-    explicit ParseCopy(std::string_view text) : buffer_(tLine.busy ? own_ : tLine.text) {
-        mine_ = !tLine.busy;
-        tLine.busy = true;
-        buffer_.assign(text);
-    }
-    ~ParseCopy() {
-        if (mine_) tLine.busy = false;
+    explicit ParseCopy(std::string_view text) {
+        if (text.size() < sizeof short_) {
+            std::memcpy(short_, text.data(), text.size());
+            short_[text.size()] = 0;
+            data_ = short_;
+        } else {
+            long_.assign(text);
+            data_ = long_.data();
+        }
     }
     ParseCopy(const ParseCopy&) = delete;
     ParseCopy& operator=(const ParseCopy&) = delete;
-    char* data() { return buffer_.data(); }
+    char* data() { return data_; }
 
   private:
-    std::string own_;
-    std::string& buffer_;
-    bool mine_ = false;
+    char short_[256];
+    std::string long_;
+    char* data_;
 };
 } // namespace
 

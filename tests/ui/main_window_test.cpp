@@ -336,6 +336,44 @@ TEST_F(MainWindowTest, ACommitRedrawsOnlyItsRow) {
     w.close();
 }
 
+// File > Exit (Ctrl+Q) closes every window; with two open each question names its file, and a
+// Cancel keeps that window and the ones after it.
+TEST_F(MainWindowTest, ExitAsksAboutEachWindowsFileByName) {
+    struct AskingHost : PromptedHost {
+        using PromptedHost::PromptedHost;
+        std::vector<std::string>* asked = nullptr;
+        Answer answer = Answer::No;
+        Answer AskYesNoCancel(const std::string& text, const std::string&) override {
+            asked->push_back(text);
+            return answer;
+        }
+    };
+    std::vector<std::string> asked;
+    AskingHost hostA(nullptr), hostB(nullptr);
+    hostA.asked = hostB.asked = &asked;
+    auto a = std::make_unique<MainWindow>(&hostA);
+    auto b = std::make_unique<MainWindow>(&hostB);
+    a->ShowAtSavedPlace();
+    b->ShowBeside(a.get());
+    ASSERT_TRUE(OpenPath(a->editor(), tmp.write("first.elf", GameElf()), 0));
+    ASSERT_TRUE(OpenPath(b->editor(), tmp.write("second.elf", GameElf()), 0));
+    a->editor().Image.eModified = b->editor().Image.eModified = 1;
+    hostA.answer = Host::Answer::Cancel;
+    ASSERT_TRUE(qttest::Activate(a.get()));
+    QTest::keyClick(a.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(qttest::WaitFor([&] { return !asked.empty(); }));
+    EXPECT_EQ(asked, std::vector<std::string>{"Save first.elf before exit?"});
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(b->isVisible()); // the exit stopped at the first window
+    hostA.answer = Host::Answer::No;
+    MainCommand(b->editor(), MNU_EXIT);
+    ASSERT_TRUE(qttest::WaitFor([&] { return asked.size() == 3; }));
+    EXPECT_EQ(asked[1], "Save first.elf before exit?");
+    EXPECT_EQ(asked[2], "Save second.elf before exit?");
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_FALSE(b->isVisible());
+}
+
 TEST_F(MainWindowTest, MovingAloneStoresThePlace) {
     MainWindow w;
     w.ShowAtSavedPlace();
