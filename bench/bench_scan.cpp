@@ -1,13 +1,16 @@
 // The cheat search's steps as the editor runs them, the snapshot already read: a first exact
 // 32-bit scan and a next scan of every byte over 32 MiB (target: at most 100 ms each), and a next
-// scan over k remaining candidates, whose time per candidate should stay flat as k grows.
+// scan over k remaining candidates, whose time per candidate should stay flat as k grows; and a
+// next step kept in the search file, the whole file written against the step appended.
 #include "BenchRatio.h"
 
 #include "core/search/CheatScan.h"
 #include "core/image/Settings.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
+#include <unistd.h>
 
 namespace {
 constexpr uint32_t kSize = 32u << 20;
@@ -92,6 +95,38 @@ void BM_NextOverK(benchmark::State& state) {
     state.SetComplexityN(int64_t(s.count()));
     state.counters["candidates"] = double(s.count());
 }
+// A first step that keeps every byte (32 MiB of values) and a second that keeps few.
+CheatSearch TwoSteps() {
+    CheatSearch s = StartOrDie(ScanType::U8, Query(ScanCmp::Unknown));
+    std::string error;
+    s.Push(*s.ComputeNext(Second(), Query(ScanCmp::Decreased), error));
+    return s;
+}
+
+std::string ScratchFile() {
+    static const std::string path = [] {
+        char dir[] = "/tmp/bench_scan.XXXXXX";
+        std::string d = mkdtemp(dir) ? dir : "/tmp";
+        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(ScratchFile()).parent_path()); });
+        return d + "/s.scan";
+    }();
+    return path;
+}
+
+void BM_FileNextStep(benchmark::State& state) {
+    const bool append = state.range(0) != 0;
+    CheatSearch s = TwoSteps(), first = s;
+    first.Undo();
+    std::string error, path = ScratchFile();
+    first.Save(path, error);
+    const auto before = std::filesystem::file_size(path);
+    for (auto _ : state) {
+        if (!(append ? s.Append(path, error) : s.Save(path, error))) state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        std::filesystem::resize_file(path, before); // the file as it was before the step
+        state.ResumeTiming();
+    }
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +139,8 @@ int main(int argc, char** argv) {
         ->Arg(1 << 17)
         ->Complexity(benchmark::oN)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("file/next-step-written-whole", BM_FileNextStep)->Arg(0)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("file/next-step-appended", BM_FileNextStep)->Arg(1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

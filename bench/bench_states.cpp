@@ -1,6 +1,8 @@
 // Opening and saving a PCSX2 state of 32 MiB of Zstandard-compressed RAM, side by side with the
 // zstd command decompressing the same data to /dev/null and compressing the same RAM at level 3.
 // Targets: open at most 1.5 times `zstd -d`, save at most 1.5 times `zstd -3`.
+// Beside them, a Project64 zip whose state comes after many large entries of other data, opened
+// side by side with the same state zipped alone: telling the entries apart should cost little.
 #include "BenchRatio.h"
 
 #include "core/image/Edit.h"
@@ -51,6 +53,41 @@ struct Files {
         out = dir.path("saved.p2s").string();
     }
 };
+
+// 24 entries of 8 MiB before the state, each compressed as the emulator compresses its own.
+struct Pj64Files {
+    fixtures::TempDir dir;
+    std::string many, alone;
+    Pj64Files() {
+        const fixtures::Bytes game = GameRam();
+        const fixtures::Bytes rdram(game.begin() + 0x100000, game.begin() + 0x900000);
+        const fixtures::Bytes state = fixtures::MakePj64State(rdram, true);
+        std::vector<fixtures::ZipItem> items;
+        for (int i = 0; i < 24; ++i) {
+            const size_t at = size_t(i % 3) * 0x800000;
+            items.push_back({"extra" + std::to_string(i) + ".bin",
+                             fixtures::Bytes(game.begin() + long(at), game.begin() + long(at) + 0x800000), 8});
+        }
+        items.push_back({"Game.pj", state, 8});
+        many = dir.write("many.pj.zip", fixtures::MakeZip(items));
+        alone = dir.write("alone.pj.zip", fixtures::MakeZip({{"Game.pj", state, 8}}));
+    }
+};
+
+Pj64Files& ThePj64Files() {
+    static Pj64Files f;
+    return f;
+}
+
+void OpenPj64(benchmark::State& st, bool many) {
+    ModeRecord mode;
+    SelectBuiltinMode(ModeCommand(MODE_PJ64), mode);
+    for (auto _ : st) {
+        ImageState img(mode);
+        if (!OpenImage(img, many ? ThePj64Files().many : ThePj64Files().alone, 0)) std::abort();
+        benchmark::DoNotOptimize(img.ELFData.data());
+    }
+}
 
 Files& TheFiles() {
     static Files f;
@@ -112,6 +149,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("open p2s", Open)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("zstd -3", ZstdCompress)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("save p2s", Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ThePj64Files();
+    benchmark::RegisterBenchmark("open pj64 zip, state alone", OpenPj64, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("open pj64 zip, 24 entries first", OpenPj64, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -123,6 +167,9 @@ int main(int argc, char** argv) {
     const double open = ratio("open p2s/real_time", "zstd -d/real_time"), save = ratio("save p2s/real_time", "zstd -3/real_time");
     std::printf("\nopen / zstd -d: %.2f %s\n", open, open >= 0 && open <= 1.5 ? "(within target 1.5)" : "(ABOVE TARGET)");
     std::printf("save / zstd -3: %.2f %s\n", save, save >= 0 && save <= 1.5 ? "(within target 1.5)" : "(ABOVE TARGET)");
+    const double pj = ratio("open pj64 zip, 24 entries first/real_time", "open pj64 zip, state alone/real_time");
+    std::printf("pj64 zip of 24 more entries / alone: %.2f %s\n", pj,
+                pj >= 0 && pj <= 1.5 ? "(within target 1.5)" : "(ABOVE TARGET)");
     benchmark::Shutdown();
     return 0;
 }

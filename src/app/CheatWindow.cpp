@@ -3,6 +3,7 @@
 #include "app/CheatWindow.h"
 
 #include "app/EditorPrefs.h"
+#include "app/Host.h"
 #include "core/codes/Export.h"
 #include "core/image/ImageState.h"
 #include "core/image/Messages.h"
@@ -132,9 +133,9 @@ bool AddOpenImageSnapshot(CheatWindowState& s, const ImageState& img, std::strin
     return true;
 }
 
-bool AddFileSnapshot(CheatWindowState& s, const std::string& path, const ModeRecord& modeInForce) {
+bool AddFileSnapshot(CheatWindowState& s, const std::string& path, const ModeRecord& windowMode) {
     auto snap = std::make_shared<ScanSnapshot>();
-    if (!LoadScanSnapshot(path, s.search.started() ? s.search.mode() : modeInForce, *snap)) return false;
+    if (!LoadScanSnapshot(path, s.search.started() ? s.search.mode() : windowMode, *snap)) return false;
     AddCheatSnapshot(s, std::move(snap));
     return true;
 }
@@ -207,16 +208,19 @@ CheatScanOutcome RunCheatScan(const CheatSearch& current, const CheatScanRequest
     return o;
 }
 
-bool ApplyCheatScan(CheatWindowState& s, CheatScanOutcome&& o) {
+bool ApplyCheatScan(CheatWindowState& s, CheatScanOutcome&& o, int snapshot) {
     if (o.started) {
         s.search = std::move(*o.started);
-        return true;
-    }
-    if (o.step) {
+        s.stepSnapshots = {snapshot};
+    } else if (o.step) {
         s.search.Push(std::move(*o.step));
-        return true;
+        s.stepSnapshots.push_back(snapshot);
+    } else {
+        return false;
     }
-    return false;
+    // Snapshots are taken one after another as the game plays: the next step reads the next one.
+    if (snapshot >= 0 && size_t(snapshot) + 1 < s.snapshots.size()) s.snapshot = snapshot + 1;
+    return true;
 }
 
 std::string CheatCountText(const CheatWindowState& s) {
@@ -276,6 +280,12 @@ uint32_t CheatDefaultCodeFormat(const ModeRecord& m) {
     default:
         return CODES_PNACH;
     }
+}
+
+const std::vector<CheatCodeFormat>& CheatCodeFormats() {
+    static const std::vector<CheatCodeFormat> f = {
+        {CODES_PS2, "PS2"}, {CODES_PNACH, "PCSX2 pnach"}, {CODES_PS1, "PS1"}, {CODES_N64, "N64"}};
+    return f;
 }
 
 std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& rows,
@@ -362,4 +372,207 @@ void StoreCheatPlacement(uint32_t sizeType, const WinRect& normal) {
     std::snprintf(v, sizeof v, "%d,%d,%d,%d,%d", normal.x, normal.y, normal.w, normal.h,
                   sizeType == 2 ? 1 : 0);
     EditorPrefs().Set(kPlacementKey, v);
+}
+
+// ---- the window ------------------------------------------------------------------------------
+
+namespace {
+// Code lines of CheatCodes' text, its header lines not counted.
+size_t CodeLines(const std::string& text) {
+    size_t n = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t nl = text.find('\n', at);
+        std::string_view line(text.data() + at, (nl == std::string::npos ? text.size() : nl) - at);
+        if (!line.empty() && line[0] != '/' && line[0] != '[' && line[0] != '\r' &&
+            line.rfind("gametitle=", 0) != 0)
+            ++n;
+        at = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    return n;
+}
+
+std::string CodesDone(size_t lines, size_t rows, uint32_t format) {
+    std::string name;
+    for (const CheatCodeFormat& f : CheatCodeFormats())
+        if (f.format == format) name = f.name;
+    return std::to_string(lines) + (lines == 1 ? " code line (" : " code lines (") + name + ") for " +
+           std::to_string(rows) + (rows == 1 ? " result" : " results");
+}
+
+std::string FileName(const std::string& path) {
+    size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+} // namespace
+
+CheatWindow::CheatWindow(Host& host, const CheatLinks& links) : host_(host), links_(links) {}
+
+CheatWindow::~CheatWindow() {
+    Cancel();
+    Join();
+}
+
+void CheatWindow::SetView(std::function<void()> changed, std::function<void()> stepEnded) {
+    changed_ = std::move(changed);
+    std::lock_guard<std::mutex> lock(mutex_); // the step's thread reads it as it ends
+    stepEnded_ = std::move(stepEnded);
+}
+
+void CheatWindow::Changed() {
+    if (changed_) changed_();
+}
+
+void CheatWindow::Error(const std::string& text) {
+    host_.Message(text, "Cheat Search");
+}
+
+void CheatWindow::AddOpenImage() {
+    std::string why;
+    if (!links_.image || !AddOpenImageSnapshot(state_, *links_.image, why))
+        return Error(why.empty() ? "No image is open." : why);
+    Changed();
+}
+
+void CheatWindow::AddFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (!links_.image) return Error("No image is open.");
+    const ModeRecord mode = links_.image->mode(); // the window's own, whichever editor acted last
+    for (const std::string& p : paths)
+        AddFileSnapshot(state_, p, mode); // a failure shows its own message
+    Changed();
+}
+
+void CheatWindow::PickSnapshot(int index) {
+    if (index >= 0 && size_t(index) < state_.snapshots.size()) state_.snapshot = index;
+}
+
+bool CheatWindow::RunStep(bool first) {
+    if (state_.running) return false;
+    std::string why;
+    auto request = PrepareCheatScan(state_, first, why);
+    if (!request) {
+        Error(why);
+        return false;
+    }
+    if (!first && !state_.stepSnapshots.empty() && state_.stepSnapshots.back() == state_.snapshot &&
+        !host_.AskYesNo(request->snapshot->name + ": this is the snapshot the last step used. Scan it again?",
+                        "Cheat Search"))
+        return false;
+    note_.clear();
+    state_.running = true;
+    running_ = state_.snapshot;
+    progress_ = std::make_unique<ScanProgress>();
+    outcome_ = {};
+    done_ = false;
+    // The search is not changed while the step runs aside (undo and new search wait for it), so the
+    // step reads it without a lock; Finish puts the result in place on the window's thread.
+    worker_ = std::thread([this, r = std::move(*request), progress = progress_.get()] {
+        CheatScanOutcome o = RunCheatScan(state_.search, r, progress);
+        std::function<void()> ended;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            outcome_ = std::move(o);
+            done_ = true;
+            ended = stepEnded_;
+        }
+        ended_.notify_all();
+        if (ended) ended();
+    });
+    Changed();
+    return true;
+}
+
+void CheatWindow::RunDefaultStep() {
+    RunStep(!state_.search.started());
+}
+
+uint32_t CheatWindow::Progress() const {
+    return progress_ ? progress_->permille.load() : 0;
+}
+
+void CheatWindow::Cancel() {
+    if (progress_) progress_->cancel = true;
+}
+
+void CheatWindow::Join() {
+    if (worker_.joinable()) worker_.join();
+}
+
+bool CheatWindow::Finish() {
+    if (!state_.running) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!done_) return false;
+    }
+    Join();
+    state_.running = false;
+    progress_.reset();
+    const std::string why = outcome_.error;
+    const bool ok = ApplyCheatScan(state_, std::move(outcome_), running_);
+    Changed();
+    if (!ok && !why.empty()) Error(why); // a cancelled step leaves the last one as it was
+    return true;
+}
+
+void CheatWindow::Wait() {
+    if (!state_.running) return;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ended_.wait(lock, [this] { return done_; });
+    }
+    Finish();
+}
+
+void CheatWindow::UndoStep() {
+    if (state_.running || !state_.search.Undo()) return;
+    // The step taken back is to be taken again, maybe otherwise: its snapshot is read next.
+    if (state_.stepSnapshots.size() > 1) {
+        const int undone = state_.stepSnapshots.back();
+        state_.stepSnapshots.pop_back();
+        if (undone >= 0) state_.snapshot = undone;
+    }
+    Changed();
+}
+
+void CheatWindow::NewSearch() {
+    if (state_.running) return;
+    state_.search.Clear();
+    state_.stepSnapshots.clear();
+    Changed();
+}
+
+bool CheatWindow::GoTo(uint64_t row) {
+    if (!links_.image) return false;
+    auto p = CheatResultPosition(state_, *links_.image, row);
+    if (!p) {
+        Error("The open image does not hold this address in the search's mode.");
+        return false;
+    }
+    if (links_.jumpTo) links_.jumpTo(*p);
+    return true;
+}
+
+void CheatWindow::FindReferences(uint64_t row) {
+    if (row >= state_.search.count() || !links_.references) return;
+    links_.references(state_.search.Row(row).address);
+}
+
+void CheatWindow::CopyCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText) {
+    std::string why;
+    const std::string name = links_.image ? links_.image->eFileName : std::string();
+    auto text = CheatCodes(state_, rows, format, valueText, true, name, why);
+    if (!text) return Error(why);
+    host_.SetClipboardText(*text);
+    note_ = CodesDone(CodeLines(*text), rows.size(), format) + " copied";
+    Changed();
+}
+
+void CheatWindow::AppendCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText,
+                              const std::string& path) {
+    std::string why;
+    auto text = CheatCodes(state_, rows, format, valueText, false, path, why);
+    if (!text) return Error(why);
+    if (!AppendCheatCodes(state_, rows, format, valueText, path, why)) return Error(why);
+    note_ = CodesDone(CodeLines(*text), rows.size(), format) + " appended to " + FileName(path);
+    Changed();
 }

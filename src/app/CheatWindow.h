@@ -2,22 +2,26 @@
 // cancelled), the results it lists row by row, and what a result leads to: the main list, its
 // references, and code lines.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Placement.h"
 #include "core/search/CheatScan.h"
 
 struct ImageState;
+class Host;
 
 // What the window reaches in the main window.
 struct CheatLinks {
-    ImageState* image = nullptr;              // the open image
+    ImageState* image = nullptr;              // the open image; files are read in its mode
     std::function<void(uint32_t)> jumpTo;     // a row position into the main list
     std::function<void(uint32_t)> references; // Find References to an address
 };
@@ -32,6 +36,7 @@ struct CheatWindowState {
     // A snapshot is bytes and a mode, whatever gave them (the open image, a file, a running game).
     std::vector<std::shared_ptr<const ScanSnapshot>> snapshots;
     int snapshot = -1; // the one the next step reads: the last added unless another is picked
+    std::vector<int> stepSnapshots; // the snapshot each step of the search read
 
     CheatSearch search;
     bool running = false; // a step is being computed aside
@@ -45,10 +50,10 @@ std::string CheatTypeText(ScanType t);
 std::string CheatCmpText(ScanCmp c);
 
 // Adds a snapshot and makes it the one read next. The open image needs an image; a file is read in
-// the search's mode once started, else in the mode in force (failures shown through ShowMessage).
+// the search's mode once started, else in `windowMode` (failures shown through ShowMessage).
 void AddCheatSnapshot(CheatWindowState& s, std::shared_ptr<const ScanSnapshot> snap);
 bool AddOpenImageSnapshot(CheatWindowState& s, const ImageState& img, std::string& error);
-bool AddFileSnapshot(CheatWindowState& s, const std::string& path, const ModeRecord& modeInForce);
+bool AddFileSnapshot(CheatWindowState& s, const std::string& path, const ModeRecord& windowMode);
 std::string SnapshotText(const ScanSnapshot& snap); // "name (N bytes)"
 
 // A step, taken from the boxes, ready to run aside.
@@ -69,8 +74,9 @@ struct CheatScanOutcome {
 };
 // Reads only `current` and the request: safe on another thread while the window waits.
 CheatScanOutcome RunCheatScan(const CheatSearch& current, const CheatScanRequest& r, ScanProgress* progress);
-// Puts a finished step in place; false (the search as it was) when it failed or was cancelled.
-bool ApplyCheatScan(CheatWindowState& s, CheatScanOutcome&& o);
+// Puts a finished step of `snapshot` in place, the one after it read next; false (the search as it
+// was) when it failed or was cancelled.
+bool ApplyCheatScan(CheatWindowState& s, CheatScanOutcome&& o, int snapshot = -1);
 
 // "N candidates", and each step with its count ("frame2.bin: decreased: 14 candidates").
 std::string CheatCountText(const CheatWindowState& s);
@@ -91,6 +97,12 @@ std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vect
                                       const std::string& imageName, std::string& error);
 // The code format the mode's processor takes (pnach for the R5900).
 uint32_t CheatDefaultCodeFormat(const ModeRecord& m);
+// The formats the window offers, in list order, with their names ("PS2", "PCSX2 pnach", ...).
+struct CheatCodeFormat {
+    uint32_t format;
+    const char* name;
+};
+const std::vector<CheatCodeFormat>& CheatCodeFormats();
 // Appends the lines to `path` (a new pnach file gets its header first), through a temporary and a
 // rename; false with the reason.
 bool AppendCheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& rows, uint32_t CodeFormat,
@@ -101,3 +113,70 @@ bool AppendCheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& ro
 StartPlacement CheatStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
                                    int frameTop, const WinRect* mainWindow);
 void StoreCheatPlacement(uint32_t sizeType, const WinRect& normal);
+
+// One window's search over one editor's image: the state above, the step running aside and what the
+// buttons do. Questions, messages and the clipboard go through the host; the window's view redraws
+// when told.
+class CheatWindow {
+  public:
+    CheatWindow(Host& host, const CheatLinks& links);
+    ~CheatWindow(); // a step still running is cancelled and waited for
+    CheatWindow(const CheatWindow&) = delete;
+    CheatWindow& operator=(const CheatWindow&) = delete;
+
+    // `changed` runs on the window's thread after the state changed, before any message about it;
+    // `stepEnded` runs on the step's own thread as it ends, so the window can call Finish on its
+    // thread at once instead of watching a clock. A window going away sets both empty first.
+    void SetView(std::function<void()> changed, std::function<void()> stepEnded);
+    void SetLinks(const CheatLinks& links) { links_ = links; }
+    const CheatLinks& links() const { return links_; }
+    CheatWindowState& state() { return state_; }
+    const CheatWindowState& state() const { return state_; }
+
+    void AddOpenImage();
+    void AddFiles(const std::vector<std::string>& paths); // in the window's image's mode
+    void PickSnapshot(int index);
+
+    // Takes the step from the boxes as they are in the state and starts it aside; false when the
+    // boxes make no step (said in a message) or the user declined. A next step on the snapshot the
+    // last step read asks first.
+    bool RunStep(bool first);
+    void RunDefaultStep(); // First Scan before the first step, else Next Scan
+    bool Running() const { return state_.running; }
+    uint32_t Progress() const; // 0..1000 of the step running
+    void Cancel();
+    // When the step running aside has ended: puts it in place (or says why it failed) and answers
+    // true; false while it runs or when none runs.
+    bool Finish();
+    void Wait(); // until the step running has ended, then Finish
+    void UndoStep();
+    void NewSearch();
+
+    // What the result rows lead to. GoTo answers whether the main list went there.
+    bool GoTo(uint64_t row);
+    void FindReferences(uint64_t row);
+    void CopyCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText);
+    void AppendCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText,
+                     const std::string& path);
+    // The window's line on what the last of Copy Codes and Append Codes did.
+    const std::string& Note() const { return note_; }
+
+  private:
+    void Changed();
+    void Error(const std::string& text);
+    void Join();
+
+    Host& host_;
+    CheatLinks links_;
+    CheatWindowState state_;
+    std::function<void()> changed_, stepEnded_; // stepEnded_ under mutex_
+    std::string note_;
+
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false; // under mutex_
+    int running_ = -1;  // the snapshot of the step running
+    std::unique_ptr<ScanProgress> progress_;
+    CheatScanOutcome outcome_;
+};

@@ -1,4 +1,5 @@
 // Codes in and out: pnach export, applying a code list, comparing with another file.
+#include "app/CodeCommands.h"
 #include "app/Process.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
@@ -106,6 +107,12 @@ void DoApplyCodes(Editor& ed) {
     } else {
         list = ReadCodeList(text.data(), text.size(), ed.Image.mode().Language);
     }
+    ApplyCodesAsEdit(ed, list, "Apply Codes", CodeReport::Always);
+}
+
+} // namespace
+
+void ApplyCodesAsEdit(Editor& ed, const CodeList& list, const std::string& caption, CodeReport report) {
     // The core stores the writes straight into the image; they are put back and stored again
     // through the history, so the whole list is one step that undo takes back.
     const std::vector<uint8_t> marks = ed.Image.ModData;
@@ -124,8 +131,12 @@ void DoApplyCodes(Editor& ed) {
     RecordEditStep(ed, after);
     ShowPage(ed);
     ShowChanges(ed);
-    TheHost(ed).Message(ReportText(r), "Apply Codes");
+    const std::string text = ReportText(r);
+    if (report == CodeReport::WhenSkipped) SetStatus(ed, 1, text.substr(text.rfind('\n') + 1));
+    if (report == CodeReport::Always || r.skippedLines != 0) TheHost(ed).Message(text, caption);
 }
+
+namespace {
 
 void DoCompare(Editor& ed) {
     CloseEditBox(ed);

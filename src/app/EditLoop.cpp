@@ -2,6 +2,7 @@
 #include "app/Process.h"
 #include "app/EditLoop.h"
 
+#include "app/CodeCommands.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/Editor.h"
@@ -14,6 +15,7 @@
 #include "app/Undo.h"
 
 #include "core/image/Edit.h"
+#include "core/codes/CodeList.h"
 #include "core/codes/Export.h"
 #include "core/image/ImageState.h"
 #include "core/codes/Paste.h"
@@ -133,7 +135,14 @@ void Paste(Editor& ed) {
     CancelEdit(ed);
     uint32_t first = ed.Image.CurrAddy, rows;
     Range(ed, first, rows);
-    PasteResult r = ParsePaste(ed.Image, TheHost(ed).ClipboardText(), first, ed.Words);
+    const std::string block = TheHost(ed).ClipboardText();
+    // Lines copied as codes carry their own addresses and sizes: they apply as Apply Codes' do.
+    if (IsCodeBlock(ed.Image, block, ed.Words)) {
+        ApplyCodesAsEdit(ed, ReadCodeList(block.data(), block.size(), ed.Image.mode().Language), "Paste",
+                         CodeReport::WhenSkipped);
+        return;
+    }
+    PasteResult r = ParsePaste(ed.Image, block, first, ed.Words);
     if (!r.ok) {
         SetStatus(ed, 1, r.Message());
         return;

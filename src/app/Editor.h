@@ -79,6 +79,7 @@ struct Editor {
         size_t at;
         uint32_t address;
         std::string before, after;
+        bool joined = false; // undone and redone with the step before it
     };
     std::vector<NameStep> NamesDone, NamesUndone;
 

@@ -16,6 +16,17 @@
 
 struct CheatLinks;
 
+// Names From Another Build: the other build (its image, the mode it is read in, its symbol files) or a
+// signature file, or the names found before kept.
+struct NamesFromBuildRequest {
+    std::string otherImage;
+    uint32_t otherMode = 0; // a built-in mode's command id; 0 for the mode of this image
+    std::vector<std::string> otherNames;
+    std::string signatures;
+    size_t carried = 0; // in: the names found and not kept (what Keep would keep)
+    bool keep = false;  // out: keep them instead
+};
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -108,6 +119,11 @@ class Host {
     }
     // The Cheat Search window (opened when closed, else raised) over the links' image.
     virtual void OpenCheatWindow(const CheatLinks& links) { (void)links; }
+    // The request filled in (it comes with the last one's choices); false on cancel.
+    virtual bool PromptNamesFromBuild(NamesFromBuildRequest& request) {
+        (void)request;
+        return false;
+    }
 };
 
 // A host that answers every question with "no" and every prompt with "cancel" (no person there).

@@ -65,6 +65,10 @@ bool IsLive(const Editor& ed) {
     return ed.Live != nullptr;
 }
 
+std::string LiveTitle(const Editor& ed) {
+    return ed.Live ? ed.Live->title : std::string();
+}
+
 static bool LiveRunning(const Editor& ed) {
     return ed.Live && !ed.Live->stopped;
 }
@@ -113,6 +117,9 @@ bool AttachToGame(Editor& ed, const std::string& targetText) {
     ed.ImageHasFile = false;
     ed.OpenedFileType = FT_RAW;
     ed.ModeItem = 0x300 | ed.Image.Mode.ModeId;
+    // A new link starts clean: "Modified" of the image it replaces is no longer true, and the
+    // saved point the history returns to is this first read.
+    SetStatus(ed, 0, "");
     ClearEditHistory(ed);
     ed.EditHistory.SetImage(*session->words);
     SymbolsImageChanged(ed, {});
@@ -122,6 +129,9 @@ bool AttachToGame(Editor& ed, const std::string& targetText) {
     SetStatus(ed, 1,
               "Attached to " + session->title +
                   (unreadable ? " (" + std::to_string(unreadable) + " pages unreadable, shown as 0)" : ""));
+    // The game runs between refreshes; a GDB stub that cannot be read while it runs is stopped
+    // for each one.
+    if (!ed.Live->image.Source()->LetRun(error)) ShowGone(ed);
     NotifyView(ed, VIEW_TITLE | VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
     return true;
 }

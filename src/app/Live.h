@@ -13,6 +13,8 @@ struct Editor;
 constexpr int LiveRefreshMs = 100;
 
 bool IsLive(const Editor& ed);
+// The game's name as the caption shows it; empty when not attached.
+std::string LiveTitle(const Editor& ed);
 // Attaches to `target` (pine[:SLOT], duckstation[:PID], gdb:HOST:PORT; a GDB target in the mode in
 // force for the window). A failure is shown in a message box and keeps the image as it was.
 bool AttachToGame(Editor& ed, const std::string& target);

@@ -17,6 +17,7 @@
 
 #include "core/codes/Export.h"
 #include "core/files/ImageFiles.h"
+#include "core/files/SaveStates.h"
 #include "core/image/ImageState.h"
 #include "core/image/Marks.h"
 #include "core/image/Messages.h"
@@ -199,6 +200,7 @@ bool OfferSave(Editor& ed, bool closing, bool nameFile) {
     if (ed.Image.eModified != 1) return true;
     std::string name = "Untitled";
     if (ed.ImageHasFile) name = std::filesystem::path(ed.Image.eFileName).filename().string();
+    if (IsLive(ed)) name = LiveTitle(ed); // the caption's name: the edits are the game's RAM
     // Among several windows the question says which one's file it is about.
     const std::string exit = nameFile ? "Save " + name + " before exit?" : "Save before exit?";
     Host::Answer a = closing ? TheHost(ed).AskYesNoCancel(exit, "Warning")
@@ -225,6 +227,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     if (!OpenImage(ed.Image, path, readOnly)) return false;
     DetachGame(ed);
     ClearStatus(ed); // nothing said of the last image holds for this one
+    if (ed.Image.State && !ed.Image.State->note.empty()) SetStatus(ed, 1, ed.Image.State->note);
     ClearEditHistory(ed);
     NoteRecentFile(ed, path);
     ed.ImageHasFile = true;

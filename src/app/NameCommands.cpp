@@ -98,20 +98,55 @@ std::string TypedNameAt(const Editor& ed, uint32_t address) {
     return {};
 }
 
-// Puts `name` (none when empty) as the typed name of `address`; the clash text when the name
-// moved from another address.
-std::string SetTypedName(Editor& ed, uint32_t address, const std::string& name) {
-    SymbolTable& t = ed.Image.Symbols;
-    t.Remove(address, SymbolOrigin::Typed);
-    if (!name.empty()) {
-        Symbol s;
-        s.address = address, s.name = name, s.origin = SymbolOrigin::Typed;
-        t.Add(s);
-    }
-    t.Finish();
+// Puts `name` (none when empty) as the typed name of `address`, with what a carried name of it
+// knows (looked up before the table changes: until Finish() it answers nothing).
+struct TypedName {
+    uint32_t address;
+    std::string name;
+    uint32_t size = 0;
+    SymbolKind kind = SymbolKind::Label;
+    DataType type = DataType::None;
+};
+TypedName WithCarried(const SymbolTable& t, uint32_t address, const std::string& name) {
+    TypedName n{address, name};
+    if (!name.empty())
+        if (const Symbol* was = t.FindSymbol(name);
+            was && was->address == address && was->origin == SymbolOrigin::Carried)
+            n.size = was->size, n.kind = was->kind, n.type = was->type;
+    return n;
+}
+void PutTypedName(SymbolTable& t, const TypedName& n, bool replace = true) {
+    if (replace) t.Remove(n.address, SymbolOrigin::Typed);
+    if (n.name.empty()) return;
+    Symbol s;
+    s.address = n.address, s.name = n.name, s.origin = SymbolOrigin::Typed;
+    s.size = n.size, s.kind = n.kind, s.type = n.type;
+    t.Add(s);
+}
+
+// The clash text when a name just put moved from another address.
+std::string MovedName(const SymbolTable& t) {
     for (const SymbolClash& c : t.clashes())
         return "\"" + std::string(c.name) + "\" moved from " + Hex8(c.earlierAddress);
     return {};
+}
+
+std::string SetTypedName(Editor& ed, uint32_t address, const std::string& name) {
+    PutTypedName(ed.Image.Symbols, WithCarried(ed.Image.Symbols, address, name));
+    ed.Image.Symbols.Finish();
+    return MovedName(ed.Image.Symbols);
+}
+
+// The names file of the first typed name: where it goes, beside the image by default. false when
+// the user chose none.
+bool EnsureNamesFile(Editor& ed) {
+    if (!ed.NamesFile.empty()) return true;
+    const std::string image = ed.ImageHasFile ? ed.Image.eFileName : std::string("names");
+    std::string path;
+    if (!TheHost(ed).PromptSaveTitled(path, "Save Typed Names As", image + ".sym")) return false;
+    ed.NamesFile = path;
+    if (ed.ImageHasFile) RememberNamesFile(ed.Image.eFileName, path);
+    return true;
 }
 
 // What the edit box may be asked about: the selected row's target or the address its LUI pair
@@ -181,14 +216,7 @@ void DoNameAddress(Editor& ed) {
         }
     const std::string before = TypedNameAt(ed, address);
     if (before == name) return;
-    if (ed.NamesFile.empty()) {
-        // The first typed name: where its file goes, beside the image by default.
-        const std::string image = ed.ImageHasFile ? ed.Image.eFileName : std::string("names");
-        std::string path;
-        if (!TheHost(ed).PromptSaveTitled(path, "Save Typed Names As", image + ".sym")) return;
-        ed.NamesFile = path;
-        if (ed.ImageHasFile) RememberNamesFile(ed.Image.eFileName, path);
-    }
+    if (!EnsureNamesFile(ed)) return;
     const std::string moved = SetTypedName(ed, address, name);
     ed.NamesDone.push_back({ed.EditHistory.DoneCount(), address, before, name});
     ed.NamesUndone.clear();
@@ -205,16 +233,65 @@ bool NameStepWaiting(const Editor& ed, bool undo) {
 bool StepNameHistory(Editor& ed, bool undo) {
     if (!NameStepWaiting(ed, undo)) return false;
     std::vector<Editor::NameStep>& from = undo ? ed.NamesDone : ed.NamesUndone;
-    Editor::NameStep step = from.back();
-    from.pop_back();
-    const std::string& name = undo ? step.before : step.after;
-    const std::string moved = SetTypedName(ed, step.address, name);
-    (undo ? ed.NamesUndone : ed.NamesDone).push_back(std::move(step));
+    std::vector<Editor::NameStep>& to = undo ? ed.NamesUndone : ed.NamesDone;
+    // Joined steps go together: undo from a group's last step back to its first, redo onwards.
+    std::vector<TypedName> put;
+    for (bool more = true; more && !from.empty();) {
+        Editor::NameStep step = from.back();
+        from.pop_back();
+        put.push_back(WithCarried(ed.Image.Symbols, step.address, undo ? step.before : step.after));
+        more = undo ? step.joined : !from.empty() && from.back().joined;
+        to.push_back(std::move(step));
+    }
+    for (const TypedName& n : put)
+        PutTypedName(ed.Image.Symbols, n);
+    ed.Image.Symbols.Finish();
+    const size_t steps = put.size();
+    const std::string moved = MovedName(ed.Image.Symbols);
     if (!ed.NamesFile.empty()) WriteNamesFile(ed);
-    const Editor::NameStep& done = (undo ? ed.NamesUndone : ed.NamesDone).back();
-    ShowNamed(ed, done.address, undo ? done.before : done.after, moved);
+    const Editor::NameStep& done = to.back();
+    if (steps == 1) {
+        ShowNamed(ed, done.address, undo ? done.before : done.after, moved);
+    } else {
+        SetStatus(ed, 1, std::to_string(steps) + (undo ? " names taken back" : " names kept again"));
+        ShowPage(ed);
+    }
     NotifyView(ed, VIEW_MENUS);
     return true;
+}
+
+size_t CountCarriedNames(const Editor& ed) {
+    const std::vector<Symbol>& all = ed.Image.Symbols.symbols();
+    return size_t(std::count_if(all.begin(), all.end(), [&](const Symbol& s) {
+        return s.origin == SymbolOrigin::Carried && TypedNameAt(ed, s.address).empty();
+    }));
+}
+
+size_t KeepCarriedNames(Editor& ed) {
+    // Those shown: a name the user typed since stays.
+    std::vector<TypedName> carried;
+    for (const Symbol& s : ed.Image.Symbols.symbols())
+        if (s.origin == SymbolOrigin::Carried && TypedNameAt(ed, s.address).empty())
+            carried.push_back({s.address, std::string(s.name), s.size, s.kind, s.type});
+    if (carried.empty()) {
+        SetStatus(ed, 1, "No names found to keep.");
+        return 0;
+    }
+    if (!EnsureNamesFile(ed)) return 0;
+    // The carried names stay beneath: taking the step back shows them again, lighter.
+    const size_t at = ed.EditHistory.DoneCount();
+    for (size_t i = 0; i < carried.size(); ++i) {
+        PutTypedName(ed.Image.Symbols, carried[i], false);
+        ed.NamesDone.push_back({at, carried[i].address, {}, carried[i].name, i > 0});
+    }
+    ed.NamesUndone.clear();
+    ed.Image.Symbols.Finish();
+    WriteNamesFile(ed);
+    SetStatus(ed, 1, std::to_string(carried.size()) + (carried.size() == 1 ? " name" : " names") + " kept in " +
+                         ed.NamesFile);
+    ShowPage(ed);
+    NotifyView(ed, VIEW_MENUS);
+    return carried.size();
 }
 
 void LoadTypedNames(Editor& ed, const std::string& imagePath) {

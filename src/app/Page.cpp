@@ -55,12 +55,12 @@ static void NameRow(const SymbolTable& names, uint32_t address, ListRow& row) {
     const Symbol* in = names.Containing(address);
     if (const Symbol* s = names.At(address)) {
         row.label = s->name;
-        row.labelFound = s->origin == SymbolOrigin::Found;
+        row.labelFound = s->origin == SymbolOrigin::Found || s->origin == SymbolOrigin::Carried;
     } else if (in && in->kind == SymbolKind::Data) {
         char offset[12];
         std::snprintf(offset, sizeof offset, "+%X", address - in->address);
         row.label.assign(in->name).append(offset);
-        row.labelFound = in->origin == SymbolOrigin::Found;
+        row.labelFound = in->origin == SymbolOrigin::Found || in->origin == SymbolOrigin::Carried;
     }
     row.endsFunction = in && in->kind == SymbolKind::Function && !in->Covers(address + 4);
 }

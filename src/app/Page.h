@@ -8,7 +8,7 @@
 struct ListRow {
     std::array<std::string, 3> text; // "Address", "Value", "Instruction"
     std::string label;               // the address's name, shown in "Label" while names are loaded
-    bool labelFound = false;         // the name is one Find Functions gave (drawn lighter)
+    bool labelFound = false;         // a name found or carried, not kept (drawn lighter)
     bool endsFunction = false;       // the last row of a sized function (a rule under it)
     // In an ELF mode, a row outside every code section: read-only, greyed, and showing the word a
     // loaded data section holds there (0 where none does).

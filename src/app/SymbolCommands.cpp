@@ -307,6 +307,8 @@ const CommandRow kRows[] = {
     {MNU_NAMESINOPS, DoNamesInOperands, nullptr, [](const Editor&) { return NamesInOperands(); },
      {MenuId::View, nullptr, 60}, "&Names In Operands"},
     {MNU_FINDFUNCTIONS, DoFindFunctions, HasImage, nullptr, {MenuId::View, nullptr, 70}, "&Find Functions"},
+    {MNU_NAMESFROMBUILD, DoNamesFromBuild, HasImage, nullptr, {MenuId::Edit, nullptr, 210},
+     "Name&s From Another Build..."},
 };
 } // namespace
 

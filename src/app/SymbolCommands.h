@@ -1,6 +1,7 @@
 // The editor's side of symbols and references: what the page, the address cell and the status bar
 // ask of them, and the hooks the main commands call.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,12 @@ std::string TypedValueText(const Symbol& data, uint32_t address, uint32_t word, 
 void DoNameAddress(Editor& ed);
 void DoExportSymbols(Editor& ed);
 void DoFindFunctions(Editor& ed);
+// Edit > Names From Another Build...: names carried from another build or a signature file, drawn
+// lighter and kept out of the names file until kept.
+void DoNamesFromBuild(Editor& ed);
+// The carried names shown, made typed names in the names file (one naming step); how many.
+size_t CountCarriedNames(const Editor& ed);
+size_t KeepCarriedNames(Editor& ed);
 // Undo and redo take a naming step when it is the one waiting; true when one was taken.
 bool NameStepWaiting(const Editor& ed, bool undo);
 bool StepNameHistory(Editor& ed, bool undo);

@@ -4,6 +4,8 @@
 #include "core/image/Edit.h"
 #include "core/codes/Export.h"
 #include "core/image/ImageState.h"
+#include "core/image/WordAccess.h"
+#include "cli/Live.h"
 
 #include <cctype>
 
@@ -34,6 +36,7 @@ static int Run(Args& args) {
         return true;
     });
     if (from.has_value() != rows.has_value()) throw UsageError{"--from and --rows go together"};
+    a.mode.liveOnDemand = from.has_value(); // a page of a running game reads only its rows
     LoadImageOrFail(a.run, a.image, a.mode);
     LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
     const uint32_t format = labels ? uint32_t(CODES_LABELS) : uint32_t(CODES_LISTING);
@@ -45,6 +48,7 @@ static int Run(Args& args) {
     uint32_t start = TypedAddressToPosition(a.run.image, address);
     RequireMappedPosition(a.run, address, start);
     uint32_t n = *rows;
+    NeedLive(start, uint64_t(n) * EffectiveWordSize(a.run.image.mode()));
     WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(a.run.image, w, start, n, format); });
     return 0;
 }
@@ -66,5 +70,6 @@ const Verb kVerbList = {
     "  --address-mask HEX --byte-order le|v64|be --regs STYLE --cop2 full\n"
     "  An N64 ROM of no known layout fails unless --byte-order is given.\n"
     "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE: the running game's\n"
-    "  RAM (gdb needs --mode).\n",
+    "  RAM (gdb needs --mode); with --from and --rows only those rows' pages are read. A GDB game is\n"
+    "  left running (D, and c where D gets an empty reply).\n",
     Run};

@@ -136,6 +136,7 @@ void Apply(VerbState& run, Edit e) {
     } catch (const Failure& f) {
         throw Failure{e.where + ": " + f.message};
     }
+    NeedLive(p, 4);
     if (!e.instruction) {
         if (!CommitWord(run.image, p, e.word)) throw Failure{e.where + ": nothing could be stored"};
         return;
@@ -162,6 +163,14 @@ void ApplyPaste(VerbState& run, const std::string& path, uint32_t at) {
         throw Failure{"--at " + Hex8(at) + ": " + f.message};
     }
     ImageWords words(run.image);
+    if (IsCodeBlock(run.image, block, words)) { // code lines carry their addresses: applied as --apply-codes
+        ApplyResult r = ApplyCodeList(run.image, ReadCodeList(block.data(), block.size(), run.mode().Language));
+        for (const std::string& note : r.notes)
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+        const std::string report = r.Report();
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), report.substr(report.rfind('\n') + 1).c_str());
+        return;
+    }
     PasteResult r = ParsePaste(run.image, block, p, words);
     if (!r.ok) throw Failure{name + ": " + r.Message()};
     const ModeRecord& m = run.mode();
@@ -172,6 +181,8 @@ void ApplyPaste(VerbState& run, const std::string& path, uint32_t at) {
             throw Failure{name + ": " + f.message};
         }
     }
+    for (const WordWrite& w : r.writes)
+        NeedLive(w.position, 4);
     CommitWords(run.image, r.writes.data(), r.writes.size()); // as the editor stores a pasted step
 }
 
@@ -272,6 +283,11 @@ static int Run(Args& args) {
         RequireNotInput(codesOut, {a.out});
         if (codesOut == a.out) throw UsageError{"-o and --codes-out name the same file"};
     }
+    // Into a running game, only the words written are read (and read back), unless the whole RAM
+    // is wanted: a snapshot file, or a code list whose engine may test any word.
+    a.mode.liveOnDemand = a.out.empty() && std::none_of(sources.begin(), sources.end(), [](const Source& s) {
+        return !s.codes.empty();
+    });
     LoadImageOrFail(a.run, a.image, a.mode);
     LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
     size_t nextAt = 0;
@@ -351,5 +367,6 @@ const Verb kVerbPatch = {
     "  --symbols FILE (repeatable; the ELF's own names in an ELF mode): an ADDR may be a name or an\n"
     "  expression (main+10, 80080000+D2AC), and a LINE may name its branch or jump target.\n"
     "  --live pine[:SLOT] | duckstation[:PID] | gdb:HOST:PORT in place of IMAGE (gdb needs --mode):\n"
-    "  the edits go into the running game, each read back; -o then writes a snapshot file.\n",
+    "  the edits go into the running game, each read back; -o then writes a snapshot file. Without -o\n"
+    "  or --apply-codes only the pages of the words written are read. A GDB game is left running.\n",
     Run};

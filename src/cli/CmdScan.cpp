@@ -102,6 +102,11 @@ void SaveSearch(const CheatSearch& s, const std::string& path) {
     if (!s.Save(path, error)) throw Failure{error};
 }
 
+void AppendStep(const CheatSearch& s, const std::string& path) {
+    std::string error;
+    if (!s.Append(path, error)) throw Failure{error};
+}
+
 ScanSnapshot LoadSnapshot(const std::string& path, const ModeRecord& mode) {
     ScanSnapshot snap;
     RunCore("The image is empty: " + path,
@@ -212,7 +217,7 @@ int Next(Args& args) {
     auto step = s.ComputeNext(snap, q, error);
     if (!step) throw Failure{(live.live.empty() ? files[1] : live.live) + ": " + error};
     s.Push(std::move(*step));
-    SaveSearch(s, files[0]);
+    AppendStep(s, files[0]);
     ReportCount(s);
     return 0;
 }

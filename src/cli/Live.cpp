@@ -7,6 +7,7 @@
 #include "core/image/Marks.h"
 #include "text/TextKit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 LiveImage& CliLive() {
@@ -64,6 +65,7 @@ void AttachLiveOrFail(VerbState& run, const ModeChoice& choice) {
     LiveImage& live = CliLive();
     live.Attach(img, std::move(source));
     choice.ApplyOverrides(run); // --regs, --cpu and the rest apply to the target's mode too
+    if (choice.liveOnDemand) return;
     if (!live.EnsureAll(error)) throw Failure{"Unable to read the game's RAM: " + error};
     if (live.Unreadable())
         std::fprintf(stderr, "%u of %u pages could not be read from the target; they read as 0\n",
@@ -103,4 +105,16 @@ size_t WriteMarkedWordsLive(const ImageState& img) {
         ++written;
     }
     return written;
+}
+
+void NeedLive(uint32_t position, uint64_t n) {
+    LiveImage& live = CliLive();
+    if (!live.Attached()) return;
+    std::string error;
+    if (!live.Ensure(position, uint32_t(std::min<uint64_t>(n, 0xFFFFFFFFu)), error))
+        throw Failure{"Unable to read the game's RAM: " + error};
+}
+
+void EndLive() {
+    CliLive().Detach();
 }

@@ -119,7 +119,7 @@ bool Args::wantsHelp() const {
 }
 
 
-static bool BuiltinMode(const std::string& name, uint32_t& cmd) {
+bool BuiltinModeCommand(const std::string& name, uint32_t& cmd) {
     static const struct {
         const char* name;
         uint32_t cmd;
@@ -149,7 +149,7 @@ bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
     if (opt == "--mode") {
         std::string v = args.value(opt);
         choice.autoMode = v == "auto";
-        if (!choice.autoMode && !BuiltinMode(v, choice.modeCmd)) throw UsageError{"unknown mode '" + v + "'"};
+        if (!choice.autoMode && !BuiltinModeCommand(v, choice.modeCmd)) throw UsageError{"unknown mode '" + v + "'"};
         choice.haveMode = true;
     } else if (opt == "--file-type") {
         std::string v = args.value(opt);
@@ -205,9 +205,7 @@ bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice) {
     return true;
 }
 
-// The mode a file's first bytes call for: ELF magic, an N64 ROM in any of its layouts, or a save
-// state by its signature.
-static uint32_t ModeOfFile(const std::string& path) {
+uint32_t ModeCommandOfFile(const std::string& path) {
     uint8_t b[4] = {};
     std::FILE* f = OpenForReading(path.c_str());
     size_t n = f ? std::fread(b, 1, sizeof b, f) : 0;
@@ -230,7 +228,7 @@ void ModeChoice::ApplyOverrides(VerbState& run) const {
 void ModeChoice::Apply(VerbState& run, const std::string& image) const {
     if (!live.empty() && !haveMode) return; // the target's mode, put in force when it is attached
     if (autoMode)
-        SelectBuiltinMode(ModeOfFile(image), run.mode());
+        SelectBuiltinMode(ModeCommandOfFile(image), run.mode());
     else if (haveMode)
         SelectBuiltinMode(modeCmd, run.mode());
     ApplyOverrides(run);
@@ -259,7 +257,10 @@ std::string CreateFailure(const char* what, const std::string& path) {
     int e = errno;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
-    return std::string("Unable to open file (") + what + ",1).\n  " + path + ": " +
+    // Through a link the file that could not be made is the link's target: name it.
+    const std::string target = OutputTarget(path);
+    return std::string("Unable to open file (") + what + ",1).\n  " +
+           (target == path ? path : path + " -> " + target) + ": " +
            (e == EISDIR ? "is a directory" : std::strerror(e));
 }
 
@@ -286,6 +287,7 @@ void LoadImageOrFail(VerbState& run, const std::string& path, const ModeChoice& 
         std::string why = first.rfind("Unable to open file", 0) == 0 ? OpenProblem(path) : "";
         throw Failure{why.empty() ? first : first + "\n" + why};
     }
+    if (img.State && !img.State->note.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), img.State->note.c_str());
     // The ROM's own layout replaced the byte order; one given on the command line wins.
     if (choice.byteOrderGiven) choice.ApplyOverrides(run);
     if (first.empty()) return;

@@ -75,11 +75,19 @@ struct ModeChoice {
     // --live TARGET: a running game in place of IMAGE; it gives the mode, but for a GDB target.
     std::string live;
     int liveTimeoutMs = 1000;
+    // The verb reads the game's words it needs (NeedLive) instead of the whole RAM up front.
+    bool liveOnDemand = false;
     std::vector<std::function<void(VerbState&)>> overrides;
     // Puts the mode (for auto, the one IMAGE's first bytes call for) and the overrides in force.
     void Apply(VerbState& run, const std::string& image = "") const;
     void ApplyOverrides(VerbState& run) const;
 };
+// A built-in mode's word as --mode takes it (not auto) into its command id; false for any other.
+bool BuiltinModeCommand(const std::string& name, uint32_t& cmd);
+// The mode command a file's first bytes call for (--mode auto): ELF magic, an N64 ROM in any of its
+// layouts, or a save state by its signature; UsageError when they call for none.
+uint32_t ModeCommandOfFile(const std::string& path);
+
 // Returns true when `opt` was a mode option (taking its value from `args`).
 bool TakeModeOption(const std::string& opt, Args& args, ModeChoice& choice);
 // --live TARGET and --timeout MS (cli/Live.cpp).

@@ -1,4 +1,6 @@
 // vorpane-cli: decode, assemble, list, patch, search, show headers and compare images from the shell.
+#include "BuildVersion.h"
+#include "cli/Live.h"
 #include "cli/Options.h"
 #include "cli/Verbs.h"
 
@@ -16,6 +18,7 @@ static void PrintHelp(std::FILE* out) {
         const char* nl = std::strchr(v->usage, '\n');
         std::fprintf(out, "  %.*s\n", nl ? int(nl - v->usage) : int(std::strlen(v->usage)), v->usage);
     }
+    std::fprintf(out, "\n'vorpane-cli --version' prints the version.\n");
     std::fprintf(out, "\nNumbers are hexadecimal (0x optional). 'vorpane-cli VERB --help' for details.\n"
                       "Options may come in any order, each that takes one value once; '-o -' is\n"
                       "standard output, '--script -', '--paste -', '--apply-codes -' and '--symbols -'\n"
@@ -45,6 +48,10 @@ int main(int argc, char** argv) {
         PrintHelp(stdout);
         return Finish(0);
     }
+    if (verb == "--version") {
+        std::printf("vorpane-cli %s\n", VORPANE_VERSION_TEXT);
+        return Finish(0);
+    }
     for (const Verb* v : kVerbs) {
         if (verb != v->name) continue;
         Args args(argc, argv, 2);
@@ -53,11 +60,14 @@ int main(int argc, char** argv) {
             return Finish(0);
         }
         try {
-            return Finish(v->run(args));
+            const int status = v->run(args);
+            EndLive(); // a running game is left running, whatever the verb did
+            return Finish(status);
         } catch (const UsageError& e) {
             std::fprintf(stderr, "vorpane-cli %s: %s\n%s", v->name, e.reason.c_str(), v->usage);
             return 2;
         } catch (const Failure& e) {
+            EndLive();
             CloseStdout();
             std::fprintf(stderr, "%s\n", e.message.c_str());
             return 1;

@@ -1,12 +1,12 @@
-// The modeless "Cheat Search" window beside the main window.
+// The modeless "Cheat Search" window beside the main window: it draws app/CheatWindow's state and
+// forwards the buttons and keys to it.
 #pragma once
 #include <QPointer>
 #include <QWidget>
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "app/CheatWindow.h"
+#include "ui/QtHost.h"
 #include "ui/WindowPlace.h"
 
 class QCheckBox;
@@ -28,15 +28,18 @@ class CheatSearchWindow : public QWidget {
 
     bool isOpen() const { return !closed_; }
     void closeWithMain();
-    void setLinks(const CheatLinks& links) { links_ = links; }
+    void setLinks(const CheatLinks& links) { cheat_->SetLinks(links); }
 
-    const CheatWindowState& state() const { return state_; }
-    CheatWindowState& state() { return state_; }
+    const CheatWindowState& state() const { return cheat_->state(); }
+    CheatWindow& cheat() { return *cheat_; }
     QTableView* resultsList() const { return results_; }
     QComboBox* typeBox() const { return type_; }
     QComboBox* cmpBox() const { return cmp_; }
     QLineEdit* valueBox() const { return value_; }
     QLabel* countLabel() const { return count_; }
+    QLabel* noteLabel() const { return note_; }
+    QComboBox* codeFormatBox() const { return codeFormat_; }
+    QLineEdit* codeValueBox() const { return codeValue_; }
 
     // The buttons' work, for keys and tests. A step runs aside; wait() blocks until it ended.
     void addOpenImage();
@@ -52,6 +55,10 @@ class CheatSearchWindow : public QWidget {
     void copyCodes();
     void appendCodes(const std::string& path);
 
+  signals:
+    // A step ended and its results are listed (or its refusal shown).
+    void stepShown();
+
   protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -59,21 +66,17 @@ class CheatSearchWindow : public QWidget {
     void readBoxes();
     void fillCmps();
     void refresh();
-    void poll();
+    void stepEnded();
+    void showResults();
     void recordPlacement();
     std::vector<uint64_t> selectedRows() const;
-    void error(const std::string& text);
+    uint32_t codeFormat() const;
 
-    CheatLinks links_;
-    CheatWindowState state_;
+    QtHost host_{this}; // messages and questions over this window, not the main one
+    std::unique_ptr<CheatWindow> cheat_;
     QPointer<QWidget> main_;
     bool closed_ = false, closingWithMain_ = false;
     PlacementKeeper placement_{this, [this] { recordPlacement(); }, PlacementKeeper::OnClose};
-
-    std::unique_ptr<ScanProgress> progress_;
-    std::unique_ptr<CheatScanOutcome> outcome_;
-    std::thread worker_;
-    std::atomic<bool> done_{false};
 
     QComboBox* type_ = nullptr;
     QComboBox* cmp_ = nullptr;
@@ -96,5 +99,6 @@ class CheatSearchWindow : public QWidget {
     RowsModel* model_ = nullptr;
     QComboBox* codeFormat_ = nullptr;
     QLineEdit* codeValue_ = nullptr;
-    QTimer* timer_ = nullptr;
+    QLabel* note_ = nullptr;
+    QTimer* timer_ = nullptr; // the progress bar's, while a step runs
 };

@@ -45,7 +45,8 @@ class QtHost : public Host {
     void ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)> jumpTo) override;
     bool ChooseLiveTarget(const std::vector<LiveCandidate>& found,
-                          std::string& target) override; // AttachDialog.cpp
+                          std::string& target) override;                      // AttachDialog.cpp
+    bool PromptNamesFromBuild(NamesFromBuildRequest& request) override; // NamesFromBuildDialog.cpp
 
     void OpenCheatWindow(const CheatLinks& links) override;
     CheatSearchWindow* cheatWindow() const;

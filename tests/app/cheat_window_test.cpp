@@ -8,12 +8,15 @@
 #include "core/codes/Export.h"
 #include "core/image/Prefs.h"
 
+#include <future>
+
 namespace {
 
 struct CheatHost : ScriptedHost {
     std::optional<CheatLinks> links;
     std::optional<std::vector<Reference>> shown;
     void OpenCheatWindow(const CheatLinks& l) override { links = l; }
+    std::vector<std::string> answered; // the questions asked, answered from `answers`
     void ShowReferences(ImageState&, uint32_t, const std::vector<Reference>& refs,
                         std::function<void(uint32_t)>) override {
         shown = refs;
@@ -34,7 +37,7 @@ fixtures::Bytes Frame(uint32_t lives, uint32_t timer) {
     return fixtures::WordsToBytes(w, 1);
 }
 
-class CheatWindow : public EditorTest {
+class CheatWindowTest : public EditorTest {
   protected:
     CheatHost cheatHost;
     CheatWindowState s;
@@ -62,11 +65,17 @@ class CheatWindow : public EditorTest {
         if (why) *why = error;
         return false;
     }
+    CheatLinks Links() {
+        CheatLinks l;
+        l.image = &ed.Image;
+        l.jumpTo = [this](uint32_t p) { JumpTo(ed, p); };
+        return l;
+    }
 };
 
 } // namespace
 
-TEST_F(CheatWindow, TheMenuItemOpensTheWindowOverThisEditor) {
+TEST_F(CheatWindowTest, TheMenuItemOpensTheWindowOverThisEditor) {
     const std::vector<const CommandRow*> edit = MenuRows(MenuId::Edit);
     auto at = [&](uint32_t id) {
         return std::find_if(edit.begin(), edit.end(), [id](const CommandRow* r) { return r->id == id; });
@@ -88,7 +97,7 @@ TEST_F(CheatWindow, TheMenuItemOpensTheWindowOverThisEditor) {
     ASSERT_EQ(cheatHost.shown->size(), 2u); // the LUI and the SW of the pair
 }
 
-TEST_F(CheatWindow, AGameFromSnapshotsToAResultAndItsCodes) {
+TEST_F(CheatWindowTest, AGameFromSnapshotsToAResultAndItsCodes) {
     cheatHost.opens.push_back(std::make_pair(frames[0], 0u));
     MainCommand(ed, MNU_OPEN);
     std::string why;
@@ -98,11 +107,11 @@ TEST_F(CheatWindow, AGameFromSnapshotsToAResultAndItsCodes) {
     EXPECT_FALSE(why.empty());
     ASSERT_TRUE(Step(true, ScanCmp::Eq, "3"));
     EXPECT_GT(CheatRowCount(s), 1u);
-    ASSERT_TRUE(AddFileSnapshot(s, frames[1], Settings.CurrentMode));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[1], ed.Image.Mode));
     ASSERT_TRUE(Step(false, ScanCmp::Decreased));
-    ASSERT_TRUE(AddFileSnapshot(s, frames[2], Settings.CurrentMode));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[2], ed.Image.Mode));
     ASSERT_TRUE(Step(false, ScanCmp::Unchanged));
-    ASSERT_TRUE(AddFileSnapshot(s, frames[3], Settings.CurrentMode));
+    ASSERT_TRUE(AddFileSnapshot(s, frames[3], ed.Image.Mode));
     ASSERT_TRUE(Step(false, ScanCmp::DecreasedBy, "1"));
     EXPECT_EQ(CheatCountText(s), "1 candidate");
     EXPECT_EQ(CheatStepTexts(s).front().rfind("(open image): eq 3: ", 0), 0u) << CheatStepTexts(s).front();
@@ -114,7 +123,7 @@ TEST_F(CheatWindow, AGameFromSnapshotsToAResultAndItsCodes) {
     EXPECT_EQ(CheatResultPosition(s, ed.Image, 0), std::optional<uint32_t>(0x100));
 
     // Codes: the mode's processor picks pnach; the header counts the writes.
-    EXPECT_EQ(CheatDefaultCodeFormat(Settings.CurrentMode), uint32_t(CODES_PNACH));
+    EXPECT_EQ(CheatDefaultCodeFormat(ed.Image.Mode), uint32_t(CODES_PNACH));
     auto text = CheatCodes(s, {0}, CODES_PNACH, "99", true, "game.bin", why);
     ASSERT_TRUE(text) << why;
     EXPECT_NE(text->find("// game.bin"), std::string::npos) << *text;
@@ -137,24 +146,24 @@ TEST_F(CheatWindow, AGameFromSnapshotsToAResultAndItsCodes) {
     EXPECT_EQ(CheatCountText(s), "");
 }
 
-TEST_F(CheatWindow, RefusedAndCancelledStepsKeepTheSearch) {
-    ASSERT_TRUE(AddFileSnapshot(s, frames[0], Settings.CurrentMode));
+TEST_F(CheatWindowTest, RefusedAndCancelledStepsKeepTheSearch) {
+    ASSERT_TRUE(AddFileSnapshot(s, frames[0], ed.Image.Mode));
     std::string why;
     EXPECT_FALSE(Step(true, ScanCmp::Eq, "3x", &why));
     EXPECT_NE(why.find("3x"), std::string::npos) << why;
     ASSERT_TRUE(Step(true, ScanCmp::Eq, "3"));
     const uint64_t count = CheatRowCount(s);
     // Another size, read as a snapshot: refused with both sizes.
-    AddFileSnapshot(s, tmp.write("short.bin", fixtures::Bytes(0x100, 0)), Settings.CurrentMode);
+    AddFileSnapshot(s, tmp.write("short.bin", fixtures::Bytes(0x100, 0)), ed.Image.Mode);
     EXPECT_FALSE(Step(false, ScanCmp::Changed, "", &why));
     EXPECT_NE(why.find("256 bytes"), std::string::npos) << why;
     EXPECT_NE(why.find("512 bytes"), std::string::npos) << why;
     // A file that cannot be read is reported and not added.
     const size_t n = s.snapshots.size();
-    EXPECT_FALSE(AddFileSnapshot(s, tmp.path("none.bin").string(), Settings.CurrentMode));
+    EXPECT_FALSE(AddFileSnapshot(s, tmp.path("none.bin").string(), ed.Image.Mode));
     EXPECT_EQ(s.snapshots.size(), n);
     // Cancelled midway: nothing changes.
-    AddFileSnapshot(s, frames[1], Settings.CurrentMode);
+    AddFileSnapshot(s, frames[1], ed.Image.Mode);
     s.nextCmp = ScanCmp::Decreased;
     auto r = PrepareCheatScan(s, false, why);
     ASSERT_TRUE(r);
@@ -167,7 +176,7 @@ TEST_F(CheatWindow, RefusedAndCancelledStepsKeepTheSearch) {
     EXPECT_FALSE(CheatResultPosition(s, ed.Image, 0));
 }
 
-TEST_F(CheatWindow, PlacementIsKeptInTheSecondSettingsFile) {
+TEST_F(CheatWindowTest, PlacementIsKeptInTheSecondSettingsFile) {
     const std::vector<WinRect> screens = {{0, 0, 1600, 1000}};
     const WinRect main{100, 100, 600, 400};
     EXPECT_EQ(CheatStartPlacement(screens, 500, 400, 20, &main).rect, (WinRect{708, 120, 500, 400}));
@@ -180,4 +189,142 @@ TEST_F(CheatWindow, PlacementIsKeptInTheSecondSettingsFile) {
     EXPECT_TRUE(CheatStartPlacement(screens, 500, 400, 20, &main).maximized);
     EditorPrefs().Set("cheat_window", "12,x,,");
     EXPECT_EQ(CheatStartPlacement(screens, 500, 400, 20, &main).rect, (WinRect{708, 120, 500, 400}));
+}
+
+// The window's own object: a step runs on a thread of its own and says when it ended, so the test
+// waits on that word, never on a clock.
+TEST_F(CheatWindowTest, AStepRunsAsideAndSaysWhenItEnded) {
+    CheatWindow w(cheatHost, Links());
+    int redraws = 0;
+    std::promise<void> ended;
+    w.SetView([&] { ++redraws; }, [&] { ended.set_value(); });
+    w.AddFiles({frames[0]});
+    w.state().value = "3";
+    ASSERT_TRUE(w.RunStep(true));
+    EXPECT_TRUE(w.Running());
+    EXPECT_FALSE(w.RunStep(true)); // one step at a time
+    ended.get_future().wait();
+    EXPECT_TRUE(w.Finish());
+    EXPECT_FALSE(w.Running());
+    EXPECT_FALSE(w.Finish()); // nothing more to put in place
+    EXPECT_GT(CheatRowCount(w.state()), 1u);
+    EXPECT_GE(redraws, 3); // the file, the start and the end
+    // Wait() does the same for a caller that has nothing else to do.
+    w.SetView({}, {});
+    w.state().nextCmp = ScanCmp::Eq;
+    w.state().value = "x";
+    EXPECT_FALSE(w.RunStep(false)); // refused before it starts
+    ASSERT_EQ(cheatHost.messages.size(), 1u);
+    EXPECT_EQ(cheatHost.messages[0].second, "Cheat Search");
+    w.state().value = "3";
+    cheatHost.answers.push_back(true); // the snapshot of the first step again
+    ASSERT_TRUE(w.RunStep(false));
+    w.Wait();
+    EXPECT_EQ(w.state().search.steps().size(), 2u);
+    // A window closed while its step runs waits for it.
+    {
+        CheatWindow gone(cheatHost, Links());
+        gone.AddFiles({frames[1]});
+        gone.state().value = "2";
+        ASSERT_TRUE(gone.RunStep(true));
+    }
+}
+
+// Files are read in the mode of the window's own image, not in that of the editor that acted last.
+TEST_F(CheatWindowTest, FilesAreReadInTheModeOfItsOwnImage) {
+    Editor other;
+    ScriptedHost otherHost;
+    FixedView otherView;
+    AttachEditor(other, &otherHost, &otherView);
+    InitNewWindow(other);
+    MainCommand(other, MNU_N64_RAM_BE);
+    ASSERT_NE(Settings.CurrentMode, ed.Image.Mode);
+    CheatWindow w(cheatHost, Links());
+    w.AddFiles({frames[0]});
+    ASSERT_EQ(w.state().snapshots.size(), 1u);
+    EXPECT_EQ(w.state().snapshots[0]->mode, ed.Image.Mode);
+    AttachEditor(other, nullptr, nullptr);
+}
+
+// Snapshots are taken one after another: a step moves the list on to the next one, and a next step
+// on the snapshot the last step read asks first.
+TEST_F(CheatWindowTest, StepsMoveOnToTheNextSnapshot) {
+    CheatWindow w(cheatHost, Links());
+    w.AddFiles({frames[0], frames[1], frames[2]});
+    ASSERT_EQ(w.state().snapshot, 2); // the last added
+    w.PickSnapshot(0);
+    w.state().value = "3";
+    ASSERT_TRUE(w.RunStep(true));
+    w.Wait();
+    EXPECT_EQ(w.state().snapshot, 1);
+    w.state().nextCmp = ScanCmp::Decreased;
+    ASSERT_TRUE(w.RunStep(false));
+    w.Wait();
+    EXPECT_EQ(w.state().snapshot, 2);
+    w.state().nextCmp = ScanCmp::Unchanged;
+    ASSERT_TRUE(w.RunStep(false));
+    w.Wait();
+    EXPECT_EQ(w.state().snapshot, 2); // the last one stays
+    EXPECT_TRUE(cheatHost.questions.empty());
+    const uint64_t count = CheatRowCount(w.state());
+
+    EXPECT_FALSE(w.RunStep(false)); // No: nothing runs
+    ASSERT_EQ(cheatHost.questions.size(), 1u);
+    EXPECT_EQ(cheatHost.questions[0],
+              "Cheat Search: f2.bin: this is the snapshot the last step used. Scan it again?");
+    EXPECT_EQ(w.state().search.steps().size(), 3u);
+    cheatHost.answers.push_back(true);
+    ASSERT_TRUE(w.RunStep(false));
+    w.Wait();
+    EXPECT_EQ(w.state().search.steps().size(), 4u);
+    EXPECT_EQ(CheatRowCount(w.state()), count);
+
+    // Undo goes back to the snapshot of the step it took back, to be taken again.
+    w.UndoStep();
+    w.UndoStep();
+    EXPECT_EQ(w.state().snapshot, 2);
+    w.PickSnapshot(1);
+    w.UndoStep();
+    EXPECT_EQ(w.state().snapshot, 1);
+    ASSERT_TRUE(w.RunStep(false)); // not the snapshot of the step now last: no question
+    w.Wait();
+    EXPECT_EQ(cheatHost.questions.size(), 2u);
+    w.NewSearch();
+    w.PickSnapshot(0);
+    ASSERT_TRUE(w.RunStep(true));
+    w.Wait();
+    EXPECT_EQ(cheatHost.questions.size(), 2u);
+}
+
+// Copy Codes and Append Codes say in the window what they did; a refusal is a message.
+TEST_F(CheatWindowTest, CodesSayWhatTheyDid) {
+    CheatWindow w(cheatHost, Links());
+    w.AddFiles({frames[0], frames[1]});
+    w.PickSnapshot(0);
+    w.state().value = "3";
+    w.RunStep(true);
+    w.Wait();
+    w.state().nextCmp = ScanCmp::Decreased;
+    w.RunStep(false);
+    w.Wait();
+    ASSERT_EQ(CheatRowCount(w.state()), 1u);
+    w.CopyCodes({0}, CODES_PNACH, "99");
+    EXPECT_EQ(w.Note(), "1 code line (PCSX2 pnach) for 1 result copied");
+    EXPECT_EQ(cheatHost.clipboard.substr(cheatHost.clipboard.size() - 35), "patch=1,EE,00000100,word,00000063\r\n");
+    w.CopyCodes({0}, CODES_PS1, "99"); // a 32-bit write is two 16-bit lines
+    EXPECT_EQ(w.Note(), "2 code lines (PS1) for 1 result copied");
+    const std::string out = tmp.path("codes.pnach").string();
+    w.AppendCodes({0}, CODES_PNACH, "5", out);
+    EXPECT_EQ(w.Note(), "1 code line (PCSX2 pnach) for 1 result appended to codes.pnach");
+    EXPECT_NE(fixtures::ReadText(out).find("word,00000005"), std::string::npos);
+    EXPECT_TRUE(cheatHost.messages.empty());
+    w.CopyCodes({}, CODES_PNACH, "5");
+    ASSERT_EQ(cheatHost.messages.size(), 1u);
+    EXPECT_EQ(cheatHost.messages[0].first, "Select a result first.");
+    EXPECT_FALSE(w.GoTo(0)); // no image open
+    EXPECT_EQ(cheatHost.messages.size(), 2u);
+    cheatHost.opens.push_back(std::make_pair(frames[1], 0u));
+    MainCommand(ed, MNU_OPEN);
+    EXPECT_TRUE(w.GoTo(0));
+    EXPECT_EQ(ed.Image.CurrAddy, 0x100u);
 }

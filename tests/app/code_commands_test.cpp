@@ -412,3 +412,57 @@ TEST_F(CodeCommands, ApplyCodesOffersTheCheatsOfADatabase) {
     EXPECT_EQ(host.offered[2], (std::vector<std::string>{"Max\\Clutch#1", "Max\\Clutch#2"}));
     EXPECT_EQ(Word(4), 0x00002200u);
 }
+
+// Rows copied as codes paste back as Apply Codes applies them: at their own addresses, one undo
+// step, the words marked, and a note only for a line not applied.
+TEST_F(CodeCommands, PastedCodeLinesApplyAsApplyCodes) {
+    struct Case {
+        uint32_t mode, copyCmd;
+    } cases[] = {{MNU_PS2_RAM, MNU_COPY_PS2}, {MNU_PS2_ELF, MNU_COPY_PS2},    {MNU_PS1_RAM, MNU_COPY_PS1},
+                 {MNU_N64_RAM_BE, MNU_COPY_N64}, {MNU_PS2_RAM, MNU_COPY_PNACH}, {MNU_PS2_ELF, MNU_COPY_PNACH}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.copyCmd);
+        std::string image;
+        if (c.mode == MNU_PS2_ELF) {
+            image = OpenElf();
+        } else {
+            Mode(c.mode);
+            image = Open("dump.bin", Counting(16));
+        }
+        const Bytes original = ed.Image.ELFData;
+        EditValue(0, "27BDFFF0");
+        EditValue(2, "FFFFFFFF");
+        const Bytes edited = ed.Image.ELFData;
+        SelectListRow(ed, 0);
+        ExtendListSelection(ed, 2);
+        MainCommand(ed, c.copyCmd);
+        host.opens.push_back(std::make_pair(image, 0u)); // the changes dropped
+        MainCommand(ed, MNU_OPEN);
+        ASSERT_EQ(ed.Image.ELFData, original);
+        SelectListRow(ed, 6); // codes go where they say, not to the selected row
+        MainCommand(ed, MNU_PASTE);
+        EXPECT_EQ(ed.Image.ELFData, edited) << host.clipboard << ed.StatusText[1];
+        const uint32_t base = c.mode == MNU_PS2_ELF ? 0x100 : 0; // the code section's file offset
+        for (uint32_t row = 0; row < 4; ++row)
+            EXPECT_EQ(IsMarked(ed.Image, base + 4 * row), row < 3) << row;
+        EXPECT_EQ(ed.EditHistory.StepCount(), 1u);
+        EXPECT_EQ(ed.StatusText[0], "Modified");
+        EXPECT_TRUE(host.messages.empty());
+        ASSERT_TRUE(ed.EditHistory.Undo());
+        EXPECT_EQ(ed.Image.ELFData, original);
+    }
+    // The cheat window's lines with their group header; a line not applied is noted as Apply Codes notes it.
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(16));
+    host.clipboard = "// snap1.bin: 1 word\r\n[snap1.bin]\r\npatch=1,EE,00000008,word,00000063\r\n"
+                     "D0000010 00000001\r\n0000000C 000000AA\r\n";
+    MainCommand(ed, MNU_PASTE);
+    EXPECT_EQ(Word(8), 0x63u);
+    EXPECT_EQ(Word(0xC), 0x1003u);
+    EXPECT_EQ(ed.StatusText[1], "1 write applied, 2 lines skipped");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], std::make_pair(std::string("line 4: code type D is a condition; not applied\n"
+                                                           "line 5: under the condition on line 4; not applied\n"
+                                                           "1 write applied, 2 lines skipped"),
+                                               std::string("Paste")));
+}

@@ -165,3 +165,44 @@ TEST_F(LiveEditorTest, TakeSnapshotWritesTheWholeRam) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(LiveEditorTest, AttachingAgainStartsClean) {
+    Attach();
+    SelectListRow(ed, 2);
+    ListDoubleClick(ed, 1);
+    Type("24020001");
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    ASSERT_EQ(ed.StatusText[0], "Modified");
+    MainCommand(ed, MNU_DETACH);
+    live.threeWay.push_back(Host::Answer::No); // Don't Save the detached image
+    Attach();
+    ASSERT_TRUE(IsLive(ed));
+    EXPECT_EQ(live.questions.size(), 1u);
+    EXPECT_NE(ed.StatusText[0], "Modified");
+    EXPECT_EQ(ed.Image.eModified, 0);
+    Tick();
+    EXPECT_FALSE(MenuEnabled(ed, MNU_UNDO));
+    // Opening a file replaces the game's image without a question.
+    Mode(MNU_PS2_RAM);
+    const std::string dump = tmp.write("dump.bin", fixtures::WordsToBytes(Counting(16), 1));
+    live.opens.push_back(std::make_pair(dump, 0u));
+    MainCommand(ed, MNU_OPEN);
+    EXPECT_EQ(live.questions.size(), 1u) << live.questions.back();
+    EXPECT_FALSE(IsLive(ed));
+    // An edit in the game is asked about under the name the caption shows.
+    Attach();
+    SelectListRow(ed, 2);
+    ListDoubleClick(ed, 1);
+    Type("24020002");
+    EditBoxKey(ed, EditKey::Enter);
+    EditBoxKey(ed, EditKey::Escape);
+    live.threeWay.push_back(Host::Answer::Cancel);
+    live.opens.push_back(std::make_pair(dump, 0u));
+    MainCommand(ed, MNU_OPEN);
+    ASSERT_EQ(live.questions.size(), 2u);
+    EXPECT_EQ(live.questions[1], "Warning: Save changes to TEST GAME?");
+    EXPECT_TRUE(IsLive(ed));
+}
+} // namespace

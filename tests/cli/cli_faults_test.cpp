@@ -340,3 +340,37 @@ TEST(CliFaults, SymbolsFromStandardInputAndFifos) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("second:\r\n", 0), 0u) << r.out;
 }
+
+// An output named through a symbolic link is written to the file the link names, whole or dangling,
+// and the link stays; a target that cannot be made is named in the failure.
+TEST(CliFaults, OutputThroughALinkGoesToItsTarget) {
+    TempDir dir;
+    const std::string raw = dir.write("ram", fixtures::WordsToBytes(kWords, 1));
+    namespace fs = std::filesystem;
+    fs::create_directory(dir.path("sub"));
+    dir.write("sub/old.txt", Bytes{'x'});
+    fs::create_symlink("sub/old.txt", dir.path("whole"));
+    fs::create_symlink("sub/new.txt", dir.path("dangling"));
+    fs::create_symlink("dangling", dir.path("chain"));
+    for (const char* link : {"whole", "chain"}) {
+        auto r = RunCli({"list", "--mode", "ps2-ram", raw, "-o", dir.path(link).string()});
+        ASSERT_EQ(r.status, 0) << link << ": " << r.err;
+        EXPECT_TRUE(fs::is_symlink(dir.path(link))) << link;
+    }
+    const std::string listing = RunCli({"list", "--mode", "ps2-ram", raw}).out;
+    EXPECT_EQ(fixtures::ReadText(dir.path("sub/old.txt").string()), listing);
+    EXPECT_EQ(fixtures::ReadText(dir.path("sub/new.txt").string()), listing);
+    EXPECT_EQ(fixtures::ListDir(dir.path("sub")), (std::vector<std::string>{"new.txt", "old.txt"}));
+
+    fs::create_symlink("gone/x.txt", dir.path("nowhere"));
+    fs::create_symlink("loop", dir.path("loop"));
+    for (const char* link : {"nowhere", "loop"}) {
+        auto r = RunCli({"list", "--mode", "ps2-ram", raw, "-o", dir.path(link).string()});
+        EXPECT_EQ(r.status, 1) << link;
+        EXPECT_TRUE(fs::is_symlink(dir.path(link))) << link;
+        EXPECT_NE(r.err.find(std::string(link) == "loop" ? "Too many levels of symbolic links"
+                                                         : dir.path("gone/x.txt").string()),
+                  std::string::npos)
+            << r.err;
+    }
+}

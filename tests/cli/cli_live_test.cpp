@@ -1,11 +1,14 @@
 // vorpane-cli --live: the running game's RAM in place of IMAGE, through the test PINE server and a
 // shared-memory object made as DuckStation makes it.
 #include "fixtures/Fixtures.h"
+#include "fixtures/GdbStub.h"
 #include "fixtures/PineServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -170,6 +173,56 @@ TEST_F(LivePcsx2, CheatSearchStepsOnTheRunningGame) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 9), "00200000 ") << r.out;
     EXPECT_EQ(RunCli({"scan", "next", search, "x.bin", "--live", "pine", "--cmp", "changed"}).status, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The stub sees the client's c a moment after it is sent.
+bool Runs(const fixtures::GdbStub& stub) {
+    for (int i = 0; i < 400 && stub.paused(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !stub.paused();
+}
+
+// A DuckStation whose GDB server pauses the game for each client: every command leaves it
+// running, and a page of two rows reads one packet of memory, not the 2 MiB RAM.
+TEST(CliLive, AGdbGameRunsAfterEachCommand) {
+    fixtures::GdbStub stub;
+    for (size_t i = 0; i < kCode.size(); ++i)
+        stub.Poke32(0x10000 + 4 * uint32_t(i), kCode[i]);
+    const std::string target = "gdb:127.0.0.1:" + stub.port;
+    TempDir dir;
+
+    auto r = RunCli({"list", "--live", target, "--mode", "ps1-ram", "--from", "80010000", "--rows", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "80010000 080048D0  J         80012340\r\n80010004 3C048012  LUI       $a0,8012\r\n");
+    EXPECT_TRUE(Runs(stub)) << "list left the game paused";
+    EXPECT_EQ(stub.count('m'), 1);
+    EXPECT_EQ(stub.received(), "$qSupported:swbreak+;hwbreak+#d5+$?#3f+$m80010000,1000#e3+$D#44+$c#63");
+
+    stub.ClearLog();
+    r = RunCli({"patch", "--live", target, "--mode", "ps1-ram", "--set", "80010014=00000000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(stub.Peek32(0x10014), 0u);
+    EXPECT_TRUE(Runs(stub)) << "patch left the game paused";
+    EXPECT_EQ(stub.count('m'), 2); // the word's page, then the word read back
+    EXPECT_EQ(stub.count('M'), 1);
+
+    stub.ClearLog();
+    const std::string snap = dir.path("snap.bin").string();
+    r = RunCli({"snapshot", "--live", target, "--mode", "ps1-ram", "-o", snap});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fixtures::ReadFile(snap).size(), 0x200000u);
+    EXPECT_TRUE(Runs(stub)) << "snapshot left the game paused";
+    EXPECT_EQ(stub.count('m'), 0x200000 / 0x20000);
+
+    // A failed command leaves it running too.
+    r = RunCli({"list", "--live", target, "--mode", "ps1-ram", "--from", "80200000", "--rows", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Runs(stub));
+    EXPECT_EQ(stub.connections(), 4);
 }
 
 } // namespace

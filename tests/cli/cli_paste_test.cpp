@@ -67,3 +67,16 @@ TEST(CliPaste, ARefusedLineOrAnEndOverrunWritesNothing) {
     EXPECT_EQ(
         RunCli({"patch", "--mode", "ps2-ram", image, "--paste", block, "--at", "0", "-o", block}).status, 2);
 }
+
+// Lines copied as codes apply as --apply-codes applies them, at their own addresses.
+TEST(CliPaste, CodeLinesApplyAsCodes) {
+    TempDir dir;
+    std::string image = dir.write("ram", fixtures::WordsToBytes(std::vector<uint32_t>(4, 0x11111111), 1));
+    std::string block = "[snap1.bin]\r\npatch=1,EE,00000004,byte,000000AA\r\n20000008 00000063\r\n";
+    std::string out = dir.path("out").string();
+    auto r = RunCli({"patch", "--mode", "ps2-ram", image, "--paste", dir.write("b.txt", Bytes(block.begin(), block.end())),
+                     "--at", "0", "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("b.txt: 2 writes applied, 0 lines skipped"), std::string::npos) << r.err;
+    EXPECT_EQ(fixtures::ReadFile(out), fixtures::WordsToBytes({0x11111111, 0x111111AA, 0x63, 0x11111111}, 1));
+}

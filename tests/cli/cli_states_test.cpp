@@ -109,3 +109,17 @@ TEST(CliStates, ADamagedStateFailsAndWritesNothing) {
     EXPECT_EQ(wrong.status, 1);
     EXPECT_NE(wrong.err.find("Mupen64Plus save state: it is not a gzip stream"), std::string::npos) << wrong.err;
 }
+
+// A state the emulator would not load as it is opens all the same, and standard error says why.
+TEST(CliStates, AnOlderPcsx2StateIsNamedOnStandardError) {
+    TempDir dir;
+    const Bytes ram = fixtures::StateRam(32 * kMiB);
+    const std::string old = dir.write("old.p2s", fixtures::MakeP2s(ram, 8, 0x9A0E0000));
+    auto r = RunCli({"list", "--mode", "auto", old, "--from", "1000", "--rows", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, old + ": written by an older PCSX2 (save version 9A0E0000); PCSX2 loads states of its own "
+                           "version only\n");
+    EXPECT_EQ(r.out, RunCli({"list", "--mode", "ps2-ram", dir.write("ram.bin", ram), "--from", "1000", "--rows",
+                             "1"})
+                         .out);
+}

@@ -290,11 +290,16 @@ TEST(CheatScan, SearchFileKeepsEveryStep) {
     }
     std::vector<uintmax_t> sizes;
     for (size_t i = 1; i < steps.size(); ++i) {
+        const Bytes before = ReadAll(path);
         CheatSearch s;
         ASSERT_TRUE(s.Load(path, error)) << error;
         s.Push(*s.ComputeNext(Snap(frames[i], m), Query(ScanType::U16, steps[i]), error));
-        ASSERT_TRUE(s.Save(path, error)) << error;
-        sizes.push_back(std::filesystem::file_size(path));
+        ASSERT_TRUE(s.Append(path, error)) << error;
+        // The step went after the ones before, which stay byte for byte.
+        const Bytes after = ReadAll(path);
+        ASSERT_GT(after.size(), before.size());
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "step " << i;
+        sizes.push_back(after.size());
     }
     CheatSearch back;
     ASSERT_TRUE(back.Load(path, error)) << error;
@@ -309,6 +314,18 @@ TEST(CheatScan, SearchFileKeepsEveryStep) {
     EXPECT_TRUE(back.Undo());
     EXPECT_EQ(back.count(), mem.steps()[2].set.count());
     EXPECT_EQ(fixtures::ListDir(dir.dir()), std::vector<std::string>{"s.scan"});
+
+    // A file of the first version reads as it did; its next step writes it whole in today's layout.
+    const std::string old = dir.path("old.scan").string();
+    WriteAll(old, fixtures::ScanFileVersion1(ReadAll(path)));
+    CheatSearch v1;
+    ASSERT_TRUE(v1.Load(old, error)) << error;
+    ASSERT_EQ(v1.steps().size(), mem.steps().size());
+    EXPECT_EQ(Offsets(v1), std::vector<uint32_t>{kCounterAt});
+    ASSERT_TRUE(v1.Undo());
+    v1.Push(*v1.ComputeNext(Snap(frames[3], m), Query(ScanType::U16, steps[3]), error));
+    ASSERT_TRUE(v1.Append(old, error)) << error;
+    EXPECT_EQ(ReadAll(old), ReadAll(path));
 }
 
 TEST(CheatScan, DamagedOrForeignSearchFilesAreRefused) {
@@ -336,11 +353,13 @@ TEST(CheatScan, DamagedOrForeignSearchFilesAreRefused) {
          },
          "not a search file"},
         {"empty", [](Bytes& f) { f.clear(); }, "not a search file"},
-        {"newer", [](Bytes& f) { f[8] = 2; }, "version 2"},
-        {"count", [](Bytes& f) { f[72 + 8] += 1, ResealScanFile(f); }, "damaged"},
+        {"a step's seal", [](Bytes& f) { f[f.size() - 20] ^= 1; }, "step 2 checksum"},
+        {"newer", [](Bytes& f) { f[8] = 3; }, "version 3"},
+        {"count", [](Bytes& f) { f[88 + 8] += 1, ResealScanFile(f); }, "step 1 values"},
         {"type", [](Bytes& f) { f[52] = 99, ResealScanFile(f); }, "value type"},
         {"range", [](Bytes& f) { f[64 + 2] = 0x7F, ResealScanFile(f); }, "range"},
-        {"step count", [](Bytes& f) { f[12] = 3, ResealScanFile(f); }, "damaged"},
+        {"no step", [](Bytes& f) { f.resize(88); }, "no step"},
+        {"half a step", [](Bytes& f) { f.resize(88 + 32); }, "step 1 cut short"},
     };
     for (const Case& c : cases) {
         Bytes f = file;
@@ -498,4 +517,18 @@ TEST(CheatScan, SaveStatesAreSnapshotsAndTheirSearchFilesReadBack) {
     ASSERT_TRUE(back.Load(path, error)) << error;
     EXPECT_EQ(Offsets(back), std::vector<uint32_t>{0x1234});
     EXPECT_EQ(back.Row(0).address, 0x80001234u);
+}
+
+// A ROM snapshot is read in the byte order its header shows, whatever the mode said.
+TEST(CheatScan, RomSnapshotsKeepTheByteOrderFound) {
+    TempDir dir;
+    ModeRecord m;
+    SelectBuiltinMode(0x300 | MODE_N64_ROM, m);
+    for (uint32_t order : {BO_LE32, BO_V64, BO_BE32}) {
+        const std::string rom = dir.write("game.z64", fixtures::MakeN64Rom("GAME", {0x24020003}, order));
+        ScanSnapshot snap;
+        ASSERT_TRUE(LoadScanSnapshot(rom, m, snap)) << order;
+        EXPECT_EQ(snap.mode.ByteOrder, order);
+        EXPECT_EQ(snap.size, fixtures::ReadFile(rom).size() - 0x40); // the header is no part of it
+    }
 }

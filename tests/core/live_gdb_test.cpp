@@ -5,10 +5,12 @@
 #include "core/live/LiveSource.h"
 #include "core/image/WordAccess.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/GdbStub.h"
 #include "fixtures/PineServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -230,7 +232,8 @@ TEST(GdbLive, FaultsAreErrorsOfTheirStep) {
     const Case cases[] = {
         {"a good reply", ScriptedStub::Packet("78563412"), "", false},
         {"a bad checksum, twice", "$78563412#00", "bad checksum", false},
-        {"a reply too short", ScriptedStub::Packet("785634"), "reply too short", true},
+        // Three bytes for four: the last is asked again, and three for one is too many.
+        {"a reply short, then too long", ScriptedStub::Packet("785634"), "reply too long: 3 bytes for 1", true},
         {"a reply too long", ScriptedStub::Packet("7856341200"), "reply too long", true},
         {"a refusal", ScriptedStub::Packet("E14"), "the target refused (E14)", false},
         {"run-length encoding", ScriptedStub::Packet("0*\"12"), "", false},
@@ -354,6 +357,92 @@ TEST(GdbLive, NothingListeningIsAClearFailure) {
     elf.FileType = FT_ELF;
     EXPECT_FALSE(OpenGdb("127.0.0.1", "1", elf, {}, error));
     EXPECT_NE(error.find("RAM mode"), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+using fixtures::GdbStub;
+
+// The stub sees the client's c a moment after it is sent.
+bool Runs(const GdbStub& stub) {
+    for (int i = 0; i < 400 && stub.paused(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !stub.paused();
+}
+
+// The bytes on the wire, written from the protocol's rules and DuckStation's answers (not from
+// either side's code): the stub paused on connect, offers nothing, answers D with an empty packet,
+// and runs again only on c, which this client sends after such a D.
+TEST(GdbDuckStation, TheExchangeByteForByte) {
+    GdbStub stub;
+    stub.Poke32(0x10000, 0x0C0048D0);
+    stub.Poke32(0x10004, 0x3C048012);
+    std::string error;
+    auto live = OpenGdb("127.0.0.1", stub.port, kPs1RamMode, {}, error);
+    ASSERT_TRUE(live) << error;
+    EXPECT_TRUE(stub.paused());
+    uint8_t b[8];
+    ASSERT_TRUE(live->Read(0x10000, b, 8, error)) << error;
+    EXPECT_EQ(b[0], 0xD0);
+    EXPECT_EQ(b[7], 0x3C);
+    live.reset();
+    EXPECT_TRUE(Runs(stub)) << "the game was left paused";
+    EXPECT_EQ(stub.received(), "$qSupported:swbreak+;hwbreak+#d5+$?#3f+$m80010000,8#5a+$D#44+$c#63");
+    EXPECT_EQ(stub.sent(), "+$#00+$S02#b5+$d048000c1280043c#b8+$#00+");
+}
+
+// Attached to run between accesses: DuckStation's stub is read while the game runs; a stub that
+// reads nothing while running is interrupted for each access and continued after it.
+TEST(GdbDuckStation, TheGameRunsBetweenAccesses) {
+    for (bool answersRunning : {true, false}) {
+        SCOPED_TRACE(answersRunning ? "answers while running" : "interrupted");
+        GdbStub stub(0x200000, answersRunning);
+        stub.Poke32(0x1000, 0x12345678);
+        LiveOptions opt;
+        opt.probeMs = 50;
+        std::string error;
+        auto live = OpenGdb("127.0.0.1", stub.port, kPs1RamMode, opt, error);
+        ASSERT_TRUE(live) << error;
+        ASSERT_TRUE(live->LetRun(error)) << error;
+        EXPECT_TRUE(Runs(stub));
+        for (uint32_t v : {0xCAFEF00Du, 0x0BADF00Du}) {
+            stub.Poke32(0x1000, v);
+            uint8_t b[4];
+            ASSERT_TRUE(live->Read(0x1000, b, 4, error)) << error;
+            EXPECT_EQ(uint32_t(b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24), v);
+            const uint8_t w[4] = {1, 2, 3, 4};
+            ASSERT_TRUE(live->Write(0x2000, w, 4, error)) << error;
+            EXPECT_EQ(stub.Peek32(0x2000), 0x04030201u);
+            EXPECT_TRUE(Runs(stub)) << "paused after an access";
+        }
+        const std::string wire = stub.received();
+        const size_t interrupts = size_t(std::count(wire.begin(), wire.end(), '\x03'));
+        // One for the probe, then one for each read and each write (its read-back within it).
+        EXPECT_EQ(interrupts, answersRunning ? 0u : 5u);
+        live.reset();
+        EXPECT_TRUE(Runs(stub));
+    }
+}
+
+// Without a PacketSize the RAM is read in large steps: a shorter answer is gone on from, a
+// refused step is halved.
+TEST(GdbDuckStation, LargeStepsShortAnswersAndHalving) {
+    GdbStub stub;
+    for (uint32_t a = 0; a < 0x200000; a += 0x1000)
+        stub.Poke32(a, a ^ 0x5A5A5A5A);
+    stub.maxReply = 0x3000;
+    stub.refuseOver = 0x8000;
+    std::string error;
+    auto live = OpenGdb("127.0.0.1", stub.port, kPs1RamMode, {}, error);
+    ASSERT_TRUE(live) << error;
+    std::vector<uint8_t> ram(0x200000);
+    ASSERT_TRUE(live->Read(0, ram.data(), uint32_t(ram.size()), error)) << error;
+    for (uint32_t a = 0; a < 0x200000; a += 0x1000)
+        ASSERT_EQ(LoadWord(ram.data(), a, BO_LE32), a ^ 0x5A5A5A5A) << a;
+    // 128 and 64 KiB refused; 32 KiB asked from then on, 12 KiB answered.
+    EXPECT_EQ(stub.count('m'), 2 + (0x200000 + 0x2FFF) / 0x3000);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
         size_t line;
         std::string error;
     } cases[] = {
-        {"addiu a0, zero, 1\n\n# x\nbogus a0\n12345678", 0x100, 4, asmMessage},
+        {"addiu a0, zero, 1\n\n# x\nbogus a0\n12345678", 0x100, 4, "\"bogus a0\": " + asmMessage},
         {"FFC: 00000001\n00000002", 0, 2, "past the image end"}, // the next row is past the end
         {"00001000 00000001", 0, 1, "past the image end"},
         {"12345678\n12345678", 0xFFC, 2, "past the image end"},
@@ -117,7 +117,38 @@ TEST_F(PasteTest, AnyBadLineRefusesTheWholeBlock) {
         EXPECT_EQ(r.line, c.line) << c.block;
         EXPECT_EQ(r.error, c.error) << c.block;
     }
-    EXPECT_EQ(ParsePaste(Image, "x\nbogus a0", 0, ImageWords(Image)).Message(), "Line 1: Unrecognized OP: X");
+    // The line is quoted as it was typed; the assembler's message upper-cases it.
+    EXPECT_EQ(ParsePaste(Image, "  [snap1.bin]\nbogus a0", 0, ImageWords(Image)).Message(),
+              "Line 1: \"[snap1.bin]\": Unrecognized OP: [SNAP1.BIN]");
+}
+
+// Lines copied as codes are told from listing, instruction and word lines by a line that only a code
+// list has, or in a PS2 mode by pairs that cannot all be listing lines of the image.
+TEST_F(PasteTest, CodeBlocksAreToldFromListings) {
+    struct Case {
+        uint32_t mode;
+        const char* block;
+        bool codes;
+    } cases[] = {
+        {769, "// snap1.bin: 1 word\r\n[snap1.bin]\r\npatch=1,EE,00000100,word,00000063\r\n", true},
+        {769, "patch=1,EE,00000100,byte,00000063", true},
+        {769, "gametitle=Game", true},
+        {769, "[Infinite lives]", true},
+        {769, "20000100 00000063\r\n00000104 00000001\r\n", true}, // 20000100 is no row
+        {769, "00000101 00000063", true},                          // an 8-bit write off a word
+        {769, "00000100 00000063\r\n00000104 00000001", false},   // listing lines without their text
+        {769, "20000100 00000063\r\nnop", false},                 // a listing line is then refused
+        {769, "00000100 24040001  ADDIU a0, zero, 1", false},
+        {769, "addiu a0, zero, 1\n0000ABCD\n300: j 200", false},
+        {775, "80000100 0063\r\n80000102 0001", true}, // PS1
+        {771, "81000100 0063 // lives", true},           // N64
+        {771, "80000100 00000063", false},                // an N64 listing line
+        {771, "A0000100 00000063", false},                // only PS2 codes lead with their type
+    };
+    for (const Case& c : cases) {
+        Use(c.mode, 0x1000);
+        EXPECT_EQ(IsCodeBlock(Image, c.block, ImageWords(Image)), c.codes) << c.block;
+    }
 }
 
 TEST_F(PasteTest, ElfAddressesMapThroughCodeSections) {

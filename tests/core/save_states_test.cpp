@@ -46,6 +46,14 @@ void ExpectZipKept(const Bytes& before, const Bytes& after, const std::string& r
         EXPECT_EQ(a[i].name, b[i].name);
         EXPECT_EQ(a[i].time, b[i].time);
         EXPECT_EQ(a[i].date, b[i].date);
+        EXPECT_EQ(a[i].madeBy, b[i].madeBy);
+        EXPECT_EQ(a[i].attributes, b[i].attributes);
+        EXPECT_EQ(a[i].flags, b[i].flags);
+        EXPECT_EQ(a[i].localFlags, b[i].localFlags);
+        // What the method needs: a method changed on save (LZMA to xz) needs as much as its own.
+        const uint16_t needed = a[i].method == b[i].method ? a[i].needed : std::max<uint16_t>(a[i].needed, 63);
+        EXPECT_EQ(b[i].needed, needed);
+        EXPECT_EQ(b[i].localNeeded, needed);
         if (a[i].name == ramEntry) {
             EXPECT_EQ(b[i].method, writtenMethod);
             EXPECT_EQ(b[i].size, inner.size());
@@ -206,8 +214,6 @@ TEST_F(SaveStates, DamagedOrUnknownStatesAreRefusedNamingWhy) {
         Bytes file;
         const char* message;
     } cases[] = {
-        {"p2s of another major version", MODE_P2S, fixtures::MakeP2s(ram2, 0, 0x9A540000),
-         "PCSX2 save state: its save version 9A540000 is not one this program knows"},
         {"p2s with 16 MiB of RAM", MODE_P2S, fixtures::MakeP2s(fixtures::StateRam(16 * kMiB), 93),
          "'eeMemory.bin' holds 16777216 bytes, not 32 or 128 MiB"},
         {"p2s without RAM", MODE_P2S,
@@ -253,7 +259,8 @@ TEST_F(SaveStates, DamagedOrUnknownStatesAreRefusedNamingWhy) {
          "its version 00020000 is not one this program knows"},
         {"m64p claiming 4 GiB", MODE_M64P, Set32(m64p, m64p.size() - 4, 0xFFFFFFFF), "its stated size"},
         {"m64p failing its CRC", MODE_M64P, m64pCrc, "gzip CRC"},
-        {"gzip cut short", MODE_M64P, Bytes(m64p.begin(), m64p.begin() + 12), "not a gzip stream"},
+        {"gzip cut short", MODE_M64P, Bytes(m64p.begin(), m64p.begin() + 12), "its gzip header is cut short"},
+        {"not gzip", MODE_M64P, Bytes(m64p.begin() + 1, m64p.end()), "not a gzip stream"},
     };
     const std::string keep = dir.write("keep", Bytes(8, 9));
     SelectBuiltinMode(ModeCommand(MODE_PS2_RAM), Image.Mode);
@@ -338,4 +345,80 @@ TEST_F(SaveStates, AnUnchangedStoredStateSavesByteForByte) {
         ASSERT_NE(SaveImageFile(Image, out.c_str(), 0), 0u);
         EXPECT_TRUE(fixtures::ReadFile(out) == file);
     }
+}
+
+// A Mupen64Plus state is read as gzip reads it: to the end of its stream, whatever the file's last
+// bytes say. A cut file says how far its stream goes; bytes after the stream are kept on save.
+TEST_F(SaveStates, GzipStreamsAreReadToTheirEnd) {
+    const Bytes ram = fixtures::StateRam(8 * kMiB);
+    const Bytes whole = fixtures::MakeM64p(ram);
+    // Incompressible RAM: the stream is cut about where the file is.
+    const Bytes stored = fixtures::MakeM64p(fixtures::Noise(8 * kMiB, 5));
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* message;
+    } cut[] = {
+        {"cut in its stream", Bytes(stored.begin(), stored.begin() + 4000000),
+         "the state is cut short: 3,99"},
+        {"cut in its trailer", Bytes(whole.begin(), whole.end() - 3), "has no CRC and size after its"},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        EXPECT_FALSE(Open(MODE_M64P, c.file));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0].find("stated size"), std::string::npos) << messages[0];
+    }
+
+    Bytes trailing = whole;
+    const Bytes extra = {0, 0, 0, 0, 'x', 'y', 0x1F};
+    trailing.insert(trailing.end(), extra.begin(), extra.end());
+    messages.clear();
+    ASSERT_TRUE(Open(MODE_M64P, trailing)) << messages.front();
+    ASSERT_TRUE(std::equal(ram.begin(), ram.end(), Image.ELFData.begin()));
+    ASSERT_TRUE(CommitWord(Image, 0x100, 0x24020001));
+    const std::string out = dir.path("saved").string();
+    ASSERT_EQ(SaveImageFile(Image, out.c_str(), 0), 8 * kMiB);
+    const Bytes saved = fixtures::ReadFile(out);
+    ASSERT_GT(saved.size(), extra.size());
+    EXPECT_TRUE(std::equal(extra.begin(), extra.end(), saved.end() - long(extra.size())));
+    EXPECT_TRUE(fixtures::Gunzip(Bytes(saved.begin(), saved.end() - long(extra.size())), nullptr) ==
+                fixtures::M64pData(Patched(ram, 0x100, 0x24020001)));
+}
+
+// A PCSX2 state of any save version opens for its RAM, saying that the emulator will not load it as
+// it is; its version entry is written back as it was.
+TEST_F(SaveStates, PcsxStatesOfOtherVersionsOpenWithANote) {
+    const Bytes ram = fixtures::StateRam(32 * kMiB);
+    const struct {
+        uint32_t version;
+        const char* note;
+    } cases[] = {
+        {0x9A550000, ""},
+        {0x9A0E0000, "written by an older PCSX2 (save version 9A0E0000); PCSX2 loads states of its own version only"},
+        {0x9A560001, "written by a newer PCSX2 (save version 9A560001)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const Bytes file = fixtures::MakeP2s(ram, 0, c.version);
+        ASSERT_TRUE(Open(MODE_P2S, file)) << (messages.empty() ? "" : messages.back());
+        ASSERT_TRUE(Image.State);
+        EXPECT_EQ(Image.State->note.substr(0, std::strlen(c.note)), c.note);
+        EXPECT_EQ(Image.State->note.empty(), *c.note == 0);
+        ASSERT_TRUE(CommitWord(Image, 0x1000, 0x24420007));
+        const std::string out = dir.path("saved").string();
+        ASSERT_EQ(SaveImageFile(Image, out.c_str(), 0), 32 * kMiB);
+        ExpectZipKept(file, fixtures::ReadFile(out), "eeMemory.bin", Patched(ram, 0x1000, 0x24420007), 0);
+    }
+    // Without a version entry it still opens, and says so.
+    const Bytes bare = P2sWith([](auto& items) {
+        items.erase(std::find_if(items.begin(), items.end(),
+                                 [](const auto& i) { return i.name == "PCSX2 Savestate Version.id"; }));
+    });
+    ASSERT_TRUE(Open(MODE_P2S, bare));
+    EXPECT_NE(Image.State->note.find("no 'PCSX2 Savestate Version.id' entry"), std::string::npos);
+    EXPECT_EQ(StateKindOfBytes(bare), uint32_t(FT_P2S));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -112,3 +112,22 @@ TEST(SettingsPath, BesideTheExecutableWhenWritable) {
     std::string p = DefaultINIFile();
     EXPECT_NE(p.find("ELFVorpane.cfg"), std::string::npos);
 }
+
+// A build folder keeps its settings beside the executable; an installed copy never writes into
+// /usr/bin, even run as root, and goes to the XDG folder.
+TEST(SettingsPath, InstalledCopiesUseTheConfigFolder) {
+    struct Case {
+        const char *dir;
+        bool writable;
+        const char *xdg, *home, *want;
+    } cases[] = {
+        {"/src/build", true, "/x", "/home/u", "/src/build/ELFVorpane.cfg"},
+        {"/src/build", false, "/x", "/home/u", "/x/ELFVorpane/ELFVorpane.cfg"},
+        {"/usr/bin", true, nullptr, "/root", "/root/.config/ELFVorpane/ELFVorpane.cfg"},
+        {"/usr/local/bin", true, "", "/home/u", "/home/u/.config/ELFVorpane/ELFVorpane.cfg"},
+        {"/usrlocal/bin", true, nullptr, "/home/u", "/usrlocal/bin/ELFVorpane.cfg"},
+        {"", false, nullptr, nullptr, "ELFVorpane.cfg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsFileFor(c.dir, c.writable, c.xdg, c.home), c.want) << c.dir;
+}

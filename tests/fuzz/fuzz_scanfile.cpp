@@ -1,6 +1,6 @@
 // Arbitrary search files, most of them resealed with a valid checksum so the structure checks are
 // what meets them: a file that loads lists every row inside its values, saves, reads back the same,
-// and takes a further step.
+// and takes a further step, appended to the file.
 #include "core/search/CheatScan.h"
 #include "fixtures/Fixtures.h"
 #include "fuzz/FuzzCommon.h"
@@ -45,6 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         q.cmp = s.type() == ScanType::Bytes ? ScanCmp::Unchanged : ScanCmp::Decreased;
         auto step = s.ComputeNext(snap, q, error);
         if (step && step->set.count() > s.count()) __builtin_trap();
+        // Appended after the steps the file holds, it reads back with them.
+        if (step && s.steps().size() < (1u << 16)) {
+            s.Push(std::move(*step));
+            CheatSearch more;
+            if (!s.Append(path, error) || !more.Load(path, error) || more.steps().size() != s.steps().size() ||
+                more.count() != s.count())
+                __builtin_trap();
+        }
     }
     return 0;
 }

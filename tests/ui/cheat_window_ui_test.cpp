@@ -2,13 +2,19 @@
 // one window per main window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -71,9 +77,13 @@ TEST_F(CheatWindowUi, StepsFromTheKeyboardToAResult) {
     EXPECT_EQ(w->resultsList()->model()->rowCount(), 1024);
     w->addFiles({dir.write("f1.bin", Frame(2))});
     w->cmpBox()->setCurrentIndex(w->cmpBox()->findText("Decreased"));
-    QTest::keyClick(w->valueBox(), Qt::Key_Return); // now the next scan
-    w->wait();
+    QSignalSpy shown(w, &CheatSearchWindow::stepShown);
+    QTest::keyClick(w->valueBox(), Qt::Key_Return); // now the next scan, its end told by the window
+    ASSERT_TRUE(shown.count() == 1 || shown.wait());
     EXPECT_EQ(w->countLabel()->text(), "1 candidate");
+    auto* snapshots = w->findChild<QListWidget*>("snapshots");
+    ASSERT_TRUE(snapshots);
+    EXPECT_EQ(snapshots->currentRow(), 1); // the last: it stays, and a step on it again asks first
     QTableView* list = w->resultsList();
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), "00000100");
     EXPECT_EQ(list->model()->index(0, 3).data().toString(), "2");
@@ -82,6 +92,19 @@ TEST_F(CheatWindowUi, StepsFromTheKeyboardToAResult) {
     EXPECT_EQ(jumps, std::vector<uint32_t>{0x100});
     QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(refs, std::vector<uint32_t>{0x100});
+    QString question;
+    qttest::WhenModal([&](QWidget* m) {
+        auto* box = qobject_cast<QMessageBox*>(m);
+        ASSERT_NE(box, nullptr);
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    w->runStep(false);
+    EXPECT_EQ(question, "f1.bin: this is the snapshot the last step used. Scan it again?");
+    EXPECT_EQ(w->state().search.steps().size(), 2u);
+    w->codeValueBox()->setText("99");
+    w->copyCodes();
+    EXPECT_EQ(w->noteLabel()->text(), "1 code line (PCSX2 pnach) for 1 result copied");
     // A refused step (another size) changes nothing.
     w->addFiles({dir.write("short.bin", fixtures::Bytes(16, 0))});
     QString refusal;
@@ -96,6 +119,24 @@ TEST_F(CheatWindowUi, StepsFromTheKeyboardToAResult) {
     EXPECT_EQ(w->countLabel()->text(), "1 candidate");
     w->undoStep();
     EXPECT_EQ(w->countLabel()->text(), "1024 candidates");
+}
+
+// Add Files starts where the image is: snapshots are kept beside it as a rule.
+TEST_F(CheatWindowUi, AddFilesStartsInTheImagesFolder) {
+    host.OpenCheatWindow(links);
+    CheatSearchWindow* w = host.cheatWindow();
+    ASSERT_TRUE(w);
+    auto* add = w->findChild<QPushButton*>("addFiles");
+    ASSERT_TRUE(add);
+    QString folder;
+    qttest::WhenModal([&](QWidget* m) {
+        auto* d = qobject_cast<QFileDialog*>(m);
+        ASSERT_NE(d, nullptr);
+        folder = d->directory().absolutePath();
+        d->reject();
+    });
+    add->click();
+    EXPECT_EQ(folder, QFileInfo(QString::fromStdString(Image.eFileName)).absolutePath());
 }
 
 // Moved and sized, it opens there again after a close.

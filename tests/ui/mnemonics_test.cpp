@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 
 #include <map>
 #include <set>
@@ -90,7 +91,8 @@ void CheckMenu(QMenu* menu, const QString& where, QStringList& problems) {
 
 bool IsControl(QWidget* w) {
     return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+           qobject_cast<QPlainTextEdit*>(w);
 }
 
 // Qt's own parts: a chooser's controls and a combo box's list. Their letters count; their labels
@@ -115,9 +117,9 @@ void CheckDialog(QWidget* d, QStringList& problems) {
         if (l->buddy() && (!QtOwned(l, d) || !Mnemonic(l->text()).isNull()) && letters.Note(l->text()))
             reached.insert(l->buddy());
     for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) {
-        if (!b->isVisibleTo(d) || !(b->focusPolicy() & Qt::TabFocus) || reached.count(b) || b->text().isEmpty())
-            continue;
-        if (QtOwned(b, d) && Mnemonic(b->text()).isNull()) continue;
+        if (!(b->focusPolicy() & Qt::TabFocus) || reached.count(b) || b->text().isEmpty()) continue;
+        // Qt's hidden or unlettered buttons (a chooser's own OK) are not ours to letter.
+        if (QtOwned(b, d) && (!b->isVisibleTo(d) || Mnemonic(b->text()).isNull())) continue;
         if (letters.Note(b->text())) reached.insert(b);
     }
     for (QWidget* w : d->findChildren<QWidget*>()) {
@@ -199,6 +201,9 @@ TEST_F(Mnemonics, EveryDialogControlHasOneOfItsOwn) {
     CheckModal([&] { host.ChooseItem("Export Symbols As", "&Form:", {"text", "pcsx2"}, pick); }, problems);
     std::string target;
     CheckModal([&] { host.ChooseLiveTarget({}, target); }, problems);
+    NamesFromBuildRequest request;
+    request.carried = 3;
+    CheckModal([&] { host.PromptNamesFromBuild(request); }, problems);
     CheckModal([&] { host.AskSaveChanges("Save changes to a.elf?", "Warning"); }, problems);
     CheckModal([&] { host.AskYesNoCancel("Save before exit?", "Warning"); }, problems);
     CheckModal([&] { host.Message("Saved", "Error"); }, problems);

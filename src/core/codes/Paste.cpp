@@ -103,7 +103,8 @@ PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t s
                 if (rest.size() < 8 && HexRun(rest, v) == rest.size())
                     return refuse(std::string(rest) + " is taken as a word only with 8 hex digits (" +
                                   Hex8(v) + ")");
-                return refuse(r.message);
+                // The assembler's message shows the line upper-cased: the line is named as typed.
+                return refuse("\"" + std::string(line) + "\": " + r.message);
             }
             w = r.word;
         }
@@ -111,4 +112,56 @@ PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t s
         next = uint64_t(p) + 4;
     }
     return r;
+}
+
+namespace {
+bool IsHexRun(std::string_view s) {
+    uint32_t v;
+    return !s.empty() && HexRun(s, v, s.size()) == s.size();
+}
+
+// "ADDRESS VALUE" with nothing after it but a comment: 8 hex digits, blanks, `digits` hex digits.
+bool IsCodePair(std::string_view s, size_t digits, uint32_t& address) {
+    if (s.size() < 9 || !IsHexRun(s.substr(0, 8)) || !IsBlank(s[8])) return false;
+    std::string_view v = Trim(s.substr(8));
+    size_t end = v.find_first_of(" \t");
+    std::string_view tail = end == std::string_view::npos ? std::string_view() : Trim(v.substr(end));
+    v = v.substr(0, end);
+    if (v.size() != digits || !IsHexRun(v)) return false;
+    if (!tail.empty() && tail[0] != '#' && tail.substr(0, 2) != "//") return false;
+    HexRun(s, address);
+    return true;
+}
+
+// A pnach line: a setting the code reader knows, "key=..." with a letters-only key.
+bool IsPnachLine(std::string_view s) {
+    size_t eq = s.find('=');
+    if (eq == std::string_view::npos || eq == 0) return false;
+    std::string key(Trim(s.substr(0, eq)));
+    for (char& c : key)
+        c = char(c | 0x20);
+    return key == "patch" || key == "gametitle" || key == "comment" || key == "author" || key == "description";
+}
+} // namespace
+
+bool IsCodeBlock(const ImageState& img, std::string_view block, const WordImage& image) {
+    bool pairsOnly = true, unheld = false;
+    const bool ps2 = (img.mode().Language & 0xFF) == CPU_R5900;
+    while (!block.empty()) {
+        size_t eol = block.find('\n');
+        std::string_view line = Trim(block.substr(0, eol));
+        block.remove_prefix(eol == std::string_view::npos ? block.size() : eol + 1);
+        if (line.substr(0, 3) == "\xEF\xBB\xBF") line = Trim(line.substr(3));
+        if (line.empty() || line[0] == '#' || line.substr(0, 2) == "//") continue;
+        uint32_t a = 0;
+        if ((line.front() == '[' && line.back() == ']') || IsPnachLine(line) || IsCodePair(line, 4, a))
+            return true;
+        if (!IsCodePair(line, 8, a)) {
+            pairsOnly = false;
+            continue;
+        }
+        const uint32_t p = TypedAddressToPosition(img, a);
+        unheld |= (a & 3) != 0 || !image.Holds(p);
+    }
+    return ps2 && pairsOnly && unheld;
 }

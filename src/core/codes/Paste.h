@@ -25,6 +25,13 @@ struct PasteResult {
 };
 
 // Under the mode of `img`; `image` tells which positions hold a word (a paste reaching one that
-// does not is refused whole).
+// does not is refused whole). A line that does not assemble is quoted as it was typed.
 PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t startPosition,
                        const WordImage& image);
+
+// Whether `block` is cheat-code lines, to be read as a code list (CodeList.h) rather than by
+// ParsePaste: it holds a line no listing, instruction or word line can be (a pnach patch or header
+// line, a group line "[NAME]", a code with a 4-digit value), or, in a PS2 mode, it is address and
+// word pairs alone of which one names an address no row holds (a PS2 code's type digit leads its
+// address). A block of pairs that all land on rows stays listing lines.
+bool IsCodeBlock(const ImageState& img, std::string_view block, const WordImage& image);

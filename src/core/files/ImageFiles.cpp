@@ -238,6 +238,14 @@ bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly) {
     return true;
 }
 
+bool ReadImage(const std::string& path, ModeRecord& mode, std::vector<uint8_t>& bytes, uint32_t& size) {
+    ImageState img(mode); // where the loaders put the headers they read
+    std::vector<uint8_t> header;
+    size = LoadFile(img, bytes, header, path.c_str(), mode.HeaderSize, mode.FileType);
+    mode = img.Mode; // a ROM's byte order as found
+    return size != 0;
+}
+
 bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size) {
     SelectBuiltinMode(modeCmd, img.Mode);
     img.ELFData.clear();

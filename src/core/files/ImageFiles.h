@@ -40,5 +40,11 @@ bool MakeEditMarks(ImageState& img);
 // marks. Returns false when nothing was loaded (ELFSize is then 0).
 bool OpenImage(ImageState& img, const std::string& path, uint32_t readOnly);
 
+// The image of `path` as Open reads it in `mode` (a header copy skipped, an ELF's headers read, a
+// ROM's byte order found and put in `mode`, a save state's RAM), with nothing around it: no marks,
+// no CRC, no state kept for saving. false when nothing was read (the reason shown).
+struct ModeRecord;
+bool ReadImage(const std::string& path, ModeRecord& mode, std::vector<uint8_t>& bytes, uint32_t& size);
+
 // Switches to built-in RAW mode `modeCmd` and makes a zero-filled image of `size` bytes.
 bool NewImage(ImageState& img, uint32_t modeCmd, uint32_t size);

@@ -232,13 +232,14 @@ bool WriteSaveState(const SaveState& s, const uint8_t* ram, std::vector<uint8_t>
             std::vector<uint8_t> comp;
             if (!Encode(Codec::Deflate, spans, comp, why)) return false;
             out.clear();
-            out.reserve(s.file.size() + comp.size() + 8);
+            out.reserve(s.file.size() + comp.size() + 8 + s.tail.size());
             out.insert(out.end(), s.file.begin(), s.file.end());
             out.insert(out.end(), comp.begin(), comp.end());
             uint8_t tail[8];
             PutLe32(tail, Crc32(spans));
             PutLe32(tail + 4, uint32_t(total));
             out.insert(out.end(), tail, tail + 8);
+            out.insert(out.end(), s.tail.begin(), s.tail.end());
             return true;
         }
         }
@@ -288,24 +289,12 @@ uint32_t StateKindOfBytes(const std::vector<uint8_t>& b) {
         StateZip zip;
         std::string why;
         if (!zip.Open(b, why)) return 0;
-        if (zip.Find("PCSX2 Savestate Version.id") >= 0) return FT_P2S;
+        if (zip.Find("PCSX2 Savestate Version.id") >= 0 || zip.Find("eeMemory.bin") >= 0) return FT_P2S;
         // A Project64 archive holds the state itself, told by its first word.
         for (size_t i = 0; i < zip.entries().size(); ++i) {
-            const ZipEntryInfo& e = zip.entries()[i];
-            std::vector<uint8_t> raw;
-            if (e.method != 8 || e.size < 4 || e.compSize > (uint64_t(64) << 20) || !zip.ReadRaw(int(i), raw, why))
-                continue;
             uint8_t first[4];
-            z_stream z{};
-            if (inflateInit2(&z, -15) != Z_OK) return 0;
-            z.next_in = raw.data();
-            z.avail_in = uInt(raw.size());
-            z.next_out = first;
-            z.avail_out = 4;
-            int r = inflate(&z, Z_SYNC_FLUSH);
-            bool ok = (r == Z_OK || r == Z_STREAM_END || r == Z_BUF_ERROR) && z.avail_out == 0;
-            inflateEnd(&z);
-            if (ok && (Le32(first) == kPj64OldId || Le32(first) == kPj64NewId)) return FT_PJ64;
+            if (zip.ReadHead(int(i), first, 4) && (Le32(first) == kPj64OldId || Le32(first) == kPj64NewId))
+                return FT_PJ64;
         }
     }
     return 0;

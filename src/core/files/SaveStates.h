@@ -24,10 +24,13 @@ struct SaveState {
     Codec codec = Codec::Store;
     // Zip: the archive as read; Duck: the whole file; Gzip: the member's header bytes.
     std::vector<uint8_t> file;
+    std::vector<uint8_t> tail; // Gzip: bytes after the stream, written back after it
     int entry = -1;      // Zip: the entry holding the data
     uint16_t method = 0; // Zip: the method the entry is written back with
     uint32_t dataOffset = 0, dataSize = 0; // Duck: where the compressed data lies in `file`
     std::vector<HeaderRow> rows;
+    // What the user should know of a state that opened (the emulator may not load it as it is).
+    std::string note;
 };
 
 // Largest state file read at all, and the largest RAM of any state.

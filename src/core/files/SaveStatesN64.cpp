@@ -2,7 +2,9 @@
 #include "core/files/SaveStates.h"
 #include "core/files/StateZip.h"
 
+#include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -12,6 +14,8 @@ constexpr uint32_t kPj64OldRam = 0x75C, kPj64NewRam = 0xA60;
 constexpr uint32_t kRspMemory = 0x2000; // DMEM and IMEM after the RDRAM
 constexpr uint64_t kMaxInnerState = 64 * kMiB;
 constexpr uint32_t kM64pRam = 0x1BC, kM64pRamSize = 8 * kMiB;
+// The emulator's loader reads its 44-byte header and a fixed block of 16,788,244 bytes at least.
+constexpr uint32_t kM64pMinState = 16788288;
 
 std::string MiB(uint32_t n) {
     return HexWord(n) + " (" + std::to_string(n / kMiB) + " MiB)";
@@ -75,25 +79,31 @@ bool ParsePj64(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState&
         StateZip zip;
         if (!zip.Open(file, why)) return false;
         // The state and its extra-info entry are told apart by their first word, not their names.
+        // Only the first word of each is decoded: the other entries may be large.
         int found = -1;
         std::vector<uint8_t> inner;
         for (size_t i = 0; i < zip.entries().size(); ++i) {
             const ZipEntryInfo& e = zip.entries()[i];
             if (e.size < 4) continue;
-            std::vector<uint8_t> d;
-            if (!ReadZipEntry(zip, int(i), kMaxInnerState, d, why)) return false;
-            if (!IsPj64Id(Le32(d.data()))) continue;
+            uint8_t first[4];
+            if (!zip.ReadHead(int(i), first, 4)) {
+                // A method read only whole, or data damaged at its start: decoding it all says which.
+                if (!ReadZipEntry(zip, int(i), kMaxInnerState, inner, why)) return false;
+                std::memcpy(first, inner.data(), 4);
+                inner.clear();
+            }
+            if (!IsPj64Id(Le32(first))) continue;
             if (found >= 0) {
                 why = "it holds two states ('" + zip.entries()[size_t(found)].name + "' and '" + e.name + "')";
                 return false;
             }
             found = int(i);
-            inner = std::move(d);
         }
         if (found < 0) {
             why = "it holds no Project64 state";
             return false;
         }
+        if (!ReadZipEntry(zip, found, kMaxInnerState, inner, why)) return false;
         if (!SplitPj64(inner, ram, s, why)) return false;
         const ZipEntryInfo& e = zip.entries()[size_t(found)];
         Codec c;
@@ -108,16 +118,66 @@ bool ParsePj64(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState&
     return true;
 }
 
+namespace {
+
+// 1,234,567: the sizes a cut state is measured in are millions of bytes.
+std::string Grouped(uint64_t n) {
+    std::string s = std::to_string(n);
+    for (size_t i = s.size(); i > 3; i -= 3)
+        s.insert(i - 3, ",");
+    return s;
+}
+
+// The member's deflate stream from `at`, inflated as far as it goes: `used` its compressed bytes.
+// A file that ends before the stream does is cut short, not damaged.
+bool InflateMember(const uint8_t* in, size_t n, std::vector<uint8_t>& d, size_t& used, std::string& why) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) {
+        why = "out of memory";
+        return false;
+    }
+    d.resize(kM64pMinState + (1u << 20));
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = uInt(n);
+    int r = Z_OK;
+    while (r == Z_OK) {
+        if (z.total_out == d.size()) {
+            if (d.size() >= kMaxInnerState) break;
+            d.resize(std::min<size_t>(d.size() * 2, kMaxInnerState));
+        }
+        z.next_out = d.data() + z.total_out;
+        z.avail_out = uInt(d.size() - z.total_out);
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_BUF_ERROR && z.avail_in == 0) break;
+    }
+    const size_t out = z.total_out;
+    used = z.total_in;
+    inflateEnd(&z);
+    d.resize(out);
+    if (r == Z_STREAM_END) return true;
+    if (r == Z_OK && out >= kMaxInnerState)
+        why = "it holds more than " + Grouped(kMaxInnerState) + " bytes, more than a Mupen64Plus state";
+    else if (r == Z_OK || r == Z_BUF_ERROR)
+        why = out < kM64pMinState ? "the state is cut short: " + Grouped(out) + " of at least " +
+                                        Grouped(kM64pMinState) + " bytes"
+                                  : "the state is cut short: its gzip stream stops after " + Grouped(out) + " bytes";
+    else
+        why = "damaged Deflate data after " + Grouped(out) + " bytes";
+    return false;
+}
+
+} // namespace
+
 bool ParseM64p(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState& s, std::string& why) {
     const std::vector<uint8_t>& f = file;
-    if (f.size() < 18 || f[0] != 0x1F || f[1] != 0x8B || f[2] != 8 || (f[3] & 0xE0)) {
+    if (f.size() < 10 || f[0] != 0x1F || f[1] != 0x8B || f[2] != 8 || (f[3] & 0xE0)) {
         why = "it is not a gzip stream";
         return false;
     }
     // The member's header, kept byte for byte: fixed part, then the optional fields its flags name.
     const uint8_t flags = f[3];
     size_t p = 10;
-    const size_t end = f.size() - 8;
+    const size_t end = f.size();
     if (flags & 4) {
         if (end - p < 2) p = end + 1;
         else p += 2 + size_t(f[p] | f[p + 1] << 8);
@@ -133,15 +193,26 @@ bool ParseM64p(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState&
         why = "its gzip header is cut short";
         return false;
     }
-    const uint32_t size = Le32(&f[end + 4]);
-    if (size < kM64pRam + kM64pRamSize || size > kMaxInnerState) {
-        why = "its stated size " + std::to_string(size) + " is not that of a Mupen64Plus state";
+    std::vector<uint8_t> d;
+    size_t used = 0;
+    if (!InflateMember(&f[p], end - p, d, used, why)) return false;
+    const size_t trailer = p + used;
+    if (end - trailer < 8) {
+        why = "the state is cut short: its gzip stream has no CRC and size after its " + Grouped(d.size()) + " bytes";
         return false;
     }
-    std::vector<uint8_t> d(size);
-    if (!DecodeInto(Codec::Deflate, &f[p], end - p, d.data(), size, why)) return false;
-    if (Crc32({{d.data(), d.size()}}) != Le32(&f[end])) {
+    const uint32_t size = Le32(&f[trailer + 4]);
+    if (size != uint32_t(d.size())) {
+        why = "its stated size " + std::to_string(size) + " is not the " + Grouped(d.size()) +
+              " bytes its gzip stream holds";
+        return false;
+    }
+    if (Crc32({{d.data(), d.size()}}) != Le32(&f[trailer])) {
         why = "it fails its gzip CRC check";
+        return false;
+    }
+    if (d.size() < kM64pRam + kM64pRamSize) {
+        why = "it holds " + Grouped(d.size()) + " bytes, too few for a Mupen64Plus state";
         return false;
     }
     if (std::memcmp(d.data(), "M64+SAVE", 8) != 0) {
@@ -161,6 +232,8 @@ bool ParseM64p(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState&
     s.box = SaveState::Box::Gzip;
     s.codec = Codec::Deflate;
     s.file.assign(f.begin(), f.begin() + long(p));
+    // gzip skips what follows its stream; so does the emulator, and a save keeps it.
+    s.tail.assign(f.begin() + long(trailer + 8), f.end());
     std::string md5;
     for (size_t i = 12; i < 44; ++i)
         md5 += (d[i] < 0x20 || d[i] > 0x7E) ? '?' : char(d[i]);
@@ -168,5 +241,6 @@ bool ParseM64p(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState&
               {"ROM MD5", md5},
               {"RDRAM size", MiB(kM64pRamSize)},
               {"Compression", "gzip"}};
+    if (!s.tail.empty()) s.rows.push_back({"After the gzip stream", Grouped(s.tail.size()) + " bytes, kept"});
     return true;
 }

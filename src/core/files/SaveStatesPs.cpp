@@ -34,21 +34,23 @@ bool ParseP2s(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState& 
     {
         StateZip zip;
         if (!zip.Open(file, why)) return false;
+        // The emulator loads states of its own major version only; any other still holds a RAM to
+        // edit, and its version entry is written back as it was.
         const int v = zip.Find("PCSX2 Savestate Version.id");
-        if (v < 0) {
-            why = "it has no 'PCSX2 Savestate Version.id' entry";
-            return false;
-        }
         std::vector<uint8_t> id;
-        if (!ReadZipEntry(zip, v, 4096, id, why)) return false;
-        if (id.size() < 4) {
-            why = "its version entry is too short";
-            return false;
-        }
-        const uint32_t version = Le32(id.data());
-        if (version >> 16 != kP2sMajor) {
-            why = "its save version " + HexWord(version) + " is not one this program knows (9A55xxxx)";
-            return false;
+        std::string versionRow = "none";
+        if (v < 0) {
+            s.note = "it has no 'PCSX2 Savestate Version.id' entry; PCSX2 loads states of its own version only";
+        } else if (std::string idWhy; !ReadZipEntry(zip, v, 4096, id, idWhy) || id.size() < 4) {
+            s.note = "its version entry cannot be read (" + (idWhy.empty() ? "too short" : idWhy) +
+                     "); PCSX2 loads states of its own version only";
+            versionRow = "unreadable";
+        } else {
+            const uint32_t version = Le32(id.data());
+            versionRow = HexWord(version) + " (" + Text(id.data() + 4, id.size() - 4) + ")";
+            if (version >> 16 != kP2sMajor)
+                s.note = std::string("written by ") + (version >> 16 < kP2sMajor ? "an older" : "a newer") +
+                         " PCSX2 (save version " + HexWord(version) + "); PCSX2 loads states of its own version only";
         }
         const int r = zip.Find("eeMemory.bin");
         if (r < 0) {
@@ -85,7 +87,7 @@ bool ParseP2s(std::vector<uint8_t>& file, std::vector<uint8_t>& ram, SaveState& 
         s.method = c == Codec::ZipLzma ? 95 : e.method;
         s.entry = r;
         s.ramSize = uint32_t(e.size);
-        s.rows = {{"Version", HexWord(version) + " (" + Text(id.data() + 4, id.size() - 4) + ")"},
+        s.rows = {{"Version", versionRow},
                   {"RAM size", MiB(s.ramSize)},
                   {"Compression", std::string(CodecName(c)) + " (method " + std::to_string(e.method) + ")"},
                   {"Entries", std::to_string(zip.entries().size())}};

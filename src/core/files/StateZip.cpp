@@ -99,6 +99,69 @@ zip_int64_t RawCallback(void* ud, void* data, zip_uint64_t len, zip_source_cmd_t
     }
 }
 
+uint16_t Get16(const std::vector<uint8_t>& b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(Get16(b, at)) | uint32_t(Get16(b, at + 2)) << 16;
+}
+uint64_t Get64(const std::vector<uint8_t>& b, size_t at) {
+    return uint64_t(Get32(b, at)) | uint64_t(Get32(b, at + 4)) << 32;
+}
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+// Where entry `index`'s central record and local header start, zip64 records followed; false for
+// anything that does not hold together.
+bool EntryHeaders(const std::vector<uint8_t>& z, int index, size_t& central, size_t& local) {
+    if (z.size() < 22) return false;
+    size_t end = z.size() - 22;
+    const size_t lowest = z.size() > 22 + 0xFFFF ? z.size() - 22 - 0xFFFF : 0;
+    while (Get32(z, end) != 0x06054B50)
+        if (end-- == lowest) return false;
+    uint64_t count = Get16(z, end + 10), at = Get32(z, end + 16);
+    if ((count == 0xFFFF || at == 0xFFFFFFFF) && end >= 20 && Get32(z, end - 20) == 0x07064B50) {
+        const uint64_t z64 = Get64(z, end - 12);
+        if (z.size() < 56 || z64 > z.size() - 56 || Get32(z, size_t(z64)) != 0x06064B50) return false;
+        count = Get64(z, size_t(z64) + 32);
+        at = Get64(z, size_t(z64) + 48);
+    }
+    if (index < 0 || uint64_t(index) >= count || z.size() < 46) return false;
+    for (int i = 0;; ++i) {
+        if (at > z.size() - 46 || Get32(z, size_t(at)) != 0x02014B50) return false;
+        const size_t c = size_t(at);
+        const size_t name = Get16(z, c + 28), extra = Get16(z, c + 30), comment = Get16(z, c + 32);
+        if (i == index) {
+            uint64_t off = Get32(z, c + 42);
+            if (off == 0xFFFFFFFF) {
+                // Zip64: the extra field holds the sizes first when they overflowed too.
+                size_t e = c + 46 + name;
+                const size_t stop = std::min(e + extra, z.size());
+                const size_t skip =
+                    (Get32(z, c + 24) == 0xFFFFFFFF ? 8 : 0) + (Get32(z, c + 20) == 0xFFFFFFFF ? 8 : 0);
+                off = UINT64_MAX;
+                while (e + 4 <= stop) {
+                    const uint16_t id = Get16(z, e), len = Get16(z, e + 2);
+                    if (id == 1 && len >= skip + 8 && e + 4 + skip + 8 <= stop) off = Get64(z, e + 4 + skip);
+                    e += 4 + size_t(len);
+                }
+            }
+            if (z.size() < 30 || off > z.size() - 30 || Get32(z, size_t(off)) != 0x04034B50) return false;
+            central = c;
+            local = size_t(off);
+            return true;
+        }
+        at += 46 + name + extra + comment;
+    }
+}
+
+// "Version needed to extract" for a method: Zstandard, xz and LZMA 6.3, Deflate 2.0, stored 1.0.
+uint16_t NeededFor(uint16_t method) {
+    return method == 93 || method == 95 || method == 14 ? 63 : method == 8 ? 20 : 10;
+}
+
 } // namespace
 
 struct StateZip::Impl {
@@ -178,6 +241,21 @@ bool StateZip::ReadRaw(int index, std::vector<uint8_t>& out, std::string& why) c
     return true;
 }
 
+bool StateZip::ReadHead(int index, uint8_t* out, size_t n) const {
+    const ZipEntryInfo& e = entries_.at(size_t(index));
+    if ((e.method != 0 && e.method != 8) || e.encrypted || e.size < n) return false;
+    zip_file_t* f = zip_fopen_index(impl_->z, zip_uint64_t(index), 0);
+    if (!f) return false;
+    size_t got = 0;
+    while (got < n) {
+        const zip_int64_t k = zip_fread(f, out + got, n - got);
+        if (k <= 0) break;
+        got += size_t(k);
+    }
+    zip_fclose(f);
+    return got == n;
+}
+
 bool StateZip::WriteReplacing(const std::vector<uint8_t>& bytes, int index, uint16_t method,
                               const std::vector<uint8_t>& comp, uint64_t size, uint32_t crc,
                               std::vector<uint8_t>& out, std::string& why) {
@@ -225,5 +303,16 @@ bool StateZip::WriteReplacing(const std::vector<uint8_t>& bytes, int index, uint
     }
     zip_source_free(archive);
     if (!ok && why.empty()) why = "the archive could not be written";
+    // libzip stamps a replaced entry with its own "version made by" and a "version needed" of its
+    // own choosing: the entry keeps the values its writer gave it (raised only when the method
+    // written needs more).
+    size_t oc, ol, nc, nl;
+    if (ok && EntryHeaders(bytes, index, oc, ol) && EntryHeaders(out, index, nc, nl)) {
+        const bool sameMethod = Get16(bytes, oc + 10) == method;
+        auto keep = [&](uint16_t was) { return sameMethod ? was : std::max<uint16_t>(was, NeededFor(method)); };
+        Put16(out, nc + 4, Get16(bytes, oc + 4));
+        Put16(out, nc + 6, keep(Get16(bytes, oc + 6)));
+        Put16(out, nl + 4, keep(Get16(bytes, ol + 4)));
+    }
     return ok;
 }

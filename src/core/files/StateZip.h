@@ -32,6 +32,9 @@ class StateZip {
     int Find(const std::string& name) const;
     // The entry's compressed bytes, exactly compSize of them.
     bool ReadRaw(int index, std::vector<uint8_t>& out, std::string& why) const;
+    // The first n bytes of the entry, decoding no more of it than they take (stored and Deflate
+    // entries; false for other methods, for an entry shorter than n, and for damaged data).
+    bool ReadHead(int index, uint8_t* out, size_t n) const;
 
     // A copy of `bytes` with entry `index` holding `comp` (already compressed by `method`, of
     // uncompressed size `size` and CRC `crc`); every other entry copied as it was.

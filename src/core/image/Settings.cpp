@@ -154,24 +154,28 @@ SettingsRecord DecodeSettings(const uint8_t* bytes, size_t n) {
     return s;
 }
 
-std::string DefaultINIFile() {
+std::string SettingsFileFor(const std::string& exeDir, bool exeDirWritable, const char* xdgConfigHome,
+                            const char* home) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && !exe.empty()) {
-        fs::path dir = exe.parent_path();
-        if (access(dir.c_str(), W_OK) == 0) return (dir / "ELFVorpane.cfg").string();
-    }
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const bool system = exeDir == "/usr" || exeDir.rfind("/usr/", 0) == 0;
+    if (!exeDir.empty() && exeDirWritable && !system) return (fs::path(exeDir) / "ELFVorpane.cfg").string();
     fs::path base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
+    if (xdgConfigHome && *xdgConfigHome) {
+        base = xdgConfigHome;
+    } else if (home && *home) {
         base = fs::path(home) / ".config";
     } else {
         return "ELFVorpane.cfg";
     }
     return (base / "ELFVorpane" / "ELFVorpane.cfg").string();
+}
+
+std::string DefaultINIFile() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string dir = ec || exe.empty() ? std::string() : exe.parent_path().string();
+    return SettingsFileFor(dir, !dir.empty() && access(dir.c_str(), W_OK) == 0, std::getenv("XDG_CONFIG_HOME"),
+                           std::getenv("HOME"));
 }
 
 SettingsRecord DefaultSettings() {

@@ -53,6 +53,10 @@ SettingsRecord DefaultSettings();
 
 // Settings path: beside the executable when that folder is writable, else the XDG config folder.
 std::string DefaultINIFile();
+// The same choice for an executable in `exeDir` ("" when unknown): a folder of an installed copy
+// (under /usr) is never taken, even where it is writable (as root).
+std::string SettingsFileFor(const std::string& exeDir, bool exeDirWritable, const char* xdgConfigHome,
+                            const char* home);
 // The settings file at `path`: what it holds (a short file leaves the rest zero, as stored), or the
 // defaults when it is missing or cannot be read.
 SettingsRecord LoadSettings(const std::string& path);

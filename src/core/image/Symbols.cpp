@@ -186,7 +186,7 @@ void SymbolTable::Finish() {
                 slot.entry = win + 1;
                 break;
             }
-            if (e.origin != SymbolOrigin::Found &&
+            if (e.origin != SymbolOrigin::Found && e.origin != SymbolOrigin::Carried &&
                 !(was.origin == SymbolOrigin::Image && e.origin == SymbolOrigin::Image)) {
                 hidden[j] = true;
                 if (i >= reported_) clashes_.push_back({j, i, was.address, e.address, NameOf(e)});

@@ -12,8 +12,9 @@
 enum class SymbolKind : uint8_t { Label, Function, Data };
 // The item type of a data name, where its form gives one.
 enum class DataType : uint8_t { None, U8, S8, U16, S16, U32, S32, U64, S64, F32, F64, Ascii };
-// Where a name came from: the image's own table, a symbol file, the user, or Find Functions.
-enum class SymbolOrigin : uint8_t { Image, File, Typed, Found };
+// Where a name came from: the image's own table, a symbol file, the user, Find Functions, or
+// another build of the program (or a signature file) whose code matched.
+enum class SymbolOrigin : uint8_t { Image, File, Typed, Found, Carried };
 
 // Bytes of one item of `type` (0 for None and Ascii).
 uint32_t DataTypeWidth(DataType type);

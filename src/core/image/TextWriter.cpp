@@ -9,17 +9,31 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-// The file a path finally names: an export replaces a linked file, not the link.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char real[PATH_MAX];
-    if (realpath(path.c_str(), real)) return real;
-    return path; // a dangling link is replaced by the new file
+std::string DirOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+} // namespace
+
+std::string OutputTarget(const std::string& path) {
+    // Link by link, so a dangling link names the file it would make as well as a whole one does.
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = readlink(at.c_str(), buf.data(), buf.size());
+        if (n <= 0 || size_t(n) >= buf.size()) return at;
+        const std::string link(buf.data(), size_t(n));
+        at = link[0] == '/' ? link : DirOf(at) + link;
+    }
+    return at; // a loop of links: the open below fails on it
 }
 
+namespace {
 mode_t NewFileMode() {
     mode_t mask = umask(0);
     umask(mask);
@@ -41,8 +55,12 @@ bool TextWriter::Create(const std::string& path) {
     failed_ = false;
     memory_ = nullptr;
     if (path.empty()) return false;
-    target_ = ResolveTarget(path);
+    target_ = OutputTarget(path);
     struct stat st;
+    if (lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        errno = ELOOP; // links without end: there is no file to write through to
+        return false;
+    }
     bool exists = stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return false;
     if (exists && !S_ISREG(st.st_mode)) {

@@ -11,6 +11,10 @@
 
 #include "text/TextKit.h"
 
+// The file a path finally names: every symbolic link followed, a dangling one to the file it
+// names (an export writes through a link and keeps it).
+std::string OutputTarget(const std::string& path);
+
 class TextWriter {
   public:
     static constexpr size_t kBufferSize = 1 << 20;

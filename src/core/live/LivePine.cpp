@@ -57,7 +57,7 @@ uint8_t WriteOp(uint32_t w) {
 class PineSource final : public LiveSource {
   public:
     PineSource(int fd, std::string path, const LiveOptions& opt)
-        : LiveSource(kPs2RamMode, 0, 0x2000000), fd_(fd), path_(std::move(path)), timeoutMs_(opt.timeoutMs) {}
+        : LiveSource(kPs2RamMode, 0, 0x2000000, opt), fd_(fd), path_(std::move(path)), timeoutMs_(opt.timeoutMs) {}
     ~PineSource() override { close(fd_); }
 
     LiveInfo Info() override {
@@ -93,7 +93,8 @@ class PineSource final : public LiveSource {
         return ((kMaxReply - 16) / 8) * 8;
     }
 
-    bool ReadChunk(uint32_t addr, uint8_t* out, uint32_t n, std::string& error) override {
+    bool ReadChunk(uint32_t addr, uint8_t* out, uint32_t n, uint32_t& got, std::string& error) override {
+        got = n;
         std::vector<uint8_t> req, reply;
         req.reserve(n / 8 * 5 + 32);
         for (uint32_t a = addr, left = n; left > 0;) {
@@ -214,6 +215,7 @@ class PineSource final : public LiveSource {
         Put32(req, uint32_t(commands.size() + 4));
         req.insert(req.end(), commands.begin(), commands.end());
         const Clock::time_point deadline = After(timeoutMs_);
+        ++requests_;
         Io r = SendAll(fd_, req.data(), req.size(), deadline);
         if (r != Io::Ok) return Broken(r, 0, 0, error);
         uint8_t head[5];

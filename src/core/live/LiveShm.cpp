@@ -14,8 +14,9 @@ namespace {
 
 class ShmSource final : public LiveSource {
   public:
-    ShmSource(std::string pid, uint8_t* map, uint32_t size, uint64_t objectSize, dev_t dev, ino_t ino)
-        : LiveSource(kPs1RamMode, 0x80000000, size), pid_(std::move(pid)), map_(map), objectSize_(objectSize),
+    ShmSource(std::string pid, uint8_t* map, uint32_t size, uint64_t objectSize, dev_t dev, ino_t ino,
+              const LiveOptions& opt)
+        : LiveSource(kPs1RamMode, 0x80000000, size, opt), pid_(std::move(pid)), map_(map), objectSize_(objectSize),
           dev_(dev), ino_(ino) {}
     ~ShmSource() override { munmap(map_, RamSize()); }
 
@@ -36,7 +37,8 @@ class ShmSource final : public LiveSource {
   protected:
     uint32_t MaxChunk() const override { return RamSize(); }
 
-    bool ReadChunk(uint32_t addr, uint8_t* out, uint32_t n, std::string& error) override {
+    bool ReadChunk(uint32_t addr, uint8_t* out, uint32_t n, uint32_t& got, std::string& error) override {
+        got = n;
         if (!Present(error)) return false;
         std::memcpy(out, map_ + (addr - ramBase_), n);
         return true;
@@ -107,5 +109,5 @@ std::unique_ptr<LiveSource> OpenDuckStation(const std::string& pid, const LiveOp
         return nullptr;
     }
     return std::make_unique<ShmSource>(pid, static_cast<uint8_t*>(map), opt.duckstationRam,
-                                       uint64_t(st.st_size), st.st_dev, st.st_ino);
+                                       uint64_t(st.st_size), st.st_dev, st.st_ino, opt);
 }

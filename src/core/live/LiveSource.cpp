@@ -5,6 +5,7 @@
 #include "text/TextKit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -41,23 +42,40 @@ bool LiveSource::InSteps(uint32_t offset, uint32_t n, std::string& error, Step s
         error = lost_;
         return false;
     }
-    const uint32_t chunk = std::max<uint32_t>(MaxChunk(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(totalMs_);
     for (uint32_t done = 0; done < n;) {
-        uint32_t k = std::min(chunk, n - done);
-        if (!step(TargetAddress(offset + done), done, k)) return false;
-        done += k;
+        if (done > 0 && std::chrono::steady_clock::now() >= deadline) {
+            error = "reading or writing " + Hex8(n) + " bytes took longer than " + std::to_string(totalMs_) +
+                    " ms (" + Hex8(done) + " done)";
+            return false;
+        }
+        // The step may shrink as the target answers (a GDB stub that refuses long reads).
+        uint32_t k = std::min(std::max<uint32_t>(MaxChunk(), 1), n - done), got = k;
+        if (!step(TargetAddress(offset + done), done, k, got)) return false;
+        done += std::max<uint32_t>(std::min(got, k), 1);
     }
     return true;
 }
 
 bool LiveSource::Read(uint32_t offset, uint8_t* out, uint32_t n, std::string& error) {
     refused_ = false;
-    return InSteps(offset, n, error,
-                   [&](uint32_t addr, uint32_t done, uint32_t k) { return ReadChunk(addr, out + done, k, error); });
+    if (!BeginAccess(error)) return false;
+    const bool ok = InSteps(offset, n, error, [&](uint32_t addr, uint32_t done, uint32_t k, uint32_t& got) {
+        return ReadChunk(addr, out + done, k, got, error);
+    });
+    EndAccess();
+    return ok;
 }
 
 bool LiveSource::Write(uint32_t offset, const uint8_t* data, uint32_t n, std::string& error) {
-    if (!InSteps(offset, n, error, [&](uint32_t addr, uint32_t done, uint32_t k) {
+    if (!BeginAccess(error)) return false;
+    const bool ok = WriteAndCheck(offset, data, n, error);
+    EndAccess();
+    return ok;
+}
+
+bool LiveSource::WriteAndCheck(uint32_t offset, const uint8_t* data, uint32_t n, std::string& error) {
+    if (!InSteps(offset, n, error, [&](uint32_t addr, uint32_t done, uint32_t k, uint32_t&) {
             return WriteChunk(addr, data + done, k, error);
         }))
         return false;
@@ -89,7 +107,11 @@ bool LiveSource::ReadSpans(const std::vector<Span>& spans, std::string& error) {
         error = lost_;
         return false;
     }
-    return spans.empty() || ReadSpansStep(spans, error);
+    if (spans.empty()) return true;
+    if (!BeginAccess(error)) return false;
+    const bool ok = ReadSpansStep(spans, error);
+    EndAccess();
+    return ok;
 }
 
 bool LiveSource::WriteSpans(const std::vector<Span>& spans, std::string& error) {
@@ -98,13 +120,17 @@ bool LiveSource::WriteSpans(const std::vector<Span>& spans, std::string& error) 
         error = lost_;
         return false;
     }
-    return spans.empty() || WriteSpansStep(spans, error);
+    if (spans.empty()) return true;
+    if (!BeginAccess(error)) return false;
+    const bool ok = WriteSpansStep(spans, error);
+    EndAccess();
+    return ok;
 }
 
 bool LiveSource::ReadSpansStep(const std::vector<Span>& spans, std::string& error) {
     for (const Span& s : spans)
-        if (!InSteps(s.offset, s.size, error, [&](uint32_t addr, uint32_t done, uint32_t k) {
-                return ReadChunk(addr, s.data + done, k, error);
+        if (!InSteps(s.offset, s.size, error, [&](uint32_t addr, uint32_t done, uint32_t k, uint32_t& got) {
+                return ReadChunk(addr, s.data + done, k, got, error);
             }))
             return false;
     return true;
@@ -112,7 +138,7 @@ bool LiveSource::ReadSpansStep(const std::vector<Span>& spans, std::string& erro
 
 bool LiveSource::WriteSpansStep(const std::vector<Span>& spans, std::string& error) {
     for (const Span& s : spans)
-        if (!InSteps(s.offset, s.size, error, [&](uint32_t addr, uint32_t done, uint32_t k) {
+        if (!InSteps(s.offset, s.size, error, [&](uint32_t addr, uint32_t done, uint32_t k, uint32_t&) {
                 return WriteChunk(addr, s.data + done, k, error);
             }))
             return false;

@@ -12,6 +12,8 @@
 
 struct LiveOptions {
     int timeoutMs = 1000;               // one request and its reply
+    int totalMs = 120000;               // one Read or Write, however many requests it takes
+    int probeMs = 300;                  // a running GDB stub's answer, before it is interrupted
     uint32_t duckstationRam = 0x200000; // 0x800000 with the emulator's 8 MiB setting
 };
 
@@ -71,22 +73,36 @@ class LiveSource {
     // for unmapped memory) rather than a broken exchange.
     bool LastReadRefused() const { return refused_; }
 
-  protected:
-    LiveSource(const ModeRecord& mode, uint32_t ramBase, uint32_t ramSize)
-        : mode_(mode), ramBase_(ramBase), ramSize_(ramSize) {}
+    // From now on the game runs between reads and writes (a GDB stub is continued, and interrupted
+    // only for an access when it cannot answer while running). False, with why, when it cannot be
+    // read while it runs; it is left running then. PINE and shared memory never stop the game.
+    virtual bool LetRun(std::string&) { return true; }
+    // Requests sent so far (packets, batches), for the Attach window and `headers`.
+    uint64_t Requests() const { return requests_; }
 
-    // One step at target address `addr`, n at most MaxChunk(). A transport failure calls Fail.
-    virtual bool ReadChunk(uint32_t addr, uint8_t* out, uint32_t n, std::string& error) = 0;
+  protected:
+    LiveSource(const ModeRecord& mode, uint32_t ramBase, uint32_t ramSize, const LiveOptions& opt)
+        : mode_(mode), ramBase_(ramBase), ramSize_(ramSize), totalMs_(opt.totalMs) {}
+
+    // One step at target address `addr`, n at most MaxChunk(); `got` how many bytes it read (a GDB
+    // stub may answer fewer, and the next step goes on from there). A transport failure calls Fail.
+    virtual bool ReadChunk(uint32_t addr, uint8_t* out, uint32_t n, uint32_t& got, std::string& error) = 0;
     virtual bool WriteChunk(uint32_t addr, const uint8_t* data, uint32_t n, std::string& error) = 0;
     virtual uint32_t MaxChunk() const = 0;
     // The spans, checked to lie in the RAM; by default a chunk at a time.
     virtual bool ReadSpansStep(const std::vector<Span>& spans, std::string& error);
     virtual bool WriteSpansStep(const std::vector<Span>& spans, std::string& error);
-    // Checks the range and the link, then calls step(target address, offset done, count) per chunk.
+    // Checks the range and the link, then calls step(target address, offset done, count, done now)
+    // per chunk, within the options' total time.
     template <typename Step> bool InSteps(uint32_t offset, uint32_t n, std::string& error, Step step);
+    // Around each Read and Write (nested for a Write's read-back): a GDB stub that cannot answer
+    // while running is stopped for the access and continued after it.
+    virtual bool BeginAccess(std::string&) { return true; }
+    virtual void EndAccess() {}
     // A last look at whether the game is still there (the connection may look fine).
     virtual bool StillThere() { return true; }
 
+    bool WriteAndCheck(uint32_t offset, const uint8_t* data, uint32_t n, std::string& error);
     // Marks the source lost and returns false, so a step can end with `return Fail(error, why)`.
     bool Fail(std::string& error, const std::string& why);
     void Refused() { refused_ = true; }
@@ -95,6 +111,8 @@ class LiveSource {
     uint32_t ramBase_, ramSize_;
     std::string lost_;
     bool refused_ = false;
+    int totalMs_;
+    uint64_t requests_ = 0;
 };
 
 // What `--live` or the Attach window names: pine[:SLOT], duckstation[:PID], gdb:HOST:PORT.

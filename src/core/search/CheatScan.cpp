@@ -2,7 +2,6 @@
 #include "core/files/ImageFiles.h"
 #include "core/search/CheatScan.h"
 
-#include "core/image/ImageState.h"
 #include "core/image/WordAccess.h"
 
 #include <algorithm>
@@ -510,12 +509,9 @@ uint32_t ScanOffsetOf(const ModeRecord& m, uint32_t address) {
 }
 
 bool LoadScanSnapshot(const std::string& path, const ModeRecord& mode, ScanSnapshot& out) {
-    ModeRecord m = mode;
-    ImageState img(m);
-    if (!OpenImage(img, path, 1)) return false;
-    out.bytes = std::move(img.ELFData);
-    out.size = img.ELFSize;
-    out.mode = m; // the ROM loader sets the byte order it found
+    ModeRecord m = mode; // the ROM loader sets the byte order it found
+    if (!ReadImage(path, m, out.bytes, out.size)) return false;
+    out.mode = m;
     size_t cut = path.find_last_of('/');
     out.name = cut == std::string::npos ? path : path.substr(cut + 1);
     return true;

@@ -67,7 +67,8 @@ struct ScanSnapshot {
     ModeRecord mode;
     std::string name; // shown in the step list; the file name or "(open image)"
 };
-// Reads `path` in `mode` as the editor's Open does (failures reported through ShowMessage).
+// Reads the image of `path` in `mode` as Open would, and nothing of the editor around it (failures
+// reported through ShowMessage).
 bool LoadScanSnapshot(const std::string& path, const ModeRecord& mode, ScanSnapshot& out);
 
 // Values in memory follow the processor: big-endian for the R4300i, little-endian otherwise.
@@ -172,9 +173,12 @@ class CheatSearch {
     ScanRow Row(uint64_t index) const;
     std::string Value(const uint8_t* p) const { return FormatScanValue(type_, p, width_, bigEndian()); }
 
-    // The versioned search file; written through a temporary and a rename. Load refuses a damaged or
-    // foreign file with a message naming it and leaves the search as it was.
+    // The versioned search file; written through a temporary and a rename. Append adds the last
+    // step to the file that holds the ones before it (another file is written whole); a step that
+    // cannot be written leaves the file as it was. Load refuses a damaged or foreign file with a
+    // message naming it and leaves the search as it was.
     bool Save(const std::string& path, std::string& error) const;
+    bool Append(const std::string& path, std::string& error) const;
     bool Load(const std::string& path, std::string& error);
 
   private:
