@@ -1,6 +1,8 @@
 // Buttons, base units and lists the dialogs are built from.
-#include "app/Process.h"
 #include "ui/DialogParts.h"
+#include "app/Process.h"
+
+#include <algorithm>
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -84,6 +86,8 @@ bool ChooseItemDialog(QWidget* owner, const std::string& title, const std::strin
     for (const std::string& i : items)
         list->addItem(QString::fromStdString(i));
     list->setCurrentRow(int(index < items.size() ? index : 0));
+    // Wide enough for its longest line, as far as the screen allows.
+    list->setMinimumWidth(std::min(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 24, 900));
     caption->setBuddy(list);
     layout->addWidget(caption);
     layout->addWidget(list);

@@ -123,7 +123,8 @@ void CheckDialog(QWidget* d, QStringList& problems) {
         if (letters.Note(b->text())) reached.insert(b);
     }
     for (QWidget* w : d->findChildren<QWidget*>()) {
-        if (!IsControl(w) || !(w->focusPolicy() & Qt::TabFocus) || reached.count(w) || QtOwned(w, d)) continue;
+        if (!IsControl(w) || !(w->focusPolicy() & Qt::TabFocus) || reached.count(w) || QtOwned(w, d))
+            continue;
         problems << where + ": " + w->metaObject()->className() + " \"" +
                         (w->objectName().isEmpty() ? w->accessibleName() : w->objectName()) + "\" has no key";
     }
@@ -149,10 +150,10 @@ class Mnemonics : public ::testing::Test {
         INIFile = dir.path("ELFVorpane.cfg").string();
         LoadProcessSettings();
         SelectBuiltinMode(ModeCommand(MODE_PS2_ELF), image.Mode);
-        ASSERT_TRUE(OpenImage(
-            image,
-            dir.write("a.elf", fixtures::MakeElf(0x1000, {{1, 6, 0x1000, 0x100, 0x40}}, fixtures::Bytes(0x200, 0))),
-            0));
+        ASSERT_TRUE(OpenImage(image,
+                              dir.write("a.elf", fixtures::MakeElf(0x1000, {{1, 6, 0x1000, 0x100, 0x40}},
+                                                                   fixtures::Bytes(0x200, 0))),
+                              0));
     }
     void TearDown() override { ResetState(); }
 };
