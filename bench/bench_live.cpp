@@ -6,7 +6,7 @@
 #include "core/files/ImageFiles.h"
 #include "core/image/ImageState.h"
 #include "core/live/LiveImage.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PineServer.h"
 
@@ -110,7 +110,7 @@ void BM_ShmSnapshotToFile(benchmark::State& state, bool sync) {
         }
         live.Attach(img, std::move(src));
         if (!live.EnsureAll(error)) state.SkipWithError(error.c_str());
-        TextWriter w;
+        AtomicWriter w;
         if (!sync) w.SkipSync();
         if (!w.Create(out)) state.SkipWithError("cannot create the snapshot file");
         WriteImageFile(w, img.ELFData, {}, 0, img.ELFSize);

@@ -4,7 +4,8 @@
 set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev xvfb xauth
   gcc-mips-linux-gnu binutils-mips-linux-gnu qemu-user zlib1g-dev libzstd-dev liblzma-dev libzip-dev zstd
-  dpkg-dev man-db bash-completion shared-mime-info desktop-file-utils libxml2-utils librsvg2-bin "$@")
+  dpkg-dev man-db bash-completion shared-mime-info desktop-file-utils libxml2-utils librsvg2-bin
+  libmupen64plus2 libmupen64plus-dev "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

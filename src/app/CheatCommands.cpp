@@ -1,4 +1,5 @@
-// Edit > Cheat Search...: the window over this editor's image.
+// Edit > Cheat Search...: the window over this editor's image; View > Cheats...: the cheat list's.
+#include "app/CheatListWindow.h"
 #include "app/CheatWindow.h"
 #include "app/CommandTable.h"
 #include "app/Editor.h"
@@ -24,12 +25,25 @@ void OpenCheatSearch(Editor& ed) {
     links.image = &ed.Image;
     links.jumpTo = [&ed](uint32_t p) { JumpTo(ed, p); };
     links.references = [&ed](uint32_t a) { ReferencesTo(ed, a); };
+    links.toCheats = [&ed](const CheatWindowState& s, const std::vector<uint64_t>& rows, const std::string& value,
+                           std::string& error) {
+        if (!AppendSearchCheat(ed, s, rows, value, error)) return false;
+        TheHost(ed).OpenCheatListWindow(ed);
+        return true;
+    };
     TheHost(ed).OpenCheatWindow(links);
+}
+
+void OpenCheats(Editor& ed) {
+    CancelEdit(ed);
+    CheatsOf(ed);
+    TheHost(ed).OpenCheatListWindow(ed);
 }
 
 const CommandRow kRows[] = {
     {MNU_CHEATSEARCH, OpenCheatSearch, nullptr, nullptr, {MenuId::Edit, nullptr, 180}, "C&heat Search...",
      "Ctrl+Shift+F"},
+    {MNU_CHEATS, OpenCheats, nullptr, nullptr, {MenuId::View, nullptr, 90}, "Chea&ts...", "Ctrl+Shift+H"},
 };
 } // namespace
 

@@ -10,7 +10,7 @@
 #include "core/codes/Pnach.h"
 #include "core/image/Prefs.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cstdio>
 #include <fstream>
@@ -282,10 +282,10 @@ uint32_t CheatDefaultCodeFormat(const ModeRecord& m) {
     }
 }
 
-const std::vector<CheatCodeFormat>& CheatCodeFormats() {
-    static const std::vector<CheatCodeFormat> f = {
+std::span<const CheatCodeFormat> CheatCodeFormats() {
+    static constexpr CheatCodeFormat kFormats[] = {
         {CODES_PS2, "PS2"}, {CODES_PNACH, "PCSX2 pnach"}, {CODES_PS1, "PS1"}, {CODES_N64, "N64"}};
-    return f;
+    return kFormats;
 }
 
 std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& rows,
@@ -311,8 +311,9 @@ std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vect
         error = "PCSX2 pnach codes are for PS2 modes.";
         return std::nullopt;
     }
+    if (error = ScanCodesProblem(cs.mode()); !error.empty()) return std::nullopt;
     std::vector<char> text;
-    TextWriter w;
+    AtomicWriter w;
     w.AttachMemory(&text);
     if (header && CodeFormat == CODES_PNACH) {
         uint32_t writes = 0;
@@ -340,7 +341,7 @@ bool AppendCheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& ro
     auto lines = CheatCodes(s, rows, CodeFormat, valueText, !exists || old.empty(), path, error);
     if (!lines) return false;
     if (!old.empty() && old.back() != '\n') old += "\r\n";
-    TextWriter w;
+    AtomicWriter w;
     if (!w.Create(path)) {
         error = "Unable to open file (" + path + ").";
         return false;
@@ -564,6 +565,14 @@ void CheatWindow::CopyCodes(const std::vector<uint64_t>& rows, uint32_t format, 
     if (!text) return Error(why);
     host_.SetClipboardText(*text);
     note_ = CodesDone(CodeLines(*text), rows.size(), format) + " copied";
+    Changed();
+}
+
+void CheatWindow::ToCheats(const std::vector<uint64_t>& rows, const std::string& valueText) {
+    std::string why;
+    if (!links_.toCheats) return;
+    if (!links_.toCheats(state_, rows, valueText, why)) return Error(why);
+    note_ = "A new cheat in the Cheats window";
     Changed();
 }
 

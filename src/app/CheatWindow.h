@@ -17,6 +17,7 @@
 #include "core/search/CheatScan.h"
 
 struct ImageState;
+struct CheatWindowState;
 class Host;
 
 // What the window reaches in the main window.
@@ -24,6 +25,10 @@ struct CheatLinks {
     ImageState* image = nullptr;              // the open image; files are read in its mode
     std::function<void(uint32_t)> jumpTo;     // a row position into the main list
     std::function<void(uint32_t)> references; // Find References to an address
+    // A new cheat in the Cheats window writing the value at the rows; false with the reason.
+    std::function<bool(const CheatWindowState&, const std::vector<uint64_t>& rows, const std::string& value,
+                       std::string& error)>
+        toCheats;
 };
 
 struct CheatWindowState {
@@ -102,7 +107,7 @@ struct CheatCodeFormat {
     uint32_t format;
     const char* name;
 };
-const std::vector<CheatCodeFormat>& CheatCodeFormats();
+std::span<const CheatCodeFormat> CheatCodeFormats();
 // Appends the lines to `path` (a new pnach file gets its header first), through a temporary and a
 // rename; false with the reason.
 bool AppendCheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& rows, uint32_t CodeFormat,
@@ -158,6 +163,8 @@ class CheatWindow {
     void CopyCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText);
     void AppendCodes(const std::vector<uint64_t>& rows, uint32_t format, const std::string& valueText,
                      const std::string& path);
+    // A new cheat in the Cheats window (links' toCheats) writing the value at the rows.
+    void ToCheats(const std::vector<uint64_t>& rows, const std::string& valueText);
     // The window's line on what the last of Copy Codes and Append Codes did.
     const std::string& Note() const { return note_; }
 

@@ -38,7 +38,7 @@ struct CommandRow {
 std::span<const CommandRow> MainCommandRows();     // MainCommands.cpp: files, view, modes
 std::span<const CommandRow> EditLoopCommandRows(); // EditLoop.cpp: copy, paste, undo, follow, recent
 std::span<const CommandRow> SymbolCommandRows();   // SymbolCommands.cpp: symbols and references
-std::span<const CommandRow> CheatCommandRows();    // CheatCommands.cpp: the cheat search
+std::span<const CommandRow> CheatCommandRows();    // CheatCommands.cpp: the cheat search and list
 std::span<const CommandRow> CodeCommandRows();     // CodeCommands.cpp: pnach, apply codes, compare
 std::span<const CommandRow> DecodeCommandRows();   // DecodeCommands.cpp: the full coprocessor 2
 std::span<const CommandRow> LiveCommandRows();     // Live.cpp: a running game

@@ -86,6 +86,7 @@ enum : uint32_t {
     MNU_FULLCOP2 = 1104,
     // The cheat search:
     MNU_CHEATSEARCH = 1200,
+    MNU_CHEATS = 1201, // View > Cheats...
     // A running game:
     MNU_ATTACH = 1328,
     MNU_DETACH = 1329,

@@ -20,7 +20,7 @@
 #include "core/image/ImageState.h"
 #include "core/codes/Paste.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordImage.h"
 
 #include <algorithm>
@@ -93,7 +93,7 @@ void CopyRows(Editor& ed, uint32_t format) {
         return;
     }
     std::vector<char> text;
-    TextWriter out;
+    AtomicWriter out;
     out.AttachMemory(&text);
     WriteDisPage(ed.Image, out, first, rows, format);
     out.Flush();

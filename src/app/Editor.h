@@ -20,6 +20,7 @@
 
 class View;
 struct LiveSession;
+struct CheatListState;
 
 struct Editor {
     Editor();
@@ -100,4 +101,6 @@ struct Editor {
 
     // The running game the image is attached to (app/Live.h); none for a file.
     std::shared_ptr<LiveSession> Live;
+    // The Cheats window's list (app/CheatListWindow.h), made when the window first opens.
+    std::shared_ptr<CheatListState> Cheats;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct CheatLinks;
+struct Editor;
 
 // Names From Another Build: the other build (its image, the mode it is read in, its symbol files) or a
 // signature file, or the names found before kept.
@@ -119,6 +120,8 @@ class Host {
     }
     // The Cheat Search window (opened when closed, else raised) over the links' image.
     virtual void OpenCheatWindow(const CheatLinks& links) { (void)links; }
+    // The Cheats window (opened when closed, else raised) over the editor's cheat list.
+    virtual void OpenCheatListWindow(Editor& ed) { (void)ed; }
     // The request filled in (it comes with the last one's choices); false on cancel.
     virtual bool PromptNamesFromBuild(NamesFromBuildRequest& request) {
         (void)request;

@@ -2,6 +2,7 @@
 #include "app/Live.h"
 
 #include "app/CommandTable.h"
+#include "app/CheatListWindow.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -14,7 +15,7 @@
 #include "core/files/ImageFiles.h"
 #include "core/live/LiveImage.h"
 #include "core/image/Prefs.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "text/TextKit.h"
 
 #include <map>
@@ -71,6 +72,10 @@ std::string LiveTitle(const Editor& ed) {
 
 static bool LiveRunning(const Editor& ed) {
     return ed.Live && !ed.Live->stopped;
+}
+
+LiveSource* LiveGameSource(const Editor& ed) {
+    return LiveRunning(ed) ? ed.Live->image.Source() : nullptr;
 }
 
 static void ShowGone(Editor& ed) {
@@ -143,7 +148,7 @@ bool LiveRowColors(const Editor& ed, uint32_t position, uint32_t& text, uint32_t
         back = 0x80FFFF;
         return true;
     }
-    if (ed.Live->frozen.count(position)) {
+    if (ed.Live->frozen.count(position) || CheatHoldsWord(ed, position)) {
         text = 0x800000; // dark blue on light blue
         back = 0xFFE8C8;
         return true;
@@ -166,6 +171,8 @@ void Refresh(Editor& ed) {
     std::string error;
     for (const auto& [position, word] : s.frozen)
         if (!s.image.WriteWord(position, word, error)) break;
+    // Before the shown rows are read, so that they show what the cheats wrote.
+    if (error.empty()) RunLiveCheats(ed);
     std::vector<uint32_t> changed;
     if (error.empty() && !ed.ListRows.empty())
         s.image.Refresh(ed.Image.CurrAddy, uint32_t(ed.ListRows.size()) * 4, changed, error);
@@ -252,7 +259,7 @@ void Snapshot(Editor& ed) {
     SetStatus(ed, 1, "The whole RAM was read");
     std::string path;
     if (!TheHost(ed).PromptSaveTitled(path, "Save Snapshot of the Game's RAM As", {})) return;
-    TextWriter w;
+    AtomicWriter w;
     if (!w.Create(path)) {
         TheHost(ed).Message("Unable to open file (TakeSnapshot,1).", "Error");
         return;
@@ -264,6 +271,23 @@ void Snapshot(Editor& ed) {
     }
     SetStatus(ed, 1, "Snapshot saved");
 }
+
+} // namespace
+
+bool ReadWholeGame(Editor& ed, std::string& error) {
+    if (!LiveRunning(ed)) {
+        error = "The editor is not attached to a running game.";
+        return false;
+    }
+    std::vector<uint8_t> ram;
+    if (!ed.Live->image.Snapshot(ram, error)) {
+        if (!ed.Live->image.Source()->Alive()) ShowGone(ed);
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 bool Running(const Editor& ed) {
     return LiveRunning(ed);

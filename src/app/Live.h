@@ -7,6 +7,7 @@
 #include <string>
 
 struct Editor;
+class LiveSource;
 
 // Commands: Attach To Running Game..., Detach, Take Snapshot..., Freeze, Unfreeze, and the
 // window's refresh (LIVE_REFRESH, every LiveRefreshMs).
@@ -20,6 +21,11 @@ std::string LiveTitle(const Editor& ed);
 bool AttachToGame(Editor& ed, const std::string& target);
 // The image stays as last read, as an image without a file.
 void DetachGame(Editor& ed);
+// The game's memory while the refresh runs (null when detached or the game is gone), for the
+// cheats that run in it.
+LiveSource* LiveGameSource(const Editor& ed);
+// The whole RAM read again into the image; false with the reason.
+bool ReadWholeGame(Editor& ed, std::string& error);
 
 // While attached: the colours of a row whose word the game changed a moment ago, or that is
 // frozen; false for a row drawn as usual.

@@ -2,6 +2,7 @@
 #include "app/Process.h"
 #include "app/MainCommands.h"
 #include "app/CommandTable.h"
+#include "app/CheatListWindow.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
@@ -328,7 +329,7 @@ void MainCommand(Editor& ed, uint32_t id) {
 
 bool MainClose(Editor& ed, bool lastWindow, bool nameFile) {
     CancelEdit(ed);
-    if (!OfferSave(ed, true, nameFile)) return false;
+    if (!OfferSave(ed, true, nameFile) || !OfferSaveCheatList(ed)) return false;
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
     if (!lastWindow) return true;

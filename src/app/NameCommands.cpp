@@ -19,7 +19,7 @@
 #include "core/image/Settings.h"
 #include "core/names/SymbolForms.h"
 #include "core/names/SymbolFunctions.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "text/TextKit.h"
 
 #include <algorithm>
@@ -78,7 +78,7 @@ bool WriteNamesFile(Editor& ed) {
         if (s.origin == SymbolOrigin::Typed) typed.push_back(s);
     std::string text;
     WriteSymbols(typed, SymbolFormat::Pcsx2, text);
-    TextWriter w;
+    AtomicWriter w;
     if (!w.Create(ed.NamesFile)) {
         ShowMessage("Unable to open file (SaveNames,1).", "Error");
         return false;
@@ -326,7 +326,7 @@ void DoExportSymbols(Editor& ed) {
     if (!DoFileSave(TheHost(ed), path)) return;
     std::string text;
     const size_t skipped = WriteSymbols(names, f, text);
-    TextWriter w;
+    AtomicWriter w;
     if (!w.Create(path)) {
         ShowMessage("Unable to open file (SaveSymbols,1).", "Error");
         return;

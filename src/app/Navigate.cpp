@@ -14,7 +14,7 @@
 #include "core/image/ImageState.h"
 #include "core/search/References.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordImage.h"
 
 #include <algorithm>

@@ -22,7 +22,7 @@
 #include "core/image/Prefs.h"
 #include "core/image/DisplayOptions.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "disasm/Disassemble.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "core/files/ImageFiles.h"
 #include "core/image/Edit.h"
 #include "core/image/ImageState.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordImage.h"
 #include "core/live/LiveBatch.h"
 #include "core/live/LiveSource.h"
@@ -112,27 +112,44 @@ int Convert(Args& args) {
                          " is for the " + ConsoleName(ConsoleOf(*form))};
     if (!game.empty()) {
         std::vector<Cheat> kept;
-        for (Cheat& c : list.cheats)
-            if (GameMatches(list.games[c.game], game)) kept.push_back(std::move(c));
+        std::vector<size_t> cheatMap(list.cheats.size(), SIZE_MAX);
+        for (size_t i = 0; i < list.cheats.size(); ++i)
+            if (GameMatches(list.games[list.cheats[i].game], game)) {
+                cheatMap[i] = kept.size();
+                kept.push_back(std::move(list.cheats[i]));
+            }
         if (kept.empty()) throw Failure{"no cheat in " + InputName(file) + " is for the game " + game};
         list.cheats = std::move(kept);
         // The games without cheats are left out of the conversion.
         std::vector<CheatGame> games;
-        std::vector<size_t> map(list.games.size(), SIZE_MAX);
+        std::vector<size_t> gameMap(list.games.size(), SIZE_MAX);
         for (Cheat& c : list.cheats) {
-            if (map[c.game] == SIZE_MAX) {
-                map[c.game] = games.size();
+            if (gameMap[c.game] == SIZE_MAX) {
+                gameMap[c.game] = games.size();
                 games.push_back(list.games[c.game]);
             }
-            c.game = map[c.game];
+            c.game = gameMap[c.game];
         }
         list.games = std::move(games);
+        // The pieces read point into the old numbering: keep those of what was kept, each run of
+        // other lines going with the game or cheat before it (the file's head with the file).
+        std::vector<CheatList::Piece> pieces;
+        bool keep = true;
+        for (CheatList::Piece& piece : list.pieces) {
+            if (piece.kind != CheatList::Piece::Text) {
+                const std::vector<size_t>& map = piece.kind == CheatList::Piece::Game ? gameMap : cheatMap;
+                keep = piece.index < map.size() && map[piece.index] != SIZE_MAX;
+                if (keep) piece.index = map[piece.index];
+            }
+            if (keep) pieces.push_back(std::move(piece));
+        }
+        list.pieces = std::move(pieces);
     }
     std::vector<std::string> lost;
     const std::string text = WriteCheatList(list, *form, &lost);
     for (const std::string& l : lost)
         std::fprintf(stderr, "%s\n", l.c_str());
-    WriteExport(out, "SaveFile", [&](TextWriter& w) { w.Put(text.data(), text.size()); });
+    WriteExport(out, "SaveFile", [&](AtomicWriter& w) { w.Put(text.data(), text.size()); });
     std::fprintf(stderr, "%zu cheat%s written in %s\n", list.cheats.size(), list.cheats.size() == 1 ? "" : "s",
                  FormName(*form));
     for (const CheatGame& g : list.games)
@@ -231,10 +248,10 @@ int Apply(Args& args) {
         NoteLines(*engine, 0);
         CommitWords(Image, writes.data(), writes.size());
         const ModeRecord& m = vs.mode();
-        TextWriter w;
+        AtomicWriter w;
         const bool toStdout = out == "-";
         if (toStdout) {
-            WriteExport("-", "SaveFile", [&](TextWriter& t) {
+            WriteExport("-", "SaveFile", [&](AtomicWriter& t) {
                 RunCore("Unable to write file (SaveFile,2).", [&] { return WriteImageFile(t, Image, m.HeaderSize); });
             });
         } else {
@@ -316,12 +333,14 @@ const Verb kVerbCheats = {
     "  Named cheats in the emulators' files: PCSX2 pnach, raw PS2 lists (\"Title\" then codes), DuckStation's\n"
     "  cheat files (its current form, the bracketed form, the libretro form), Project64's and Mupen64Plus's\n"
     "  databases. The form is read from the file. list: one cheat a line, TITLE<TAB>AUTHOR<TAB>CODES<TAB>GAME.\n"
-    "  convert: to another form of the same console, naming on standard error what the target cannot\n"
-    "  carry. apply: runs the console's engine as its emulator does (PCSX2's, DuckStation's GameShark\n"
-    "  engine, Mupen64Plus's): once over a RAM image (boot-time codes included) saved to OUT, or each\n"
-    "  refresh for N seconds in a running game, switched off at the end. Without --cheat the cheats the\n"
-    "  file marks enabled run. --cheat takes a title (with its folder), TITLE#N for the Nth of one title,\n"
-    "  or CheatN (the Nth cheat, from 0). --game ID: a serial, a PS2 CRC, an N64 CRC1-CRC2[-C:XX] or a\n"
-    "  name. --buttons: the buttons held, PS1 Select L3 R3 Start Up Right Down Left L2 R2 L1 R1 Triangle\n"
-    "  Circle Cross Square, N64 gs (the GameShark button), joined by '+' or ','.\n",
+    "  convert: to another form of the same console, comment lines as the target's comments where it\n"
+    "  has them, naming on standard error what the target cannot carry (fields, comments, lines that\n"
+    "  hold no cheat). apply: runs the console's engine as its emulator does (PCSX2's, DuckStation's\n"
+    "  GameShark engine, Mupen64Plus's): once over a RAM image (boot-time codes included) saved to OUT,\n"
+    "  or each refresh for N seconds in a running game, switched off at the end. Without --cheat the\n"
+    "  cheats the file marks enabled run. --cheat takes a title (with its folder), TITLE#N for the Nth\n"
+    "  of one title, or CheatN (the Nth cheat, from 0). --game ID: a serial, a PS2 CRC, an N64\n"
+    "  CRC1-CRC2[-C:XX] or a name. --buttons: the buttons held, PS1 Select L3 R3 Start Up Right Down\n"
+    "  Left L2 R2 L1 R1 Triangle Circle Cross Square, N64 gs (the GameShark button), joined by '+'\n"
+    "  or ','.\n",
     Run};

@@ -57,7 +57,7 @@ static int Run(Args& args) {
     if (d.SizesDiffer()) std::fprintf(stderr, "%s\n", d.SizeNote().c_str());
     for (uint32_t o : d.offsets)
         if (std::string why = RomCodeProblem(a.run.image, codes, o); !why.empty()) throw Failure{why};
-    WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDiff(a.run.image, w, d, codes); });
+    WriteExport(a.out, "PrintDisFile", [&](AtomicWriter& w) { WriteDiff(a.run.image, w, d, codes); });
     std::fprintf(stderr, "%s\n", WordsDifferText(d.offsets.size()).c_str());
     return 0;
 }

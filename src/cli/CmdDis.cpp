@@ -1,7 +1,7 @@
 // vorpane-cli dis: words at addresses become instruction lines, as the editor's list shows them.
 #include "core/image/DisplayOptions.h"
 #include "cli/Verbs.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "disasm/Disassemble.h"
 
 #include <cstdio>
@@ -43,9 +43,9 @@ class LineWriter {
 
   private:
     static constexpr size_t kMaxLine = 19 + 1024 + 1; // prefix, the decoder's text area, line end
-    static_assert(kMaxLine <= TextWriter::kMaxReserve);
+    static_assert(kMaxLine <= AtomicWriter::kMaxReserve);
     const DisOptions options_;
-    TextWriter w_;
+    AtomicWriter w_;
 };
 
 // 1 to 8 hex digits with an optional 0x, in [p, end).

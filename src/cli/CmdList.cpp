@@ -41,7 +41,7 @@ static int Run(Args& args) {
     LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
     const uint32_t format = labels ? uint32_t(CODES_LABELS) : uint32_t(CODES_LISTING);
     if (!from) {
-        WriteExport(a.out, "PrintDisFile", [&](TextWriter& w) { WriteDisFile(a.run.image, w, 0, format); });
+        WriteExport(a.out, "PrintDisFile", [&](AtomicWriter& w) { WriteDisFile(a.run.image, w, 0, format); });
         return 0;
     }
     const uint32_t address = ResolveAddress(a.run, "--from", *from);
@@ -49,7 +49,7 @@ static int Run(Args& args) {
     RequireMappedPosition(a.run, address, start);
     uint32_t n = *rows;
     NeedLive(start, uint64_t(n) * EffectiveWordSize(a.run.image.mode()));
-    WriteExport(a.out, "PrintDisPage", [&](TextWriter& w) { WriteDisPage(a.run.image, w, start, n, format); });
+    WriteExport(a.out, "PrintDisPage", [&](AtomicWriter& w) { WriteDisPage(a.run.image, w, start, n, format); });
     return 0;
 }
 

@@ -13,7 +13,7 @@
 #include "core/image/ImageSymbols.h"
 #include "core/codes/Paste.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordImage.h"
 
 #include <algorithm>
@@ -314,7 +314,7 @@ static int Run(Args& args) {
     // Every file output is written in full to its temporary before any is put in place, so a failure
     // of one leaves all the targets as they were (but for a failed final rename).
     const ModeRecord& m = a.run.mode();
-    TextWriter image, codeFile;
+    AtomicWriter image, codeFile;
     if (!a.out.empty() && !imageToStdout) {
         if (!image.Create(a.out)) throw Failure{CreateFailure("SaveFile", a.out)};
         RunCore("Unable to write file (SaveFile,2).",
@@ -327,12 +327,12 @@ static int Run(Args& args) {
         if (!codeFile.Finish()) throw Failure{"Unable to write file (PrintDisFile,2)."};
     }
     if (imageToStdout)
-        WriteExport("-", "SaveFile", [&](TextWriter& w) {
+        WriteExport("-", "SaveFile", [&](AtomicWriter& w) {
             RunCore("Unable to write file (SaveFile,2).",
                     [&] { return WriteImageFile(w, a.run.image, m.HeaderSize); });
         });
     if (codesToStdout)
-        WriteExport("-", "PrintDisFile", [&](TextWriter& w) { WriteDisFile(a.run.image, w, 1, *codes); });
+        WriteExport("-", "PrintDisFile", [&](AtomicWriter& w) { WriteDisFile(a.run.image, w, 1, *codes); });
     if (!CloseStdout()) throw Failure{"Unable to write to standard output."};
     if (a.out.empty() && !codes && a.mode.live.empty())
         std::fprintf(stderr, "no -o or --codes given: nothing written\n");
@@ -355,12 +355,14 @@ const Verb kVerbPatch = {
     "  editor's Paste does, all or nothing: listing lines, \"ADDR: instruction\", instructions and\n"
     "  words. --apply-codes stores the plain writes of a code list (PS2 raw, pnach, PS1 or N64 lines)\n"
     "  as \"Apply Codes...\" does and reports the lines it skipped on standard error; from an N64\n"
-    "  cheat database ([CRC1-CRC2-C:XX] sections, CheatN=\"Title\",CODE,...) it applies the cheat\n"
+    "  cheat database (Project64's [CRC1-CRC2-C:XX] sections with $Title and code lines or\n"
+    "  CheatN=\"Title\",CODE,..., Mupen64Plus's crc CRC1-CRC2-C:XX games) it applies the cheat\n"
     "  --cheat NAME (of the ROM's game in the n64-rom mode), or lists their names and fails; NAME is a\n"
-    "  title, TITLE#N for the Nth cheat of that title, or a database key (Cheat17). Then -o saves\n"
-    "  the image as \"Save As\" does, and --codes writes the changed words as \"Save Changes As Codes\"\n"
-    "  (ps2, ps1, n64, pnach: PCSX2 patch lines, PS2 processor modes only) or \"Save Changes As Text\"\n"
-    "  (text) do, to --codes-out or standard output ('-' is standard output).\n"
+    "  title, TITLE#N for the Nth cheat of that title, or a database key (Cheat17: the old form's own,\n"
+    "  else the Nth cheat of its game from 0). Then -o saves the image as \"Save As\" does, and\n"
+    "  --codes writes the changed words as \"Save Changes As Codes\" (ps2, ps1, n64, pnach: PCSX2\n"
+    "  patch lines, PS2 processor modes only) or \"Save Changes As Text\" (text) do, to --codes-out or\n"
+    "  standard output ('-' is standard output).\n"
     "  Addresses must be multiples of 4, and an edit whose bytes no exported line would show is\n"
     "  refused. Outputs are put in place only when every one was written; none may be an input.\n"
     "  With neither -o nor --codes, standard error says nothing was written.\n"

@@ -18,7 +18,7 @@ static int Run(Args& args) {
     LoadSymbolsOrFail(a.run, a.symbols, a.symbolsFormat);
     const uint32_t target = ResolveAddress(a.run, "--addr", *addr);
     const std::vector<Reference> refs = FindImageReferences(a.run.image, target);
-    WriteExport(a.out, "SaveResults", [&](TextWriter& w) { WriteReferences(a.run.image, w, refs); });
+    WriteExport(a.out, "SaveResults", [&](AtomicWriter& w) { WriteReferences(a.run.image, w, refs); });
     std::fprintf(stderr, refs.size() == 1 ? "%zu reference\n" : "%zu references\n", refs.size());
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "core/live/LiveImage.h"
 #include "core/codes/Pnach.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cctype>
 #include <cstdio>
@@ -248,7 +248,7 @@ int List(Args& args) {
     RequireNotInput(out, files);
     CheatSearch s = LoadSearch(files[0]);
     const uint64_t n = std::min(s.count(), limit.value_or(s.count()));
-    WriteExport(out, "PrintResults", [&](TextWriter& w) {
+    WriteExport(out, "PrintResults", [&](AtomicWriter& w) {
         for (uint64_t i = 0; i < n; ++i) {
             ScanRow r = s.Row(i);
             char a[9];
@@ -286,6 +286,7 @@ int Codes(Args& args) {
     RequireNotInput(out, files);
     CheatSearch s = LoadSearch(files[0]);
     RequireCodeFormatFits(s.mode(), codes);
+    if (std::string why = ScanCodesProblem(s.mode()); !why.empty()) throw Failure{files[0] + ": " + why};
     ScanValue v = ValueOrUsage(s.type(), "--value", *value);
     if (s.type() == ScanType::Bytes) {
         for (uint8_t m : v.mask)
@@ -295,7 +296,7 @@ int Codes(Args& args) {
                              " bytes; this search's values are " + std::to_string(s.width())};
     }
     const uint64_t n = std::min(s.count(), limit.value_or(s.count()));
-    WriteExport(out, "PrintDisFile", [&](TextWriter& w) {
+    WriteExport(out, "PrintDisFile", [&](AtomicWriter& w) {
         if (codes == CODES_PNACH) {
             uint32_t writes = 0;
             for (uint64_t i = 0; i < n; ++i)

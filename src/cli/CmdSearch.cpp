@@ -72,7 +72,7 @@ static int Run(Args& args) {
         SearchMIPS(a.run.image, k, v, mask);
         return a.run.image.Results.size() == MarkArrayBytes(a.run.image.ELFSize, a.run.mode());
     });
-    WriteExport(a.out, "PrintResults", [&](TextWriter& w) { WriteResults(a.run.image, w); });
+    WriteExport(a.out, "PrintResults", [&](AtomicWriter& w) { WriteResults(a.run.image, w); });
     const uint32_t listed = ListedResultCount(a.run.image);
     std::fprintf(stderr, listed == 1 ? "%u hit\n" : "%u hits\n", unsigned(listed));
     return 0;

@@ -5,7 +5,7 @@
 #include "core/files/ImageFiles.h"
 #include "core/image/ImageState.h"
 #include "core/live/LiveImage.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cstdio>
 
@@ -16,7 +16,7 @@ static int Run(Args& args) {
     if (!a.symbols.empty()) throw UsageError{"unknown option '--symbols'"};
     LoadImageOrFail(a.run, a.image, a.mode);
     WriteExport(a.out, "SaveFile",
-                [&](TextWriter& w) { WriteImageFile(w, a.run.image.ELFData, {}, 0, a.run.image.ELFSize); });
+                [&](AtomicWriter& w) { WriteImageFile(w, a.run.image.ELFData, {}, 0, a.run.image.ELFSize); });
     std::fprintf(stderr, "%u bytes of RAM from %s\n", a.run.image.ELFSize, CliLive().Source()->Caption().c_str());
     return 0;
 }

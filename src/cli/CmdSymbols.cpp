@@ -4,7 +4,7 @@
 
 #include "core/image/ImageState.h"
 #include "core/image/ImageSymbols.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/names/NameMatch.h"
 #include "core/names/Signatures.h"
 #include "core/names/SymbolForms.h"
@@ -143,7 +143,7 @@ static int Run(Args& args) {
     }
 
     // Both outputs are written whole before either is put in place.
-    TextWriter sigFile;
+    AtomicWriter sigFile;
     const bool sigToStdout = signaturesOut == "-";
     std::string sigText;
     if (!signaturesOut.empty()) {
@@ -164,7 +164,7 @@ static int Run(Args& args) {
     if (to) {
         std::string text;
         const size_t skipped = WriteSymbols(names.symbols(), *to, text);
-        WriteExport(a.out, "SaveSymbols", [&](TextWriter& w) { w.Put(text.data(), text.size()); });
+        WriteExport(a.out, "SaveSymbols", [&](AtomicWriter& w) { w.Put(text.data(), text.size()); });
         const size_t written = names.size() - skipped;
         std::fprintf(stderr, written == 1 ? "%zu name\n" : "%zu names\n", written);
         if (skipped)
@@ -172,7 +172,7 @@ static int Run(Args& args) {
                          skipped, skipped == 1 ? "name" : "names");
     }
     if (sigToStdout)
-        WriteExport("-", "SaveSignatures", [&](TextWriter& w) { w.Put(sigText.data(), sigText.size()); });
+        WriteExport("-", "SaveSignatures", [&](AtomicWriter& w) { w.Put(sigText.data(), sigText.size()); });
     if (!signaturesOut.empty() && !sigToStdout && !sigFile.Publish())
         throw Failure{"Unable to write file (SaveSignatures,2)."};
     return 0;

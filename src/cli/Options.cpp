@@ -10,7 +10,7 @@
 #include "core/image/Messages.h"
 #include "core/files/SaveStates.h"
 #include "core/names/SymbolForms.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordAccess.h"
 
 #include <cctype>
@@ -405,8 +405,8 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
     return r;
 }
 
-void WriteExport(const std::string& out, const char* what, const std::function<void(TextWriter&)>& write) {
-    TextWriter w;
+void WriteExport(const std::string& out, const char* what, const std::function<void(AtomicWriter&)>& write) {
+    AtomicWriter w;
     const bool toStdout = out.empty() || out == "-";
     if (toStdout) {
         std::fflush(stdout);

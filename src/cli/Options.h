@@ -146,8 +146,8 @@ ImageArgs ParseImageArgs(Args& args, const std::function<bool(const std::string&
 
 // Writes an export through `write` to OUT (as the core's file writer `what` does, nothing left behind
 // on failure) or to standard output when OUT is empty or "-". Failure when nothing was written.
-class TextWriter;
-void WriteExport(const std::string& out, const char* what, const std::function<void(TextWriter&)>& write);
+class AtomicWriter;
+void WriteExport(const std::string& out, const char* what, const std::function<void(AtomicWriter&)>& write);
 
 // The final flush and close of standard output; false when any write to it failed.
 bool CloseStdout();

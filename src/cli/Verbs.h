@@ -20,4 +20,5 @@ extern const Verb kVerbRefs;
 extern const Verb kVerbScan;
 extern const Verb kVerbSnapshot;
 extern const Verb kVerbSymbols;
+extern const Verb kVerbPointers;
 extern const Verb kVerbCheats;

@@ -9,7 +9,8 @@
 
 static const Verb* const kVerbs[] = {&kVerbDis,      &kVerbAsm,     &kVerbList, &kVerbPatch,
                                      &kVerbSearch,   &kVerbHeaders, &kVerbDiff, &kVerbRefs,
-                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan, &kVerbCheats};
+                                     &kVerbSnapshot, &kVerbSymbols, &kVerbScan, &kVerbPointers,
+                                     &kVerbCheats};
 
 static void PrintHelp(std::FILE* out) {
     std::fprintf(out, "vorpane-cli: MIPS code in PS2, PS1 and N64 images from the command line.\n\n"

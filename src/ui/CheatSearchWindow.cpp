@@ -23,6 +23,7 @@
 
 #include "core/image/ImageState.h"
 #include "ui/DialogParts.h"
+#include "ui/PointerWindow.h"
 #include "ui/RowsModel.h"
 
 CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindow)
@@ -40,7 +41,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     tolerance_ = new QLineEdit(this);
     from_ = new QLineEdit(this);
     to_ = new QLineEdit(this);
-    anyAlign_ = new QCheckBox("Any align&ment", this);
+    anyAlign_ = new QCheckBox("An&y alignment", this);
     value_->setPlaceholderText("3, -1, 100.5, 0x1F, 27 BD ?? 00");
     value2_->setPlaceholderText("and");
     tolerance_->setPlaceholderText("0");
@@ -50,7 +51,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     snapshots_ = new QListWidget(this);
     snapshots_->setObjectName("snapshots");
     auto* addImage = new QPushButton("Add Open &Image", this);
-    auto* addFilesButton = new QPushButton("Add Fi&les...", this);
+    auto* addFilesButton = new QPushButton("&Add Files...", this);
     addFilesButton->setObjectName("addFiles");
     steps_ = new QListWidget(this);
     steps_->setFocusPolicy(Qt::NoFocus);
@@ -59,7 +60,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     next_ = new QPushButton("Ne&xt Scan", this);
     undo_ = new QPushButton("&Undo Scan", this);
     newSearch_ = new QPushButton("Ne&w Search", this);
-    cancel_ = new QPushButton("&Cancel", this);
+    cancel_ = new QPushButton("Cance&l", this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 1000);
     count_ = new QLabel(this);
@@ -85,6 +86,8 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     codeValue_->setPlaceholderText("value to write");
     auto* copy = new QPushButton("Copy Co&des", this);
     auto* append = new QPushButton("Appe&nd Codes...", this);
+    auto* toCheats = new QPushButton("To C&heats", this);
+    toCheats->setToolTip("A new cheat in the Cheats window writing the value at the selected results");
     note_ = new QLabel(this);
     note_->setObjectName("note");
     // Every box has a label with its key, the second box of a pair too.
@@ -101,14 +104,14 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
         return row;
     };
     auto* grid = new QGridLayout;
-    grid->addWidget(label("T&ype:", type_), 0, 0);
+    grid->addWidget(label("&Type:", type_), 0, 0);
     grid->addWidget(type_, 0, 1);
-    grid->addWidget(label("Com&pare:", cmp_), 0, 2);
+    grid->addWidget(label("Co&mpare:", cmp_), 0, 2);
     grid->addWidget(cmp_, 0, 3);
     grid->addWidget(label("&Value:", value_), 1, 0);
     grid->addWidget(value_, 1, 1);
-    grid->addLayout(labelled("&and", value2_), 1, 2);
-    grid->addWidget(label("&Tolerance:", tolerance_), 1, 3);
+    grid->addLayout(labelled("and (&Between)", value2_), 1, 2);
+    grid->addWidget(label("Tol&erance:", tolerance_), 1, 3);
     grid->addWidget(tolerance_, 1, 4);
     grid->addWidget(label("&Range:", from_), 2, 0);
     grid->addWidget(from_, 2, 1);
@@ -120,7 +123,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     snapButtons->addWidget(addFilesButton);
     snapButtons->addStretch();
     auto* snapList = new QVBoxLayout;
-    snapList->addWidget(label("Snaps&hots:", snapshots_));
+    snapList->addWidget(label("Snapshots (name, si&ze):", snapshots_));
     snapList->addWidget(snapshots_);
     auto* snapRow = new QHBoxLayout;
     snapRow->addLayout(snapList, 3);
@@ -134,6 +137,10 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     stepRow->addWidget(count_, 1);
     stepRow->addWidget(bar_);
     stepRow->addWidget(cancel_);
+    // Above the results it reads, where the row below has no room left.
+    auto* pointers = new QPushButton("Find &Pointers...", this);
+    connect(pointers, &QPushButton::clicked, this, &CheatSearchWindow::findPointers);
+    stepRow->addWidget(pointers);
 
     // What a selected result leads to; a further action is one more row here.
     struct Action {
@@ -151,18 +158,19 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
         codeRow->addWidget(b);
     }
     codeRow->addStretch();
-    codeRow->addWidget(label("Cod&es:", codeFormat_));
+    codeRow->addWidget(label("&Codes:", codeFormat_));
     codeRow->addWidget(codeFormat_);
     codeRow->addWidget(label("po&king", codeValue_));
     codeRow->addWidget(codeValue_);
     codeRow->addWidget(copy);
     codeRow->addWidget(append);
+    codeRow->addWidget(toCheats);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(snapRow);
     layout->addLayout(stepRow);
-    layout->addWidget(label("Results (&by address):", results_));
+    layout->addWidget(label("Results (Enter &jumps):", results_));
     layout->addWidget(results_, 1);
     layout->addLayout(codeRow);
     layout->addWidget(note_);
@@ -198,6 +206,8 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
                                                  QFileDialog::DontConfirmOverwrite);
         if (!f.isEmpty()) appendCodes(f.toStdString());
     });
+    connect(toCheats, &QPushButton::clicked, this,
+            [this] { cheat_->ToCheats(selectedRows(), codeValue_->text().toStdString()); });
     connect(results_, &QAbstractItemView::doubleClicked, this, [this] { goToResult(); });
     // Enter runs the step from anywhere in the window; on a result it goes there, in the code
     // value box it copies the codes.
@@ -392,6 +402,10 @@ void CheatSearchWindow::goToResult() {
 void CheatSearchWindow::findReferences() {
     auto rows = selectedRows();
     if (!rows.empty()) cheat_->FindReferences(rows.front());
+}
+
+void CheatSearchWindow::findPointers() {
+    OpenPointerWindow(this, main_, cheat_->links(), cheat_->state(), selectedRows());
 }
 
 void CheatSearchWindow::copyCodes() {

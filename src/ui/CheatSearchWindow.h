@@ -52,6 +52,7 @@ class CheatSearchWindow : public QWidget {
     void wait();
     void goToResult();
     void findReferences();
+    void findPointers();
     void copyCodes();
     void appendCodes(const std::string& path);
 

@@ -2,6 +2,7 @@
 #include "ui/QtHost.h"
 
 #include "app/MainCommands.h"
+#include "ui/CheatListWindow.h"
 #include "ui/CheatSearchWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/DialogParts.h"
@@ -187,6 +188,26 @@ QtHost::~QtHost() {
         w->closeWithMain();
         delete w;
     }
+    if (CheatListWindow* w = cheatListWindow()) {
+        w->closeWithMain();
+        delete w;
+    }
+}
+
+CheatListWindow* QtHost::cheatListWindow() const {
+    return cheatList_ && cheatList_->isOpen() ? cheatList_.data() : nullptr;
+}
+
+// One Cheats window per main window, over its editor's list; asked again, it comes to the front.
+void QtHost::OpenCheatListWindow(Editor& ed) {
+    if (!cheatListWindow()) {
+        cheatList_ = new CheatListWindow(ed, main_);
+        cheatList_->show();
+    }
+    cheatList_->sync(true);
+    cheatList_->showNormal();
+    cheatList_->raise();
+    cheatList_->activateWindow();
 }
 
 CheatSearchWindow* QtHost::cheatWindow() const {

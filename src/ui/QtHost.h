@@ -7,6 +7,7 @@
 class QWidget;
 class SearchWindow;
 class CheatSearchWindow;
+class CheatListWindow;
 
 class QtHost : public Host {
   public:
@@ -50,6 +51,8 @@ class QtHost : public Host {
 
     void OpenCheatWindow(const CheatLinks& links) override;
     CheatSearchWindow* cheatWindow() const;
+    void OpenCheatListWindow(Editor& ed) override;
+    CheatListWindow* cheatListWindow() const;
 
     // The open search window (hwndSearch), or null.
     SearchWindow* searchWindow() const;
@@ -59,6 +62,7 @@ class QtHost : public Host {
     QWidget* main_;
     QPointer<SearchWindow> search_;
     QPointer<CheatSearchWindow> cheat_;
+    QPointer<CheatListWindow> cheatList_;
 };
 
 // The file prompts on their own, for tests to drive.

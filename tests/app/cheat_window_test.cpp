@@ -328,3 +328,16 @@ TEST_F(CheatWindowTest, CodesSayWhatTheyDid) {
     EXPECT_TRUE(w.GoTo(0));
     EXPECT_EQ(ed.Image.CurrAddy, 0x100u);
 }
+
+TEST_F(CheatWindowTest, NoCodesFromASearchOfRomOffsets) {
+    Mode(MNU_N64_ROM);
+    std::string rom = tmp.write("game.z64", fixtures::MakeN64Rom("GAME", {0x03E00008, 0x24020003}, 4));
+    ASSERT_TRUE(AddFileSnapshot(s, rom, ed.Image.Mode));
+    ASSERT_TRUE(Step(true, ScanCmp::Eq, "0x24020003"));
+    ASSERT_EQ(CheatRowCount(s), 1u);
+    std::string why;
+    EXPECT_FALSE(CheatCodes(s, {0}, CODES_N64, "1", true, "", why));
+    EXPECT_NE(why.find("ROM offsets"), std::string::npos) << why;
+    EXPECT_FALSE(AppendCheatCodes(s, {0}, CODES_N64, "1", tmp.path("n.txt").string(), why));
+    EXPECT_FALSE(std::filesystem::exists(tmp.path("n.txt")));
+}

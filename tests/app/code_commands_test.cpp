@@ -413,6 +413,31 @@ TEST_F(CodeCommands, ApplyCodesOffersTheCheatsOfADatabase) {
     EXPECT_EQ(Word(4), 0x00002200u);
 }
 
+// Project64's current file and Mupen64Plus's database offer the ROM's cheats as the old form does.
+TEST_F(CodeCommands, ApplyCodesOffersTheRomsCheatsOfEveryDatabaseForm) {
+    const std::string forms[] = {
+        "[635A2BFF-8B022326-C:45]\r\nName=Super Mario 64 (U)\r\n\r\n$Infinite Lives\r\n80000005 0064\r\n\r\n"
+        "[12345678-9ABCDEF0-C:45]\r\nName=Other Game (E)\r\n\r\n$Infinite Lives\r\n81000402 0001\r\n\r\n"
+        "$Moon Jump\r\nD0000401 0020\r\n81000404 0002\r\n",
+        "crc 635A2BFF-8B022326-C:45\ngn Super Mario 64 (U)\n cn Infinite Lives\n  80000005 0064\n\n"
+        "crc 12345678-9ABCDEF0-C:45\ngn Other Game (E)\n cn Infinite Lives\n  81000402 0001\n"
+        " cn Moon Jump\n  D0000401 0020\n  81000404 0002\n",
+    };
+    Mode(MNU_N64_ROM);
+    for (const std::string& text : forms) {
+        Open("game.z64", fixtures::MakeN64Rom("GAME", std::vector<uint32_t>(0x3F4, 0), 4));
+        host.offered.clear();
+        host.messages.clear();
+        host.choices.push_back(0);
+        Apply(Codes(text));
+        ASSERT_EQ(host.offered.size(), 1u) << text;
+        EXPECT_EQ(host.offered[0], (std::vector<std::string>{"Infinite Lives", "Moon Jump"}));
+        EXPECT_EQ(Word(0xFC0), 1u) << "RAM 80000400 is ROM 00001000";
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].first, "1 write applied, 0 lines skipped");
+    }
+}
+
 // Rows copied as codes paste back as Apply Codes applies them: at their own addresses, one undo
 // step, the words marked, and a note only for a line not applied.
 TEST_F(CodeCommands, PastedCodeLinesApplyAsApplyCodes) {

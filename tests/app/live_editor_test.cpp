@@ -46,8 +46,12 @@ TEST_F(LiveEditorTest, AttachShowsTheGamesRamUnderItsName) {
     EXPECT_FALSE(MenuEnabled(ed, MNU_DETACH));
     Attach();
     ASSERT_TRUE(IsLive(ed)) << (live.messages.empty() ? "" : live.messages[0].first);
-    ASSERT_EQ(live.offered.size(), 1u);
-    EXPECT_EQ(live.offered[0].label, "PCSX2 slot 28011: TEST GAME [SLUS-20001]");
+    // DuckStation's objects in /dev/shm are the whole machine's (other tests make them too): only
+    // the PCSX2 sockets are this test's own.
+    std::vector<std::string> pcsx2;
+    for (const LiveCandidate& c : live.offered)
+        if (c.label.rfind("PCSX2", 0) == 0) pcsx2.push_back(c.label);
+    EXPECT_EQ(pcsx2, std::vector<std::string>{"PCSX2 slot 28011: TEST GAME [SLUS-20001]"});
     EXPECT_EQ(ed.MainTitle, "ELF Vorpane v1.01 - TEST GAME");
     EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_RAM]);
     EXPECT_TRUE(MenuChecked(ed, MNU_PS2_RAM));

@@ -42,6 +42,24 @@ TEST(CliCheats, ListsConvertsAndRefusesAcrossConsoles) {
     EXPECT_NE(r.err.find("no cheat list"), std::string::npos);
 }
 
+// One game of a database written in the database's own form: that game's lines, as they were.
+TEST(CliCheats, ConvertingOneGameKeepsItsOwnLines) {
+    TempDir dir;
+    const std::string game1 = "crc 11111111-22222222-C:45\ngn First Game\n cn Lives\n  80001000 0063\n\n";
+    const std::string game2 = "crc 33333333-44444444-C:45\ngn Second Game\n cn Time\n  81002000 0999\n"
+                              " cn Jump\n  80003000 0001\n\n";
+    const std::string db = dir.write("mupencheat.txt", Text("; a database\n\n" + game1 + game2));
+    const std::string out = dir.path("one.txt").string();
+    auto r = RunCli({"cheats", "convert", db, "--to", "m64p", "--game", "33333333-44444444", "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The blank line that ended the file went with the game before it.
+    EXPECT_EQ(fixtures::ReadText(out), "; a database\n\n" + game2.substr(0, game2.size() - 1));
+    r = RunCli({"cheats", "list", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("First Game"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Jump"), std::string::npos) << r.out;
+}
+
 TEST(CliCheats, ApplyRunsTheEngineOnceOverAnImage) {
     TempDir dir;
     const std::string pnach = dir.write("t.pnach", Text(kPnach));

@@ -323,3 +323,43 @@ TEST(CliCodes, CheatDatabasesApplyOneNamedCheat) {
         EXPECT_EQ(r.out, "81000404 0000\r\n81000406 0003\r\n") << name;
     }
 }
+
+// Project64's current file and Mupen64Plus's database are databases too: listed, picked by the
+// ROM's header, their codes named by their own lines.
+TEST(CliCodes, EveryN64DatabaseFormAppliesANamedCheat) {
+    TempDir dir;
+    const struct {
+        const char* file;
+        std::string text;
+        const char* notes;
+    } forms[] = {
+        {"Super Mario 64 (U).cht",
+         "[635A2BFF-8B022326-C:45]\r\nName=Super Mario 64 (U)\r\n\r\n$Infinite Lives\r\n80000005 0064\r\n\r\n"
+         "[12345678-9ABCDEF0-C:45]\r\nName=Other Game (E)\r\n\r\n$Infinite Lives\r\nNote=Player one\r\n"
+         "81000402 0001\r\n\r\n$Moon Jump\r\nD0000401 0020\r\n81000404 0002\r\n",
+         ": line 15: code type D0 is a condition; not applied\n"},
+        {"mupencheat.txt",
+         "crc 635A2BFF-8B022326-C:45\ngn Super Mario 64 (U)\n cn Infinite Lives\n  80000005 0064\n\n"
+         "crc 12345678-9ABCDEF0-C:45\ngn Other Game (E)\n cn Infinite Lives\n  cd Player one\n  81000402 0001\n"
+         " cn Moon Jump\n  D0000401 0020\n  81000404 0002\n",
+         ": line 12: code type D0 is a condition; not applied\n"},
+    };
+    std::string ram = dir.write("ram.bin", Bytes(0x20, 0));
+    std::string rom = dir.write("game.z64", fixtures::MakeN64Rom("GAME", std::vector<uint32_t>(0x3F4, 0), 4));
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.file);
+        std::string db = dir.write(f.file, Bytes(f.text.begin(), f.text.end()));
+        auto r = RunCli({"patch", "--mode", "n64-ram-be", ram, "--apply-codes", db, "--codes", "n64"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, db + ": a cheat database; give --cheat with one of these names:\n"
+                              "Infinite Lives#1 (Super Mario 64 (U))\nInfinite Lives#2 (Other Game (E))\n"
+                              "Moon Jump (Other Game (E))\nnothing applied\n");
+        r = RunCli({"patch", "--mode", "n64-rom", rom, "--apply-codes", db, "--cheat", "Infinite Lives", "--codes",
+                    "n64"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "81000400 0000\r\n81000402 0001\r\n");
+        r = RunCli({"patch", "--mode", "n64-rom", rom, "--apply-codes", db, "--cheat", "Cheat1", "--codes", "n64"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), db + f.notes);
+    }
+}

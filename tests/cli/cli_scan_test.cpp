@@ -110,3 +110,28 @@ TEST(CliScan, RefusalsAndTheirExitStatus) {
     auto r = RunCli({"scan", "codes", ps1, "--value", "7", "--codes", "ps1", "--limit", "1"});
     EXPECT_EQ(r.out, "80000018 0007\r\n"); // the first 3 of the small numbers
 }
+
+// Codes write RAM; a search of ELF files or N64 ROMs found file offsets, which a code would miss.
+TEST(CliScan, NoCodesFromOffsetsThatAreNotRam) {
+    TempDir dir;
+    std::string elf = dir.write("game.elf", fixtures::ElfWithCode({0x03E00008, 0x24020003}, {}));
+    std::string rom = dir.write("game.z64", fixtures::MakeN64Rom("GAME", {0x03E00008, 0x24020003}, 4));
+    struct Case {
+        const char *mode, *image, *codes, *says;
+    } cases[] = {
+        {"ps2-elf", "game.elf", "ps2", "file offsets"},
+        {"ps2-elf", "game.elf", "pnach", "file offsets"},
+        {"n64-rom", "game.z64", "n64", "ROM offsets"},
+    };
+    for (const Case& c : cases) {
+        std::string scan = dir.path(std::string(c.mode) + ".scan").string();
+        auto r = RunCli({"scan", "start", "--mode", c.mode, "--type", "u32", "--value", "0x24020003",
+                         dir.path(c.image).string(), "-o", scan});
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = RunCli({"scan", "codes", scan, "--value", "1", "--codes", c.codes});
+        EXPECT_EQ(r.status, 1) << c.mode << " " << c.codes << ": " << r.out;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(RunCli({"scan", "list", scan}).status, 0); // the search itself stands
+    }
+}

@@ -235,6 +235,14 @@ TEST(N64EngineTest, RunsCodesAsMupen64Plus) {
         {"50 repeats the next code, address + xx, value + vvvv", M, {},
          {"50000302 0001", "81000500 0010"}, {{0x500, 0x00100011}, {0x504, 0x00120000}}},
         {"an address past the RAM is not written", M, {}, {"81FFFFFE 0001"}, {}},
+        // The emulator's halfword is a host 16-bit word at (address XOR 2) of little-endian words.
+        {"81 at 4n+1: low byte at 4n, high byte at 4n+7", M, {{0x100, 0x11111111}, {0x104, 0x22222222}},
+         {"81000101 ABCD"}, {{0x100, 0xCD111111}, {0x104, 0x222222AB}}},
+        {"81 at 4n+3: low byte at 4n+2, high byte at 4n+1", M, {{0x100, 0x11111111}}, {"81000103 ABCD"},
+         {{0x100, 0x11ABCD11}}},
+        {"D1 at an odd address reads the same two bytes", M, {{0x100, 0xCD000000}, {0x104, 0x000000AB}},
+         {"D1000101 ABCD", "80000200 0001"}, {{0x200, 0x01000000}}},
+        {"an odd halfword with a byte past the RAM is not written", M, {}, {"8100FFFD ABCD"}, {}},
     };
     for (const Case& k : cases)
         RunCase(k);

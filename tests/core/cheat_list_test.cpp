@@ -123,10 +123,12 @@ TEST(CheatListTest, ConversionNamesWhatTheTargetCannotCarry) {
     ASSERT_TRUE(ReadCheatList(kForms[2].text, kForms[2].path, list, error));
     std::vector<std::string> lost;
     const std::string out = WriteCheatList(list, CheatForm::Libretro, &lost);
-    ASSERT_EQ(lost.size(), 2u);
+    ASSERT_EQ(lost.size(), 3u);
     EXPECT_EQ(lost[0], "author (1 cheat, first \"Gran Turismo Codes\\100 Million Credits\"): DuckStation's cheat "
                        "file keeps it, the libretro form has no field for it");
-    EXPECT_NE(lost[1].find("options"), std::string::npos);
+    EXPECT_EQ(lost[1], "comments (1 line, first \"; CHTDB: Gran Turismo\"): DuckStation's cheat file keeps it, the "
+                       "libretro form has no field for it");
+    EXPECT_NE(lost[2].find("options"), std::string::npos);
     EXPECT_NE(out.find("cheat0_code = \"9009B874 05F5E100\""), std::string::npos);
 
     // PS2: typed pnach lines become raw codes where one exists; the rest are named.
@@ -148,6 +150,51 @@ TEST(CheatListTest, ConversionNamesWhatTheTargetCannotCarry) {
     EXPECT_EQ(back.form, CheatForm::Pj64);
     EXPECT_EQ(back.cheats[1].options, list.cheats[1].options);
     EXPECT_EQ(back.cheats[0].description, "Lives stay at 99");
+}
+
+// Comments come out as the target's own comments, each before what followed it; where the target
+// has none, and for lines that hold no cheat, they are named.
+TEST(CheatListTest, ConversionCarriesCommentsOrNamesThem) {
+    const struct Case {
+        std::string text;
+        CheatForm to;
+        std::string expected;
+        std::vector<std::string> lost;
+    } cases[] = {
+        {"gametitle=Test Game\r\ncomment=made by hand\r\n\r\n[Lives]\r\npatch=1,EE,2012A4C0,extended,000003E7\r\n\r\n"
+         "// found with a cheat search\r\n[Moon Jump]\r\npatch=1,EE,D01F0000,extended,0000FFBF\r\n// hold X\r\n"
+         "patch=1,EE,2012A4C4,extended,3F800000\r\n// end\r\n",
+         CheatForm::Raw,
+         "\"Test Game\"\n\n// made by hand\n\"Lives\"\n2012A4C0 000003E7\n\n// found with a cheat search\n"
+         "\"Moon Jump\"\nD01F0000 0000FFBF\n// hold X\n2012A4C4 3F800000\n\n// end\n",
+         {}},
+        {"// by someone\n\"Test Game\"\n\n\"Lives\"\n2012A4C0 000003E7\n", CheatForm::Pnach,
+         "// by someone\r\ngametitle=Test Game\r\n[Lives]\r\npatch=1,EE,2012A4C0,extended,000003E7\r\n\r\n", {}},
+        {"// Mupen64Plus cheats\ncrc 635A2BFF-8B022326-C:45\ngn Super Mario 64 (U)\n cn Lives\n  8033B21D 0063\n"
+         "gn SUPER MARIO 64\n",
+         CheatForm::Pj64,
+         "// Mupen64Plus cheats\r\n[635A2BFF-8B022326-C:45]\r\nName=Super Mario 64 (U)\r\n\r\n$Lives\r\n8033B21D 0063\r\n\r\n",
+         {"lines that hold no cheat (1 line, first \"gn SUPER MARIO 64\"): Mupen64Plus's database keeps it, "
+          "Project64's cheat file has no field for it"}},
+        {"; from the database\n[Lives]\nType = Gameshark\n8009C6E4 03E7\n", CheatForm::DuckStationOld,
+         "#group=Ungrouped\n#type=Gameshark\n#activation=EndFrame\n[Lives]\n8009C6E4 03E7\n\n",
+         {"comments (1 line, first \"; from the database\"): DuckStation's cheat file keeps it, DuckStation's "
+          "bracketed form has no field for it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CheatList list;
+        std::string error;
+        ASSERT_TRUE(ReadCheatList(c.text, "", list, error)) << error;
+        std::vector<std::string> lost;
+        const std::string out = WriteCheatList(list, c.to, &lost);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(lost, c.lost);
+        CheatList back;
+        ASSERT_TRUE(ReadCheatList(out, "", back, error)) << error;
+        ASSERT_EQ(back.cheats.size(), list.cheats.size());
+        EXPECT_EQ(back.cheats.back().title, list.cheats.back().title);
+    }
 }
 
 TEST(CheatListTest, HostileFilesAreRefusedOrBounded) {

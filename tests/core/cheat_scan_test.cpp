@@ -5,7 +5,7 @@
 #include "core/codes/Export.h"
 #include "core/files/SaveStates.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "core/image/WordAccess.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/StateFixtures.h"
@@ -468,7 +468,7 @@ TEST(CheatScan, CodeLinesByWidthReadBackAsTheSameWrites) {
         ASSERT_TRUE(v) << c.value;
         uint32_t width = c.t == ScanType::Bytes ? uint32_t(v->bytes.size()) : ScanTypeWidth(c.t);
         std::vector<char> text;
-        TextWriter w;
+        AtomicWriter w;
         w.AttachMemory(&text);
         PutScanCodeLines(w, c.format, c.address, *v, c.t, width, c.language == CPU_R4300);
         w.Flush();

@@ -8,7 +8,7 @@
 #include "core/image/Marks.h"
 #include "core/codes/Pnach.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
@@ -25,11 +25,11 @@ class CodesOut : public fixtures::CoreTest {
   protected:
     // The diff's lines in `format`, and the same words marked and exported as changes.
     void ExpectSameAsMarkedExport(const DiffResult& d, uint32_t format) {
-        std::string diff = Written([&](TextWriter& out) { WriteDiff(Image, out, d, format); });
+        std::string diff = Written([&](AtomicWriter& out) { WriteDiff(Image, out, d, format); });
         ClearMarks(Image);
         for (uint32_t o : d.offsets)
             SetMark(Image, o);
-        EXPECT_EQ(diff, Written([&](TextWriter& out) { WriteDisFile(Image, out, 1, format); }));
+        EXPECT_EQ(diff, Written([&](AtomicWriter& out) { WriteDisFile(Image, out, 1, format); }));
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(CodesOut, ChangedWordsInEveryModeKind) {
     ASSERT_TRUE(CommitWord(Image, 0x0010003C, 0x03E00008));
     char crcText[9];
     std::snprintf(crcText, sizeof crcText, "%08X", crc);
-    EXPECT_EQ(Written([](TextWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); }),
+    EXPECT_EQ(Written([](AtomicWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); }),
               "// SLUS_209.46: 2 words\r\ngametitle=SLUS_209.46\r\n// CRC " + std::string(crcText) +
                   "\r\n[SLUS_209.46]\r\npatch=1,EE,00100004,word,24020001\r\npatch=1,EE,0010003C,word,"
                   "03E00008\r\n");
@@ -96,14 +96,14 @@ TEST_F(CodesOut, ChangedWordsInEveryModeKind) {
     ASSERT_TRUE(OpenImage(Image, dir.write("dump.bin", Bytes(0x20, 0)), 0));
     Image.Mode.AddressMask = 0x20000000;
     ASSERT_TRUE(CommitWord(Image, 0x1C, 0x0000000A));
-    EXPECT_EQ(Written([](TextWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); }),
+    EXPECT_EQ(Written([](AtomicWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); }),
               "// dump.bin: 1 word\r\n[dump.bin]\r\npatch=1,EE,2000001C,word,0000000A\r\n");
-    EXPECT_EQ(Written([](TextWriter& out) { WriteDisPage(Image, out, 0x18, 5, CODES_PNACH); }),
+    EXPECT_EQ(Written([](AtomicWriter& out) { WriteDisPage(Image, out, 0x18, 5, CODES_PNACH); }),
               "// dump.bin: 2 words\r\n[dump.bin]\r\npatch=1,EE,20000018,word,00000000\r\n"
               "patch=1,EE,2000001C,word,0000000A\r\n");
     // No changes: the header alone, with its count.
     ClearMarks(Image);
-    EXPECT_EQ(Written([](TextWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); }),
+    EXPECT_EQ(Written([](AtomicWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); }),
               "// dump.bin: 0 words\r\n[dump.bin]\r\n");
 }
 
@@ -122,13 +122,13 @@ TEST_F(CodesOut, APnachAfterASaveHoldsEveryWordItsCrcFileLacks) {
     ClearMarks(Image);                                      // as Save does
     ASSERT_TRUE(CommitWord(Image, 0x00100008, 0x00000000)); // back to the game's word, marked
     ASSERT_TRUE(CommitWord(Image, 0x00100004, 0x00000003));
-    const std::string pnach = Written([](TextWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); });
+    const std::string pnach = Written([](AtomicWriter& out) { WriteDisFile(Image, out, 1, CODES_PNACH); });
     EXPECT_NE(pnach.find("// SLUS_209.46: 3 words\r\n"), std::string::npos) << pnach;
     EXPECT_NE(pnach.find("\r\n[SLUS_209.46]\r\npatch=1,EE,00100000,word,00000001\r\n"
                          "patch=1,EE,00100004,word,00000003\r\npatch=1,EE,00100008,word,00000000\r\n"),
               std::string::npos)
         << pnach;
-    EXPECT_EQ(Written([](TextWriter& out) { WriteDisFile(Image, out, 1, CODES_PS2); }),
+    EXPECT_EQ(Written([](AtomicWriter& out) { WriteDisFile(Image, out, 1, CODES_PS2); }),
               "20100004 00000003\r\n20100008 00000000\r\n");
 }
 
@@ -164,7 +164,7 @@ TEST_F(CodesOut, ElfWordsCarryTheirSectionsAddresses) {
     uint32_t size = LoadComparedFile(
         Image, dir.write("old.elf", fixtures::MakeElf(0x00100000, sections, oldData)), other);
     DiffResult d = DiffWithImage(Image, other.data(), size);
-    EXPECT_EQ(Written([&](TextWriter& out) { WriteDiff(Image, out, d, CODES_PS2); }),
+    EXPECT_EQ(Written([&](AtomicWriter& out) { WriteDiff(Image, out, d, CODES_PS2); }),
               "20100000 00000100\r\n2010003C 0000013C\r\n20200000 00000200\r\n"); // 0x280: no code section
     ExpectSameAsMarkedExport(d, CODES_LISTING);
     // The image in force keeps its own headers.

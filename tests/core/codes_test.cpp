@@ -10,7 +10,7 @@
 #include "core/image/Marks.h"
 #include "core/codes/Pnach.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
@@ -79,7 +79,7 @@ TEST_F(Codes, PnachCrcXorsLittleEndianWordsAndLeavesOutATrailingPartialWord) {
 
 TEST_F(Codes, PnachFileCarriesTheHeaderAndOneLinePerWord) {
     uint32_t crc = 0xC24F478E;
-    EXPECT_EQ(Written([&](TextWriter& out) {
+    EXPECT_EQ(Written([&](AtomicWriter& out) {
                   PutPnachHeader(out, PnachImageName("/games/SLUS_200.02"), 2, &crc);
                   PutPnachLine(out, 0x00100000, 0x27BDFFF0);
                   PutPnachLine(out, 0x001FFFFC, 0x0000000A);
@@ -87,7 +87,7 @@ TEST_F(Codes, PnachFileCarriesTheHeaderAndOneLinePerWord) {
               "// SLUS_200.02: 2 words\r\ngametitle=SLUS_200.02\r\n// CRC C24F478E\r\n[SLUS_200.02]\r\n"
               "patch=1,EE,00100000,word,27BDFFF0\r\npatch=1,EE,001FFFFC,word,0000000A\r\n");
     // Outside an ELF mode no title or CRC; a name with a line break cannot start a line of its own.
-    EXPECT_EQ(Written([&](TextWriter& out) {
+    EXPECT_EQ(Written([&](AtomicWriter& out) {
                   PutPnachHeader(out, PnachImageName("dump\npatch=1.bin"), 1, nullptr);
               }),
               "// dump_patch=1.bin: 1 word\r\n[dump_patch=1.bin]\r\n");
@@ -463,7 +463,7 @@ TEST_F(Codes, EveryCodeExportReadsBackToTheSameEdits) {
             ASSERT_TRUE(CommitWord(Image, positions[i], edits[i]));
         const Bytes edited = Image.ELFData;
         const std::vector<uint8_t> marks = Image.ModData;
-        std::string text = Written([&](TextWriter& out) { WriteDisFile(Image, out, 1, c.format); });
+        std::string text = Written([&](AtomicWriter& out) { WriteDisFile(Image, out, 1, c.format); });
 
         Image.ELFData = original;
         MakeEditMarks(Image);
@@ -525,6 +525,74 @@ TEST_F(Codes, CheatDatabasesGiveEachCheatsCodesNamedByTheirPlace) {
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine[0]->game, "Other Game (E)");
     EXPECT_EQ(CheatListText(mine), "Infinite Lives\n");
+}
+
+// The emulators' other database forms give the same cheats, picked and named alike, each code
+// named by the file line it stands on.
+TEST_F(Codes, EveryN64DatabaseFormGivesTheSameCheats) {
+    const struct Form {
+        const char* name;
+        std::string text;
+        std::vector<std::string> keys, starsNotes;
+        const char* optionNote;
+    } forms[] = {
+        {"Project64's file",
+         "[635A2BFF-8B022326-C:45]\r\nName=Super Mario 64 (U)\r\n\r\n$Infinite Lives\r\nNote=Never runs out\r\n"
+         "80000005 0064\r\n\r\n$Have 120 Stars\r\n81000008 0078\r\nD0000001 0020\r\n80000009 0001\r\n\r\n"
+         "[12345678-9ABCDEF0-C:45]\r\nName=Other Game (E)\r\n\r\n$Level Select\r\n80000402 ????\r\n"
+         "0001 Bob-omb\r\n0002 Whomp\r\n",
+         {"Cheat0", "Cheat1", "Cheat0"},
+         {"line 10: code type D0 is a condition; not applied", "line 11: under the condition on line 10; not applied"},
+         "line 17: its value is an option the emulator asks for; not applied"},
+        {"Mupen64Plus's database",
+         "// Mupen64Plus cheats\ncrc 635A2BFF-8B022326-C:45\ngn Super Mario 64 (U)\n cn Infinite Lives\n"
+         "  cd Never runs out\n  80000005 0064\n cn Have 120 Stars\n  81000008 0078\n  D0000001 0020\n"
+         "  80000009 0001\n\ncrc 12345678-9ABCDEF0-C:45\ngn Other Game (E)\n cn Level Select\n"
+         "  80000402 ???? 0001:\"Bob-omb\",0002:\"Whomp\"\n",
+         {"Cheat0", "Cheat1", "Cheat0"},
+         {"line 9: code type D0 is a condition; not applied", "line 10: under the condition on line 9; not applied"},
+         "line 15: its value is an option the emulator asks for; not applied"},
+        {"Project64's old form",
+         "[635A2BFF-8B022326-C:45]\nName=Super Mario 64 (U)\nCheat0=\"Infinite Lives\",80000005 0064\n"
+         "Cheat0_N=Never runs out\nCheat3=\"Have 120 Stars\",81000008 0078,D0000001 0020,80000009 0001\n"
+         "[12345678-9ABCDEF0-C:45]\nName=Other Game (E)\nCheat0=\"Level Select\",80000402 00??\n"
+         "Cheat0_O=$01 Bob-omb,$02 Whomp\n",
+         {"Cheat0", "Cheat3", "Cheat0"},
+         {"line 5 (code 2): code type D0 is a condition; not applied",
+          "line 5 (code 3): under the condition on line 5 (code 2); not applied"},
+         "line 8: its value is an option the emulator asks for; not applied"},
+    };
+    const std::string rom = dir.write("g.z64", fixtures::MakeN64Rom("GAME", {0, 0}, 1));
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(LooksLikeCheatDatabase(f.text));
+        const std::vector<CheatEntry> all = ReadCheatDatabase(f.text);
+        ASSERT_EQ(all.size(), 3u);
+        std::vector<std::string> keys;
+        for (const CheatEntry& e : all)
+            keys.push_back(e.key);
+        EXPECT_EQ(keys, f.keys);
+        EXPECT_EQ(all[1].game, "Super Mario 64 (U)");
+        EXPECT_EQ(all[2].crc2, 0x9ABCDEF0u);
+
+        CodeList stars = ReadCheatCodes(all[1], CPU_R4300);
+        EXPECT_EQ(stars.writes.size(), 1u);
+        EXPECT_EQ(Notes(stars), f.starsNotes);
+        EXPECT_EQ(Notes(ReadCheatCodes(all[2], CPU_R4300)), std::vector<std::string>{f.optionNote});
+
+        RawImage(772, {0, 0});
+        EXPECT_EQ(CheatListText(CheatsForImage(all, Image)),
+                  "Infinite Lives (Super Mario 64 (U))\nHave 120 Stars (Super Mario 64 (U))\n"
+                  "Level Select (Other Game (E))\n");
+        SelectBuiltinMode(ModeCommand(MODE_N64_ROM), Image.Mode);
+        ASSERT_TRUE(OpenImage(Image, rom, 0));
+        std::vector<const CheatEntry*> mine = CheatsForImage(all, Image);
+        ASSERT_EQ(mine.size(), 1u);
+        EXPECT_EQ(mine[0]->title, "Level Select");
+    }
+    // The other consoles' lists are code lists, not databases.
+    EXPECT_FALSE(LooksLikeCheatDatabase("[Lives]\r\npatch=1,EE,2012A4C0,extended,000003E7\r\n"));
+    EXPECT_FALSE(LooksLikeCheatDatabase("[Lives]\nType = Gameshark\n8009C6E4 03E7\n"));
 }
 
 // Mupen64Plus's engine: an option is a code like any other for the codes around it, a chain of

@@ -10,7 +10,7 @@
 #include "core/image/WordAccess.h"
 #include "core/image/Marks.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
 
@@ -232,7 +232,7 @@ TEST_F(Export, LinksAndDevices) {
 TEST_F(Export, LargeExportsMatchTheWordByWordListing) {
     auto reference = [](uint32_t changedOnly, uint32_t format, bool results) {
         std::vector<char> text;
-        TextWriter w;
+        AtomicWriter w;
         w.AttachMemory(&text);
         const ModeRecord& m = Image.Mode;
         for (uint64_t o = 0; o + 4 <= Image.ELFSize; o += 4) {

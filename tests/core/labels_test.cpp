@@ -10,7 +10,7 @@
 #include "core/image/Messages.h"
 #include "core/image/DisplayOptions.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include "fixtures/CoreTest.h"
 #include "fixtures/Fixtures.h"
@@ -40,7 +40,7 @@ class Labels : public fixtures::CoreTest {
 
     std::string Listing(uint32_t format) {
         std::vector<char> text;
-        TextWriter w;
+        AtomicWriter w;
         w.AttachMemory(&text);
         WriteDisFile(Image, w, 0, format);
         w.Flush();
@@ -97,7 +97,7 @@ TEST_F(Labels, SymbolFilesAddToTheImageNamesAndNamesAssemble) {
 TEST_F(Labels, ReferencesAreWrittenAsListingLinesWithTheirKinds) {
     std::vector<Reference> refs = FindImageReferences(Image, 0x00100010);
     std::vector<char> text;
-    TextWriter w;
+    AtomicWriter w;
     w.AttachMemory(&text);
     WriteReferences(Image, w, refs);
     w.Flush();

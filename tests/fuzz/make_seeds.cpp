@@ -48,6 +48,23 @@ int main(int argc, char** argv) {
     Put(root / "loadfile", "ps1ram", Prefixed(7, codeLE));
     Put(root / "loadfile", "custom", Prefixed(0x80, Bytes(32, 1)));
 
+    // pointers: PS1, depth 2, offsets to 0x80, targets 0x608 and 0x708 in two 2 KiB snapshots
+    // where [[0x100]+20]+8 reaches both.
+    {
+        Bytes p = {0x01, 2, 0x20, 0x08, 0x06, 0, 0, 0x08, 0x07, 0, 0};
+        for (int k = 0; k < 2; ++k) {
+            Bytes ram(0x800, 0);
+            const uint32_t obj = k ? 0x300 : 0x400, player = k ? 0x700 : 0x600;
+            fixtures::PutWord(ram, 0x100, 0x80000000 + obj, 1);
+            fixtures::PutWord(ram, obj + 0x20, 0x80000000 + player, 1);
+            fixtures::PutWord(ram, obj + 0x30, 0x80000000 + obj, 1);
+            p.insert(p.end(), ram.begin(), ram.end());
+        }
+        Put(root / "pointers", "ps1", p);
+        p[0] = 0x00; // the same bytes read as PS2 RAM
+        Put(root / "pointers", "ps2", p);
+    }
+
     Bytes settings(356, 0);
     settings[0x1B] = 0x30;
     settings[0xFC] = 0x05, settings[0xFD] = 0x02, settings[0x100] = 8;

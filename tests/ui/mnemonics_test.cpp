@@ -1,18 +1,21 @@
 // Every menu item, submenu and dialog control is reached with Alt and a letter: each has a
 // mnemonic, and none shares it with another in its menu or dialog.
 #include "app/EditLoop.h"
+#include "app/Editor.h"
 #include "app/Process.h"
 #include "core/files/ImageFiles.h"
 #include "core/image/Elf.h"
 #include "core/image/ImageState.h"
 #include "fixtures/Fixtures.h"
 #include "ui/AboutDialog.h"
+#include "ui/CheatListWindow.h"
 #include "ui/CheatSearchWindow.h"
 #include "ui/DialogParts.h"
 #include "ui/FontChooser.h"
 #include "ui/HeaderDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/NewFileDialog.h"
+#include "ui/PointerWindow.h"
 #include "ui/QtHost.h"
 #include "ui/SearchWindow.h"
 #include "ui/UserModeDialog.h"
@@ -175,6 +178,9 @@ TEST_F(Mnemonics, EveryMenuItemHasOneOfItsOwn) {
 TEST_F(Mnemonics, EveryDialogControlHasOneOfItsOwn) {
     QStringList problems;
     {
+        Editor ed;
+        CheatListWindow cheats(ed, nullptr);
+        CheckDialog(&cheats, problems);
         NewFileDialog d(nullptr);
         CheckDialog(&d, problems);
         UserModeDialog u(nullptr, 0);
@@ -191,6 +197,9 @@ TEST_F(Mnemonics, EveryDialogControlHasOneOfItsOwn) {
         links.image = &image;
         CheatSearchWindow c(links, nullptr);
         CheckDialog(&c, problems);
+        PointerWindowState pointers;
+        PointerWindow p(pointers, links, nullptr, nullptr);
+        CheckDialog(&p, problems);
         QCheckBox* readOnly = nullptr;
         std::unique_ptr<QFileDialog> open(MakeOpenDialog(nullptr, readOnly));
         CheckDialog(open.get(), problems);

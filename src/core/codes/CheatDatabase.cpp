@@ -1,6 +1,7 @@
-// Reading the N64 emulators' cheat databases and picking a game's cheats.
+// The N64 cheat databases, read as cheat lists, and picking a game's cheats.
 #include "core/codes/CheatDatabase.h"
 
+#include "core/codes/CheatList.h"
 #include "core/image/ImageState.h"
 #include "core/image/WordAccess.h"
 #include "core/image/Settings.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -17,82 +19,42 @@ string_view Trim(string_view s) {
     return TrimChars(s, " \t\r\v\f");
 }
 
-bool HexOf(string_view s, size_t digits, uint32_t& v) {
-    return s.size() == digits && HexRun(s, v, digits) == digits;
-}
-
-// "[XXXXXXXX-XXXXXXXX-C:XX]" with the two CRCs.
-bool GameHeader(string_view s, uint32_t& crc1, uint32_t& crc2) {
-    uint32_t country;
-    return s.size() == 24 && s[0] == '[' && s[9] == '-' && s[18] == '-' && s.substr(19, 2) == "C:" &&
-           s[23] == ']' && HexOf(s.substr(1, 8), 8, crc1) && HexOf(s.substr(10, 8), 8, crc2) &&
-           HexOf(s.substr(21, 2), 2, country);
-}
-
-// "CheatN" with N decimal, nothing after it (CheatN_N, CheatN_O and the like are notes and options).
-bool CheatKey(string_view k) {
-    if (k.substr(0, 5) != "Cheat" || k.size() == 5) return false;
-    for (char c : k.substr(5))
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-template <class F> void ForEachLine(string_view text, F&& f) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    uint32_t n = 0;
-    while (!text.empty()) {
-        size_t eol = text.find('\n');
-        f(++n, Trim(text.substr(0, eol)));
-        text.remove_prefix(eol == string_view::npos ? text.size() : eol + 1);
-    }
-}
-
 } // namespace
 
 bool LooksLikeCheatDatabase(std::string_view text) {
-    bool found = false;
-    uint32_t a, b;
-    ForEachLine(text, [&](uint32_t, string_view s) { found = found || GameHeader(s, a, b); });
-    return found;
+    // What the cheat list reader refuses is read as a code list, which names its lines.
+    if (text.size() > kMaxCheatText || text.find('\0') != std::string_view::npos) return false;
+    const std::optional<CheatForm> form = DetectCheatForm(text);
+    return form && ConsoleOf(*form) == CheatConsole::N64;
 }
 
 std::vector<CheatEntry> ReadCheatDatabase(std::string_view text) {
-    std::vector<CheatEntry> cheats;
-    bool inGame = false;
-    std::string game;
-    uint32_t crc1 = 0, crc2 = 0;
-    size_t first = 0; // the first cheat of the section, which a later Name= names
-    ForEachLine(text, [&](uint32_t n, string_view s) {
-        if (!s.empty() && s[0] == '[') {
-            inGame = GameHeader(s, crc1, crc2);
-            game = std::string(s);
-            first = cheats.size();
-            return;
-        }
-        size_t eq = s.find('=');
-        if (!inGame || eq == string_view::npos) return;
-        string_view key = Trim(s.substr(0, eq)), value = Trim(s.substr(eq + 1));
-        if (key == "Name") {
-            game = std::string(value);
-            for (size_t i = first; i < cheats.size(); ++i)
-                cheats[i].game = game;
-            return;
-        }
-        if (!CheatKey(key) || value.size() < 2 || value[0] != '"') return;
-        size_t close = value.find('"', 1);
-        if (close == string_view::npos) return;
+    CheatList list;
+    std::string error;
+    if (!ReadCheatList(text, "", list, error) || list.console() != CheatConsole::N64) return {};
+    return CheatEntries(list);
+}
+
+std::vector<CheatEntry> CheatEntries(const CheatList& list) {
+    std::vector<CheatEntry> out;
+    out.reserve(list.cheats.size());
+    std::vector<size_t> inGame(list.games.size(), 0);
+    for (const Cheat& c : list.cheats) {
         CheatEntry e;
-        e.game = game;
-        e.crc1 = crc1, e.crc2 = crc2;
-        e.title = std::string(value.substr(1, close - 1));
-        e.key = std::string(key);
-        e.line = n;
-        string_view rest = Trim(value.substr(close + 1));
-        if (!rest.empty() && rest[0] == ',') rest.remove_prefix(1);
-        e.codes = std::string(Trim(rest));
-        cheats.push_back(std::move(e));
-    });
-    return cheats;
+        if (c.game < list.games.size()) {
+            const CheatGame& g = list.games[c.game];
+            e.game = !g.name.empty() ? g.name : g.crc1 ? "[" + GameLabel(g) + "]" : GameLabel(g);
+            e.crc1 = g.crc1.value_or(0), e.crc2 = g.crc2.value_or(0);
+            e.key = c.key.empty() ? "Cheat" + std::to_string(inGame[c.game]) : c.key;
+            ++inGame[c.game];
+        }
+        e.title = c.title;
+        e.line = c.line;
+        e.codes = c.codes;
+        if (c.codeLines.size() == c.codes.size()) e.codeLines = c.codeLines;
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 std::vector<const CheatEntry*> CheatsForImage(const std::vector<CheatEntry>& all, const ImageState& img) {
@@ -110,26 +72,28 @@ std::vector<const CheatEntry*> CheatsForImage(const std::vector<CheatEntry>& all
 }
 
 CodeList ReadCheatCodes(const CheatEntry& cheat, uint32_t language) {
-    // One code a line for the reader, each remembered by its place on the database's line.
+    // One code a line for the reader, each remembered by its file line and, where that line holds
+    // several, its place in it.
+    const bool own = cheat.codeLines.size() == cheat.codes.size();
+    std::map<uint32_t, uint32_t> onLine;
+    for (size_t i = 0; i < cheat.codes.size(); ++i)
+        if (!Trim(cheat.codes[i]).empty()) ++onLine[own ? cheat.codeLines[i] : cheat.line];
+    std::map<uint32_t, uint32_t> seen;
     std::string text;
     std::vector<CodeOrigin> origins;
-    string_view rest = cheat.codes;
-    uint32_t k = 0;
-    while (!rest.empty()) {
-        size_t comma = rest.find(',');
-        string_view code = Trim(rest.substr(0, comma));
-        rest.remove_prefix(comma == string_view::npos ? rest.size() : comma + 1);
+    for (size_t i = 0; i < cheat.codes.size(); ++i) {
+        const string_view code = Trim(cheat.codes[i]);
         if (code.empty()) continue;
-        ++k;
+        const uint32_t line = own ? cheat.codeLines[i] : cheat.line;
+        const uint32_t k = ++seen[line];
         // An option is still a code for the tests and repeaters around it: read with any value.
         const bool option = code.find('?') != string_view::npos;
-        origins.push_back({cheat.line, k, option});
+        origins.push_back({line, onLine[line] == 1 ? 0 : k, option});
         const size_t at = text.size();
         text.append(code.data(), code.size());
         if (option) std::replace(text.begin() + ptrdiff_t(at), text.end(), '?', '0');
         text += "\n";
     }
-    if (k == 1) origins[0].code = 0; // alone on its line: named by the line only
     return ReadCodeList(text.data(), text.size(), language, &origins);
 }
 

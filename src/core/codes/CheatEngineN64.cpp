@@ -80,17 +80,28 @@ class N64Engine final : public CheatEngine {
         }
     }
 
+    // The emulator takes a halfword as a host 16-bit word at (address XOR 2) of its RAM's
+    // little-endian words: at an odd address its two bytes are not neighbours in the N64's order.
+    static uint32_t LowByte(uint32_t off) { return off ^ 1; }
+    static uint32_t HighByte(uint32_t off) { return ((off ^ 2) + 1) ^ 3; }
     bool Off(Code& c, uint32_t& off, int size) {
         off = c.a & 0xFFFFFF;
-        if (InRam(off, uint32_t(size))) return true;
+        if (size == 1 ? InRam(off, 1) : InRam(LowByte(off), 1) && InRam(HighByte(off), 1)) return true;
         Outside(c, 0x80000000 | off);
         return false;
+    }
+    uint32_t Read(uint32_t off, int size) {
+        return size == 1 ? Rd(off, 1) : Rd(HighByte(off), 1) << 8 | Rd(LowByte(off), 1);
+    }
+    void Write(uint32_t off, uint32_t value, int size) {
+        if (size == 2) Wr(HighByte(off), (value >> 8) & 0xFF, 1);
+        Wr(size == 2 ? LowByte(off) : off, value & 0xFF, 1);
     }
     // The value a code's test or write sees, and its write, at the code's own width.
     bool Equal(Code& c, int size) {
         uint32_t off;
         if (!Off(c, off, size)) return false;
-        return Rd(off, size) == (c.v & (size == 1 ? 0xFFu : 0xFFFFu));
+        return Read(off, size) == (c.v & (size == 1 ? 0xFFu : 0xFFFFu));
     }
     void Execute(Code& c, uint32_t value, bool saveOld) {
         const int size = WriteWidth(c.kind);
@@ -104,8 +115,8 @@ class N64Engine final : public CheatEngine {
         }
         uint32_t off;
         if (!Off(c, off, size)) return;
-        if (saveOld && !c.old) c.old = uint16_t(Rd(off, size));
-        Wr(off, value & (size == 1 ? 0xFFu : 0xFFFFu), size);
+        if (saveOld && !c.old) c.old = uint16_t(Read(off, size));
+        Write(off, value, size);
     }
     bool Test(Code& c) {
         switch (c.kind) {

@@ -101,6 +101,33 @@ bool KeyValue(string_view s, string_view& key, string_view& value) {
     return true;
 }
 
+// A line the form's files hold as a comment, and its text after the mark. A pnach's comment= is
+// the game's comment; no other form has a field for it.
+bool CommentText(CheatForm form, string_view s, string& text) {
+    string_view key, value;
+    if (form == CheatForm::Pnach && KeyValue(s, key, value) && EqualNoCase(key, "comment")) {
+        text = value.empty() ? "" : " " + string(value);
+        return true;
+    }
+    const bool duck = form == CheatForm::DuckStation || form == CheatForm::DuckStationOld;
+    size_t mark = s.substr(0, 2) == "//" ? 2 : 0;
+    if (duck && !mark && !s.empty() && (s[0] == ';' || s[0] == '#')) mark = 1;
+    if (!mark || form == CheatForm::Libretro) return false;
+    text = string(s.substr(mark));
+    return true;
+}
+
+// How the form writes a comment line; none where such a line reads as something else (the
+// bracketed form takes the lines before a cheat as its note) or is not kept.
+const char* CommentMark(CheatForm form) {
+    switch (form) {
+    case CheatForm::DuckStation: return ";";
+    case CheatForm::DuckStationOld:
+    case CheatForm::Libretro: return nullptr;
+    default: return "//";
+    }
+}
+
 string Join(const std::vector<string>& v, char sep) {
     string s;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -146,7 +173,14 @@ class Reader {
         return list_.cheats.size() - 1;
     }
     void OwnGame(size_t line, size_t game) { owners_[line] = {CheatList::Piece::Game, game}; }
-    void OwnCheat(size_t line, size_t cheat) { owners_[line] = {CheatList::Piece::Entry, cheat}; }
+    void OwnCheat(size_t line, size_t cheat) {
+        owners_[line] = {CheatList::Piece::Entry, cheat};
+        if (list_.cheats[cheat].line == 0) list_.cheats[cheat].line = uint32_t(line + 1);
+    }
+    void AddCode(size_t cheat, size_t line, string_view code) {
+        list_.cheats[cheat].codes.emplace_back(code);
+        list_.cheats[cheat].codeLines.push_back(uint32_t(line + 1));
+    }
 
     // Blank lines after a cheat go with it (so it leaves with them), then the pieces are built.
     void Finish() {
@@ -154,6 +188,19 @@ class Reader {
             if (lines_[i].s.empty() && owners_[i].kind == CheatList::Piece::Text &&
                 owners_[i - 1].kind == CheatList::Piece::Entry && lines_[i].end > lines_[i].begin)
                 owners_[i] = owners_[i - 1];
+        // The other lines go with the record after them, for a conversion to carry or name.
+        std::vector<string> loose;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            const Owner& o = owners_[i];
+            if (o.kind == CheatList::Piece::Text) {
+                if (!lines_[i].s.empty()) loose.emplace_back(lines_[i].s);
+                continue;
+            }
+            auto& to = o.kind == CheatList::Piece::Game ? list_.games[o.index].loose : list_.cheats[o.index].loose;
+            to.insert(to.end(), loose.begin(), loose.end());
+            loose.clear();
+        }
+        list_.loose = std::move(loose);
         for (size_t i = 0; i < lines_.size(); ++i) {
             const Line& l = lines_[i];
             string_view span = text_.substr(l.begin, l.end - l.begin);
@@ -235,7 +282,7 @@ void ReadPnach(Reader& r, CheatList& list, const string& path) {
                 cheat = r.NewCheat(game);
                 list.cheats[cheat].enabled = true;
             }
-            list.cheats[cheat].codes.emplace_back(s);
+            r.AddCode(cheat, i, s);
             r.OwnCheat(i, cheat);
             continue;
         }
@@ -243,7 +290,7 @@ void ReadPnach(Reader& r, CheatList& list, const string& path) {
             // A comment between the lines of a cheat stays with them.
             string_view next = r.lines()[i + 1].s;
             if (StartsWithNoCase(next, "patch")) {
-                list.cheats[cheat].codes.emplace_back(s);
+                r.AddCode(cheat, i, s);
                 r.OwnCheat(i, cheat);
             }
         }
@@ -300,7 +347,7 @@ void ReadRaw(Reader& r, CheatList& list) {
             continue;
         }
         if (cheat == SIZE_MAX) cheat = r.NewCheat(game);
-        list.cheats[cheat].codes.emplace_back(s);
+        r.AddCode(cheat, i, s);
         r.OwnCheat(i, cheat);
     }
 }
@@ -383,7 +430,7 @@ void ReadDuck(Reader& r, CheatList& list, const string& path) {
             continue;
         }
         inBody = true;
-        c.codes.emplace_back(s);
+        r.AddCode(cheat, i, s);
     }
 }
 
@@ -454,7 +501,7 @@ void ReadDuckOld(Reader& r, CheatList& list, const string& path) {
             continue;
         }
         if (cheat == SIZE_MAX) continue;
-        list.cheats[cheat].codes.emplace_back(s);
+        r.AddCode(cheat, i, s);
         r.OwnCheat(i, cheat);
     }
 }
@@ -537,8 +584,10 @@ void ReadLibretro(Reader& r, CheatList& list, const string& path) {
         r.OwnCheat(i, cheat);
         if (EqualNoCase(field, "desc"))
             c.title = LibretroValue(value);
-        else if (EqualNoCase(field, "code"))
+        else if (EqualNoCase(field, "code")) {
             c.codes = LibretroCodes(LibretroValue(value));
+            c.codeLines.assign(c.codes.size(), uint32_t(i + 1));
+        }
         else if (EqualNoCase(field, "enable"))
             c.enabled = EqualNoCase(LibretroValue(value), "true") || LibretroValue(value) == "1";
         else
@@ -659,7 +708,7 @@ void ReadPj64(Reader& r, CheatList& list) {
         Cheat& ch = list.cheats[cheat];
         r.OwnCheat(i, cheat);
         if (CodeLine(s)) {
-            ch.codes.emplace_back(s);
+            r.AddCode(cheat, i, s);
         } else if (size_t sp = std::min(s.find(' '), s.size()); (sp == 2 || sp == 4) && AllHex(s.substr(0, sp))) {
             ch.options.push_back({HexValue(s.substr(0, sp)), string(Trim(s.substr(sp)))});
         } else if (KeyValue(s, key, value) && EqualNoCase(key, "note")) {
@@ -735,7 +784,7 @@ void ReadPj64Old(Reader& r, CheatList& list) {
                 size_t comma = rest.find(',');
                 string_view code = Trim(rest.substr(0, comma));
                 rest.remove_prefix(comma == string_view::npos ? rest.size() : comma + 1);
-                if (!code.empty()) ch.codes.emplace_back(code);
+                if (!code.empty()) r.AddCode(cheat, i, code);
             }
             r.OwnCheat(i, cheat);
             continue;
@@ -820,7 +869,7 @@ void ReadM64p(Reader& r, CheatList& list) {
         }
         // "ADDR VALUE" and, on a code asking for a value, its options.
         size_t sp = s.find(' ', 9);
-        ch.codes.emplace_back(s.substr(0, sp));
+        r.AddCode(cheat, i, s.substr(0, sp));
         if (sp != string_view::npos) {
             auto opts = M64pOptions(Trim(s.substr(sp)));
             ch.options.insert(ch.options.end(), opts.begin(), opts.end());
@@ -1100,11 +1149,31 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
             g.source.clear();
         // What the target has no field for, named once per field.
         Carries from = CarriesOf(list.form), to = CarriesOf(form);
-        std::map<string, std::pair<size_t, string>> missing;
-        auto note = [&](const string& field, const string& title) {
-            auto& m = missing[field];
-            if (m.first++ == 0) m.second = title;
+        struct Missing {
+            size_t count = 0;
+            string first;
+            const char* unit = "cheat";
         };
+        std::map<string, Missing> missing;
+        auto note = [&](const string& field, const string& title, const char* unit = "cheat") {
+            Missing& m = missing[field];
+            if (m.count++ == 0) m.first = title, m.unit = unit;
+        };
+        // Lines no record holds: comments where the target has none, and the rest.
+        auto noteLoose = [&](const std::vector<string>& loose) {
+            for (const string& line : loose) {
+                string comment;
+                if (!CommentText(list.form, line, comment))
+                    note("lines that hold no cheat", line, "line");
+                else if (!CommentMark(form))
+                    note("comments", line, "line");
+            }
+        };
+        for (const CheatGame& g : list.games)
+            noteLoose(g.loose);
+        for (const Cheat& c : list.cheats)
+            noteLoose(c.loose);
+        noteLoose(list.loose);
         const bool pnachToRaw = list.form == CheatForm::Pnach && form == CheatForm::Raw;
         const bool rawToPnach = list.form == CheatForm::Raw && form == CheatForm::Pnach;
         for (Cheat& c : out.cheats) {
@@ -1133,7 +1202,10 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
             if (pnachToRaw || rawToPnach) {
                 std::vector<string> codes;
                 for (const string& line : c.codes) {
-                    if (IsComment(line)) continue;
+                    if (IsComment(line)) {
+                        if (pnachToRaw) codes.push_back(line); // a raw list's comment too
+                        continue;
+                    }
                     string conv, why;
                     if (pnachToRaw && PnachToRaw(line, conv, why)) {
                         codes.push_back(conv);
@@ -1153,14 +1225,12 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
             }
         }
         for (const CheatGame& g : list.games) {
-            if (g.crc && !(form == CheatForm::Pnach)) note("the game's CRC", g.name);
+            if (g.crc && !(form == CheatForm::Pnach)) note("the game's CRC", g.name, "game");
         }
         if (lost)
             for (auto& [field, m] : missing)
-                lost->push_back(field + " (" + std::to_string(m.first) +
-                                (field.rfind("the game's", 0) == 0 ? (m.first == 1 ? " game" : " games")
-                                                                    : (m.first == 1 ? " cheat" : " cheats")) +
-                                ", first \"" + m.second + "\"): " + FormName(list.form) + " keeps it, " +
+                lost->push_back(field + " (" + std::to_string(m.count) + " " + m.unit + (m.count == 1 ? "" : "s") +
+                                ", first \"" + m.first + "\"): " + FormName(list.form) + " keeps it, " +
                                 FormName(form) + " has no field for it");
     }
     if (form == CheatForm::Libretro) {
@@ -1187,9 +1257,17 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
     }
     std::vector<size_t> number(out.games.size(), 0); // Project64's CheatN count per game
     string text;
+    // In another form the comments read come out as the target's own, each before what followed it.
+    const char* mark = same ? nullptr : CommentMark(form);
+    auto putLoose = [&](const std::vector<string>& loose) {
+        string comment;
+        for (const string& line : loose)
+            if (mark && CommentText(list.form, line, comment)) text += mark + comment + out.lineEnd;
+    };
     auto putCheat = [&](size_t i) {
         const Cheat& c = out.cheats[i];
         cheatDone[i] = 1;
+        putLoose(c.loose);
         text += CheatText(out, form, c, number[c.game]++);
     };
     auto putNewOf = [&](size_t g) {
@@ -1228,12 +1306,14 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
         if (!any) continue;
         if (!gameDone[g]) {
             if (!text.empty() && form == CheatForm::Pj64 && text.back() != '\n') text += out.lineEnd;
+            putLoose(out.games[g].loose);
             text += GameText(out, form, out.games[g]);
             gameDone[g] = 1;
         }
         for (size_t i = 0; i < out.cheats.size(); ++i)
             if (!cheatDone[i] && out.cheats[i].game == g) putCheat(i);
     }
+    putLoose(out.loose);
     return text;
 }
 
@@ -1281,22 +1361,18 @@ std::string CheatFileName(const CheatGame& g, CheatForm form) {
 bool SelectCheats(const CheatList& list, const std::vector<std::string>& names, std::string_view game,
                   std::vector<size_t>& out, std::string& error) {
     out.clear();
-    // Apply Codes' picking, over entries made from the list: Project64's CheatN keys where the file
-    // has them, else the cheat's place in its game from 0, as Project64 numbers them.
-    std::vector<CheatEntry> entries;
+    // Apply Codes' picking, over the entries of the games `game` matches.
+    std::vector<CheatEntry> entries = CheatEntries(list);
     std::vector<size_t> index;
-    std::vector<size_t> inGame(list.games.size(), 0);
+    size_t kept = 0;
     for (size_t i = 0; i < list.cheats.size(); ++i) {
         const Cheat& c = list.cheats[i];
         if (c.game >= list.games.size() || !GameMatches(list.games[c.game], game)) continue;
-        CheatEntry e;
-        e.game = GameLabel(list.games[c.game]);
-        e.title = c.title;
-        e.key = c.key.empty() ? "Cheat" + std::to_string(inGame[c.game]) : c.key;
-        ++inGame[c.game];
-        entries.push_back(std::move(e));
+        if (kept != i) entries[kept] = std::move(entries[i]);
+        entries[kept++].game = GameLabel(list.games[c.game]);
         index.push_back(i);
     }
+    entries.resize(kept);
     std::vector<const CheatEntry*> pool;
     for (const CheatEntry& e : entries)
         pool.push_back(&e);

@@ -47,6 +47,8 @@ struct CheatGame {
     uint8_t country = 0;                         // N64: the header's country code
     // Where it was read (empty for a game made since): the header lines, and the fields as read.
     std::string source, sourceKey;
+    // The lines just before it that no record holds (comments, mostly), as read.
+    std::vector<std::string> loose;
 };
 
 struct Cheat {
@@ -61,6 +63,11 @@ struct Cheat {
     // ("Activation = Manual", "OnByDefault=1").
     std::vector<std::string> keep;
     std::string source, sourceKey; // as for CheatGame
+    // Where it was read (0 and empty for a cheat made since): its first line and each code's line,
+    // from 1, so that a code can be named by its place in the file.
+    uint32_t line = 0;
+    std::vector<uint32_t> codeLines;
+    std::vector<std::string> loose; // as for CheatGame
 };
 
 struct CheatList {
@@ -76,6 +83,7 @@ struct CheatList {
         std::string text;
     };
     std::vector<Piece> pieces;
+    std::vector<std::string> loose; // after the last game or cheat, as for CheatGame
     CheatConsole console() const { return ConsoleOf(form); }
 };
 
@@ -87,9 +95,10 @@ bool ReadCheatList(std::string_view text, const std::string& path, CheatList& li
 std::optional<CheatForm> DetectCheatForm(std::string_view text);
 
 // The list in `form` (same console). In the list's own form, pieces whose record did not change
-// come out as they were read. `lost` gets one line per field the form cannot carry, naming the
-// field, how many cheats have it and the forms ("author (2 cheats): DuckStation's cheat file keeps
-// it, DuckStation's libretro form has no field for it").
+// come out as they were read. In another, comment lines come out as the target's comments where it
+// has them. `lost` gets one line per field the form cannot carry, naming the field, how many cheats
+// (or games, or lines) have it and the forms ("author (2 cheats, first "Lives"): DuckStation's
+// cheat file keeps it, the libretro form has no field for it").
 std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<std::string>* lost = nullptr);
 
 // The cheats of the game `id` names: a serial (any of '-', '_', '.' or none between its parts), a

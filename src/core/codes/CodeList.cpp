@@ -9,7 +9,7 @@
 #include "core/image/WordAccess.h"
 #include "core/image/Marks.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "text/TextKit.h"
 
 #include <algorithm>
@@ -237,11 +237,13 @@ class Reader {
 
     static bool IsName(string_view k) { return k.size() <= 24 && IsKey(k); }
 
-    void Note(uint32_t first, const std::string& why, uint32_t lines = 0) {
-        list.skipped.push_back(
-            {first, list.Span(first, line_) + ": " + why + "; not applied", lines ? lines : line_ - first + 1});
+    void Note(uint32_t first, const std::string& why, uint32_t lines = 0, bool unread = false) {
+        list.skipped.push_back({first, list.Span(first, line_) + ": " + why + "; not applied",
+                                lines ? lines : line_ - first + 1, unread});
     }
     void Skip(const std::string& why) { Note(line_, why); }
+    // A line that is no code of any form the reader knows.
+    void Unread(const std::string& why) { Note(line_, why, 0, true); }
     // A line applied, but not as it reads.
     void Tell(const std::string& what) { list.skipped.push_back({line_, list.Name(line_) + ": " + what, 0}); }
 
@@ -342,22 +344,22 @@ class Reader {
             IsWord(key, "comment"))
             return;
         if (!IsWord(key, "patch"))
-            return Skip(IsName(key) ? "setting " + Lower(key) + " is not a patch" : "not a patch");
+            return IsName(key) ? Unread("setting " + Lower(key) + " is not a patch") : Skip("not a patch");
         string_view rest = s.substr(eq + 1);
         if (size_t c = rest.find("//"); c != string_view::npos) rest = rest.substr(0, c);
         string_view f[5];
         for (int i = 0; i < 5; ++i) {
             size_t comma = i < 4 ? rest.find(',') : string_view::npos;
-            if (i < 4 && comma == string_view::npos) return Skip("not a pnach patch line");
+            if (i < 4 && comma == string_view::npos) return Unread("not a pnach patch line");
             f[i] = Trim(rest.substr(0, comma));
             rest = comma == string_view::npos ? string_view() : rest.substr(comma + 1);
         }
         uint32_t address, value = 0;
         if (f[0].empty() || f[0].find_first_not_of("0123456789") != string_view::npos ||
             !ParseHex(f[2], address))
-            return Skip("not a pnach patch line");
+            return Unread("not a pnach patch line");
         // Names are echoed in the note only when they are short words.
-        if (!IsName(f[1]) || !IsName(f[3])) return Skip("not a pnach patch line");
+        if (!IsName(f[1]) || !IsName(f[3])) return Unread("not a pnach patch line");
         if (!IsWord(f[1], "ee")) return Skip("patch for the " + std::string(f[1]) + " processor");
         string_view type = f[3];
         // The big-endian forms write the same bytes in the other order.
@@ -368,11 +370,11 @@ class Reader {
         const bool dbl = IsWord(type, "double");
         const uint8_t size = IsWord(type, "word") ? 4 : IsWord(type, "short") ? 2 : IsWord(type, "byte") ? 1 : 0;
         if (!size && !dbl && !IsWord(type, "extended") && !IsWord(type, "bytes"))
-            return Skip("patch type " + std::string(f[3]) + " is not read");
+            return Unread("patch type " + std::string(f[3]) + " is not read");
         if (IsWord(type, "bytes")) return Bytes(address, f[4]);
         uint32_t high = 0;
-        if (dbl ? !ParseHex64(f[4], high, value) : !ParseHex(f[4], value)) return Skip("not a pnach patch line");
-        if (!r5900_) return Skip("a pnach line applies to the PS2 processor");
+        if (dbl ? !ParseHex64(f[4], high, value) : !ParseHex(f[4], value)) return Unread("not a pnach patch line");
+        if (!r5900_) return Unread("a pnach line applies to the PS2 processor");
         if (!size && !dbl) return Ps2Raw(address, value, true); // extended
         // The typed lines are written outside the engine: no condition and no code waiting for its
         // parameter lines sees them.
@@ -400,8 +402,8 @@ class Reader {
     // "bytes": a string of hex byte pairs written from the address up.
     void Bytes(uint32_t address, string_view hex) {
         if (hex.empty() || hex.size() % 2 || HexRunLength(hex) < hex.size())
-            return Skip("not a pnach patch line");
-        if (!r5900_) return Skip("a pnach line applies to the PS2 processor");
+            return Unread("not a pnach patch line");
+        if (!r5900_) return Unread("a pnach line applies to the PS2 processor");
         for (size_t i = 0; i < hex.size(); i += 2) {
             uint32_t b = 0;
             ParseHex(hex.substr(i, 2), b);
@@ -420,9 +422,9 @@ class Reader {
         string_view tail = Trim(rest.substr(v));
         bool tailOk = tail.empty() || tail[0] == '#' || tail.substr(0, 2) == "//";
         if (a != 8 || gap == 0 || (v != 8 && v != 4) || !tailOk) {
-            if (LooksLikeArMax(s)) return Skip("encrypted code");
+            if (LooksLikeArMax(s)) return Unread("encrypted code");
             EndCheat();
-            return Skip("not a code line");
+            return Unread("not a code line");
         }
         uint32_t addr = 0, value = 0;
         ParseHex(s.substr(0, 8), addr);
@@ -431,9 +433,9 @@ class Reader {
             if (addr == 0xBEEFC0DE || addr == 0xBEEFC0DF) {
                 encrypted_ = true;
                 EndCheat();
-                return Skip("code " + Hex8(addr) + " starts encrypted codes");
+                return Unread("code " + Hex8(addr) + " starts encrypted codes");
             }
-            if (encrypted_) return Skip("encrypted code");
+            if (encrypted_) return Unread("encrypted code");
             // A 32-bit write in the PS1 emulators' own lists.
             if (language_ == CPU_R3000 && addr >> 24 == 0x90) {
                 if (Parameter(addr)) return;
@@ -455,7 +457,7 @@ class Reader {
             if (type == 0x81 || type == 0xA1) return Write(target, value, 2, true);
             return Other(HexDigits(type, 2), N64Kind(type));
         }
-        Skip("a code with a 4-digit value is read only in a PS1 or N64 mode");
+        Unread("a code with a 4-digit value is read only in a PS1 or N64 mode");
     }
 
     void Ps2Raw(uint32_t addr, uint32_t value, bool pnach = false) {

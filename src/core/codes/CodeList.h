@@ -26,6 +26,8 @@ struct CodeNote {
     uint32_t line;
     std::string text;
     uint32_t lines = 1; // the lines not applied: a code with its parameter lines is one note
+    // The line is no code the reader knows at all (not merely one it does not apply).
+    bool unread = false;
 };
 
 // Where a line of the text read stands in the file it came from, when that is not the text's own

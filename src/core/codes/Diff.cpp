@@ -9,7 +9,7 @@
 #include "core/image/WordAccess.h"
 #include "core/files/SaveStates.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -151,7 +151,7 @@ namespace {
 constexpr size_t kDiffPiece = 1 << 14; // offsets a thread formats at a time
 
 // The lines of offsets [from, to), run k holding the first of them.
-void PutDiffLines(const ImageState& img, TextWriter& out, const std::vector<WordRun>& runs,
+void PutDiffLines(const ImageState& img, AtomicWriter& out, const std::vector<WordRun>& runs,
                   const std::vector<uint32_t>& offsets, size_t from, size_t to, size_t k,
                   uint32_t CodeFormat) {
     const uint32_t order = img.mode().ByteOrder;
@@ -168,7 +168,7 @@ void PutDiffLines(const ImageState& img, TextWriter& out, const std::vector<Word
 
 } // namespace
 
-void WriteDiff(const ImageState& img, TextWriter& out, const DiffResult& d, uint32_t CodeFormat) {
+void WriteDiff(const ImageState& img, AtomicWriter& out, const DiffResult& d, uint32_t CodeFormat) {
     PutCodesHeader(img, out, CodeFormat, uint32_t(d.offsets.size()));
     const std::vector<WordRun> runs = ListedRuns(img);
     const std::vector<uint32_t>& offsets = d.offsets;
@@ -182,7 +182,7 @@ void WriteDiff(const ImageState& img, TextWriter& out, const DiffResult& d, uint
     }
     std::vector<std::vector<char>> texts(workers);
     auto format = [&](size_t t, size_t from, size_t to, size_t k) {
-        TextWriter w;
+        AtomicWriter w;
         w.AttachMemory(&texts[t]);
         PutDiffLines(img, w, runs, offsets, from, to, k, CodeFormat);
         w.Flush();

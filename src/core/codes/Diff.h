@@ -33,8 +33,8 @@ DiffResult DiffWithImage(const ImageState& img, const uint8_t* other, size_t oth
 // The words of NEW (`img`) at the result's offsets, as the changed-words export writes
 // them in `CodeFormat` (listing lines of NEW, or code lines after the format's header). Straight
 // from the offsets, without a walk over the whole image.
-class TextWriter;
-void WriteDiff(const ImageState& img, TextWriter& out, const DiffResult& d, uint32_t CodeFormat);
+class AtomicWriter;
+void WriteDiff(const ImageState& img, AtomicWriter& out, const DiffResult& d, uint32_t CodeFormat);
 
 // Reads the file at `path` as the mode of `img` splits it, into `image` (padded to whole words),
 // leaving `img` and its header records as they are; an N64 ROM in another layout is brought to

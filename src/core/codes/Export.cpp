@@ -11,7 +11,7 @@
 #include "core/codes/Pnach.h"
 #include "core/image/DisplayOptions.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "disasm/Disassemble.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@
 namespace {
 // Longest line: address, blank, value, two blanks, the decoder's text area, CR LF.
 constexpr size_t kLineRoom = kListingLineRoom;
-static_assert(kLineRoom <= TextWriter::kMaxReserve);
+static_assert(kLineRoom <= AtomicWriter::kMaxReserve);
 
 bool Marked(const ImageState& img, uint32_t o, uint32_t ws) {
     uint32_t i = o / ws;
@@ -65,7 +65,7 @@ size_t FormatListingLine(const ImageState& img, char* p, uint32_t A, uint32_t V,
     return 19 + std::min<size_t>(size_t(n), 1024);
 }
 
-static void PutListingLine(const ImageState& img, TextWriter& out, uint32_t A, uint32_t V,
+static void PutListingLine(const ImageState& img, AtomicWriter& out, uint32_t A, uint32_t V,
                            uint32_t disAddress, const DisOptions& o) {
     char* p = out.Reserve(kLineRoom);
     size_t len = FormatListingLine(img, p, A, V, disAddress, o);
@@ -73,7 +73,7 @@ static void PutListingLine(const ImageState& img, TextWriter& out, uint32_t A, u
     out.Advance(len + 2);
 }
 
-void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
+void PutExportLine(const ImageState& img, AtomicWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
                    uint32_t disAddress) {
     switch (CodeFormat) {
     case CODES_LISTING:
@@ -122,7 +122,7 @@ void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, 
     }
 }
 
-void PutCodesHeader(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t words) {
+void PutCodesHeader(const ImageState& img, AtomicWriter& out, uint32_t CodeFormat, uint32_t words) {
     if (CodeFormat != CODES_PNACH) return;
     const bool elf = img.mode().FileType == FT_ELF && img.eFileCRC;
     PutPnachHeader(out, PnachImageName(img.eFileName), words, elf ? &*img.eFileCRC : nullptr);
@@ -245,7 +245,7 @@ struct Piece {
     uint32_t begin, end; // first offset (a multiple of 4) and the end of the piece
 };
 
-void FormatPiece(const ImageState& img, TextWriter& out, const Piece& p, ListedWords which,
+void FormatPiece(const ImageState& img, AtomicWriter& out, const Piece& p, ListedWords which,
                  uint32_t CodeFormat) {
     const uint32_t order = img.mode().ByteOrder;
     const uint32_t ws = EffectiveWordSize(img.mode());
@@ -280,7 +280,7 @@ unsigned Cores() {
 
 // Workers format pieces into a ring of buffers; this thread writes them out in order. A worker takes
 // a piece only when its slot's previous piece was written, so memory stays at `slots` pieces.
-void WriteParallel(const ImageState& img, TextWriter& out, const std::vector<Piece>& pieces, unsigned workers,
+void WriteParallel(const ImageState& img, AtomicWriter& out, const std::vector<Piece>& pieces, unsigned workers,
                    ListedWords which, uint32_t CodeFormat) {
     const size_t slots = 2 * size_t(workers);
     struct Slot {
@@ -293,7 +293,7 @@ void WriteParallel(const ImageState& img, TextWriter& out, const std::vector<Pie
     size_t next = 0, written = 0;
     bool stop = false;
     auto work = [&] {
-        TextWriter local;
+        AtomicWriter local;
         for (;;) {
             size_t i;
             {
@@ -369,7 +369,7 @@ uint32_t CountListed(const ImageState& img, ListedWords which, uint32_t CodeForm
 }
 } // namespace
 
-void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uint32_t CodeFormat) {
+void WriteListing(const ImageState& img, AtomicWriter& out, ListedWords which, uint32_t CodeFormat) {
     if (CodeFormat == CODES_PNACH) PutCodesHeader(img, out, CodeFormat, CountListed(img, which, CodeFormat));
     const std::vector<Piece> pieces = Pieces(img, kPieceWords);
     // The writing thread keeps a core of its own. More than a few formatting threads only slow the
@@ -386,11 +386,11 @@ void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uin
     WriteParallel(img, out, pieces, workers, which, CodeFormat);
 }
 
-void WriteDisFile(const ImageState& img, TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
+void WriteDisFile(const ImageState& img, AtomicWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat) {
     WriteListing(img, out, ChangedOnly == 1 ? ListedWords::Changed : ListedWords::All, CodeFormat);
 }
 
-void WriteDisPage(const ImageState& img, TextWriter& out, uint32_t start, uint32_t rows,
+void WriteDisPage(const ImageState& img, AtomicWriter& out, uint32_t start, uint32_t rows,
                   uint32_t CodeFormat) {
     const ModeRecord& m = img.mode();
     const bool elf = m.FileType == FT_ELF;
@@ -427,7 +427,7 @@ int PrintDisFile(const ImageState& img, const char* path, uint32_t ChangedOnly, 
         ShowMessage(why);
         return 0;
     }
-    TextWriter out;
+    AtomicWriter out;
     if (!path || !out.Create(path)) return ExportFailed("PrintDisFile", 1);
     WriteDisFile(img, out, ChangedOnly, CodeFormat);
     if (!out.Commit()) return ExportFailed("PrintDisFile", 2);
@@ -440,7 +440,7 @@ int PrintDisPage(const ImageState& img, const char* path, uint32_t start, uint32
         ShowMessage(why);
         return 0;
     }
-    TextWriter out;
+    AtomicWriter out;
     if (!path || !out.Create(path)) return ExportFailed("PrintDisPage", 1);
     WriteDisPage(img, out, start, rows, CodeFormat);
     if (!out.Commit()) return ExportFailed("PrintDisPage", 2);

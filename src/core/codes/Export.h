@@ -7,7 +7,7 @@
 
 struct ImageState;
 
-class TextWriter;
+class AtomicWriter;
 
 // Code formats of PrintDisFile and PrintDisPage.
 enum : uint32_t { CODES_LISTING = 0, CODES_PS2 = 1, CODES_PS1 = 2, CODES_N64 = 3, CODES_PNACH = 4 };
@@ -22,17 +22,17 @@ int PrintDisFile(const ImageState& img, const char* path, uint32_t ChangedOnly, 
 int PrintDisPage(const ImageState& img, const char* path, uint32_t start, uint32_t rows, uint32_t CodeFormat);
 
 // The same exports into a writer the caller commits (standard output, or staged output).
-void WriteDisFile(const ImageState& img, TextWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat);
-void WriteDisPage(const ImageState& img, TextWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat);
+void WriteDisFile(const ImageState& img, AtomicWriter& out, uint32_t ChangedOnly, uint32_t CodeFormat);
+void WriteDisPage(const ImageState& img, AtomicWriter& out, uint32_t start, uint32_t rows, uint32_t CodeFormat);
 
 // The words of ListedRuns in file order, all of them, the marked ones or the search hits, formatted
 // on the machine's cores in pieces and written in order.
 enum class ListedWords { All, Changed, Results };
-void WriteListing(const ImageState& img, TextWriter& out, ListedWords which, uint32_t CodeFormat);
+void WriteListing(const ImageState& img, AtomicWriter& out, ListedWords which, uint32_t CodeFormat);
 
 // The line or lines of one word: A the written address, V the value, disAddress the address the
 // instruction text is decoded at (listing only).
-void PutExportLine(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
+void PutExportLine(const ImageState& img, AtomicWriter& out, uint32_t CodeFormat, uint32_t A, uint32_t V,
                    uint32_t disAddress);
 struct DisOptions;
 // One listing line without its line end into p (at least kListingLineRoom bytes); its length.
@@ -43,7 +43,7 @@ size_t FormatListingLine(const ImageState& img, char* p, uint32_t A, uint32_t V,
 // What goes before the lines of `words` words: the pnach header for CODES_PNACH (see Pnach.h,
 // naming the image's eFileName, with the CRC in an ELF mode), nothing for the other formats. The exports
 // above write it themselves; a caller putting lines of its own (a copy) calls it first.
-void PutCodesHeader(const ImageState& img, TextWriter& out, uint32_t CodeFormat, uint32_t words);
+void PutCodesHeader(const ImageState& img, AtomicWriter& out, uint32_t CodeFormat, uint32_t words);
 
 // Image offsets that whole-image exports and results walk, in file order: offsets o (multiples of
 // 4) with begin <= o < end, shown at (o + delta) OR orMask. In an ELF mode only the offsets a code

@@ -6,7 +6,7 @@
 #include "asm/Assemble.h"
 #include "core/image/Edit.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "text/TextKit.h"
 
 #include <cstring>

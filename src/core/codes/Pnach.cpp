@@ -2,7 +2,7 @@
 #include "core/codes/Pnach.h"
 
 #include "core/files/ImageFiles.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <bit>
 #include <cstdio>
@@ -36,13 +36,13 @@ std::string PnachImageName(const std::string& path) {
 }
 
 namespace {
-void PutLine(TextWriter& out, const std::string& s) {
+void PutLine(AtomicWriter& out, const std::string& s) {
     out.Put(s.data(), s.size());
     out.Put("\r\n", 2);
 }
 } // namespace
 
-void PutPnachHeader(TextWriter& out, const std::string& imageName, uint32_t words, const uint32_t* elfCrc) {
+void PutPnachHeader(AtomicWriter& out, const std::string& imageName, uint32_t words, const uint32_t* elfCrc) {
     PutLine(out, "// " + imageName + ": " + std::to_string(words) + (words == 1 ? " word" : " words"));
     if (elfCrc) {
         PutLine(out, "gametitle=" + imageName);
@@ -53,7 +53,7 @@ void PutPnachHeader(TextWriter& out, const std::string& imageName, uint32_t word
     PutLine(out, "[" + imageName + "]");
 }
 
-void PutPnachLine(TextWriter& out, uint32_t A, uint32_t V) {
+void PutPnachLine(AtomicWriter& out, uint32_t A, uint32_t V) {
     static constexpr char kHead[] = "patch=1,EE,";
     constexpr size_t kHeadLen = sizeof kHead - 1;
     constexpr size_t kLen = kHeadLen + 8 + 6 + 8 + 2; // ",word," between the two numbers

@@ -6,7 +6,7 @@
 
 #include "core/files/PnachCrc.h"
 
-class TextWriter;
+class AtomicWriter;
 
 
 // The name the emulator looks for: "SERIAL_XXXXXXXX.pnach" when the ELF's file name is a disc
@@ -19,6 +19,6 @@ std::string PnachImageName(const std::string& path);
 
 // The header: a comment naming the image and the number of words, then in an ELF mode (elfCrc
 // not null) "gametitle=" and "// CRC XXXXXXXX", then the group line "[NAME]". CR LF line ends.
-void PutPnachHeader(TextWriter& out, const std::string& imageName, uint32_t words, const uint32_t* elfCrc);
+void PutPnachHeader(AtomicWriter& out, const std::string& imageName, uint32_t words, const uint32_t* elfCrc);
 // "patch=1,EE,AAAAAAAA,word,VVVVVVVV" with A the address as the list shows it.
-void PutPnachLine(TextWriter& out, uint32_t A, uint32_t V);
+void PutPnachLine(AtomicWriter& out, uint32_t A, uint32_t V);

@@ -9,7 +9,7 @@
 #include "core/files/PnachCrc.h"
 #include "core/files/SaveStates.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -139,7 +139,7 @@ uint32_t LoadFile(ImageState& img, std::vector<uint8_t>& image, std::vector<uint
     return uint32_t(size);
 }
 
-void WriteImageFile(TextWriter& out, const std::vector<uint8_t>& image, const std::vector<uint8_t>& header,
+void WriteImageFile(AtomicWriter& out, const std::vector<uint8_t>& image, const std::vector<uint8_t>& header,
                     uint32_t HeaderSize, uint32_t size) {
     if (HeaderSize != 0) {
         size_t have = header.size() < HeaderSize ? header.size() : HeaderSize;
@@ -154,7 +154,7 @@ void WriteImageFile(TextWriter& out, const std::vector<uint8_t>& image, const st
 uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>& header, const char* path,
                   uint32_t HeaderSize, uint32_t size) {
     // Written beside the target and renamed over it, so a failed save never loses the old file.
-    TextWriter out;
+    AtomicWriter out;
     if (!out.Create(path)) {
         ShowMessage("Unable to open file (SaveFile,1).");
         return 0;
@@ -167,7 +167,7 @@ uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>&
     return size;
 }
 
-bool WriteImageFile(TextWriter& out, const ImageState& img, uint32_t HeaderSize) {
+bool WriteImageFile(AtomicWriter& out, const ImageState& img, uint32_t HeaderSize) {
     if (!img.State) {
         WriteImageFile(out, img.ELFData, img.hData, HeaderSize, img.ELFSize);
         return true;
@@ -186,7 +186,7 @@ bool WriteImageFile(TextWriter& out, const ImageState& img, uint32_t HeaderSize)
 
 uint32_t SaveImageFile(const ImageState& img, const char* path, uint32_t HeaderSize) {
     if (!img.State) return SaveFile(img.ELFData, img.hData, path, HeaderSize, img.ELFSize);
-    TextWriter out;
+    AtomicWriter out;
     if (!out.Create(path)) {
         ShowMessage("Unable to open file (SaveFile,1).");
         return 0;

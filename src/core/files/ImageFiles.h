@@ -23,13 +23,13 @@ uint32_t SaveFile(const std::vector<uint8_t>& image, const std::vector<uint8_t>&
                   uint32_t HeaderSize, uint32_t size);
 
 // What SaveFile writes (header copy, then image), into a writer the caller commits.
-class TextWriter;
-void WriteImageFile(TextWriter& out, const std::vector<uint8_t>& image, const std::vector<uint8_t>& header,
+class AtomicWriter;
+void WriteImageFile(AtomicWriter& out, const std::vector<uint8_t>& image, const std::vector<uint8_t>& header,
                     uint32_t HeaderSize, uint32_t size);
 
 // The file of `img` as a save writes it: a save state's file with the image as its RAM, or the header
 // copy (HeaderSize bytes) and the image. false (the reason shown) when a state cannot be written.
-bool WriteImageFile(TextWriter& out, const ImageState& img, uint32_t HeaderSize);
+bool WriteImageFile(AtomicWriter& out, const ImageState& img, uint32_t HeaderSize);
 // SaveFile for `img`, state or not; the image size, or 0 when nothing was written.
 uint32_t SaveImageFile(const ImageState& img, const char* path, uint32_t HeaderSize);
 

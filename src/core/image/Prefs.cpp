@@ -1,7 +1,7 @@
 // Reading and writing ELFVorpane.ini, and the recent-files list it holds.
 #include "core/image/Prefs.h"
 
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "text/TextKit.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ bool Prefs::Save(const std::string& path) const {
     std::filesystem::path p(path);
     std::error_code ec;
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    TextWriter out;
+    AtomicWriter out;
     if (!out.Create(path)) return false;
     for (const auto& [key, value] : entries_) {
         out.Put(key.data(), key.size());

@@ -5,7 +5,7 @@
 #include "core/image/Elf.h"
 #include "core/image/ReadFile.h"
 #include "core/image/DisplayOptions.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -217,7 +217,7 @@ bool SaveSettings(const std::string& path, const SettingsRecord& s) {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     SettingsBytes b = EncodeSettings(s);
     // Beside the target and renamed, so a full disk never leaves half a settings file.
-    TextWriter out;
+    AtomicWriter out;
     if (!out.Create(path)) return false;
     out.Put(reinterpret_cast<const char*>(b.data()), b.size());
     return out.Commit();

@@ -5,7 +5,7 @@
 #include "core/codes/Export.h"
 #include "core/image/Messages.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 #include "isa/Rows.h"
 
 #include <algorithm>
@@ -253,12 +253,12 @@ uint32_t ListedResultCount(const ImageState& img) {
 }
 
 
-void WriteResults(const ImageState& img, TextWriter& out) {
+void WriteResults(const ImageState& img, AtomicWriter& out) {
     WriteListing(img, out, ListedWords::Results, CODES_LISTING);
 }
 
 int PrintResults(const ImageState& img, const char* path) {
-    TextWriter out;
+    AtomicWriter out;
     if (!path || !out.Create(path)) return ExportFailed("PrintResults", 1);
     WriteResults(img, out);
     if (!out.Commit()) return ExportFailed("PrintResults", 2);

@@ -26,9 +26,9 @@ int SearchMIPS(ImageState& img, uint32_t SearchType, uint32_t value, uint32_t ma
 // Writes the hits as listing lines. 1 when written, 0 when the file could not be created or written.
 int PrintResults(const ImageState& img, const char* path);
 
-class TextWriter;
+class AtomicWriter;
 // The same lines into a writer the caller commits.
-void WriteResults(const ImageState& img, TextWriter& out);
+void WriteResults(const ImageState& img, AtomicWriter& out);
 
 // The lines a results listing of the last search writes: one per word whose bit is set and that
 // the listing shows (a code section holds it in an ELF mode), so a LUI pair is two.

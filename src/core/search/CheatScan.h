@@ -192,8 +192,11 @@ class CheatSearch {
 // Code lines that write `value` (width bytes, the type's value) at the result's address, for a code
 // format of Export.h (CODES_PS2, CODES_PS1, CODES_N64, CODES_PNACH): by the width, the device's 8,
 // 16 or 32-bit write; a value the address does not align for is written byte by byte.
-class TextWriter;
-void PutScanCodeLines(TextWriter& out, uint32_t CodeFormat, uint32_t address, const ScanValue& value,
+class AtomicWriter;
+void PutScanCodeLines(AtomicWriter& out, uint32_t CodeFormat, uint32_t address, const ScanValue& value,
                       ScanType type, uint32_t width, bool bigEndian);
 // The number of code-device writes PutScanCodeLines makes (for the pnach header's count).
 uint32_t ScanCodeWrites(uint32_t address, ScanType type, uint32_t width);
+// Why a search in mode `m` gives no codes ("" when it does): codes write RAM, and a search of ELF
+// files or N64 ROMs holds file offsets, which no code can address.
+std::string ScanCodesProblem(const ModeRecord& m);

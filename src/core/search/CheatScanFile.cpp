@@ -5,7 +5,7 @@
 #include "core/search/CheatScan.h"
 
 #include "core/files/SaveStates.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <bit>
 #include <cerrno>
@@ -59,7 +59,7 @@ struct Checksum {
     bool Matches(const uint8_t* seal) const { return a == Get64(seal) && b == Get64(seal + 8); }
 };
 
-// Where the parts go: a TextWriter for a whole file, or the end of an open file for a step.
+// Where the parts go: a AtomicWriter for a whole file, or the end of an open file for a step.
 struct FileEnd {
     int fd;
     bool failed = false;
@@ -176,13 +176,13 @@ struct ScanFileCodec {
     }
 
     static bool Save(const CheatSearch& s, const std::string& path, std::string& error) {
-        TextWriter w;
+        AtomicWriter w;
         if (!w.Create(path)) {
             error = path + ": " + std::strerror(errno);
             return false;
         }
         w.SkipSync();
-        PartWriter<TextWriter> pw{w, {}};
+        PartWriter<AtomicWriter> pw{w, {}};
         uint8_t h[kHeaderBytes];
         Header(s, h);
         pw.Put(h, sizeof h);

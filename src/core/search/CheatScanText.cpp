@@ -4,7 +4,7 @@
 #include "core/codes/Export.h"
 #include "core/image/ImageState.h"
 #include "core/codes/Pnach.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <bit>
 #include <charconv>
@@ -210,7 +210,7 @@ std::string FormatScanValue(ScanType t, const uint8_t* p, uint32_t width, bool b
 // ---- code lines ------------------------------------------------------------------------------
 
 namespace {
-void PutLine(TextWriter& out, uint32_t a, uint32_t v, int valueDigits) {
+void PutLine(AtomicWriter& out, uint32_t a, uint32_t v, int valueDigits) {
     char* p = out.Reserve(19);
     PutHex8(p, a);
     p[8] = ' ';
@@ -221,7 +221,7 @@ void PutLine(TextWriter& out, uint32_t a, uint32_t v, int valueDigits) {
     out.Advance(size_t(11 + valueDigits));
 }
 
-void PutPnachSized(TextWriter& out, uint32_t a, uint32_t v, const char* size) {
+void PutPnachSized(AtomicWriter& out, uint32_t a, uint32_t v, const char* size) {
     char line[64];
     char ah[8], vh[8];
     PutHex8(ah, a);
@@ -231,7 +231,7 @@ void PutPnachSized(TextWriter& out, uint32_t a, uint32_t v, const char* size) {
 }
 
 // One write of 1, 2 or 4 bytes at an address aligned for it.
-void PutWrite(TextWriter& out, uint32_t CodeFormat, uint32_t a, uint32_t v, uint32_t w) {
+void PutWrite(AtomicWriter& out, uint32_t CodeFormat, uint32_t a, uint32_t v, uint32_t w) {
     if (w == 4 && CodeFormat == CODES_PNACH) return PutPnachLine(out, a, v);
     if (w == 4) {
         static const ImageState kNoImage; // the code formats read nothing of the image
@@ -252,12 +252,20 @@ void PutWrite(TextWriter& out, uint32_t CodeFormat, uint32_t a, uint32_t v, uint
 }
 } // namespace
 
+std::string ScanCodesProblem(const ModeRecord& m) {
+    if (m.FileType == FT_ELF)
+        return "No codes from a search of ELF files: its addresses are file offsets, not RAM.";
+    if (m.FileType == FT_N64ROM)
+        return "No codes from a search of N64 ROMs: its addresses are ROM offsets, not RAM.";
+    return "";
+}
+
 uint32_t ScanCodeWrites(uint32_t address, ScanType type, uint32_t width) {
     if (type == ScanType::Bytes || address % width != 0) return width;
     return 1;
 }
 
-void PutScanCodeLines(TextWriter& out, uint32_t CodeFormat, uint32_t address, const ScanValue& value,
+void PutScanCodeLines(AtomicWriter& out, uint32_t CodeFormat, uint32_t address, const ScanValue& value,
                       ScanType type, uint32_t width, bool bigEndian) {
     if (type == ScanType::Bytes) {
         for (uint32_t i = 0; i < width && i < value.bytes.size(); ++i)

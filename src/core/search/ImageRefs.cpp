@@ -7,7 +7,7 @@
 #include "core/image/WordAccess.h"
 #include "core/image/DisplayOptions.h"
 #include "core/image/Settings.h"
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cstring>
 
@@ -58,7 +58,7 @@ uint32_t ReferenceWord(const ImageState& img, const Reference& r) {
     return LoadWord(img.ELFData.data(), r.offset, img.mode().ByteOrder);
 }
 
-void WriteReferences(const ImageState& img, TextWriter& out, const std::vector<Reference>& refs) {
+void WriteReferences(const ImageState& img, AtomicWriter& out, const std::vector<Reference>& refs) {
     const DisOptions options = CurrentDisOptions(img.Show, img.mode());
     for (const Reference& r : refs) {
         char* p = out.Reserve(kListingLineRoom + 16);
@@ -74,7 +74,7 @@ void WriteReferences(const ImageState& img, TextWriter& out, const std::vector<R
 }
 
 int PrintReferences(const ImageState& img, const char* path, const std::vector<Reference>& refs) {
-    TextWriter out;
+    AtomicWriter out;
     if (!path || !out.Create(path)) return ExportFailed("SaveResults", 1);
     WriteReferences(img, out, refs);
     if (!out.Commit()) return ExportFailed("SaveResults", 2);

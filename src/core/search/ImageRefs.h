@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-class TextWriter;
+class AtomicWriter;
 struct ImageState;
 
 std::vector<Reference> FindImageReferences(const ImageState& img, uint32_t target);
@@ -15,6 +15,6 @@ std::optional<uint32_t> ImagePairAddress(const ImageState& img, uint32_t offset)
 // The word a reference points at, read in the mode's byte order.
 uint32_t ReferenceWord(const ImageState& img, const Reference& r);
 // Each reference as a listing line of its word, a tab and its kind, CR LF.
-void WriteReferences(const ImageState& img, TextWriter& out, const std::vector<Reference>& refs);
+void WriteReferences(const ImageState& img, AtomicWriter& out, const std::vector<Reference>& refs);
 // To a file, as Save Results does: 1 when written (the message shown otherwise).
 int PrintReferences(const ImageState& img, const char* path, const std::vector<Reference>& refs);

@@ -1,5 +1,5 @@
 // Buffered output written to a temporary beside its target and renamed.
-#include "core/image/TextWriter.h"
+#include "core/image/AtomicWriter.h"
 
 #include <cerrno>
 #include <climits>
@@ -41,16 +41,16 @@ mode_t NewFileMode() {
 }
 } // namespace
 
-TextWriter::TextWriter() : buf_(new char[kBufferSize]) {
+AtomicWriter::AtomicWriter() : buf_(new char[kBufferSize]) {
     cur_ = buf_.get();
     end_ = cur_ + kBufferSize;
 }
 
-TextWriter::~TextWriter() {
+AtomicWriter::~AtomicWriter() {
     Abandon();
 }
 
-bool TextWriter::Create(const std::string& path) {
+bool AtomicWriter::Create(const std::string& path) {
     Abandon();
     failed_ = false;
     memory_ = nullptr;
@@ -88,7 +88,7 @@ bool TextWriter::Create(const std::string& path) {
     return true;
 }
 
-void TextWriter::AttachDescriptor(int fd) {
+void AtomicWriter::AttachDescriptor(int fd) {
     Abandon();
     failed_ = false;
     memory_ = nullptr;
@@ -96,13 +96,13 @@ void TextWriter::AttachDescriptor(int fd) {
     ownFd_ = false;
 }
 
-void TextWriter::AttachMemory(std::vector<char>* sink) {
+void AtomicWriter::AttachMemory(std::vector<char>* sink) {
     Abandon();
     failed_ = false;
     memory_ = sink;
 }
 
-void TextWriter::Put(const char* s, size_t n) {
+void AtomicWriter::Put(const char* s, size_t n) {
     if (n >= kBufferSize / 4) {
         Drain();
         WriteOut(s, n);
@@ -120,7 +120,7 @@ void TextWriter::Put(const char* s, size_t n) {
     }
 }
 
-void TextWriter::WriteOut(const char* p, size_t n) {
+void AtomicWriter::WriteOut(const char* p, size_t n) {
     if (memory_) {
         memory_->insert(memory_->end(), p, p + n);
         return;
@@ -137,22 +137,22 @@ void TextWriter::WriteOut(const char* p, size_t n) {
     }
 }
 
-void TextWriter::Drain() {
+void AtomicWriter::Drain() {
     WriteOut(buf_.get(), size_t(cur_ - buf_.get()));
     cur_ = buf_.get(); // after a failure the rest is dropped: the export is lost anyway
 }
 
-void TextWriter::Close() {
+void AtomicWriter::Close() {
     if (ownFd_ && fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
     fd_ = -1;
     ownFd_ = false;
 }
 
-bool TextWriter::Commit() {
+bool AtomicWriter::Commit() {
     return Finish() && Publish();
 }
 
-bool TextWriter::Finish() {
+bool AtomicWriter::Finish() {
     if (memory_) {
         Drain();
         finished_ = true;
@@ -173,7 +173,7 @@ bool TextWriter::Finish() {
     return !failed_;
 }
 
-bool TextWriter::Publish() {
+bool AtomicWriter::Publish() {
     if (!finished_) failed_ = true;
     if (!tmp_.empty()) {
         if (!failed_ && std::rename(tmp_.c_str(), target_.c_str()) != 0) failed_ = true;
@@ -183,7 +183,7 @@ bool TextWriter::Publish() {
     return !failed_;
 }
 
-void TextWriter::Abandon() {
+void AtomicWriter::Abandon() {
     cur_ = buf_.get();
     finished_ = false;
     Close();

@@ -1,5 +1,6 @@
-// Buffered output for the text exports. A file target is written to a temporary file beside it and
-// renamed over it only when every byte was written, so an existing file is never left half
+// Buffered output for any file the program writes (exports, images, states, settings, search
+// files). A file target is written to a temporary file beside it and renamed over it only when
+// every byte was written, so an existing file is never left half
 // overwritten and a failed export leaves no partial file. A descriptor target (standard output, or a
 // device or pipe named as the path) is written straight through.
 #pragma once
@@ -15,16 +16,16 @@
 // names (an export writes through a link and keeps it).
 std::string OutputTarget(const std::string& path);
 
-class TextWriter {
+class AtomicWriter {
   public:
     static constexpr size_t kBufferSize = 1 << 20;
     // Room that Reserve may ask for in one go.
     static constexpr size_t kMaxReserve = 4096;
 
-    TextWriter();
-    ~TextWriter(); // a target never committed is removed
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
+    AtomicWriter();
+    ~AtomicWriter(); // a target never committed is removed
+    AtomicWriter(const AtomicWriter&) = delete;
+    AtomicWriter& operator=(const AtomicWriter&) = delete;
 
     bool Create(const std::string& path); // false when the file cannot be created
     void AttachDescriptor(int fd);        // not closed here

@@ -1,0 +1,86 @@
+// The pointer window's behaviour: opened on a cheat search result with its snapshots as the first
+// session, more sessions added (a file or the open image, each with the value's address there),
+// the scan run aside, the chains listed row by row, and what a chain leads to: codes and its base
+// in the main list.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CheatWindow.h"
+#include "core/search/PointerScan.h"
+
+class Host;
+struct ImageState;
+
+struct PointerWindowState {
+    // The value's type, from the cheat search: how a value to write is typed, and its width.
+    ScanType type = ScanType::U32;
+    uint32_t width = 4;
+
+    std::vector<PointerSession> sessions;
+    int current = -1; // the session a plain write is for: the last added unless another is picked
+
+    // The options, as the boxes hold them.
+    std::string depth = "4", maxOffset = "1000", statics, limit = "10000";
+    bool anyAlign = false;
+
+    // The last scan and what it was run on.
+    std::optional<PointerScanResult> result;
+    std::vector<PointerSession> scanned;
+    PointerOptions options;
+    bool running = false;
+};
+
+// The window for cheat search result `row`: the snapshots its steps read (of the search's size),
+// with the result's address. Nothing, with the reason, when there is no such result.
+std::optional<PointerWindowState> PointerWindowFromCheat(const CheatWindowState& cheat, uint64_t row,
+                                                         std::string& error);
+
+// Add Session...: a snapshot file read in the first session's mode, then the value's address in it.
+// Add Open Image...: the open image as it is now. Both ask through the host; false when cancelled
+// or refused (the reason shown).
+bool AddPointerFileSession(PointerWindowState& s, Host& host);
+bool AddPointerImageSession(PointerWindowState& s, const ImageState& img, Host& host);
+void RemovePointerSession(PointerWindowState& s, int index);
+// "name: 00110048", "name and 2 more snapshots: 00110048".
+std::vector<std::string> PointerSessionTexts(const PointerWindowState& s);
+
+// A scan taken from the boxes, ready to run aside (it holds the snapshots it reads).
+struct PointerScanRequest {
+    std::vector<PointerSession> sessions;
+    PointerOptions options;
+};
+std::optional<PointerScanRequest> PreparePointerScan(const PointerWindowState& s, std::string& error);
+struct PointerScanOutcome {
+    std::optional<PointerScanResult> result;
+    std::string error; // empty when cancelled
+};
+// Reads only the request: safe on another thread.
+PointerScanOutcome RunPointerScan(const PointerScanRequest& r, ScanProgress* progress);
+// Puts a finished scan in place; false (the last results as they were) when it failed or was cancelled.
+bool ApplyPointerScan(PointerWindowState& s, PointerScanRequest&& r, PointerScanOutcome&& o);
+
+// The count and what to know about it: where bases were looked for, one session, a walk stopped
+// early, and on the PS1 and N64 that their devices have no pointer codes.
+std::string PointerStatusText(const PointerWindowState& s);
+
+// The results: column 0 the chain, then one column per snapshot scanned with the addresses the
+// chain passes through there, formatted when asked for.
+std::vector<std::string> PointerColumns(const PointerWindowState& s);
+uint64_t PointerRowCount(const PointerWindowState& s);
+std::string PointerCell(const PointerWindowState& s, uint64_t row, int column);
+
+// Copy Codes: for the PS2 each chain as a PCSX2 pointer code writing the typed value (CODES_PNACH
+// or CODES_PS2); on the PS1 and N64, whose devices have none, the plain write at the address the
+// chain reaches in the current session, in the console's codes. Nothing, with the reason, when the
+// value does not read or no row is given.
+std::optional<std::string> PointerCodes(const PointerWindowState& s, const std::vector<uint64_t>& rows,
+                                        uint32_t CodeFormat, const std::string& valueText,
+                                        std::string& error);
+bool PointerHasCodes(const PointerWindowState& s); // the PS2: pointer codes exist
+
+// Go To: the main list position of a chain's base, when the open image is RAM of the scan's console
+// and holds it.
+std::optional<uint32_t> PointerBasePosition(const PointerWindowState& s, const ImageState& img, uint64_t row);
