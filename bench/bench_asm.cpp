@@ -62,12 +62,10 @@ std::vector<Line> CompiledLines(const std::string& path, uint32_t cpu) {
 
 void BM_Assemble(benchmark::State& state, uint32_t cpu, const std::vector<Line>* lines) {
     size_t i = 0, refused = 0;
-    char buf[256];
     for (auto _ : state) {
         const Line& l = (*lines)[i];
         if (++i == lines->size()) i = 0;
-        std::memcpy(buf, l.text.c_str(), l.text.size() + 1); // Assemble cuts its line up in place
-        const AsmResult r = Assemble(l.address, buf, cpu);
+        const AsmResult r = Assemble(l.address, l.text, cpu);
         if (!r.ok()) ++refused;
         benchmark::DoNotOptimize(r.word);
     }

@@ -117,7 +117,7 @@ struct CodeFileHost : SilentHost {
 
 struct NoView : View {
     void Changed(Editor&, unsigned) override {}
-    ListMetrics Metrics() override { return {true, 20 + 40 * 16, 20, 16}; }
+    ListMetrics Metrics() const { return {true, 20 + 40 * 16, 20, 16}; }
 };
 
 void BM_EditorApplyCodes(benchmark::State& state) {
@@ -133,6 +133,7 @@ void BM_EditorApplyCodes(benchmark::State& state) {
     }
     NoView view;
     AttachEditor(ed, &host, &view);
+    ListMeasured(ed, view.Metrics());
     ResetEditor(ed);
     for (auto _ : state) {
         state.PauseTiming(); // each time on the image as opened, with a history of its own

@@ -1,9 +1,11 @@
 // The editor's Undo and Redo of a 100,000-word paste over a 32 MiB PS2 RAM image, as the menu
-// commands run them: the words and marks put back, the saved-state check and the page rebuilt.
+// commands run them: the words and marks put back, the saved-state check and the page rebuilt; and
+// Enter in an instruction cell, the word stored and the list told what to redraw.
 #include "BenchEditor.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Editor.h"
+#include "app/InPlaceEdit.h"
 #include "app/MainCommands.h"
 #include "app/Page.h"
 #include "core/image/ImageState.h"
@@ -14,6 +16,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -25,7 +29,7 @@ constexpr uint32_t kWords = 100000;
 
 struct SixtyRows : View {
     void Changed(Editor&, unsigned) override {}
-    ListMetrics Metrics() override { return {true, 20 + 60 * 16, 20, 16}; }
+    ListMetrics Metrics() const { return {true, 20 + 60 * 16, 20, 16}; }
 } view;
 
 struct ClipboardHost : SilentHost {
@@ -39,6 +43,7 @@ void LoadImage() {
     ResetState();
     LoadProcessSettings();
     AttachEditor(ed, &host, &view);
+    ListMeasured(ed, view.Metrics());
     ResetEditor(ed);
     InitMainWindow(ed);
     MainCommand(ed, MNU_PS2_RAM);
@@ -86,6 +91,41 @@ void BM_EditorRedoPaste100k(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorUndoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorRedoPaste100k)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One Enter in the instruction cell of a 60-row page of random words: the line assembled, stored
+// as an undo step, the list told what changed and the next row's cell opened, as typing down a
+// page does. Every 50 rows the box closes and opens again on the first row (not timed).
+void BM_EditorEnterInstruction(benchmark::State& state) {
+    Editor& ed = TheEditor();
+    LoadImage();
+    std::mt19937 rng(3000);
+    for (uint32_t o = 0x00100000; o < 0x00100000 + 4 * 64; o += 4) {
+        uint32_t w = rng();
+        std::memcpy(&ed.Image.ELFData[o], &w, 4);
+    }
+    ed.Image.CurrAddy = 0x00100000;
+    ShowPage(ed);
+    auto reopen = [&] {
+        EditBoxKey(ed, EditKey::Escape);
+        SelectListRow(ed, 0);
+        ListDoubleClick(ed, 2);
+    };
+    reopen();
+    using Clock = std::chrono::steady_clock;
+    int row = 0;
+    for (auto _ : state) {
+        ed.EditBoxText = "addiu a0,a0,1";
+        auto t0 = Clock::now();
+        EditBoxKey(ed, EditKey::Enter);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (++row == 50) {
+            reopen();
+            row = 0;
+        }
+    }
+    if (!ed.lvEditedItem.active || !IsMarked(ed.Image, 0x00100000)) state.SkipWithError("edit not stored");
+}
+BENCHMARK(BM_EditorEnterInstruction)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

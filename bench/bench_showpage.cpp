@@ -24,7 +24,7 @@ using bench::TheEditor;
 struct SixtyRows : View {
     unsigned changes = 0;
     void Changed(Editor&, unsigned what) override { changes |= what; }
-    ListMetrics Metrics() override { return {true, 20 + 60 * 16, 20, 16}; }
+    ListMetrics Metrics() const { return {true, 20 + 60 * 16, 20, 16}; }
 } view;
 
 SilentHost host;
@@ -47,6 +47,7 @@ void LoadImage(uint32_t mode) {
     ed.Image.ELFSize = kImage;
     ed.Image.ModData.assign(MarkArrayBytes(kImage, ed.Image.mode()), 0);
     AttachEditor(ed, &host, &view);
+    ListMeasured(ed, view.Metrics());
     ResetEditor(ed);
 }
 

@@ -73,7 +73,7 @@ bool ReadText(const std::string& path, std::string& text) {
 } // namespace
 
 void DoNamesFromBuild(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     NamesFromBuildRequest req = LastRequest();
     req.carried = CountCarriedNames(ed);
     if (!TheHost(ed).PromptNamesFromBuild(req)) return;

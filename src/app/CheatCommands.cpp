@@ -19,8 +19,8 @@ void ReferencesTo(Editor& ed, uint32_t address) {
     TheHost(ed).ShowReferences(ed.Image, address, refs, [&ed](uint32_t p) { JumpTo(ed, p); });
 }
 
-void OpenCheatSearch(Editor& ed, uint32_t) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+void OpenCheatSearch(Editor& ed) {
+    CancelEdit(ed);
     CheatLinks links;
     links.image = &ed.Image;
     links.jumpTo = [&ed](uint32_t p) { JumpTo(ed, p); };
@@ -34,15 +34,16 @@ void OpenCheatSearch(Editor& ed, uint32_t) {
     TheHost(ed).OpenCheatWindow(links);
 }
 
-void OpenCheats(Editor& ed, uint32_t) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+void OpenCheats(Editor& ed) {
+    CancelEdit(ed);
     CheatsOf(ed);
     TheHost(ed).OpenCheatListWindow(ed);
 }
 
 const CommandRow kRows[] = {
-    {MNU_CHEATSEARCH, OpenCheatSearch, nullptr, nullptr},
-    {MNU_CHEATS, OpenCheats, nullptr, nullptr},
+    {MNU_CHEATSEARCH, OpenCheatSearch, nullptr, nullptr, {MenuId::Edit, nullptr, 180}, "C&heat Search...",
+     "Ctrl+Shift+F"},
+    {MNU_CHEATS, OpenCheats, nullptr, nullptr, {MenuId::View, nullptr, 90}, "Chea&ts...", "Ctrl+Shift+H"},
 };
 } // namespace
 

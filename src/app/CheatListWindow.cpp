@@ -677,7 +677,7 @@ bool SetCheatButtons(Editor& ed, const std::string& text, std::string& error) {
 
 bool ApplyCheatsOnce(Editor& ed, std::string& error) {
     CheatListState& s = CheatsOf(ed);
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     std::vector<size_t> which;
     for (size_t i : s.rows)
         if (s.on[i]) which.push_back(i);

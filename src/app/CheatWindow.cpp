@@ -39,20 +39,22 @@ bool ReadAddress(const std::string& text, uint32_t& v) {
 }
 } // namespace
 
-const std::vector<ScanCmp>& CheatFirstCmps() {
-    static const std::vector<ScanCmp> c = {ScanCmp::Eq, ScanCmp::Ne,      ScanCmp::Gt,
-                                           ScanCmp::Lt, ScanCmp::Between, ScanCmp::Unknown};
-    return c;
+namespace {
+constexpr ScanCmp kFirstCmps[] = {ScanCmp::Eq, ScanCmp::Ne, ScanCmp::Gt, ScanCmp::Lt, ScanCmp::Between, ScanCmp::Unknown};
+constexpr ScanCmp kNumberCmps[] = {
+    ScanCmp::Eq,        ScanCmp::Ne,          ScanCmp::Gt,          ScanCmp::Lt,
+    ScanCmp::Between,   ScanCmp::Changed,     ScanCmp::Unchanged,   ScanCmp::Increased,
+    ScanCmp::Decreased, ScanCmp::IncreasedBy, ScanCmp::DecreasedBy, ScanCmp::EqFirst};
+constexpr ScanCmp kByteCmps[] = {ScanCmp::Eq, ScanCmp::Ne, ScanCmp::Changed, ScanCmp::Unchanged, ScanCmp::EqFirst};
+} // namespace
+
+std::span<const ScanCmp> CheatFirstCmps() {
+    return kFirstCmps;
 }
 
-const std::vector<ScanCmp>& CheatNextCmps(ScanType t) {
-    static const std::vector<ScanCmp> numbers = {
-        ScanCmp::Eq,        ScanCmp::Ne,          ScanCmp::Gt,          ScanCmp::Lt,
-        ScanCmp::Between,   ScanCmp::Changed,     ScanCmp::Unchanged,   ScanCmp::Increased,
-        ScanCmp::Decreased, ScanCmp::IncreasedBy, ScanCmp::DecreasedBy, ScanCmp::EqFirst};
-    static const std::vector<ScanCmp> bytes = {ScanCmp::Eq, ScanCmp::Ne, ScanCmp::Changed, ScanCmp::Unchanged,
-                                               ScanCmp::EqFirst};
-    return t == ScanType::Bytes ? bytes : numbers;
+std::span<const ScanCmp> CheatNextCmps(ScanType t) {
+    if (t == ScanType::Bytes) return kByteCmps;
+    return kNumberCmps;
 }
 
 std::string CheatTypeText(ScanType t) {
@@ -280,10 +282,10 @@ uint32_t CheatDefaultCodeFormat(const ModeRecord& m) {
     }
 }
 
-const std::vector<CheatCodeFormat>& CheatCodeFormats() {
-    static const std::vector<CheatCodeFormat> f = {
+std::span<const CheatCodeFormat> CheatCodeFormats() {
+    static constexpr CheatCodeFormat kFormats[] = {
         {CODES_PS2, "PS2"}, {CODES_PNACH, "PCSX2 pnach"}, {CODES_PS1, "PS1"}, {CODES_N64, "N64"}};
-    return f;
+    return kFormats;
 }
 
 std::optional<std::string> CheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& rows,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,8 +48,8 @@ struct CheatWindowState {
 };
 
 // Comparisons offered for a first step and for later ones, in list order.
-const std::vector<ScanCmp>& CheatFirstCmps();
-const std::vector<ScanCmp>& CheatNextCmps(ScanType t);
+std::span<const ScanCmp> CheatFirstCmps();
+std::span<const ScanCmp> CheatNextCmps(ScanType t);
 // The texts of the lists: "8-bit unsigned", ..., "Decreased by N", ...
 std::string CheatTypeText(ScanType t);
 std::string CheatCmpText(ScanCmp c);
@@ -106,7 +107,7 @@ struct CheatCodeFormat {
     uint32_t format;
     const char* name;
 };
-const std::vector<CheatCodeFormat>& CheatCodeFormats();
+std::span<const CheatCodeFormat> CheatCodeFormats();
 // Appends the lines to `path` (a new pnach file gets its header first), through a temporary and a
 // rename; false with the reason.
 bool AppendCheatCodes(const CheatWindowState& s, const std::vector<uint64_t>& rows, uint32_t CodeFormat,

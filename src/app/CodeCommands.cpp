@@ -29,7 +29,7 @@
 namespace {
 
 void CloseEditBox(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
 }
 
 // Selects the row at `position`, turning the page only when it does not show it.
@@ -102,7 +102,7 @@ void DoApplyCodes(Editor& ed) {
             at = nl + 1;
         }
         size_t pick = 0;
-        if (!TheHost(ed).ChooseItem("Apply Codes", "Cheat:", titles, pick) || pick >= mine.size()) return;
+        if (!TheHost(ed).ChooseItem("Apply Codes", "C&heat:", titles, pick) || pick >= mine.size()) return;
         list = ReadCheatCodes(*mine[pick], ed.Image.mode().Language);
     } else {
         list = ReadCodeList(text.data(), text.size(), ed.Image.mode().Language);
@@ -222,11 +222,16 @@ bool PnachShown(const Editor& ed) {
 }
 
 const CommandRow kRows[] = {
-    {MNU_CODES_PNACH, [](Editor& ed, uint32_t) { DoPnachExport(ed); }, PnachShown, nullptr},
-    {MNU_APPLYCODES, [](Editor& ed, uint32_t) { DoApplyCodes(ed); }, HasImage, nullptr},
-    {MNU_COMPARE, [](Editor& ed, uint32_t) { DoCompare(ed); }, HasImage, nullptr},
-    {MNU_NEXTMARK, [](Editor& ed, uint32_t) { StepToMarked(ed, true); }, HasImage, nullptr},
-    {MNU_PREVMARK, [](Editor& ed, uint32_t) { StepToMarked(ed, false); }, HasImage, nullptr},
+    {MNU_CODES_PNACH, DoPnachExport, PnachShown, nullptr, {MenuId::File, "Save Changes As &Codes", 73},
+     "PCSX2 &pnach"},
+    {MNU_APPLYCODES, DoApplyCodes, HasImage, nullptr, {MenuId::File, nullptr, 110}, "&Apply Codes...",
+     "Ctrl+Shift+A"},
+    {MNU_COMPARE, DoCompare, HasImage, nullptr, {MenuId::File, nullptr, 120}, "Co&mpare With File...",
+     "Ctrl+Shift+D"},
+    {MNU_NEXTMARK, [](Editor& ed) { StepToMarked(ed, true); }, HasImage, nullptr, {MenuId::Edit, nullptr, 160},
+     "Ne&xt Marked Word", "Ctrl+Down"},
+    {MNU_PREVMARK, [](Editor& ed) { StepToMarked(ed, false); }, HasImage, nullptr, {MenuId::Edit, nullptr, 170},
+     "Pre&vious Marked Word", "Ctrl+Up"},
 };
 } // namespace
 

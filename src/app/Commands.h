@@ -1,4 +1,4 @@
-// Command ids of the main window: menu items, mode items and the two internal edit commands.
+// Command ids of the main window: menu items, mode items and the window's refresh.
 #pragma once
 #include <cstdint>
 
@@ -6,9 +6,6 @@
 #include "core/image/Settings.h"
 
 enum : uint32_t {
-    LSV_BEGINEDIT = 261, // row in the low 16 bits of the parameter, column in the high 16 bits
-    LSV_ENDEDIT = 262,   // 1 commits, 0 cancels, 2 commits and opens the row's other cell
-
     MNU_OPEN = 512,
     MNU_SAVE = 513,
     MNU_SAVEAS = 514,

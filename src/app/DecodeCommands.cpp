@@ -20,8 +20,8 @@ void DoFullCop2(Editor& ed) {
 }
 
 const CommandRow kRows[] = {
-    {MNU_FULLCOP2, [](Editor& ed, uint32_t) { DoFullCop2(ed); }, nullptr,
-     [](const Editor&) { return Decoding.fullCop2; }},
+    {MNU_FULLCOP2, DoFullCop2, nullptr, [](const Editor&) { return Decoding.fullCop2; }, {MenuId::View, nullptr, 80},
+     "Full &Coprocessor 2"},
 };
 
 } // namespace

@@ -25,13 +25,19 @@
 
 #include <algorithm>
 
-const std::vector<ContextItem> ListContextMenu = {
+
+namespace {
+
+constexpr const char* kCopyCodes = "Copy &As Codes";
+constexpr const char* kRecent = "&Recent";
+
+constexpr ContextItem kListMenu[] = {
     {nullptr, MNU_COPY},
     {nullptr, MNU_COPYWORDS},
-    {"Copy As Codes", MNU_COPY_PS2},
-    {"Copy As Codes", MNU_COPY_PS1},
-    {"Copy As Codes", MNU_COPY_N64},
-    {"Copy As Codes", MNU_COPY_PNACH},
+    {kCopyCodes, MNU_COPY_PS2},
+    {kCopyCodes, MNU_COPY_PS1},
+    {kCopyCodes, MNU_COPY_N64},
+    {kCopyCodes, MNU_COPY_PNACH},
     {nullptr, 0},
     {nullptr, MNU_PASTE},
     {nullptr, MNU_UNDO},
@@ -44,14 +50,11 @@ const std::vector<ContextItem> ListContextMenu = {
     {nullptr, MNU_FORWARD},
     {nullptr, MNU_FINDREFS},
     {nullptr, MNU_GOTO},
+    {nullptr, 0},
+    {nullptr, MNU_NAMEADDRESS},
+    {nullptr, MNU_FREEZE},
+    {nullptr, MNU_UNFREEZE},
 };
-
-namespace {
-
-// A dialog or a command on the image closes an open edit without storing it.
-void CancelEdit(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
-}
 
 // The range the commands work on: the selection, else the selected row.
 bool Range(Editor& ed, uint32_t& first, uint32_t& rows) {
@@ -206,39 +209,48 @@ bool HasForward(const Editor& ed) {
 template <size_t I> bool HasRecent(const Editor&) {
     return I < RecentFileCount();
 }
-template <size_t I> void Recent(Editor& ed, uint32_t) {
+template <size_t I> void Recent(Editor& ed) {
     OpenRecent(ed, I);
 }
-template <uint32_t Format> void Copy(Editor& ed, uint32_t) {
+template <uint32_t Format> void Copy(Editor& ed) {
     CopyRows(ed, Format);
 }
 
 const CommandRow kRows[] = {
-    {MNU_COPY, Copy<CODES_LISTING>, HasImage, nullptr},
-    {MNU_COPYWORDS, [](Editor& ed, uint32_t) { CopyWords(ed); }, HasImage, nullptr},
-    {MNU_COPY_PS2, Copy<CODES_PS2>, HasImage, nullptr},
-    {MNU_COPY_PS1, Copy<CODES_PS1>, HasImage, nullptr},
-    {MNU_COPY_N64, Copy<CODES_N64>, HasImage, nullptr},
-    {MNU_COPY_PNACH, Copy<CODES_PNACH>, HasImage, nullptr},
-    {MNU_PASTE, [](Editor& ed, uint32_t) { Paste(ed); }, HasImage, nullptr},
-    {MNU_UNDO, [](Editor& ed, uint32_t) { StepHistory(ed, true); }, CanUndo, nullptr},
-    {MNU_REDO, [](Editor& ed, uint32_t) { StepHistory(ed, false); }, CanRedo, nullptr},
-    {MNU_RESTORE, [](Editor& ed, uint32_t) { Restore(ed); }, HasImage, nullptr},
-    {MNU_FILLNOP, [](Editor& ed, uint32_t) { Fill(ed); }, HasImage, nullptr},
-    {MNU_FOLLOW, [](Editor& ed, uint32_t) { DoFollow(ed); }, CanFollow, nullptr},
-    {MNU_BACK, [](Editor& ed, uint32_t) { DoBack(ed); }, HasBack, nullptr},
-    {MNU_FORWARD, [](Editor& ed, uint32_t) { DoForward(ed); }, HasForward, nullptr},
-    {MNU_RECENT1, Recent<0>, HasRecent<0>, nullptr},
-    {MNU_RECENT1 + 1, Recent<1>, HasRecent<1>, nullptr},
-    {MNU_RECENT1 + 2, Recent<2>, HasRecent<2>, nullptr},
-    {MNU_RECENT1 + 3, Recent<3>, HasRecent<3>, nullptr},
-    {MNU_RECENT1 + 4, Recent<4>, HasRecent<4>, nullptr},
-    {MNU_RECENT1 + 5, Recent<5>, HasRecent<5>, nullptr},
-    {MNU_RECENT1 + 6, Recent<6>, HasRecent<6>, nullptr},
-    {MNU_RECENT1 + 7, Recent<7>, HasRecent<7>, nullptr},
+    {MNU_UNDO, [](Editor& ed) { StepHistory(ed, true); }, CanUndo, nullptr, {MenuId::Edit, nullptr, 30}, "&Undo",
+     "Ctrl+Z"},
+    {MNU_REDO, [](Editor& ed) { StepHistory(ed, false); }, CanRedo, nullptr, {MenuId::Edit, nullptr, 40}, "&Redo",
+     "Ctrl+Y", "Ctrl+Shift+Z"},
+    {MNU_COPY, Copy<CODES_LISTING>, HasImage, nullptr, {MenuId::Edit, nullptr, 50}, "&Copy", "Ctrl+C"},
+    {MNU_COPYWORDS, CopyWords, HasImage, nullptr, {MenuId::Edit, nullptr, 60}, "Copy &Words", "Ctrl+Shift+C"},
+    {MNU_COPY_PS2, Copy<CODES_PS2>, HasImage, nullptr, {MenuId::Edit, kCopyCodes, 70}, "PS&2"},
+    {MNU_COPY_PS1, Copy<CODES_PS1>, HasImage, nullptr, {MenuId::Edit, kCopyCodes, 71}, "PS&1"},
+    {MNU_COPY_N64, Copy<CODES_N64>, HasImage, nullptr, {MenuId::Edit, kCopyCodes, 72}, "&N64"},
+    {MNU_COPY_PNACH, Copy<CODES_PNACH>, HasImage, nullptr, {MenuId::Edit, kCopyCodes, 73}, "PCSX2 &pnach"},
+    {MNU_PASTE, Paste, HasImage, nullptr, {MenuId::Edit, nullptr, 80}, "&Paste", "Ctrl+V"},
+    // Restore Original's text shows no key; Ctrl+Shift+R works all the same.
+    {MNU_RESTORE, Restore, HasImage, nullptr, {MenuId::Edit, nullptr, 90}, "Restore &Original", nullptr,
+     "Ctrl+Shift+R"},
+    {MNU_FILLNOP, Fill, HasImage, nullptr, {MenuId::Edit, nullptr, 100}, "F&ill With NOP", "Ctrl+Del"},
+    {MNU_FOLLOW, DoFollow, CanFollow, nullptr, {MenuId::Edit, nullptr, 110}, "Fo&llow", "Right", nullptr, true},
+    {MNU_BACK, DoBack, HasBack, nullptr, {MenuId::Edit, nullptr, 120}, "&Back", "Alt+Left"},
+    {MNU_FORWARD, DoForward, HasForward, nullptr, {MenuId::Edit, nullptr, 130}, "Forwar&d", "Alt+Right"},
+    // The names are set when the list is read.
+    {MNU_RECENT1, Recent<0>, HasRecent<0>, nullptr, {MenuId::File, kRecent, 180}},
+    {MNU_RECENT1 + 1, Recent<1>, HasRecent<1>, nullptr, {MenuId::File, kRecent, 181}},
+    {MNU_RECENT1 + 2, Recent<2>, HasRecent<2>, nullptr, {MenuId::File, kRecent, 182}},
+    {MNU_RECENT1 + 3, Recent<3>, HasRecent<3>, nullptr, {MenuId::File, kRecent, 183}},
+    {MNU_RECENT1 + 4, Recent<4>, HasRecent<4>, nullptr, {MenuId::File, kRecent, 184}},
+    {MNU_RECENT1 + 5, Recent<5>, HasRecent<5>, nullptr, {MenuId::File, kRecent, 185}},
+    {MNU_RECENT1 + 6, Recent<6>, HasRecent<6>, nullptr, {MenuId::File, kRecent, 186}},
+    {MNU_RECENT1 + 7, Recent<7>, HasRecent<7>, nullptr, {MenuId::File, kRecent, 187}},
 };
 
 } // namespace
+
+std::span<const ContextItem> ListContextMenu() {
+    return kListMenu;
+}
 
 std::span<const CommandRow> EditLoopCommandRows() {
     return kRows;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,12 @@ ScrollInfo ListScroll(Editor& ed);
 void ScrollListTo(Editor& ed, int value);
 
 // The list's right-click menu: command ids in order, 0 for a separator; items whose submenu is not
-// null go into that submenu.
+// null go into that submenu (named as in the main menu).
 struct ContextItem {
     const char* submenu;
     uint32_t id;
 };
-extern const std::vector<ContextItem> ListContextMenu;
+std::span<const ContextItem> ListContextMenu();
 
 // File > Recent: read from the second settings file; the items show the entries.
 void LoadRecentFiles(Editor& ed);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/EditLoop.h"
+#include "app/Host.h"
 #include "app/InPlaceEdit.h"
 #include "app/Menu.h"
 #include "app/Page.h"
@@ -17,7 +18,6 @@
 #include "core/image/ImageState.h"
 #include "core/image/WordImage.h"
 
-class Host;
 class View;
 struct LiveSession;
 struct CheatListState;
@@ -38,6 +38,7 @@ struct Editor {
     std::string MainTitle;
     std::array<std::string, 2> StatusText;
     std::vector<ListRow> ListRows; // exactly the rows of the page
+    int PageRows = 26;             // the rows that fit the list, as the window last measured it
     int ListSelection = -1;        // selected row, -1 for none
     std::string TargetText;        // the selected row's target, for the status bar
     std::string RowInfoShown;      // the selected row's name and target as last put in StatusText[1]
@@ -88,10 +89,15 @@ struct Editor {
 
     Host* host = nullptr;
     View* view = nullptr;
+    SilentHost noHost; // answers for a missing host: no to every question
     // Changes gathered while a command runs reach the view in one notification when it ends, or
-    // earlier when the view is measured or the host shows something, so both see the state so far.
+    // earlier when the host shows something, so that it sees the state so far.
     unsigned PendingView = 0;
+    struct RowSpan {
+        int first = -1, last = -1;
+    } ChangedRows; // the rows built again since the view last drew (VIEW_ROWS)
     int CommandDepth = 0;
+    bool CommandMenus = false; // a command runs in the scope: the menu states are compared at its end
 
     // The running game the image is attached to (app/Live.h); none for a file.
     std::shared_ptr<LiveSession> Live;

@@ -56,6 +56,11 @@ class Host {
         (void)suggested;
         return PromptSave(path);
     }
+    // The same under a title that says what is saved.
+    virtual bool PromptSaveTitled(std::string& path, const std::string& title, const std::string& suggested) {
+        (void)title;
+        return suggested.empty() ? PromptSave(path) : PromptSaveAs(path, suggested);
+    }
     // Font chooser with colour, underline and strike-out; on OK updates both and returns true.
     virtual bool ChooseFont(LogFont& font, uint32_t& color) = 0;
     // Colour chooser with the sixteen custom colours, which it may change; on OK updates color.
@@ -83,8 +88,11 @@ class Host {
     virtual void SetClipboardText(const std::string& text) { (void)text; }
     virtual std::string ClipboardText() { return {}; }
     virtual void CloseSearchWindow() {}
-    // File > Exit: closes the main window as its close button does (asking about unsaved changes).
+    // Closes the main window as its close button does (asking about unsaved changes).
     virtual void CloseMainWindow() {}
+    // File > Exit: closes every main window of the program, each asking about its unsaved changes;
+    // a Cancel stops there. A host of one window closes it.
+    virtual void ExitProgram() { CloseMainWindow(); }
     // A further main window with an editor of its own, opening `path` as Open would.
     virtual void OpenInNewWindow(const std::string& path, uint32_t readOnly) { (void)path, (void)readOnly; }
     // One line of text typed into a small prompt; false on cancel.
@@ -92,7 +100,8 @@ class Host {
         (void)title, (void)label, (void)text;
         return false;
     }
-    // One of `items` picked from a list; false on cancel (or a host without the list).
+    // One of `items` picked from a list, starting at `index`; false on cancel (or a host without
+    // the list).
     virtual bool ChooseItem(const std::string& title, const std::string& label,
                             const std::vector<std::string>& items, size_t& index) {
         (void)title, (void)label, (void)items, (void)index;

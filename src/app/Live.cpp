@@ -212,7 +212,7 @@ std::vector<uint32_t> SelectedPositions(const Editor& ed) {
     return out;
 }
 
-void Freeze(Editor& ed, uint32_t) {
+void Freeze(Editor& ed) {
     if (!LiveRunning(ed)) return;
     size_t n = 0;
     for (uint32_t p : SelectedPositions(ed))
@@ -224,7 +224,7 @@ void Freeze(Editor& ed, uint32_t) {
     if (n) NotifyView(ed, VIEW_COLORS | VIEW_MENUS);
 }
 
-void Unfreeze(Editor& ed, uint32_t) {
+void Unfreeze(Editor& ed) {
     if (!ed.Live) return;
     std::vector<uint32_t> sel = SelectedPositions(ed);
     size_t before = ed.Live->frozen.size();
@@ -235,8 +235,8 @@ void Unfreeze(Editor& ed, uint32_t) {
     NotifyView(ed, VIEW_COLORS | VIEW_MENUS);
 }
 
-void Attach(Editor& ed, uint32_t) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+void Attach(Editor& ed) {
+    CancelEdit(ed);
     if (!ed.Live && !OfferSave(ed)) return;
     std::vector<LiveCandidate> found = FindLiveTargets(LiveOptionsFrom(EditorPrefs()));
     std::string target;
@@ -246,7 +246,7 @@ void Attach(Editor& ed, uint32_t) {
 
 // The whole RAM is read into the image first, so the cheat search's open image is this moment's
 // RAM even when the file prompt is cancelled.
-void Snapshot(Editor& ed, uint32_t) {
+void Snapshot(Editor& ed) {
     if (!LiveRunning(ed)) return;
     std::vector<uint8_t> ram;
     std::string error;
@@ -258,7 +258,7 @@ void Snapshot(Editor& ed, uint32_t) {
     ShowPage(ed);
     SetStatus(ed, 1, "The whole RAM was read");
     std::string path;
-    if (!TheHost(ed).PromptSave(path)) return;
+    if (!TheHost(ed).PromptSaveTitled(path, "Save Snapshot of the Game's RAM As", {})) return;
     AtomicWriter w;
     if (!w.Create(path)) {
         TheHost(ed).Message("Unable to open file (TakeSnapshot,1).", "Error");
@@ -300,12 +300,12 @@ bool Frozen(const Editor& ed) {
 }
 
 const CommandRow kRows[] = {
-    {MNU_ATTACH, Attach, nullptr, nullptr},
-    {MNU_DETACH, [](Editor& ed, uint32_t) { DetachGame(ed); }, Attached, nullptr},
-    {MNU_SNAPSHOT, Snapshot, Running, nullptr},
-    {MNU_FREEZE, Freeze, Running, nullptr},
-    {MNU_UNFREEZE, Unfreeze, Frozen, nullptr},
-    {LIVE_REFRESH, [](Editor& ed, uint32_t) { Refresh(ed); }, nullptr, nullptr},
+    {MNU_ATTACH, Attach, nullptr, nullptr, {MenuId::File, nullptr, 150}, "A&ttach To Running Game..."},
+    {MNU_DETACH, DetachGame, Attached, nullptr, {MenuId::File, nullptr, 160}, "Detac&h"},
+    {MNU_SNAPSHOT, Snapshot, Running, nullptr, {MenuId::File, nullptr, 170}, "Take Sna&pshot..."},
+    {MNU_FREEZE, Freeze, Running, nullptr, {MenuId::Edit, nullptr, 190}, "Free&ze", "Ctrl+K"},
+    {MNU_UNFREEZE, Unfreeze, Frozen, nullptr, {MenuId::Edit, nullptr, 200}, "U&nfreeze", "Ctrl+Shift+K"},
+    {LIVE_REFRESH, Refresh, nullptr, nullptr},
 };
 
 } // namespace

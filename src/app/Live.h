@@ -6,13 +6,11 @@
 #include <span>
 #include <string>
 
-struct CommandRow;
 struct Editor;
 class LiveSource;
 
 // Commands: Attach To Running Game..., Detach, Take Snapshot..., Freeze, Unfreeze, and the
 // window's refresh (LIVE_REFRESH, every LiveRefreshMs).
-std::span<const CommandRow> LiveCommandRows();
 constexpr int LiveRefreshMs = 100;
 
 bool IsLive(const Editor& ed);

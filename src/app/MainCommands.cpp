@@ -38,13 +38,16 @@ Editor::Editor() : Image(Settings.CurrentMode), MainTitle(kMainCaption) {}
 static void FlushView(Editor& ed, bool menus = false) {
     unsigned what = ed.PendingView;
     ed.PendingView = 0;
-    if (!ed.view) return;
-    if (menus || (what & VIEW_MENUS)) {
-        std::vector<uint8_t> states = MenuSnapshot(ed);
-        if (states != ed.MenusShown) what |= VIEW_MENUS;
-        ed.MenusShown = std::move(states);
+    if (what & (VIEW_PAGE | VIEW_SELECTION)) UpdateTargetText(ed);
+    if (ed.view) {
+        if (menus || (what & VIEW_MENUS)) {
+            std::vector<uint8_t> states = MenuSnapshot(ed);
+            if (states != ed.MenusShown) what |= VIEW_MENUS;
+            ed.MenusShown = std::move(states);
+        }
+        if (what) ed.view->Changed(ed, what);
     }
-    if (what) ed.view->Changed(ed, what);
+    ed.ChangedRows = {};
 }
 
 // Core's messages go to the host of the editor that acted last; the settings' and the core's
@@ -67,30 +70,26 @@ Editor::~Editor() {
     SetMessageSink({});
 }
 
-namespace {
-struct CommandScope {
-    Editor& ed;
-    explicit CommandScope(Editor& e) : ed(e) {
-        ++ed.CommandDepth;
-        if (ed.host) RouteMessages(ed);
-        // The settings are process-wide: a command shows the image as they stand now.
-        ed.Image.Show = ProcessShowChoices();
-    }
-    ~CommandScope() {
-        if (--ed.CommandDepth != 0) return;
-        // The settings keep the mode of the window that acted last; a new window starts in it.
-        Settings.CurrentMode = ed.Image.Mode;
-        FlushView(ed, true);
-    }
-    CommandScope(const CommandScope&) = delete;
-    CommandScope& operator=(const CommandScope&) = delete;
-};
-} // namespace
+CommandScope::CommandScope(Editor& ed, bool menus) : ed_(ed) {
+    ++ed.CommandDepth;
+    ed.CommandMenus |= menus;
+    if (ed.host) RouteMessages(ed);
+    // The settings are process-wide: a command shows the image as they stand now.
+    ed.Image.Show = ProcessShowChoices();
+}
+
+CommandScope::~CommandScope() {
+    if (--ed_.CommandDepth != 0) return;
+    // The settings keep the mode of the window that acted last; a new window starts in it.
+    Settings.CurrentMode = ed_.Image.Mode;
+    const bool menus = ed_.CommandMenus;
+    ed_.CommandMenus = false;
+    FlushView(ed_, menus);
+}
 
 Host& TheHost(Editor& ed) {
     FlushView(ed, true);
-    static SilentHost silent;
-    return ed.host ? *ed.host : silent;
+    return ed.host ? *ed.host : ed.noHost;
 }
 
 void AttachEditor(Editor& ed, Host* host, View* view) {
@@ -105,14 +104,8 @@ void AttachEditor(Editor& ed, Host* host, View* view) {
 }
 
 void NotifyView(Editor& ed, unsigned what) {
-    if (what & (VIEW_PAGE | VIEW_SELECTION)) UpdateTargetText(ed);
     ed.PendingView |= what;
     if (!ed.CommandDepth) FlushView(ed);
-}
-
-ListMetrics CurrentListMetrics(Editor& ed) {
-    FlushView(ed);
-    return ed.view ? ed.view->Metrics() : ListMetrics{};
 }
 
 void SetStatus(Editor& ed, int part, const std::string& text) {
@@ -168,11 +161,6 @@ void InitMainWindow(Editor& ed) {
     InitNewWindow(ed);
 }
 
-// A dialog takes the focus, which closes an open edit without storing it.
-static void CancelEditForDialog(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
-}
-
 // The file's own layout: the header exactly as it was split off when read (none after New), or
 // the save state the image is the RAM of, whatever mode is in force now.
 static bool WriteImage(Editor& ed) {
@@ -209,12 +197,14 @@ static bool SaveImageAs(Editor& ed) {
 // Before unsaved changes are dropped: "Save before exit?" on close, "Save changes to NAME?" when
 // another image replaces this one. false when the user cancelled, or asked for a save that did not
 // happen (failed or cancelled): the caller then keeps the image.
-bool OfferSave(Editor& ed, bool closing) {
+bool OfferSave(Editor& ed, bool closing, bool nameFile) {
     if (ed.Image.eModified != 1) return true;
     std::string name = "Untitled";
     if (ed.ImageHasFile) name = std::filesystem::path(ed.Image.eFileName).filename().string();
     if (IsLive(ed)) name = LiveTitle(ed); // the caption's name: the edits are the game's RAM
-    Host::Answer a = closing ? TheHost(ed).AskYesNoCancel("Save before exit?", "Warning")
+    // Among several windows the question says which one's file it is about.
+    const std::string exit = nameFile ? "Save " + name + " before exit?" : "Save before exit?";
+    Host::Answer a = closing ? TheHost(ed).AskYesNoCancel(exit, "Warning")
                              : TheHost(ed).AskSaveChanges("Save changes to " + name + "?", "Warning");
     if (a == Host::Answer::Cancel) return false;
     if (a == Host::Answer::No) return true;
@@ -231,7 +221,7 @@ static void ClearStatus(Editor& ed) {
 
 bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
     CommandScope scope(ed);
-    CancelEditForDialog(ed);
+    CancelEdit(ed);
     ModeOffer offer = OfferedMode(ed, path);
     if (offer.cmd != 0 && TheHost(ed).AskYesNo(offer.question, "Warning")) MainCommand(ed, offer.cmd);
     // A failed open keeps everything as it was: the image, title, menus and page.
@@ -250,7 +240,7 @@ bool OpenPath(Editor& ed, const std::string& path, uint32_t readOnly) {
 }
 
 static void DoOpen(Editor& ed) {
-    CancelEditForDialog(ed);
+    CancelEdit(ed);
     if (!OfferSave(ed)) return;
     std::string path;
     uint32_t readOnly = 0;
@@ -263,7 +253,7 @@ static bool IsNewFileMode(int cmd) {
 }
 
 static void DoNew(Editor& ed) {
-    CancelEditForDialog(ed);
+    CancelEdit(ed);
     if (!OfferSave(ed)) return;
     uint32_t size = 0;
     int cmd = TheHost(ed).RunNewFileDialog(size);
@@ -282,14 +272,14 @@ static void DoNew(Editor& ed) {
 }
 
 static void DoExport(Editor& ed, uint32_t changedOnly, uint32_t format) {
-    CancelEditForDialog(ed);
+    CancelEdit(ed);
     std::string path;
     if (!DoFileSave(TheHost(ed), path)) return;
     PrintDisFile(ed.Image, path.c_str(), changedOnly, format);
 }
 
 static void DoSavePage(Editor& ed) {
-    CancelEditForDialog(ed);
+    CancelEdit(ed);
     std::string path;
     if (!DoFileSave(TheHost(ed), path)) return;
     int rows = std::max(CalcPageSize(ed), 0); // a list too small for a row writes none
@@ -297,7 +287,7 @@ static void DoSavePage(Editor& ed) {
 }
 
 static void DoChooseColor(Editor& ed, uint32_t& field) {
-    CancelEditForDialog(ed);
+    CancelEdit(ed);
     uint32_t c = field;
     if (TheHost(ed).ChooseColor(c, Settings.CustomColors)) field = c;
     NotifyView(ed, VIEW_COLORS);
@@ -310,7 +300,7 @@ static void DoBuiltinMode(Editor& ed, uint32_t id) {
 }
 
 static void DoCustomMode(Editor& ed, uint32_t id) {
-    CancelEditForDialog(ed);
+    CancelEdit(ed);
     size_t i = id & 0xF;
     Settings.CurrentMode = Settings.CustomModes[i]; // the record the dialog edits
     ed.UserModeSlot = int(i);
@@ -330,16 +320,16 @@ static void DoCustomMode(Editor& ed, uint32_t id) {
     NotifyView(ed, VIEW_MENUS);
 }
 
-void MainCommand(Editor& ed, uint32_t id, uint32_t param) {
+void MainCommand(Editor& ed, uint32_t id) {
     CommandScope scope(ed);
     const CommandRow* row = FindCommand(id);
     // A greyed item's keys (Right, Left, the mouse buttons) still arrive; they do nothing.
-    if (row && CommandEnabled(ed, *row)) row->run(ed, param);
+    if (row && CommandEnabled(ed, *row)) row->run(ed);
 }
 
-bool MainClose(Editor& ed, bool lastWindow) {
-    CancelEditForDialog(ed);
-    if (!OfferSave(ed, true) || !OfferSaveCheatList(ed)) return false;
+bool MainClose(Editor& ed, bool lastWindow, bool nameFile) {
+    CancelEdit(ed);
+    if (!OfferSave(ed, true, nameFile) || !OfferSaveCheatList(ed)) return false;
     TheHost(ed).CloseSearchWindow();
     FreeShit(ed.Image);
     if (!lastWindow) return true;
@@ -354,10 +344,11 @@ bool MainClose(Editor& ed, bool lastWindow) {
 
 void JumpTo(Editor& ed, uint32_t position) {
     CommandScope scope(ed);
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     NoteJumpFrom(ed);
     ed.Image.CurrAddy = position;
     ShowPage(ed);
+    SelectListRow(ed, 0); // the row turned to, for Enter and F2
 }
 
 // When the items are enabled and checked.
@@ -393,21 +384,21 @@ bool AlignChecked(const Editor&) {
     return (Settings.AlignOps & MS_CHECKED) != 0;
 }
 
-template <uint32_t Id> void SetRegStyle(Editor&, uint32_t) {
+template <uint32_t Id> void SetRegStyle(Editor&) {
     Settings.RegNameStyle = Id;
 }
-template <uint32_t Id> void BuiltinMode(Editor& ed, uint32_t) {
+template <uint32_t Id> void BuiltinMode(Editor& ed) {
     DoBuiltinMode(ed, Id);
 }
-template <uint32_t Id> void CustomMode(Editor& ed, uint32_t) {
+template <uint32_t Id> void CustomMode(Editor& ed) {
     DoCustomMode(ed, Id);
 }
-template <uint32_t ChangedOnly, uint32_t Format> void Export(Editor& ed, uint32_t) {
+template <uint32_t ChangedOnly, uint32_t Format> void Export(Editor& ed) {
     DoExport(ed, ChangedOnly, Format);
 }
 
-void ChooseFont(Editor& ed, uint32_t) {
-    CancelEditForDialog(ed);
+void ChooseFont(Editor& ed) {
+    CancelEdit(ed);
     LogFont lf = Settings.ListFont;
     uint32_t color = Settings.TextColor;
     if (TheHost(ed).ChooseFont(lf, color)) {
@@ -417,92 +408,111 @@ void ChooseFont(Editor& ed, uint32_t) {
     NotifyView(ed, VIEW_FONT | VIEW_COLORS);
 }
 
-void Search(Editor& ed, uint32_t) {
+void Search(Editor& ed) {
     if (TheHost(ed).SearchWindowOpen()) {
         TheHost(ed).RaiseSearchWindow(); // it may lie under the main window after a jump
         return;
     }
-    CancelEditForDialog(ed);
+    CancelEdit(ed);
     TheHost(ed).OpenSearchWindow(ed.Image, [&ed](uint32_t p) { JumpTo(ed, p); });
 }
 
-void OpenInNewWindow(Editor& ed, uint32_t) {
-    CancelEditForDialog(ed);
+void OpenInNewWindow(Editor& ed) {
+    CancelEdit(ed);
     std::string path;
     uint32_t readOnly = 0;
     if (DoFileOpen(TheHost(ed), path, readOnly)) TheHost(ed).OpenInNewWindow(path, readOnly);
 }
 
+constexpr const char* kCodes = "Save Changes As &Codes";
+constexpr const char* kMainDis = "&Main Disassembly";
+constexpr const char* kEditedDis = "&Edited Disassembly";
+constexpr const char* kRegNames = "&Reg Names";
+constexpr const char* kPS1 = "PS&1";
+constexpr const char* kPS2 = "PS&2";
+constexpr const char* kN64 = "&N64";
+
 const CommandRow kRows[] = {
-    {MNU_OPEN, [](Editor& ed, uint32_t) { DoOpen(ed); }, nullptr, nullptr},
-    {MNU_OPENWINDOW, OpenInNewWindow, nullptr, nullptr},
-    {MNU_EXIT, [](Editor& ed, uint32_t) { TheHost(ed).CloseMainWindow(); }, nullptr, nullptr},
-    {MNU_SAVE, [](Editor& ed, uint32_t) { SaveImage(ed); }, CanSave, nullptr},
+    {MNU_NEW, DoNew, nullptr, nullptr, {MenuId::File, nullptr, 10}, "&New", "Ctrl+N"},
+    {MNU_OPEN, DoOpen, nullptr, nullptr, {MenuId::File, nullptr, 20}, "&Open", "Ctrl+O"},
+    {MNU_SAVE, [](Editor& ed) { SaveImage(ed); }, CanSave, nullptr, {MenuId::File, nullptr, 30}, "&Save", "Ctrl+S"},
     {MNU_SAVEAS,
-     [](Editor& ed, uint32_t) {
-         CancelEditForDialog(ed);
+     [](Editor& ed) {
+         CancelEdit(ed);
          SaveImageAs(ed);
      },
-     HasImage, nullptr},
-    {MNU_NEW, [](Editor& ed, uint32_t) { DoNew(ed); }, nullptr, nullptr},
-    {MNU_SAVETEXT, Export<0, CODES_LISTING>, HasImage, nullptr},
-    {MNU_SAVECHANGES, Export<1, CODES_LISTING>, ChangesShown, nullptr},
-    {MNU_CODES_PS2, Export<1, CODES_PS2>, ChangesShown, nullptr},
-    {MNU_CODES_PS1, Export<1, CODES_PS1>, ChangesShown, nullptr},
-    {MNU_CODES_N64, Export<1, CODES_N64>, ChangesShown, nullptr},
-    {MNU_SAVEPAGE, [](Editor& ed, uint32_t) { DoSavePage(ed); }, HasImage, nullptr},
-    {MNU_FONT, ChooseFont, nullptr, nullptr},
+     HasImage, nullptr, {MenuId::File, nullptr, 40}, "&Save As", "Ctrl+Shift+S"},
+    {MNU_SAVETEXT, Export<0, CODES_LISTING>, HasImage, nullptr, {MenuId::File, nullptr, 50}, "&Save As Text"},
+    {MNU_SAVECHANGES, Export<1, CODES_LISTING>, ChangesShown, nullptr, {MenuId::File, nullptr, 60}, "&Save Changes As Text"},
+    {MNU_CODES_PS2, Export<1, CODES_PS2>, ChangesShown, nullptr, {MenuId::File, kCodes, 70}, "PS&2"},
+    {MNU_CODES_PS1, Export<1, CODES_PS1>, ChangesShown, nullptr, {MenuId::File, kCodes, 71}, "PS&1"},
+    {MNU_CODES_N64, Export<1, CODES_N64>, ChangesShown, nullptr, {MenuId::File, kCodes, 72}, "&N64"},
+    {MNU_SAVEPAGE, DoSavePage, HasImage, nullptr, {MenuId::File, nullptr, 80}, "&Save Page As Text"},
+    {MNU_OPENWINDOW, OpenInNewWindow, nullptr, nullptr, {MenuId::File, nullptr, 90}, "Open In New &Window", "Ctrl+Shift+O"},
+    {MNU_EXIT, [](Editor& ed) { TheHost(ed).ExitProgram(); }, nullptr, nullptr, {MenuId::File, nullptr, 190}, "E&xit",
+     "Ctrl+Q"},
+
+    {MNU_GOTO,
+     [](Editor& ed) {
+         if (!ed.lvEditedItem.active) BeginEdit(ed, 0, 0);
+     },
+     HasImage, nullptr, {MenuId::Edit, nullptr, 10}, "&Go To", "F5,Ctrl+G"},
+    {MNU_SEARCH, Search, HasImage, nullptr, {MenuId::Edit, nullptr, 20}, "&Find/Search", "Ctrl+F"},
+
+    {MNU_FONT, ChooseFont, nullptr, nullptr, {MenuId::View, kMainDis, 10}, "Change &Font"},
+    {MNU_BGCOLOR, [](Editor& ed) { DoChooseColor(ed, Settings.BackColor); }, nullptr, nullptr, {MenuId::View, kMainDis, 11},
+     "Change &BG Color"},
     {MNU_DEFAULTFONT,
-     [](Editor& ed, uint32_t) {
+     [](Editor& ed) {
          Settings.ListFont = Defaults.ListFont;
          NotifyView(ed, VIEW_FONT);
      },
-     nullptr, nullptr},
-    {MNU_BGCOLOR, [](Editor& ed, uint32_t) { DoChooseColor(ed, Settings.BackColor); }, nullptr, nullptr},
-    {MNU_EDITTEXTCOLOR, [](Editor& ed, uint32_t) { DoChooseColor(ed, Settings.EditedTextColor); }, nullptr,
-     nullptr},
-    {MNU_EDITBGCOLOR, [](Editor& ed, uint32_t) { DoChooseColor(ed, Settings.EditedBackColor); }, nullptr,
-     nullptr},
-    {MNU_REGS_DOLLAR_LOWER, SetRegStyle<MNU_REGS_DOLLAR_LOWER>, nullptr, StyleChecked<MNU_REGS_DOLLAR_LOWER>},
-    {MNU_REGS_DOLLAR_UPPER, SetRegStyle<MNU_REGS_DOLLAR_UPPER>, nullptr, StyleChecked<MNU_REGS_DOLLAR_UPPER>},
-    {MNU_REGS_UPPER, SetRegStyle<MNU_REGS_UPPER>, nullptr, StyleChecked<MNU_REGS_UPPER>},
-    {MNU_REGS_NUMBERED, SetRegStyle<MNU_REGS_NUMBERED>, nullptr, StyleChecked<MNU_REGS_NUMBERED>},
-    {MNU_ALIGN, [](Editor&, uint32_t) { Settings.AlignOps = (Settings.AlignOps & MS_CHECKED) ^ MS_CHECKED; },
-     nullptr, AlignChecked},
+     nullptr, nullptr, {MenuId::View, kMainDis, 12}, "&Default Font"},
+    {MNU_EDITTEXTCOLOR, [](Editor& ed) { DoChooseColor(ed, Settings.EditedTextColor); }, nullptr, nullptr,
+     {MenuId::View, kEditedDis, 20}, "Change &Text Color"},
+    {MNU_EDITBGCOLOR, [](Editor& ed) { DoChooseColor(ed, Settings.EditedBackColor); }, nullptr, nullptr,
+     {MenuId::View, kEditedDis, 21}, "Change &BG Color"},
+    {MNU_REGS_DOLLAR_LOWER, SetRegStyle<MNU_REGS_DOLLAR_LOWER>, nullptr, StyleChecked<MNU_REGS_DOLLAR_LOWER>,
+     {MenuId::View, kRegNames, 30}, "$a&0, $a1"},
+    {MNU_REGS_DOLLAR_UPPER, SetRegStyle<MNU_REGS_DOLLAR_UPPER>, nullptr, StyleChecked<MNU_REGS_DOLLAR_UPPER>,
+     {MenuId::View, kRegNames, 31}, "$A0, $A&1"},
+    {MNU_REGS_UPPER, SetRegStyle<MNU_REGS_UPPER>, nullptr, StyleChecked<MNU_REGS_UPPER>, {MenuId::View, kRegNames, 32},
+     "&A0, A1"},
+    {MNU_REGS_NUMBERED, SetRegStyle<MNU_REGS_NUMBERED>, nullptr, StyleChecked<MNU_REGS_NUMBERED>,
+     {MenuId::View, kRegNames, 33}, "&R0, R1"},
+    {MNU_ALIGN, [](Editor&) { Settings.AlignOps = (Settings.AlignOps & MS_CHECKED) ^ MS_CHECKED; }, nullptr,
+     AlignChecked, {MenuId::View, nullptr, 40}, "&Align Ops/Regs"},
     {MNU_HEADERS,
-     [](Editor& ed, uint32_t) {
-         CancelEditForDialog(ed);
+     [](Editor& ed) {
+         CancelEdit(ed);
          TheHost(ed).RunHeaderDialog(ed.Image);
      },
-     HeadersShown, nullptr},
-    {MNU_GOTO,
-     [](Editor& ed, uint32_t) {
-         if (!ed.lvEditedItem.active) MainCommand(ed, LSV_BEGINEDIT, 0);
-     },
-     HasImage, nullptr},
-    {MNU_SEARCH, Search, HasImage, nullptr},
+     HeadersShown, nullptr, {MenuId::View, nullptr, 50}, "&Headers", "Ctrl+H"},
+
+    {MNU_PS1_ELF, [](Editor&) {}, Never, ModeChecked<MNU_PS1_ELF>, {MenuId::Mode, kPS1, 10}, "&ELF"},
+    {MNU_PS1_RAM, BuiltinMode<MNU_PS1_RAM>, nullptr, ModeChecked<MNU_PS1_RAM>, {MenuId::Mode, kPS1, 11}, "&RAM"},
+    {MNU_DUCKSTATION, BuiltinMode<MNU_DUCKSTATION>, nullptr, ModeChecked<MNU_DUCKSTATION>, {MenuId::Mode, kPS1, 12},
+     "&DuckStation State"},
+    {MNU_PS2_ELF, BuiltinMode<MNU_PS2_ELF>, nullptr, ModeChecked<MNU_PS2_ELF>, {MenuId::Mode, kPS2, 20}, "&ELF"},
+    {MNU_PS2_RAM, BuiltinMode<MNU_PS2_RAM>, nullptr, ModeChecked<MNU_PS2_RAM>, {MenuId::Mode, kPS2, 21}, "&RAM"},
+    {MNU_P2S, BuiltinMode<MNU_P2S>, nullptr, ModeChecked<MNU_P2S>, {MenuId::Mode, kPS2, 22}, "&PCSX2 State"},
+    {MNU_N64_ROM, BuiltinMode<MNU_N64_ROM>, nullptr, ModeChecked<MNU_N64_ROM>, {MenuId::Mode, kN64, 30}, "&ROM"},
+    {MNU_N64_RAM_LE, BuiltinMode<MNU_N64_RAM_LE>, nullptr, ModeChecked<MNU_N64_RAM_LE>, {MenuId::Mode, kN64, 31},
+     "RAM - &Little Endian"},
+    {MNU_N64_RAM_BE, BuiltinMode<MNU_N64_RAM_BE>, nullptr, ModeChecked<MNU_N64_RAM_BE>, {MenuId::Mode, kN64, 32},
+     "RAM - &Big Endian"},
+    {MNU_N64_PJ64, BuiltinMode<MNU_N64_PJ64>, nullptr, ModeChecked<MNU_N64_PJ64>, {MenuId::Mode, kN64, 33}, "&PJ64 Save"},
+    {MNU_PJ64, BuiltinMode<MNU_PJ64>, nullptr, ModeChecked<MNU_PJ64>, {MenuId::Mode, kN64, 34}, "Pro&ject64 State"},
+    {MNU_M64P, BuiltinMode<MNU_M64P>, nullptr, ModeChecked<MNU_M64P>, {MenuId::Mode, kN64, 35}, "&Mupen64Plus State"},
+    {MNU_CUSTOM1, CustomMode<MNU_CUSTOM1>, nullptr, ModeChecked<MNU_CUSTOM1>, {MenuId::Mode, nullptr, 40}, "&Custom 1"},
+    {MNU_CUSTOM2, CustomMode<MNU_CUSTOM2>, nullptr, ModeChecked<MNU_CUSTOM2>, {MenuId::Mode, nullptr, 50}, "C&ustom 2"},
+
     {MNU_ABOUT,
-     [](Editor& ed, uint32_t) {
-         CancelEditForDialog(ed);
+     [](Editor& ed) {
+         CancelEdit(ed);
          TheHost(ed).RunAboutDialog();
      },
-     nullptr, nullptr},
-    {MNU_PS2_ELF, BuiltinMode<MNU_PS2_ELF>, nullptr, ModeChecked<MNU_PS2_ELF>},
-    {MNU_PS2_RAM, BuiltinMode<MNU_PS2_RAM>, nullptr, ModeChecked<MNU_PS2_RAM>},
-    {MNU_N64_ROM, BuiltinMode<MNU_N64_ROM>, nullptr, ModeChecked<MNU_N64_ROM>},
-    {MNU_N64_RAM_LE, BuiltinMode<MNU_N64_RAM_LE>, nullptr, ModeChecked<MNU_N64_RAM_LE>},
-    {MNU_N64_RAM_BE, BuiltinMode<MNU_N64_RAM_BE>, nullptr, ModeChecked<MNU_N64_RAM_BE>},
-    {MNU_N64_PJ64, BuiltinMode<MNU_N64_PJ64>, nullptr, ModeChecked<MNU_N64_PJ64>},
-    {MNU_PS1_ELF, [](Editor&, uint32_t) {}, Never, ModeChecked<MNU_PS1_ELF>},
-    {MNU_PS1_RAM, BuiltinMode<MNU_PS1_RAM>, nullptr, ModeChecked<MNU_PS1_RAM>},
-    {MNU_CUSTOM1, CustomMode<MNU_CUSTOM1>, nullptr, ModeChecked<MNU_CUSTOM1>},
-    {MNU_CUSTOM2, CustomMode<MNU_CUSTOM2>, nullptr, ModeChecked<MNU_CUSTOM2>},
-    {MNU_P2S, BuiltinMode<MNU_P2S>, nullptr, ModeChecked<MNU_P2S>},
-    {MNU_DUCKSTATION, BuiltinMode<MNU_DUCKSTATION>, nullptr, ModeChecked<MNU_DUCKSTATION>},
-    {MNU_PJ64, BuiltinMode<MNU_PJ64>, nullptr, ModeChecked<MNU_PJ64>},
-    {MNU_M64P, BuiltinMode<MNU_M64P>, nullptr, ModeChecked<MNU_M64P>},
-    {LSV_BEGINEDIT, BeginEdit, nullptr, nullptr},
-    {LSV_ENDEDIT, EndEdit, nullptr, nullptr},
+     nullptr, nullptr, {MenuId::Help, nullptr, 10}, "&About"},
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/Page.h"
 #include "app/SymbolCommands.h"
 
+#include "core/image/Edit.h"
 #include "core/image/ImageState.h"
 #include "core/image/ImageSymbols.h"
 #include "core/image/Messages.h"
@@ -27,6 +28,22 @@
 namespace {
 
 constexpr size_t kMaxRememberedImages = 64;
+
+// The forms Export Symbols As offers, each with a line as it writes it.
+struct SymbolFormItem {
+    SymbolFormat format;
+    const char* example;
+};
+constexpr SymbolFormItem kSymbolForms[] = {
+    {SymbolFormat::Text, "80123450 PlayerUpdate"},
+    {SymbolFormat::Linker, "PlayerUpdate = 0x80123450;"},
+    {SymbolFormat::Splat, "PlayerUpdate = 0x80123450; // type:func size:0x40"},
+    {SymbolFormat::Pcsx2, "00100000 PlayerUpdate,40"},
+    {SymbolFormat::Armips, "80123450 PlayerUpdate"},
+    {SymbolFormat::Armips2, "80123450 PlayerUpdate,00000040"},
+    {SymbolFormat::Ghidra, "PlayerUpdate 0x80123450 f"},
+    {SymbolFormat::Pj64, "80123450,code,PlayerUpdate"},
+};
 
 // The names file of each image in the second settings file: typednames.K.image=PATH and
 // typednames.K.file=FILE.
@@ -126,7 +143,7 @@ bool EnsureNamesFile(Editor& ed) {
     if (!ed.NamesFile.empty()) return true;
     const std::string image = ed.ImageHasFile ? ed.Image.eFileName : std::string("names");
     std::string path;
-    if (!TheHost(ed).PromptSaveAs(path, image + ".sym")) return false;
+    if (!TheHost(ed).PromptSaveTitled(path, "Save Typed Names As", image + ".sym")) return false;
     ed.NamesFile = path;
     if (ed.ImageHasFile) RememberNamesFile(ed.Image.eFileName, path);
     return true;
@@ -156,23 +173,30 @@ std::string NameProblem(const std::string& name) {
     return {};
 }
 
+// The page again with the row of `address` selected where the page shows it, else the row that
+// was, so that Enter and F2 go on from there.
 void ShowNamed(Editor& ed, uint32_t address, const std::string& name, const std::string& moved) {
     std::string text = name.empty() ? "Name of " + Hex8(address) + " cleared" : Hex8(address) + " named " + name;
     if (!moved.empty()) text += " (" + moved + ")";
-    SetStatus(ed, 1, text);
+    const int was = ed.ListSelection;
     ShowPage(ed);
+    const uint32_t p = TypedAddressToPosition(ed.Image, address);
+    const uint32_t d = p - ed.Image.CurrAddy;
+    const bool shown = p >= ed.Image.CurrAddy && d % 4 == 0 && d / 4 < ed.ListRows.size();
+    SelectListRow(ed, shown ? int(d / 4) : was);
+    SetStatus(ed, 1, text); // after the selection, whose names it would show
 }
 
 } // namespace
 
 void DoNameAddress(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     const uint32_t suggested = DefaultNameAddress(ed);
     std::string current = TypedNameAt(ed, suggested);
     if (current.empty())
         if (const Symbol* s = ed.Image.Symbols.At(suggested)) current = s->name;
     std::string typed = Hex8(suggested) + (current.empty() ? "" : " " + current);
-    if (!TheHost(ed).PromptText("Name Address", "Address and name (no name clears the typed one):", typed)) return;
+    if (!TheHost(ed).PromptText("Name Address", "&Address and name (no name clears the typed one):", typed)) return;
 
     std::string_view line = TrimChars(typed, " \t");
     const size_t blank = line.find_first_of(" \t");
@@ -285,16 +309,14 @@ void LoadTypedNames(Editor& ed, const std::string& imagePath) {
 }
 
 void DoExportSymbols(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
-    std::string form = "pcsx2";
-    if (!TheHost(ed).PromptText("Export Symbols As",
-                                "Form (text, linker, splat, pcsx2, armips, armips2, ghidra, pj64):", form))
+    CancelEdit(ed);
+    std::vector<std::string> items;
+    for (const SymbolFormItem& i : kSymbolForms)
+        items.push_back(std::string(SymbolFormatName(i.format)) + "  " + i.example);
+    size_t pick = 3; // pcsx2
+    if (!TheHost(ed).ChooseItem("Export Symbols As", "&Form:", items, pick) || pick >= std::size(kSymbolForms))
         return;
-    SymbolFormat f;
-    if (!ParseSymbolFormat(std::string(TrimChars(form, " \t")), f) || f == SymbolFormat::Auto) {
-        SetStatus(ed, 1, "Unknown symbol file form \"" + form + "\".");
-        return;
-    }
+    const SymbolFormat f = kSymbolForms[pick].format;
     std::vector<Symbol> names = ed.Image.Symbols.symbols();
     const bool found = std::any_of(names.begin(), names.end(),
                                    [](const Symbol& s) { return s.origin == SymbolOrigin::Found; });
@@ -320,7 +342,7 @@ void DoExportSymbols(Editor& ed) {
 }
 
 void DoFindFunctions(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     SymbolTable& t = ed.Image.Symbols;
     t.RemoveOrigin(SymbolOrigin::Found);
     t.Finish();

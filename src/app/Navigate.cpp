@@ -30,7 +30,7 @@ Place Here(Editor& ed) {
 }
 
 void GoTo(Editor& ed, const Place& p) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     ed.Image.CurrAddy = p.page;
     ShowPage(ed);
     if (p.row && *p.row >= ed.Image.CurrAddy && (*p.row - ed.Image.CurrAddy) % 4 == 0)
@@ -140,6 +140,7 @@ ScrollInfo ListScroll(Editor& ed) {
 }
 
 void ScrollListTo(Editor& ed, int value) {
+    CommandScope scope(ed, false);
     if (ed.lvEditedItem.active) return; // as the wheel: the box would float over another word
     ScrollInfo info = ListScroll(ed);
     if (!info.enabled) return;

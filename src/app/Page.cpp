@@ -29,12 +29,25 @@ static void Hex8(std::string& out, uint32_t v) {
     PutHex8(out.data(), v);
 }
 
-int CalcPageSize(Editor& ed) {
-    ListMetrics m = CurrentListMetrics(ed);
+int PageRowsFor(const ListMetrics& m) {
     if (!m.valid) return 26;
     int row = m.rowHeight > 0 ? m.rowHeight : m.headerHeight;
     if (row <= 0) return 26;
     return (m.listHeight - m.headerHeight) / row;
+}
+
+int CalcPageSize(const Editor& ed) {
+    return ed.PageRows;
+}
+
+void ListMeasured(Editor& ed, const ListMetrics& m) {
+    ed.PageRows = PageRowsFor(m);
+}
+
+void ListResized(Editor& ed, const ListMetrics& m) {
+    CommandScope scope(ed, false);
+    ListMeasured(ed, m);
+    if (HasImage(ed)) ShowPage(ed);
 }
 
 // The row's name; inside a sized data name "name+OFFSET"; the end of a sized function.
@@ -52,6 +65,39 @@ static void NameRow(const SymbolTable& names, uint32_t address, ListRow& row) {
     row.endsFunction = in && in->kind == SymbolKind::Function && !in->Covers(address + 4);
 }
 
+namespace {
+DisOptions PageOptions(const Editor& ed) {
+    const DisOptions options = CurrentDisOptions(Settings, ed.Image.mode(), Decoding);
+    return NamesInOperands() ? WithTargetNames(options, &ed.Image.Symbols) : options;
+}
+
+// Row texts for position p; false past the end of a plain image (an ELF mode reads 0 there).
+bool BuildRow(const Editor& ed, uint32_t p, const DisOptions& options, ListRow& row) {
+    const ModeRecord& m = ed.Image.mode();
+    uint32_t word, offset;
+    bool outside = false;
+    if (m.FileType == FT_ELF) {
+        outside = !MapELF32Address(ed.Image, p, offset);
+        if (!outside || !GetELF32DataWord(ed.Image, p, word)) word = GetELF32Word(ed.Image, p);
+    } else {
+        if (p >= ed.Image.ELFSize) return false; // a trailing partial word is shown
+        word = ImageWord(ed.Image, p);
+    }
+    char text[1024];
+    uint64_t w = word;
+    Disassemble(p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
+    row.outside = outside;
+    Hex8(row.text[0], AddressOfPosition(m, p));
+    Hex8(row.text[1], word);
+    row.text[2] = text;
+    row.label.clear();
+    row.labelFound = row.endsFunction = false;
+    const SymbolTable& names = ed.Image.Symbols;
+    if (!names.empty()) NameRow(names, AddressOfPosition(m, p), row);
+    return true;
+}
+} // namespace
+
 int ShowPage(Editor& ed) {
     ed.Image.Show = ProcessShowChoices();
     int n = CalcPageSize(ed);
@@ -59,40 +105,30 @@ int ShowPage(Editor& ed) {
         ed.Image.CurrAddy = 0;
     else if (ed.Image.CurrAddy > kLastPosition)
         ed.Image.CurrAddy = kLastPosition;
-    const ModeRecord& m = ed.Image.mode();
-    ed.ListRows.clear();
-    ed.ListRows.reserve(size_t(std::max(n, 0)));
-    char text[1024];
-    const SymbolTable& names = ed.Image.Symbols;
-    const DisOptions options = NamesInOperands() ? WithTargetNames(CurrentDisOptions(Settings, ed.Image.mode(), Decoding), &names)
-                                                 : CurrentDisOptions(Settings, ed.Image.mode(), Decoding);
-    for (int r = 0; r < n; ++r) {
-        uint32_t p = ed.Image.CurrAddy + 4 * uint32_t(r);
-        uint32_t word, offset;
-        bool outside = false;
-        if (m.FileType == FT_ELF) {
-            outside = !MapELF32Address(ed.Image, p, offset);
-            if (!outside || !GetELF32DataWord(ed.Image, p, word)) word = GetELF32Word(ed.Image, p);
-        } else {
-            if (p >= ed.Image.ELFSize)
-                break; // the page ends with the image; a trailing partial word is shown
-            word = ImageWord(ed.Image, p);
-        }
-        uint64_t w = word;
-        Disassemble(p + m.VirtualOffset, w, text, m.Language & 0xFF, options);
-        ListRow& row = ed.ListRows.emplace_back();
-        row.outside = outside;
-        Hex8(row.text[0], AddressOfPosition(m, p));
-        Hex8(row.text[1], word);
-        row.text[2] = text;
-        if (!names.empty()) NameRow(names, AddressOfPosition(m, p), row);
-    }
+    ed.ListRows.resize(size_t(std::max(n, 0)));
+    const DisOptions options = PageOptions(ed);
+    size_t built = 0;
+    while (built < ed.ListRows.size() &&
+           BuildRow(ed, ed.Image.CurrAddy + 4 * uint32_t(built), options, ed.ListRows[built]))
+        ++built;
+    ed.ListRows.resize(built); // the page ends with the image
     ed.ListSelection = -1;
     NotifyView(ed, VIEW_PAGE | VIEW_SELECTION);
     return 0;
 }
 
+void RefreshRow(Editor& ed, int row) {
+    if (row < 0 || size_t(row) >= ed.ListRows.size()) return;
+    ed.Image.Show = ProcessShowChoices();
+    if (!BuildRow(ed, ed.Image.CurrAddy + 4 * uint32_t(row), PageOptions(ed), ed.ListRows[size_t(row)])) return;
+    Editor::RowSpan& c = ed.ChangedRows;
+    c.first = c.first < 0 ? row : std::min(c.first, row);
+    c.last = std::max(c.last, row);
+    NotifyView(ed, VIEW_ROWS);
+}
+
 void SelectListRow(Editor& ed, int row) {
+    CommandScope scope(ed, false);
     int s = row >= 0 && size_t(row) < ed.ListRows.size() ? row : -1;
     if (s >= 0) CollapseRange(ed, ed.Image.CurrAddy + 4 * uint32_t(s)); // a plain selection is one row
     if (s == ed.ListSelection) return;
@@ -120,6 +156,7 @@ static void MoveSelection(Editor& ed, int by) {
 }
 
 void ListKeyDown(Editor& ed, ListKey key, KeyMods mods) {
+    CommandScope scope(ed, false);
     const bool ctrl = mods.ctrl, shift = mods.shift;
     switch (key) {
     case ListKey::Right:
@@ -198,15 +235,12 @@ void ListKeyDown(Editor& ed, ListKey key, KeyMods mods) {
     }
 }
 
-void ListResized(Editor& ed) {
-    if (HasImage(ed)) ShowPage(ed);
-}
-
 void ListDoubleClick(Editor& ed, int column) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CommandScope scope(ed);
+    CancelEdit(ed);
     int s = ed.ListSelection;
     if (s < 0 || column < 0 || column > 2) return;
-    MainCommand(ed, LSV_BEGINEDIT, uint32_t(s) | uint32_t(column) << 16);
+    BeginEdit(ed, uint32_t(s), uint32_t(column));
 }
 
 void ListClicked(Editor& ed, int column) {
@@ -215,6 +249,7 @@ void ListClicked(Editor& ed, int column) {
 }
 
 void MainWheel(Editor& ed, int delta, bool ctrl, bool overList, int linesPerNotch) {
+    CommandScope scope(ed, false);
     if (delta == 0 || ed.lvEditedItem.active || !overList || linesPerNotch == 0) return;
     if (ed.Image.ELFData.empty()) return;
     // A negative setting asks for a page per notch, as the page-scroll setting does.

@@ -17,9 +17,14 @@ struct ListRow {
 
 struct Editor;
 
+struct ListMetrics;
+
 // The paged list.
 int ShowPage(Editor& ed);
-int CalcPageSize(Editor& ed);
+// The rows that fit the list (Editor::PageRows).
+int CalcPageSize(const Editor& ed);
+// Builds row `row` of the page again from its word, as ShowPage would; the view redraws that row.
+void RefreshRow(Editor& ed, int row);
 // The list's keys, and the mouse's back and forward buttons anywhere over the window.
 enum class ListKey { Up, Down, PageUp, PageDown, Home, End, Right, Left, Enter, Back, Forward };
 struct KeyMods {
@@ -30,8 +35,12 @@ struct KeyMods {
 // Enter (and F2) edits the selected row's value or instruction, whichever cell was last clicked or
 // edited.
 void ListKeyDown(Editor& ed, ListKey key, KeyMods mods = {});
-// The list's height changed: the page holds what fits.
-void ListResized(Editor& ed);
+// The rows that fit a list of this geometry: 26 when it cannot tell.
+int PageRowsFor(const ListMetrics& m);
+// The list's geometry changed: the page holds what fits from now on (a font change, at the next
+// rebuild; a resize at once).
+void ListMeasured(Editor& ed, const ListMetrics& m);
+void ListResized(Editor& ed, const ListMetrics& m);
 void ListDoubleClick(Editor& ed, int column); // column under the pointer, -1 outside the columns
 void ListClicked(Editor& ed, int column);     // a left click on a cell of the list, as above
 void SelectListRow(Editor& ed, int row);      // -1, or a row outside the page, selects nothing

@@ -65,7 +65,7 @@ bool AddChecked(PointerWindowState& s, PointerSession p, Host& host) {
 
 bool AskTarget(const std::string& name, Host& host, uint32_t& target) {
     std::string text;
-    if (!host.PromptText("Add Session", "Address of the value in " + name + ":", text)) return false;
+    if (!host.PromptText("Add Session", "&Address of the value in " + name + ":", text)) return false;
     if (ReadHex(text, target)) return true;
     host.Message("The address is no hexadecimal number.", kCaption);
     return false;

@@ -109,7 +109,7 @@ bool OpenRecent(Editor& ed, size_t index) {
         TheHost(ed).Message("File not found, removed from the recent files:\n" + path, "Error");
         return false;
     }
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     if (!OfferSave(ed)) return false;
     // Opened in the mode it was opened in last.
     const uint32_t mode = RecentMode(path);

@@ -26,6 +26,7 @@ void CollapseRange(Editor& ed, uint32_t position) {
 }
 
 void ExtendListSelection(Editor& ed, int row) {
+    CommandScope scope(ed, false);
     if (row < 0 || size_t(row) >= ed.ListRows.size()) return;
     uint32_t anchor = ed.ListRange.any ? ed.ListRange.anchor : RowPosition(ed, row);
     ed.ListSelection = row;

@@ -80,7 +80,7 @@ std::string LoadReport(const std::string& path, const SymbolFileReport& r) {
 }
 
 void DoLoadSymbols(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     std::string path;
     uint32_t readOnly = 0;
     if (!TheHost(ed).PromptOpen(path, readOnly)) return;
@@ -99,7 +99,7 @@ void DoLoadSymbols(Editor& ed) {
 }
 
 void DoSaveWithLabels(Editor& ed) {
-    if (ed.lvEditedItem.active) MainCommand(ed, LSV_ENDEDIT, 0);
+    CancelEdit(ed);
     std::string path;
     if (!DoFileSave(TheHost(ed), path)) return;
     PrintDisFile(ed.Image, path.c_str(), 0, CODES_LABELS);
@@ -130,13 +130,13 @@ void DoFindReferences(Editor& ed) {
     std::string typed;
     if (ed.lvEditedItem.active && ed.lvEditedItem.column == 0) {
         typed = ed.EditBoxText; // Go To's cell: references to what was typed there
-        MainCommand(ed, LSV_ENDEDIT, 0);
+        CancelEdit(ed);
     } else if (ed.lvEditedItem.active) {
-        MainCommand(ed, LSV_ENDEDIT, 0);
+        CancelEdit(ed);
     }
     if (typed.empty() && ed.ListSelection >= 0)
         target = ShownAddress(ed, ed.Image.CurrAddy + 4 * uint32_t(ed.ListSelection));
-    else if (typed.empty() && !TheHost(ed).PromptText("Find References", "Address or name:", typed))
+    else if (typed.empty() && !TheHost(ed).PromptText("Find References", "&Address or name:", typed))
         return;
     if (!target) {
         uint32_t a;
@@ -297,15 +297,18 @@ bool GoToTyped(Editor& ed, const std::string& text) {
 
 namespace {
 const CommandRow kRows[] = {
-    {MNU_LOADSYMBOLS, [](Editor& ed, uint32_t) { DoLoadSymbols(ed); }, HasImage, nullptr},
-    {MNU_NAMESINOPS, [](Editor& ed, uint32_t) { DoNamesInOperands(ed); }, nullptr,
-     [](const Editor&) { return NamesInOperands(); }},
-    {MNU_SAVETEXT_LABELS, [](Editor& ed, uint32_t) { DoSaveWithLabels(ed); }, HasImage, nullptr},
-    {MNU_FINDREFS, [](Editor& ed, uint32_t) { DoFindReferences(ed); }, HasImage, nullptr},
-    {MNU_NAMEADDRESS, [](Editor& ed, uint32_t) { DoNameAddress(ed); }, HasImage, nullptr},
-    {MNU_EXPORTSYMBOLS, [](Editor& ed, uint32_t) { DoExportSymbols(ed); }, HasImage, nullptr},
-    {MNU_FINDFUNCTIONS, [](Editor& ed, uint32_t) { DoFindFunctions(ed); }, HasImage, nullptr},
-    {MNU_NAMESFROMBUILD, [](Editor& ed, uint32_t) { DoNamesFromBuild(ed); }, HasImage, nullptr},
+    {MNU_SAVETEXT_LABELS, DoSaveWithLabels, HasImage, nullptr, {MenuId::File, nullptr, 100},
+     "Save As Text With &Labels"},
+    {MNU_LOADSYMBOLS, DoLoadSymbols, HasImage, nullptr, {MenuId::File, nullptr, 130}, "Loa&d Symbols...",
+     "Ctrl+Shift+L"},
+    {MNU_EXPORTSYMBOLS, DoExportSymbols, HasImage, nullptr, {MenuId::File, nullptr, 140}, "&Export Symbols As..."},
+    {MNU_FINDREFS, DoFindReferences, HasImage, nullptr, {MenuId::Edit, nullptr, 140}, "Find Refer&ences", "Ctrl+R"},
+    {MNU_NAMEADDRESS, DoNameAddress, HasImage, nullptr, {MenuId::Edit, nullptr, 150}, "Na&me Address...", "Ctrl+L"},
+    {MNU_NAMESINOPS, DoNamesInOperands, nullptr, [](const Editor&) { return NamesInOperands(); },
+     {MenuId::View, nullptr, 60}, "&Names In Operands"},
+    {MNU_FINDFUNCTIONS, DoFindFunctions, HasImage, nullptr, {MenuId::View, nullptr, 70}, "&Find Functions"},
+    {MNU_NAMESFROMBUILD, DoNamesFromBuild, HasImage, nullptr, {MenuId::Edit, nullptr, 210},
+     "Name&s From Another Build..."},
 };
 } // namespace
 

@@ -15,7 +15,8 @@ size_t RecordEditStep(Editor& ed, const std::vector<WordWrite>& writes) {
     if (n != 0) {
         ed.NamesUndone.clear(); // a new step drops what could be redone
         ed.Image.eModified = 1;
-        NotifyView(ed, VIEW_PAGE | VIEW_COLORS | VIEW_MENUS);
+        NotifyView(ed, VIEW_MENUS); // each caller builds the rows its writes show
+
     }
     return n;
 }

@@ -12,9 +12,11 @@ enum : unsigned {
     VIEW_EDIT = 1u << 5,      // the edit box opened or closed (closing gives the list the focus)
     VIEW_FONT = 1u << 6,      // ListFont changed
     VIEW_COLORS = 1u << 7,    // colours or marks changed: repaint the rows
+    VIEW_ROWS = 1u << 8,      // rows ChangedRows.first to .last were built again (the page was not)
 };
 
-// The list's geometry in pixels, as the window measures it. rowHeight is that of a real row.
+// The list's geometry in pixels, as the window measures it and tells the editor when it changes
+// (app/Page.h). rowHeight is that of a real row.
 struct ListMetrics {
     bool valid = false;
     int listHeight = 0; // header included
@@ -29,5 +31,4 @@ class View {
   public:
     virtual ~View() = default;
     virtual void Changed(Editor& ed, unsigned what) = 0;
-    virtual ListMetrics Metrics() = 0;
 };

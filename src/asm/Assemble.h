@@ -1,6 +1,10 @@
-// Assembler front end: one typed line at an address becomes one word, or an error text.
+// Assembler front end: one typed line at an address becomes one word, or an error text and the
+// piece of the line it is about.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // What the assembler needs of the mode: typed targets may carry the AddressMask bits or not.
 struct AsmOptions {
@@ -13,19 +17,29 @@ struct AsmOptions {
     bool FullCop2 = false;
 };
 
+// A message echoes the piece it refuses; a pasted megabyte stays out of the status bar.
+constexpr size_t kAsmMessageMax = 1023;
+
+// The piece of the line a refusal is about: 0 the mnemonic, 1 on the operands as typed, with its
+// place in the text; piece -1 when the line as a whole is refused (too few operands).
+struct AsmRefused {
+    int piece = -1;
+    size_t offset = 0, length = 0;
+};
+
 // The outcome of one line: result 1 with the word, or -1 with the message (possibly empty).
 struct AsmResult {
     int result = -1;
     uint32_t word = 0;
-    char message[1024]; // left unset past its end: a line is assembled in a hot loop by some callers
+    std::string message;
     // On success, when the line printed back would not read as typed (a J or JAL target the word
     // cannot hold): "jump target 10000000 encoded as 00000000". Empty otherwise.
-    char warning[64];
+    std::string warning;
     // On success, a target typed as hex digits that is also a name, and so was read as the name
     // (0x or $ makes it the number). Empty otherwise.
-    char clash[64];
+    std::string clash;
+    AsmRefused refused; // on failure
     bool ok() const { return result == 1; }
 };
 
-// `text` is changed in place.
-AsmResult Assemble(uint32_t address, char* text, uint32_t processor, const AsmOptions& options = {});
+AsmResult Assemble(uint32_t address, std::string_view text, uint32_t processor, const AsmOptions& options = {});

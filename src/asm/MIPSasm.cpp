@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -158,10 +159,19 @@ bool ReadOperand(char* piece, size_t n, bool upper, uint32_t& value, bool& negat
     return value != 0xFFFFFFFF;
 }
 
-// Snprintf into a result's message.
-template <typename... A> void Say(AsmResult& r, const char* format, A... args) {
-    r.result = -1;
-    std::snprintf(r.message, sizeof r.message, format, args...);
+// A refusal of piece `which` (as Refuse), its message printf-formatted.
+template <typename... A> void Say(AsmResult& r, const ParsedLine& line, int which, const char* format, A... args) {
+    const int n = std::snprintf(nullptr, 0, format, args...);
+    std::string text(size_t(n > 0 ? n : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, args...);
+    Refuse(r, line, which, std::move(text));
+}
+
+// "Unrecognized argument" for piece `which`, echoed as `text`.
+void SayUnrecognized(AsmResult& r, const ParsedLine& line, int which, std::string_view text) {
+    std::string m = "Unrecognized argument '";
+    m.append(text).append("'. (").append(line.mnemonic).append(")");
+    Refuse(r, line, which, std::move(m));
 }
 
 // A register number 0 to 31 in decimal, without a leading zero, at the start of s; the characters
@@ -263,16 +273,12 @@ void TakeTarget(ParsedLine& line, Piece& piece, uint32_t address) {
 bool ResolveTargetName(const FormSpec& f, ParsedLine& line, const AsmOptions& opt) {
     Piece* piece = UnreadTarget(f, line, true);
     if (!piece) return false;
-    const char* name = piece->text;
-    char asTyped[256];
-    if (line.typed && line.parsed && piece->text >= line.parsed) {
-        const size_t n = std::min(std::strlen(piece->text), sizeof asTyped - 1);
-        std::memcpy(asTyped, line.typed + (piece->text - line.parsed), n);
-        asTyped[n] = 0;
-        name = asTyped;
-    }
+    std::string asTyped;
+    if (line.typed && line.parsed && piece->text >= line.parsed)
+        asTyped.assign(line.typed + (piece->text - line.parsed), std::strlen(piece->text));
     uint32_t address;
-    if (!opt.FindName(opt.FindNameContext, name, address)) return false;
+    if (!opt.FindName(opt.FindNameContext, asTyped.empty() ? piece->text : asTyped.c_str(), address))
+        return false;
     TakeTarget(line, *piece, address);
     return true;
 }
@@ -290,15 +296,13 @@ bool ResolveNumberThatIsAName(const FormSpec& f, ParsedLine& line, const AsmOpti
     // As typed: the same characters but for case, so no prefix was cut and no register was named.
     const size_t n = std::strlen(piece.text);
     const char* typed = line.typed + (piece.text - line.parsed);
-    if (n == 0 || n >= sizeof r.clash || ReadHex(piece.text, n) != piece.value) return false;
+    if (n == 0 || ReadHex(piece.text, n) != piece.value) return false;
     for (size_t i = 0; i < n; ++i)
         if (Upper(typed[i]) != piece.text[i]) return false;
-    char name[sizeof r.clash];
-    std::memcpy(name, typed, n);
-    name[n] = 0;
+    std::string name(typed, n);
     uint32_t address;
-    if (!opt.FindName(opt.FindNameContext, name, address)) return false;
-    std::memcpy(r.clash, name, n + 1);
+    if (!opt.FindName(opt.FindNameContext, name.c_str(), address)) return false;
+    r.clash = std::move(name);
     piece.value = address;
     return true;
 }
@@ -337,6 +341,8 @@ void TakePiece(ParsedLine& out, char* start, char* stop) {
         std::memcpy(piece.raw, start, n + 1);
     piece.read = ReadOperand(start, n, true, piece.value, piece.negative);
     piece.text = start;
+    piece.at = uint32_t(start - out.parsed);
+    piece.length = uint32_t(n);
     if (!piece.read && out.firstBad < 0) out.firstBad = out.count;
     ++out.count;
 }
@@ -346,6 +352,7 @@ void TakePiece(ParsedLine& out, char* start, char* stop) {
 void MIPSParseOP(char* line, ParsedLine& out) {
     out.mnemonic[0] = 0;
     out.mnemonicLength = 0;
+    out.mnemonicAt = out.mnemonicSpan = 0;
     out.count = 0;
     out.firstBad = -1;
     out.parsed = line;
@@ -409,10 +416,25 @@ void MIPSParseOP(char* line, ParsedLine& out) {
     }
 
     size_t mnLen = size_t(mnEnd - p);
+    out.mnemonicAt = uint32_t(p - line);
+    out.mnemonicSpan = uint32_t(mnLen);
     if (mnLen > kMnemonicField - 1) mnLen = kMnemonicField - 1;
     std::memcpy(out.mnemonic, p, mnLen);
     out.mnemonic[mnLen] = 0;
     out.mnemonicLength = uint8_t(mnLen);
+}
+
+void Refuse(AsmResult& r, const ParsedLine& line, int which, std::string message) {
+    r.result = -1;
+    r.message = std::move(message);
+    if (r.message.size() > kAsmMessageMax) r.message.resize(kAsmMessageMax);
+    r.refused = {};
+    if (which == 0) {
+        r.refused = {0, line.mnemonicAt, line.mnemonicSpan};
+    } else if (which > 0 && which <= line.count) {
+        const Piece& p = line.pieces[which - 1];
+        r.refused = {which, p.at, p.length};
+    }
 }
 
 void KeepDescribedPieces(ParsedLine& line) {
@@ -438,7 +460,7 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
     const char* mnemonic = line.mnemonic;
     const FormTraits traits = kTraits[std::size_t(row.form)];
     const bool vuText = traits.vuText;
-    if (opt.FindName && line.firstBad < 0 && !r.clash[0]) {
+    if (opt.FindName && line.firstBad < 0 && r.clash.empty()) {
         ParsedLine named = line;
         if (ResolveNumberThatIsAName(f, named, opt, r)) {
             AsmOptions plain = opt;
@@ -462,22 +484,16 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
     if (line.firstBad >= 0 && !vuText) {
         const Piece& bad = line.pieces[line.firstBad];
         // Where names are taken the piece may be a mistyped one: say it with its letters as typed.
-        if (opt.FindName && line.typed && line.parsed && bad.text >= line.parsed) {
-            char asTyped[256];
-            const size_t n = std::min(std::strlen(bad.text), sizeof asTyped - 1);
-            std::memcpy(asTyped, line.typed + (bad.text - line.parsed), n);
-            asTyped[n] = 0;
-            return Say(r, "Unrecognized argument '%s'. (%s)", asTyped, mnemonic);
-        }
-        return Say(r, "Unrecognized argument '%s'. (%s)", bad.text, mnemonic);
+        if (opt.FindName && line.typed && line.parsed && bad.text >= line.parsed)
+            return SayUnrecognized(r, line, line.firstBad + 1,
+                                   std::string_view(line.typed + (bad.text - line.parsed), std::strlen(bad.text)));
+        return SayUnrecognized(r, line, line.firstBad + 1, bad.text);
     }
-    if (found > (f.count > kMaxOperands ? f.count : kMaxOperands)) {
-        r.result = -1, r.message[0] = 0;
-        return;
-    }
+    if (const int most = f.count > kMaxOperands ? f.count : kMaxOperands; found > most)
+        return Refuse(r, line, most + 1, {});
     int first = 0, required = f.required;
     if (f.arity == Arity::Exactly && found != f.count)
-        return Say(r, "Wrong number of arguments: %s", mnemonic);
+        return Say(r, line, found > f.count ? f.count + 1 : -1, "Wrong number of arguments: %s", mnemonic);
     if (f.arity == Arity::DropFirst && found != f.count) first = 1, required = f.count - 1;
 
     uint32_t word = row.match | dest;
@@ -485,14 +501,14 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
     if (traits.branch >= 0) {
         const Piece& t = line.pieces[traits.branch];
         int32_t field = BranchCalc(address, t.value, opt.AddressMask);
-        if (field < 0) return Say(r, "Invalid branch target: %08X", t.value);
+        if (field < 0) return Say(r, line, traits.branch + 1, "Invalid branch target: %08X", t.value);
         word |= uint32_t(field);
     }
     for (int i = 0; first + i < f.count; ++i) {
         const Operand& op = f.op[first + i];
         if (i >= found) {
             if (i < required)
-                return Say(r, "Wrong number of arguments. %d found. %d expected.", found, required);
+                return Say(r, line, -1, "Wrong number of arguments. %d found. %d expected.", found, required);
             break;
         }
         const Piece& piece = line.pieces[i];
@@ -502,7 +518,7 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
             uint32_t bits = 0;
             const char* text = piece.raw[0] ? piece.raw : piece.text;
             if (!ReadKindText(op, text, std::strlen(text), row.match, bits))
-                return Say(r, "Unrecognized argument '%s'. (%s)", text, mnemonic);
+                return SayUnrecognized(r, line, i + 1, text);
             word |= bits;
             continue;
         }
@@ -515,11 +531,11 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
                 continue;
             }
             if (!piece.read || piece.negative || v > FieldMax(k))
-                return Say(r, "Unrecognized argument '%s'. (%s)", piece.text, mnemonic);
+                return SayUnrecognized(r, line, i + 1, piece.text);
             word |= v << op.shift;
             continue;
         }
-        if (!piece.read) return Say(r, "Unrecognized argument '%s'. (%s)", piece.text, mnemonic);
+        if (!piece.read) return SayUnrecognized(r, line, i + 1, piece.text);
         if (k.shape == Shape::Branch) continue; // filled above
         if (k.shape == Shape::Jump) {
             const uint32_t index = ((v & ~opt.AddressMask) >> 2) & FieldMax(k);
@@ -527,19 +543,24 @@ void PackRow(const InsnRow& row, uint32_t address, const ParsedLine& line, const
             // The word holds bits 2-27 of the target; say so when the line printed back would not
             // read as typed (upper bits that are neither zero, the mask's nor the delay slot's).
             const uint32_t high = v >> 28;
-            if ((v & 3) || (high && high != opt.AddressMask >> 28 && high != (address + 4) >> 28))
-                std::snprintf(r.warning, sizeof r.warning, "jump target %08X encoded as %08X", v,
-                              index << 2 | opt.AddressMask);
+            if ((v & 3) || (high && high != opt.AddressMask >> 28 && high != (address + 4) >> 28)) {
+                char text[64];
+                std::snprintf(text, sizeof text, "jump target %08X encoded as %08X", v, index << 2 | opt.AddressMask);
+                r.warning = text;
+            }
             continue;
         }
         const uint32_t max = FieldMax(k);
         uint32_t field = v;
         if (piece.negative && k.sign == Sign::Signed) {
-            if (0u - v > max / 2 + 1) return Say(r, "Immediate value too low (arg %d): -%X", i + 1, 0u - v);
+            if (0u - v > max / 2 + 1)
+                return Say(r, line, i + 1, "Immediate value too low (arg %d): -%X", i + 1, 0u - v);
             field = v & max;
         } else if (v > max || (piece.negative && k.sign == Sign::NoMinus)) {
-            if (k.over == Over::RegShift) return Say(r, "Reg/Shift value too high (arg %d): %08X", i + 1, v);
-            if (k.over != Over::Mask) return Say(r, "Immediate value too high (arg %d): %08X", i + 1, v);
+            if (k.over == Over::RegShift)
+                return Say(r, line, i + 1, "Reg/Shift value too high (arg %d): %08X", i + 1, v);
+            if (k.over != Over::Mask)
+                return Say(r, line, i + 1, "Immediate value too high (arg %d): %08X", i + 1, v);
             field = v & max;
         }
         word |= field << op.shift;

@@ -17,12 +17,15 @@ struct Piece {
     bool read;        // a register name or a number
     bool negative;    // typed with a leading minus
     char raw[16];     // the piece before prefix removal, when it may be a VU operand
+    uint32_t at;      // where it starts in the line, and its length there before any cut
+    uint32_t length;
 };
 
 // One typed line cut into its mnemonic and pieces (at most kMaxPieces + 1 are looked at).
 struct ParsedLine {
     char mnemonic[kMnemonicField];
     uint8_t mnemonicLength;
+    uint32_t mnemonicAt, mnemonicSpan; // its place in the line, before the cut to the field
     int count;    // pieces
     int firstBad; // index of the first piece not read, or -1
     Piece pieces[kMaxPieces + 1];
@@ -31,6 +34,9 @@ struct ParsedLine {
     const char* parsed = nullptr;
     const char* typed = nullptr;
 };
+
+// The refusal of piece `which` (0 the mnemonic, 1 on the operands, -1 none) with `message`.
+void Refuse(AsmResult& r, const ParsedLine& line, int which, std::string message);
 
 // The line as a form of at most kMaxOperands operands sees it: pieces past kMaxOperands + 1 were
 // never read.

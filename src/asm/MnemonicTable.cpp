@@ -118,13 +118,39 @@ const MnemonicTable& MnemonicTableOf(uint8_t cpu) {
     }
 }
 
-AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table, const AsmOptions& options) {
+namespace {
+// The line cut up in place: a copy on the stack when it is as short as typed lines are, so that a
+// hot loop does not allocate; a longer one on the heap.
+class ParseCopy {
+  public:
+    explicit ParseCopy(std::string_view text) {
+        if (text.size() < sizeof short_) {
+            std::memcpy(short_, text.data(), text.size());
+            short_[text.size()] = 0;
+            data_ = short_;
+        } else {
+            long_.assign(text);
+            data_ = long_.data();
+        }
+    }
+    ParseCopy(const ParseCopy&) = delete;
+    ParseCopy& operator=(const ParseCopy&) = delete;
+    char* data() { return data_; }
+
+  private:
+    char short_[256];
+    std::string long_;
+    char* data_;
+};
+} // namespace
+
+AsmResult AsmWithTable(uint32_t address, std::string_view text, const MnemonicTable& table,
+                       const AsmOptions& options) {
     AsmResult r;
-    r.message[0] = r.warning[0] = r.clash[0] = 0;
     ParsedLine line;
-    const std::string typed = options.FindName && text ? std::string(text) : std::string();
-    MIPSParseOP(text, line);
-    if (options.FindName && text) line.typed = typed.c_str();
+    ParseCopy copy(text);
+    MIPSParseOP(copy.data(), line);
+    if (options.FindName) line.typed = text.data();
     // The parser knows the mnemonic's length: no need to measure it again.
     const InsnRow* row = table.slots.empty() || line.mnemonicLength > kKeyChars
                              ? nullptr
@@ -135,10 +161,13 @@ AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table,
     if (row) {
         PackRow(*row, address, line, options, r, dest);
     } else if (line.firstBad >= 0) {
-        std::snprintf(r.message, sizeof r.message, "Unrecognized argument '%s'. (%s)",
-                      line.pieces[line.firstBad].text, line.mnemonic);
+        const Piece& bad = line.pieces[line.firstBad];
+        Refuse(r, line, line.firstBad + 1,
+               std::string("Unrecognized argument '") + bad.text + "'. (" + line.mnemonic + ")");
     } else if (line.count <= kMaxOperands) {
-        std::snprintf(r.message, sizeof r.message, "Unrecognized OP: %s", line.mnemonic);
+        Refuse(r, line, 0, std::string("Unrecognized OP: ") + line.mnemonic);
+    } else {
+        Refuse(r, line, kMaxOperands + 1, {});
     }
     return r;
 }

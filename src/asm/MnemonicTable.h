@@ -30,4 +30,5 @@ const InsnRow* FindMnemonic(const MnemonicTable& table, const char* mnemonic);
 const MnemonicTable& MnemonicTableOf(uint8_t cpu);
 
 // One line through a given table: parse, look up, pack the row's operands.
-AsmResult AsmWithTable(uint32_t address, char* text, const MnemonicTable& table, const AsmOptions& options);
+AsmResult AsmWithTable(uint32_t address, std::string_view text, const MnemonicTable& table,
+                       const AsmOptions& options);

@@ -15,23 +15,19 @@ constexpr size_t kEditorLine = 255; // what the editor's instruction cell lets t
 
 // One line as the editor would assemble it; prints the word or "error:" and the message.
 bool AssembleLine(uint32_t address, const std::string& text, uint32_t processor, const DecodeChoices& decoding) {
-    char line[kEditorLine + 1];
-    size_t n = text.size() < kEditorLine ? text.size() : kEditorLine;
-    std::memcpy(line, text.data(), n);
-    line[n] = 0;
     AsmOptions options;
     options.FullCop2 = decoding.fullCop2;
-    const AsmResult r = Assemble(address, line, processor, options);
+    const AsmResult r = Assemble(address, std::string_view(text).substr(0, kEditorLine), processor, options);
     if (r.ok()) {
         std::printf("%08X\n", r.word);
-        if (r.warning[0]) {
+        if (!r.warning.empty()) {
             std::fflush(stdout); // keep the note next to its line
-            std::fprintf(stderr, "vorpane-cli asm: %s\n", r.warning);
+            std::fprintf(stderr, "vorpane-cli asm: %s\n", r.warning.c_str());
         }
         return true;
     }
-    if (r.message[0])
-        std::printf("error: %s\n", r.message);
+    if (!r.message.empty())
+        std::printf("error: %s\n", r.message.c_str());
     else
         std::printf("error:\n");
     return false;

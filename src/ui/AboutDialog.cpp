@@ -15,7 +15,7 @@ AboutDialog::AboutDialog(QWidget* owner) : ModalDialog(owner) {
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text_->setFixedWidth(204 * DialogBaseUnits(font()).x / 4);
-    ok_ = new QPushButton("OK", this);
+    ok_ = new QPushButton("&OK", this);
     ok_->setAutoDefault(false); // Enter still does nothing
     connect(ok_, &QPushButton::clicked, this, [this] { done(0); });
     auto* layout = new QVBoxLayout(this);

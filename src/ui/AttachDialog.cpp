@@ -1,4 +1,5 @@
 // Attach To Running Game: the emulators found, and a field for a GDB target's HOST:PORT.
+#include "ui/DialogParts.h"
 #include "ui/QtHost.h"
 
 #include <QDialog>
@@ -20,27 +21,28 @@ bool QtHost::ChooseLiveTarget(const std::vector<LiveCandidate>& found, std::stri
     dlg.setObjectName("AttachDialog");
     dlg.setWindowTitle("Attach To Running Game");
     auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(found.empty()
-                                     ? "No running emulator found. PCSX2 needs its PINE setting on, "
-                                       "DuckStation its shared-memory export."
-                                     : "Running emulators:",
-                                 &dlg));
+    auto* listLabel = new QLabel(found.empty() ? "No running &emulator found. PCSX2 needs its PINE setting on, "
+                                                 "DuckStation its shared-memory export."
+                                               : "Running &emulators:",
+                                 &dlg);
+    layout->addWidget(listLabel);
     auto* list = new QListWidget(&dlg);
+    listLabel->setBuddy(list);
     list->setObjectName("targets");
     for (const LiveCandidate& c : found)
         list->addItem(QString::fromStdString(c.label));
     if (!found.empty()) list->setCurrentRow(0);
     layout->addWidget(list);
-    layout->addWidget(new QLabel("GDB target (HOST:PORT), shown in the mode in force:", &dlg));
+    auto* gdbLabel = new QLabel("&GDB target (HOST:PORT), shown in the mode in force:", &dlg);
+    layout->addWidget(gdbLabel);
     auto* gdb = new QLineEdit(&dlg);
+    gdbLabel->setBuddy(gdb);
     gdb->setObjectName("gdb");
     gdb->setPlaceholderText("localhost:2345");
     layout->addWidget(gdb);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    buttons->button(QDialogButtonBox::Ok)->setText("Attach");
+    QDialogButtonBox* buttons = OkCancelButtons(&dlg);
+    buttons->button(QDialogButtonBox::Ok)->setText("&Attach");
     layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
     auto okEnabled = [&] {
         buttons->button(QDialogButtonBox::Ok)

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,7 +41,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     tolerance_ = new QLineEdit(this);
     from_ = new QLineEdit(this);
     to_ = new QLineEdit(this);
-    anyAlign_ = new QCheckBox("Any alignment", this);
+    anyAlign_ = new QCheckBox("An&y alignment", this);
     value_->setPlaceholderText("3, -1, 100.5, 0x1F, 27 BD ?? 00");
     value2_->setPlaceholderText("and");
     tolerance_->setPlaceholderText("0");
@@ -49,16 +50,17 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
 
     snapshots_ = new QListWidget(this);
     snapshots_->setObjectName("snapshots");
-    auto* addImage = new QPushButton("Add Open Image", this);
-    auto* addFilesButton = new QPushButton("Add Files...", this);
+    auto* addImage = new QPushButton("Add Open &Image", this);
+    auto* addFilesButton = new QPushButton("&Add Files...", this);
+    addFilesButton->setObjectName("addFiles");
     steps_ = new QListWidget(this);
     steps_->setFocusPolicy(Qt::NoFocus);
 
-    first_ = new QPushButton("First Scan", this);
-    next_ = new QPushButton("Next Scan", this);
-    undo_ = new QPushButton("Undo Scan", this);
-    newSearch_ = new QPushButton("New Search", this);
-    cancel_ = new QPushButton("Cancel", this);
+    first_ = new QPushButton("First &Scan", this);
+    next_ = new QPushButton("Ne&xt Scan", this);
+    undo_ = new QPushButton("&Undo Scan", this);
+    newSearch_ = new QPushButton("Ne&w Search", this);
+    cancel_ = new QPushButton("Cance&l", this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 1000);
     count_ = new QLabel(this);
@@ -82,33 +84,49 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
         codeFormat_->addItem(f.name, f.format);
     codeValue_ = new QLineEdit(this);
     codeValue_->setPlaceholderText("value to write");
-    auto* copy = new QPushButton("Copy Codes", this);
-    auto* append = new QPushButton("Append Codes...", this);
-    auto* toCheats = new QPushButton("To Cheats", this);
+    auto* copy = new QPushButton("Copy Co&des", this);
+    auto* append = new QPushButton("Appe&nd Codes...", this);
+    auto* toCheats = new QPushButton("To C&heats", this);
     toCheats->setToolTip("A new cheat in the Cheats window writing the value at the selected results");
     note_ = new QLabel(this);
     note_->setObjectName("note");
+    // Every box has a label with its key, the second box of a pair too.
+    auto label = [this](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto labelled = [&](const char* text, QWidget* box) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(label(text, box));
+        row->addWidget(box, 1);
+        return row;
+    };
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Type:", this), 0, 0);
+    grid->addWidget(label("&Type:", type_), 0, 0);
     grid->addWidget(type_, 0, 1);
-    grid->addWidget(new QLabel("Compare:", this), 0, 2);
+    grid->addWidget(label("Co&mpare:", cmp_), 0, 2);
     grid->addWidget(cmp_, 0, 3);
-    grid->addWidget(new QLabel("Value:", this), 1, 0);
+    grid->addWidget(label("&Value:", value_), 1, 0);
     grid->addWidget(value_, 1, 1);
-    grid->addWidget(value2_, 1, 2);
-    grid->addWidget(new QLabel("Tolerance:", this), 1, 3);
+    grid->addLayout(labelled("and (&Between)", value2_), 1, 2);
+    grid->addWidget(label("Tol&erance:", tolerance_), 1, 3);
     grid->addWidget(tolerance_, 1, 4);
-    grid->addWidget(new QLabel("Range:", this), 2, 0);
+    grid->addWidget(label("&Range:", from_), 2, 0);
     grid->addWidget(from_, 2, 1);
-    grid->addWidget(to_, 2, 2);
+    grid->addLayout(labelled("t&o", to_), 2, 2);
     grid->addWidget(anyAlign_, 2, 3, 1, 2);
 
     auto* snapButtons = new QVBoxLayout;
     snapButtons->addWidget(addImage);
     snapButtons->addWidget(addFilesButton);
     snapButtons->addStretch();
+    auto* snapList = new QVBoxLayout;
+    snapList->addWidget(label("Snapshots (name, si&ze):", snapshots_));
+    snapList->addWidget(snapshots_);
     auto* snapRow = new QHBoxLayout;
-    snapRow->addWidget(snapshots_, 3);
+    snapRow->addLayout(snapList, 3);
     snapRow->addLayout(snapButtons);
     snapRow->addWidget(steps_, 2);
 
@@ -120,7 +138,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     stepRow->addWidget(bar_);
     stepRow->addWidget(cancel_);
     // Above the results it reads, where the row below has no room left.
-    auto* pointers = new QPushButton("Find Pointers...", this);
+    auto* pointers = new QPushButton("Find &Pointers...", this);
     connect(pointers, &QPushButton::clicked, this, &CheatSearchWindow::findPointers);
     stepRow->addWidget(pointers);
 
@@ -130,8 +148,8 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
         void (CheatSearchWindow::*run)();
     };
     const Action actions[] = {
-        {"Go To", &CheatSearchWindow::goToResult},
-        {"Find References", &CheatSearchWindow::findReferences},
+        {"&Go To", &CheatSearchWindow::goToResult},
+        {"&Find References", &CheatSearchWindow::findReferences},
     };
     auto* codeRow = new QHBoxLayout;
     for (const Action& a : actions) {
@@ -140,8 +158,9 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
         codeRow->addWidget(b);
     }
     codeRow->addStretch();
-    codeRow->addWidget(new QLabel("Codes:", this));
+    codeRow->addWidget(label("&Codes:", codeFormat_));
     codeRow->addWidget(codeFormat_);
+    codeRow->addWidget(label("po&king", codeValue_));
     codeRow->addWidget(codeValue_);
     codeRow->addWidget(copy);
     codeRow->addWidget(append);
@@ -151,6 +170,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     layout->addLayout(grid);
     layout->addLayout(snapRow);
     layout->addLayout(stepRow);
+    layout->addWidget(label("Results (Enter &jumps):", results_));
     layout->addWidget(results_, 1);
     layout->addLayout(codeRow);
     layout->addWidget(note_);
@@ -164,7 +184,11 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     });
     connect(addImage, &QPushButton::clicked, this, &CheatSearchWindow::addOpenImage);
     connect(addFilesButton, &QPushButton::clicked, this, [this] {
-        QStringList files = QFileDialog::getOpenFileNames(this, "Add Snapshots", {}, "All Files (*.*)");
+        // Snapshots are kept beside the image as a rule.
+        QString folder;
+        if (const ImageState* img = cheat_->links().image; img && !img->eFileName.empty())
+            folder = QFileInfo(QString::fromStdString(img->eFileName)).absolutePath();
+        QStringList files = QFileDialog::getOpenFileNames(this, "Add Snapshots", folder, "All Files (*.*)");
         std::vector<std::string> paths;
         for (const QString& f : files)
             paths.push_back(f.toStdString());
@@ -231,7 +255,7 @@ void CheatSearchWindow::fillCmps() {
     const CheatWindowState& st = state();
     const ScanType t = ScanType(type_->currentData().toInt());
     const bool first = !st.search.started();
-    const std::vector<ScanCmp>& list = first ? CheatFirstCmps() : CheatNextCmps(st.search.type());
+    const std::span<const ScanCmp> list = first ? CheatFirstCmps() : CheatNextCmps(st.search.type());
     const ScanCmp want = first ? st.firstCmp : st.nextCmp;
     QSignalBlocker block(cmp_);
     cmp_->clear();

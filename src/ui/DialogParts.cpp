@@ -1,10 +1,18 @@
 // Buttons, base units and lists the dialogs are built from.
-#include "app/Process.h"
 #include "ui/DialogParts.h"
+#include "app/Process.h"
+
+#include <algorithm>
 
 #include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 
 #include "core/image/Settings.h"
@@ -38,4 +46,55 @@ QHBoxLayout* CentredRow(QWidget* w) {
     row->addWidget(w);
     row->addStretch(1);
     return row;
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog* d) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    return buttons;
+}
+
+bool PromptTextDialog(QWidget* owner, const std::string& title, const std::string& label, std::string& text) {
+    QDialog d(owner);
+    d.setWindowTitle(QString::fromStdString(title));
+    auto* layout = new QVBoxLayout(&d);
+    auto* caption = new QLabel(QString::fromStdString(label), &d);
+    auto* edit = new QLineEdit(QString::fromStdString(text), &d);
+    edit->setObjectName("text");
+    caption->setBuddy(edit);
+    layout->addWidget(caption);
+    layout->addWidget(edit);
+    layout->addWidget(OkCancelButtons(&d));
+    edit->selectAll();
+    if (d.exec() != QDialog::Accepted) return false;
+    text = edit->text().toStdString();
+    return true;
+}
+
+bool ChooseItemDialog(QWidget* owner, const std::string& title, const std::string& label,
+                      const std::vector<std::string>& items, size_t& index) {
+    if (items.empty()) return false;
+    QDialog d(owner);
+    d.setWindowTitle(QString::fromStdString(title));
+    auto* layout = new QVBoxLayout(&d);
+    auto* caption = new QLabel(QString::fromStdString(label), &d);
+    auto* list = new QListWidget(&d);
+    list->setObjectName("items");
+    for (const std::string& i : items)
+        list->addItem(QString::fromStdString(i));
+    list->setCurrentRow(int(index < items.size() ? index : 0));
+    // Wide enough for its longest line, as far as the screen allows.
+    list->setMinimumWidth(std::min(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 24, 900));
+    caption->setBuddy(list);
+    layout->addWidget(caption);
+    layout->addWidget(list);
+    layout->addWidget(OkCancelButtons(&d));
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
+    list->setFocus();
+    if (d.exec() != QDialog::Accepted || list->currentRow() < 0) return false;
+    index = size_t(list->currentRow());
+    return true;
 }

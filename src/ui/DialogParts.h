@@ -2,6 +2,11 @@
 #pragma once
 #include <QAbstractItemView>
 
+#include <string>
+#include <vector>
+
+class QDialog;
+class QDialogButtonBox;
 class QFont;
 class QHBoxLayout;
 class QTableView;
@@ -20,3 +25,13 @@ void SetUpRowList(QTableView* list, QAbstractItemView::SelectionMode mode, bool 
 
 // A row holding `w` alone, centred: a dialog's one button under its form.
 QHBoxLayout* CentredRow(QWidget* w);
+
+// OK and Cancel for `d`, accepting and rejecting it, each with its mnemonic.
+QDialogButtonBox* OkCancelButtons(QDialog* d);
+
+// One line of text under `label` (which names its mnemonic); false on cancel.
+bool PromptTextDialog(QWidget* owner, const std::string& title, const std::string& label, std::string& text);
+// One of `items` picked from a list under `label`, starting at `index` (Enter or a double-click
+// takes it); false on cancel.
+bool ChooseItemDialog(QWidget* owner, const std::string& title, const std::string& label,
+                      const std::vector<std::string>& items, size_t& index);

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/DialogParts.h"
+
 FontChooser::FontChooser(const QFont& font, const QColor& color, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Font"));
     fonts_ = new QFontDialog(this);
@@ -24,12 +26,12 @@ FontChooser::FontChooser(const QFont& font, const QColor& color, QWidget* parent
     });
     setSelectedColor(color);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(new QLabel(tr("Color:"), this));
+    auto* colorLabel = new QLabel(tr("Co&lor:"), this);
+    colorLabel->setBuddy(colorButton_);
+    colorRow->addWidget(colorLabel);
     colorRow->addWidget(colorButton_);
     colorRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -16,7 +17,7 @@ HeaderDialog::HeaderDialog(const ImageState& img, QWidget* owner) : ModalDialog(
                    Qt::WindowCloseButtonHint);
 
     auto* bar = new QMenuBar(this);
-    bar->addAction("File"); // a bare item with no effect
+    bar->addAction("&File"); // a bare item with no effect
 
     choices_ = new QComboBox(this);
     list_ = new QTableView(this);
@@ -37,9 +38,19 @@ HeaderDialog::HeaderDialog(const ImageState& img, QWidget* owner) : ModalDialog(
     const auto [baseX, baseY] = DialogBaseUnits(font());
     choices_->setFixedWidth(110 * baseX / 4);
 
+    // Labels only so that each control has its key.
+    auto* choose = new QLabel("&Header:", this);
+    choose->setBuddy(choices_);
+    auto* fields = new QLabel("Fiel&ds:", this);
+    fields->setBuddy(list_);
+    auto* top = new QHBoxLayout;
+    top->addWidget(choose);
+    top->addWidget(choices_);
+    top->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
-    layout->addWidget(choices_, 0, Qt::AlignLeft);
+    layout->addLayout(top);
+    layout->addWidget(fields);
     layout->addWidget(list_, 1);
     resize(388 * baseX / 4, 294 * baseY / 8);
 

@@ -7,6 +7,7 @@
 #include "app/MainCommands.h"
 #include "app/Page.h"
 
+#include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/EditLoop.h"
 #include "app/Menu.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -142,43 +144,45 @@ QAction* MainWindow::action(uint32_t id) const {
 }
 
 void MainWindow::BuildMenus() {
-    std::map<std::string, QMenu*> menus;
-    for (const MenuItemDef& d : MainMenu) {
-        QMenu*& top = menus[d.menu];
-        if (!top) top = menuBar()->addMenu("&" + QString::fromLatin1(d.menu)); // Alt+F, Alt+E, ...
-        QMenu* into = top;
-        if (d.submenu) {
-            QMenu*& sub = menus[std::string(d.menu) + "/" + d.submenu];
-            if (!sub) sub = top->addMenu(QString::fromLatin1(d.submenu));
-            into = sub;
+    for (MenuId m : {MenuId::File, MenuId::Edit, MenuId::View, MenuId::Mode, MenuId::Help}) {
+        QMenu* top = menuBar()->addMenu(QString::fromLatin1(MenuTitle(m)));
+        // States follow the selection too, which moves without a command.
+        connect(top, &QMenu::aboutToShow, this, [this] { SyncMenus(); });
+        std::map<std::string, QMenu*> subs;
+        for (const CommandRow* r : MenuRows(m)) {
+            QMenu* into = top;
+            if (r->place.submenu) {
+                QMenu*& sub = subs[r->place.submenu];
+                if (!sub) sub = top->addMenu(QString::fromLatin1(r->place.submenu));
+                into = sub;
+            }
+            QAction* a = into->addAction(QString::fromStdString(ItemText(*r)));
+            a->setData(r->id);
+            a->setCheckable(r->checked != nullptr);
+            const uint32_t id = r->id;
+            connect(a, &QAction::triggered, this, [this, id] {
+                MainCommand(editor_, id);
+                SyncMenus(); // a checkable item toggles itself; the editor's state decides
+            });
+            actions_[id] = a;
+            QList<QKeySequence> keys;
+            for (const std::string& k : RowAccelerators(*r))
+                keys.append(QKeySequence(QString::fromStdString(k)));
+            if (keys.isEmpty()) continue;
+            a->setShortcuts(keys);
+            // From this window and its search window (QtHost adds them there); with several main
+            // windows an application-wide key would be ambiguous.
+            a->setShortcutContext(Qt::WindowShortcut);
+            addAction(a);
         }
-        QAction* a = into->addAction(QString::fromLatin1(d.text));
-        a->setData(d.id);
-        a->setCheckable(MenuCheckable(d.id));
-        uint32_t id = d.id;
-        connect(a, &QAction::triggered, this, [this, id] {
-            MainCommand(editor_, id);
-            SyncMenus(); // a checkable item toggles itself; the editor's state decides
-        });
-        actions_[d.id] = a;
-    }
-    std::map<uint32_t, QList<QKeySequence>> keys;
-    for (const AccelDef& k : MainAccel)
-        keys[k.id].append(QKeySequence(QString::fromLatin1(k.keys)));
-    for (auto& [id, list] : keys) {
-        QAction* a = action(id);
-        a->setShortcuts(list);
-        // From this window and its search window (QtHost adds them there); with several main
-        // windows an application-wide key would be ambiguous.
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
     }
 }
 
 void MainWindow::BuildContextMenu() {
     context_ = new QMenu(this);
+    connect(context_, &QMenu::aboutToShow, this, [this] { SyncMenus(); });
     std::map<std::string, QMenu*> subs;
-    for (const ContextItem& c : ListContextMenu) {
+    for (const ContextItem& c : ListContextMenu()) {
         if (c.id == 0) {
             context_->addSeparator();
             continue;
@@ -209,6 +213,7 @@ void MainWindow::ApplyFont() {
     edit_->setFont(f); // the text stays where it was drawn when a cell opens
     list_->setRowHeightFromFont();
     list_->viewport()->update();
+    ListMeasured(editor_, Metrics()); // the rows per page change at the next rebuild
 }
 
 ListMetrics MainWindow::Metrics() {
@@ -236,6 +241,8 @@ void MainWindow::Changed(Editor&, unsigned what) {
     if (what & VIEW_PAGE) {
         model_->Reload();
         ShowLabelColumn();
+    } else if (what & VIEW_ROWS) {
+        model_->RowsChanged(editor_.ChangedRows.first, editor_.ChangedRows.last);
     }
     if (what & VIEW_COLORS) model_->Recolour();
     if (what & (VIEW_PAGE | VIEW_SELECTION)) SyncSelection();
@@ -356,10 +363,22 @@ void MainWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) SyncMenus();
 }
 
+namespace {
+bool gClosingAll = false; // a save question names its file while several windows close
+} // namespace
+
+void MainWindow::CloseAll() {
+    std::vector<QPointer<MainWindow>> open(OpenWindows().begin(), OpenWindows().end());
+    gClosingAll = open.size() > 1;
+    for (const QPointer<MainWindow>& w : open)
+        if (w && !w->close()) break;
+    gClosingAll = false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     std::vector<MainWindow*>& open = OpenWindows();
     const bool last = open.size() == 1 && open[0] == this;
-    if (!MainClose(editor_, last)) {
+    if (!MainClose(editor_, last, !last || gClosingAll)) {
         e->ignore();
         return;
     }
@@ -442,7 +461,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             Wheel(static_cast<QWheelEvent*>(e), true);
             return true;
         case QEvent::Resize:
-            ListResized(editor_);
+            ListResized(editor_, Metrics());
             if (editor_.lvEditedItem.active)
                 edit_->setGeometry(
                     list_->cellRect(int(editor_.lvEditedItem.row), int(editor_.lvEditedItem.column)));

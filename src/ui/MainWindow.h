@@ -35,9 +35,12 @@ class MainWindow : public QMainWindow, public View {
     void ShowBeside(QWidget* other);
     // The main windows not closed yet, first opened first.
     static std::vector<MainWindow*>& OpenWindows();
+    // File > Exit: closes them all, first opened first, until one stays open (a Cancel).
+    static void CloseAll();
 
     void Changed(Editor& ed, unsigned what) override;
-    ListMetrics Metrics() override;
+    // The list's geometry, as the editor is told it when it changes.
+    ListMetrics Metrics();
 
     Editor& editor() { return editor_; }
     PageList* list() const { return list_; }

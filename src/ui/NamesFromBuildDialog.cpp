@@ -41,19 +41,26 @@ QString PickFile(QWidget* owner, const QString& title) {
                                         QFileDialog::DontUseNativeDialog);
 }
 
-// A line edit with a Browse button that fills it.
-QLineEdit* FileRow(QDialog& dlg, QFormLayout* form, const char* label, const char* name,
+// A label that names its box, with the box's key.
+QLabel* Caption(QDialog& dlg, const char* text, QWidget* buddy) {
+    auto* label = new QLabel(text, &dlg);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// A line edit with a Browse button that fills it; `label` and `browse` carry their keys.
+QLineEdit* FileRow(QDialog& dlg, QFormLayout* form, const char* label, const char* browseText, const char* name,
                    const std::string& text) {
     auto* row = new QHBoxLayout;
     auto* edit = new QLineEdit(QString::fromStdString(text), &dlg);
     edit->setObjectName(name);
-    auto* browse = new QPushButton("Browse...", &dlg);
+    auto* browse = new QPushButton(browseText, &dlg);
     browse->setAutoDefault(false);
     row->addWidget(edit);
     row->addWidget(browse);
-    form->addRow(label, row);
+    form->addRow(Caption(dlg, label, edit), row);
     QObject::connect(browse, &QPushButton::clicked, &dlg, [&dlg, edit, label] {
-        const QString f = PickFile(&dlg, QString(label).remove(':'));
+        const QString f = PickFile(&dlg, QString(label).remove(':').remove('&'));
         if (!f.isEmpty()) edit->setText(f);
     });
     return edit;
@@ -71,36 +78,37 @@ bool QtHost::PromptNamesFromBuild(NamesFromBuildRequest& request) {
                                  &dlg));
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    QLineEdit* image = FileRow(dlg, form, "Other build:", "otherImage", request.otherImage);
+    QLineEdit* image = FileRow(dlg, form, "Other &build:", "Bro&wse...", "otherImage", request.otherImage);
     auto* mode = new QComboBox(&dlg);
     mode->setObjectName("otherMode");
     for (const auto& m : kModes) {
         mode->addItem(m.text, QVariant(uint32_t(m.cmd)));
         if (m.cmd == request.otherMode) mode->setCurrentIndex(mode->count() - 1);
     }
-    form->addRow("Read in:", mode);
+    form->addRow(Caption(dlg, "&Read in:", mode), mode);
     auto* names = new QPlainTextEdit(&dlg);
     names->setObjectName("otherNames");
     names->setPlaceholderText("One symbol file a line (an ELF's own names are read with it)");
     for (const std::string& f : request.otherNames)
         names->appendPlainText(QString::fromStdString(f));
     names->setFixedHeight(names->fontMetrics().lineSpacing() * 4 + 12);
-    auto* addNames = new QPushButton("Add...", &dlg);
+    auto* addNames = new QPushButton("&Add...", &dlg);
     addNames->setAutoDefault(false);
     auto* namesRow = new QHBoxLayout;
     namesRow->addWidget(names);
     namesRow->addWidget(addNames, 0, Qt::AlignTop);
-    form->addRow("Its names:", namesRow);
+    form->addRow(Caption(dlg, "Its &names:", names), namesRow);
     QObject::connect(addNames, &QPushButton::clicked, &dlg, [&dlg, names] {
         const QString f = PickFile(&dlg, "Its names");
         if (!f.isEmpty()) names->appendPlainText(f);
     });
-    QLineEdit* sigs = FileRow(dlg, form, "Or a signature file:", "signatures", request.signatures);
+    QLineEdit* sigs = FileRow(dlg, form, "Or a &signature file:", "Br&owse...", "signatures", request.signatures);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    buttons->button(QDialogButtonBox::Ok)->setText("Carry Names");
+    buttons->button(QDialogButtonBox::Ok)->setText("&Carry Names");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Cance&l");
     QPushButton* keep = buttons->addButton(
-        QString("Keep %1 Found")
+        QString("&Keep %1 Found")
             .arg(request.carried == 1 ? QString("1 Name") : QString("%1 Names").arg(request.carried)),
         QDialogButtonBox::ActionRole);
     keep->setObjectName("keep");

@@ -21,15 +21,19 @@ NewFileDialog::NewFileDialog(QWidget* owner) : ModalDialog(owner) {
     modes_->setCurrentIndex(0);
     sizeBox_ = new HexEditBox(this);
     sizeBox_->setLimit(8);
-    create_ = new QPushButton("Create", this);
+    create_ = new QPushButton("&Create", this);
     create_->setAutoDefault(false);
     connect(create_, &QPushButton::clicked, this, &NewFileDialog::createPressed);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Mode", this), 0, 0);
-    grid->addWidget(modes_, 0, 1);
-    grid->addWidget(new QLabel("Size (hex):", this), 1, 0);
-    grid->addWidget(sizeBox_, 1, 1);
+    auto row = [&](int r, const char* text, QWidget* w) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(w);
+        grid->addWidget(label, r, 0);
+        grid->addWidget(w, r, 1);
+    };
+    row(0, "&Mode", modes_);
+    row(1, "&Size (hex):", sizeBox_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(CentredRow(create_));

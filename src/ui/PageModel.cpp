@@ -5,6 +5,8 @@
 #include "app/Page.h"
 #include "ui/QtConvert.h"
 
+#include <algorithm>
+
 int PageModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
@@ -57,4 +59,10 @@ void PageModel::Reload() {
 void PageModel::Recolour() {
     if (rows_ > 0)
         emit dataChanged(index(0, 0), index(rows_ - 1, 3), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+void PageModel::RowsChanged(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, rows_ - 1);
+    if (first <= last) emit dataChanged(index(first, 0), index(last, 3));
 }

@@ -21,6 +21,8 @@ class PageModel : public QAbstractTableModel {
     void Reload();
     // Colours or marks changed: every row is drawn again.
     void Recolour();
+    // Rows first to last were built again: only they are drawn again.
+    void RowsChanged(int first, int last);
 
   private:
     Editor& ed_;

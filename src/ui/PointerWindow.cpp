@@ -35,17 +35,17 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
     setAttribute(Qt::WA_DeleteOnClose);
 
     sessions_ = new QListWidget(this);
-    auto* addFile = new QPushButton("Add Session...", this);
-    auto* addImage = new QPushButton("Add Open Image...", this);
-    auto* remove = new QPushButton("Remove Session", this);
+    auto* addFile = new QPushButton("&Add Session...", this);
+    auto* addImage = new QPushButton("Add Open &Image...", this);
+    auto* remove = new QPushButton("&Remove Session", this);
     depth_ = new QLineEdit(QString::fromStdString(state_.depth), this);
     maxOffset_ = new QLineEdit(QString::fromStdString(state_.maxOffset), this);
     statics_ = new QLineEdit(QString::fromStdString(state_.statics), this);
     statics_->setPlaceholderText("anywhere, or FROM-TO, FROM-TO");
     limit_ = new QLineEdit(QString::fromStdString(state_.limit), this);
-    anyAlign_ = new QCheckBox("Any alignment", this);
-    find_ = new QPushButton("Find", this);
-    cancel_ = new QPushButton("Cancel", this);
+    anyAlign_ = new QCheckBox("Any align&ment", this);
+    find_ = new QPushButton("&Find", this);
+    cancel_ = new QPushButton("Ca&ncel", this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 1000);
     status_ = new QLabel(this);
@@ -58,26 +58,35 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
         format_->addItem(n);
     value_ = new QLineEdit(this);
     value_->setPlaceholderText("value to write");
-    auto* goTo = new QPushButton("Go To", this);
-    auto* copy = new QPushButton("Copy Codes", this);
+    auto* goTo = new QPushButton("&Go To", this);
+    auto* copy = new QPushButton("Copy Cod&es", this);
 
     auto* sessionButtons = new QVBoxLayout;
     sessionButtons->addWidget(addFile);
     sessionButtons->addWidget(addImage);
     sessionButtons->addWidget(remove);
     sessionButtons->addStretch();
+    // Every box has a label with its key.
+    auto label = [this](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto* sessionList = new QVBoxLayout;
+    sessionList->addWidget(label("&Sessions:", sessions_));
+    sessionList->addWidget(sessions_);
     auto* sessionRow = new QHBoxLayout;
-    sessionRow->addWidget(sessions_, 1);
+    sessionRow->addLayout(sessionList, 1);
     sessionRow->addLayout(sessionButtons);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Depth:", this), 0, 0);
+    grid->addWidget(label("&Depth:", depth_), 0, 0);
     grid->addWidget(depth_, 0, 1);
-    grid->addWidget(new QLabel("Largest offset:", this), 0, 2);
+    grid->addWidget(label("Largest &offset:", maxOffset_), 0, 2);
     grid->addWidget(maxOffset_, 0, 3);
-    grid->addWidget(new QLabel("Limit:", this), 0, 4);
+    grid->addWidget(label("&Limit:", limit_), 0, 4);
     grid->addWidget(limit_, 0, 5);
-    grid->addWidget(new QLabel("Bases:", this), 1, 0);
+    grid->addWidget(label("&Bases:", statics_), 1, 0);
     grid->addWidget(statics_, 1, 1, 1, 4);
     grid->addWidget(anyAlign_, 1, 5);
 
@@ -90,8 +99,9 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(goTo);
     codeRow->addStretch();
-    codeRow->addWidget(new QLabel("Codes:", this));
+    codeRow->addWidget(label("&Codes:", format_));
     codeRow->addWidget(format_);
+    codeRow->addWidget(label("&poking", value_));
     codeRow->addWidget(value_);
     codeRow->addWidget(copy);
 
@@ -99,6 +109,7 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
     layout->addLayout(sessionRow);
     layout->addLayout(grid);
     layout->addLayout(findRow);
+    layout->addWidget(label("Resul&ts:", results_));
     layout->addWidget(results_, 1);
     layout->addLayout(codeRow);
     sessions_->setMaximumHeight(QFontMetrics(font()).height() * 5);

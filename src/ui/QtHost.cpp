@@ -5,6 +5,7 @@
 #include "ui/CheatListWindow.h"
 #include "ui/CheatSearchWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/DialogParts.h"
 #include "ui/FontChooser.h"
 #include "ui/MainWindow.h"
 #include "ui/QtConvert.h"
@@ -18,7 +19,6 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,15 +26,26 @@
 
 static const char* const kAllFiles = "All Files (*.*)";
 
+// The boxes' buttons, each with a mnemonic whatever the platform's texts have.
+static void NameButtons(QMessageBox& box) {
+    static constexpr std::pair<QMessageBox::StandardButton, const char*> kTexts[] = {
+        {QMessageBox::Ok, "&OK"},     {QMessageBox::Yes, "&Yes"},           {QMessageBox::No, "&No"},
+        {QMessageBox::Save, "&Save"}, {QMessageBox::Discard, "&Don't Save"}, {QMessageBox::Cancel, "&Cancel"}};
+    for (const auto& [which, text] : kTexts)
+        if (QAbstractButton* b = box.button(which)) b->setText(QString::fromLatin1(text));
+}
+
 void QtHost::Message(const std::string& text, const std::string& caption) {
     QMessageBox box(caption == "Error" ? QMessageBox::Critical : QMessageBox::Information,
                     QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, owner_);
+    NameButtons(box);
     box.exec();
 }
 
 bool QtHost::AskYesNo(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, owner_);
+    NameButtons(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -42,6 +53,7 @@ bool QtHost::AskYesNo(const std::string& text, const std::string& caption) {
 Host::Answer QtHost::AskYesNoCancel(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner_);
+    NameButtons(box);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     int r = box.exec();
@@ -51,7 +63,7 @@ Host::Answer QtHost::AskYesNoCancel(const std::string& text, const std::string& 
 Host::Answer QtHost::AskSaveChanges(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
-    box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+    NameButtons(box);
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     int r = box.exec();
@@ -119,11 +131,16 @@ bool QtHost::PromptOpen(std::string& path, uint32_t& readOnly) {
 }
 
 bool QtHost::PromptSave(std::string& path) {
-    return PromptSaveAs(path, {});
+    return PromptSaveTitled(path, {}, {});
 }
 
 bool QtHost::PromptSaveAs(std::string& path, const std::string& suggested) {
+    return PromptSaveTitled(path, {}, suggested);
+}
+
+bool QtHost::PromptSaveTitled(std::string& path, const std::string& title, const std::string& suggested) {
     std::unique_ptr<QFileDialog> d(MakeSaveDialog(owner_));
+    if (!title.empty()) d->setWindowTitle(QString::fromStdString(title));
     if (!suggested.empty()) d->selectFile(QString::fromStdString(suggested));
     if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return false;
     path = d->selectedFiles().first().toStdString();
@@ -238,6 +255,10 @@ void QtHost::CloseMainWindow() {
     if (main_) QMetaObject::invokeMethod(main_, "close", Qt::QueuedConnection); // after the command ends
 }
 
+void QtHost::ExitProgram() {
+    QMetaObject::invokeMethod(qApp, [] { MainWindow::CloseAll(); }, Qt::QueuedConnection);
+}
+
 void QtHost::CloseSearchWindow() {
     if (SearchWindow* w = searchWindow()) {
         w->closeWithMain();
@@ -253,25 +274,12 @@ void QtHost::OpenInNewWindow(const std::string& path, uint32_t readOnly) {
 }
 
 bool QtHost::PromptText(const std::string& title, const std::string& label, std::string& text) {
-    bool ok = false;
-    QString t = QInputDialog::getText(owner_, QString::fromStdString(title), QString::fromStdString(label),
-                                      QLineEdit::Normal, QString::fromStdString(text), &ok);
-    if (ok) text = t.toStdString();
-    return ok;
+    return PromptTextDialog(owner_, title, label, text);
 }
 
 bool QtHost::ChooseItem(const std::string& title, const std::string& label,
                         const std::vector<std::string>& items, size_t& index) {
-    QStringList list;
-    for (const std::string& i : items)
-        list << QString::fromStdString(i);
-    bool ok = false;
-    const QString picked = QInputDialog::getItem(owner_, QString::fromStdString(title),
-                                                 QString::fromStdString(label), list, 0, false, &ok);
-    const qsizetype at = list.indexOf(picked);
-    if (!ok || at < 0) return false;
-    index = size_t(at);
-    return true;
+    return ChooseItemDialog(owner_, title, label, items, index);
 }
 
 void QtHost::ShowReferences(ImageState& img, uint32_t target, const std::vector<Reference>& refs,

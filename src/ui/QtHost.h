@@ -19,12 +19,14 @@ class QtHost : public Host {
     void setMainWindow(QWidget* w) { main_ = w; }
     void Message(const std::string& text, const std::string& caption) override;
     void CloseMainWindow() override;
+    void ExitProgram() override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
     Answer AskSaveChanges(const std::string& text, const std::string& caption) override;
     bool PromptOpen(std::string& path, uint32_t& readOnly) override;
     bool PromptSave(std::string& path) override;
     bool PromptSaveAs(std::string& path, const std::string& suggested) override;
+    bool PromptSaveTitled(std::string& path, const std::string& title, const std::string& suggested) override;
     bool ChooseFont(LogFont& font, uint32_t& color) override;
     bool ChooseColor(uint32_t& color, std::array<uint32_t, 16>& customColors) override;
     int RunNewFileDialog(uint32_t& size) override;

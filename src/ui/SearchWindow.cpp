@@ -45,8 +45,8 @@ SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<v
     }
 
     auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu("File");
-    save_ = file->addAction("Save Results");
+    QMenu* file = bar->addMenu("&File");
+    save_ = file->addAction("&Save Results");
     save_->setEnabled(false);
     connect(save_, &QAction::triggered, this, &SearchWindow::saveResults);
 
@@ -57,16 +57,22 @@ SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<v
     layout->setMenuBar(bar);
     layout->addWidget(client_);
 
-    kindLabel_ = new QLabel("Search Type", client_);
+    kindLabel_ = new QLabel("Search &Type", client_);
     kinds_ = new QComboBox(client_);
     value_ = new HexEditBox(client_);
     mask_ = new HexEditBox(client_);
-    maskLabel_ = new QLabel("Mask:", client_);
-    search_ = new QPushButton("Search", client_);
-    resultsLabel_ = new QLabel("Results:", client_);
+    maskLabel_ = new QLabel("&Mask:", client_);
+    search_ = new QPushButton("&Search", client_);
+    resultsLabel_ = new QLabel("&Results:", client_);
+    // The value box has no label of its own in the form; this one gives it its key.
+    auto* valueLabel = new QLabel("&Value:", client_);
+    valueLabel->setBuddy(value_);
+    kindLabel_->setBuddy(kinds_);
+    maskLabel_->setBuddy(mask_);
     hits_ = new QLabel(client_);
     hits_->setObjectName("hits");
     results_ = new QTableView(client_);
+    resultsLabel_->setBuddy(results_);
 
     model_ = new RowsModel(
         {"Address", "Value", "Instruction", "Kind"},
@@ -114,6 +120,7 @@ SearchWindow::SearchWindow(ImageState& img, QWidget* mainWindow, std::function<v
     grid->setContentsMargins(margin, MapDialogRect(0, 27, 0, 0, baseX, baseY).y, margin, margin);
     grid->addWidget(kindLabel_, 0, 0);
     grid->addWidget(kinds_, 0, 1);
+    grid->addWidget(valueLabel, 0, 2, Qt::AlignRight);
     grid->addWidget(maskLabel_, 1, 2, Qt::AlignRight);
     grid->addWidget(value_, 0, 3);
     grid->addWidget(mask_, 1, 3);

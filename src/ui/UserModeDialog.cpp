@@ -40,25 +40,27 @@ UserModeDialog::UserModeDialog(QWidget* owner, int slot) : ModalDialog(owner) {
 
     // Created in tab order.
     auto* grid = new QGridLayout;
-    auto row = [&](int r, const char* label, QWidget* w) {
-        grid->addWidget(new QLabel(label, this), r, 0);
+    auto row = [&](int r, const char* text, QWidget* w) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(w);
+        grid->addWidget(label, r, 0);
         grid->addWidget(w, r, 1);
     };
     fileType_ = ModeList(kFileTypeItems, form.fileType, this);
-    row(0, "File Type:", fileType_);
+    row(0, "&File Type:", fileType_);
     language_ = ModeList(kLanguageItems, form.language, this);
-    row(1, "Language:", language_);
+    row(1, "&Language:", language_);
     byteOrder_ = ModeList(kByteOrderItems, form.byteOrder, this);
-    row(2, "Byte Order:", byteOrder_);
+    row(2, "&Byte Order:", byteOrder_);
     headerSize_ = HexBox(form.headerSize, this);
-    row(3, "Header Size:", headerSize_);
+    row(3, "&Header Size:", headerSize_);
     virtualOffset_ = HexBox(form.virtualOffset, this);
-    row(4, "Virtual Offset:", virtualOffset_);
+    row(4, "&Virtual Offset:", virtualOffset_);
     addressMask_ = HexBox(form.addressMask, this);
-    row(5, "Address Mask:", addressMask_);
+    row(5, "&Address Mask:", addressMask_);
     grid->setColumnStretch(2, 1);
 
-    set_ = new QPushButton("Set", this);
+    set_ = new QPushButton("&Set", this);
     set_->setAutoDefault(false);
     connect(set_, &QPushButton::clicked, this, &UserModeDialog::setPressed);
 

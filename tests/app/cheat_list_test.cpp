@@ -3,6 +3,7 @@
 // run over the image as one undo step, saving in the emulator's form, and the cheats running in an
 // attached game.
 #include "main_fakes.h"
+#include "app/CommandTable.h"
 
 #include "app/CheatListWindow.h"
 #include "app/CheatWindow.h"
@@ -80,20 +81,21 @@ class CheatList : public EditorTest {
 };
 
 TEST_F(CheatList, TheViewItemAndItsKeyOpenTheWindowOverTheEditor) {
-    auto at = [](uint32_t id) {
-        return std::find_if(MainMenu.begin(), MainMenu.end(),
-                            [id](const MenuItemDef& d) { return d.id == id; });
+    const std::vector<const CommandRow*> view = MenuRows(MenuId::View);
+    auto at = [&](uint32_t id) {
+        return std::find_if(view.begin(), view.end(), [id](const CommandRow* r) { return r->id == id; });
     };
-    ASSERT_NE(at(MNU_CHEATS), MainMenu.end());
-    EXPECT_STREQ(at(MNU_CHEATS)->menu, "View");
-    EXPECT_STREQ(at(MNU_CHEATS)->text, "Cheats...\tCTRL+SHIFT+H");
+    ASSERT_NE(at(MNU_CHEATS), view.end());
+    EXPECT_EQ(MenuItemText(MNU_CHEATS), "Chea&ts...\tCTRL+SHIFT+H");
     EXPECT_LT(at(MNU_FULLCOP2), at(MNU_CHEATS)); // after the View items
     size_t keys = 0;
-    for (const AccelDef& a : MainAccel)
-        if (std::string(a.keys) == "Ctrl+Shift+H") {
-            EXPECT_EQ(a.id, uint32_t(MNU_CHEATS));
-            ++keys;
-        }
+    ForEachCommand([&](const CommandRow& r) {
+        for (const std::string& k : RowAccelerators(r))
+            if (k == "Ctrl+Shift+H") {
+                EXPECT_EQ(r.id, uint32_t(MNU_CHEATS));
+                ++keys;
+            }
+    });
     EXPECT_EQ(keys, 1u);
     EXPECT_TRUE(MenuEnabled(ed, MNU_CHEATS)); // a list needs no image
     MainCommand(ed, MNU_CHEATS);

@@ -3,6 +3,7 @@
 #include "main_fakes.h"
 
 #include "app/CheatWindow.h"
+#include "app/CommandTable.h"
 #include "app/EditorPrefs.h"
 #include "core/codes/Export.h"
 #include "core/image/Prefs.h"
@@ -75,16 +76,14 @@ class CheatWindowTest : public EditorTest {
 } // namespace
 
 TEST_F(CheatWindowTest, TheMenuItemOpensTheWindowOverThisEditor) {
-    auto item = std::find_if(MainMenu.begin(), MainMenu.end(),
-                             [](const MenuItemDef& d) { return d.id == MNU_CHEATSEARCH; });
-    ASSERT_NE(item, MainMenu.end());
-    EXPECT_STREQ(item->text, "Cheat Search...\tCTRL+SHIFT+F");
-    auto refs = std::find_if(MainMenu.begin(), MainMenu.end(),
-                             [](const MenuItemDef& d) { return d.id == MNU_FINDREFS; });
-    EXPECT_LT(refs, item); // after the described Edit items
-    EXPECT_TRUE(std::any_of(MainAccel.begin(), MainAccel.end(), [](const AccelDef& a) {
-        return std::string(a.keys) == "Ctrl+Shift+F" && a.id == MNU_CHEATSEARCH;
-    }));
+    const std::vector<const CommandRow*> edit = MenuRows(MenuId::Edit);
+    auto at = [&](uint32_t id) {
+        return std::find_if(edit.begin(), edit.end(), [id](const CommandRow* r) { return r->id == id; });
+    };
+    ASSERT_NE(at(MNU_CHEATSEARCH), edit.end());
+    EXPECT_EQ(MenuItemText(MNU_CHEATSEARCH), "C&heat Search...\tCTRL+SHIFT+F");
+    EXPECT_LT(at(MNU_FINDREFS), at(MNU_CHEATSEARCH)); // after the described Edit items
+    EXPECT_EQ(RowAccelerators(**at(MNU_CHEATSEARCH)), std::vector<std::string>{"Ctrl+Shift+F"});
     EXPECT_TRUE(MenuEnabled(ed, MNU_CHEATSEARCH)); // snapshot files need no open image
     cheatHost.opens.push_back(std::make_pair(frames[0], 0u));
     MainCommand(ed, MNU_OPEN);

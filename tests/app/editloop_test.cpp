@@ -1,6 +1,7 @@
 // The editing loop: a range over pages, copy and paste, undo and redo, restore, fill, follow and
 // back, the scroll bar and the recent files.
 #include "main_fakes.h"
+#include "app/CommandTable.h"
 
 #include "app/EditLoop.h"
 #include "app/Menu.h"
@@ -533,13 +534,15 @@ TEST_F(EditLoopTest, FollowIsGreyedWithoutATargetAndTheKeySaysWhy) {
     EXPECT_EQ(ed.Image.CurrAddy, 0x10u);
 
     std::vector<uint32_t> context;
-    for (const ContextItem& c : ListContextMenu)
+    for (const ContextItem& c : ListContextMenu())
         context.push_back(c.id);
-    for (uint32_t id : {MNU_FORWARD, MNU_FINDREFS})
+    for (uint32_t id : {MNU_FORWARD, MNU_FINDREFS, MNU_NAMEADDRESS, MNU_FREEZE, MNU_UNFREEZE})
         EXPECT_NE(std::find(context.begin(), context.end(), id), context.end()) << id;
     std::map<std::string, uint32_t> keys;
-    for (const AccelDef& k : MainAccel)
-        keys[k.keys] = k.id;
+    ForEachCommand([&](const CommandRow& r) {
+        for (const std::string& k : RowAccelerators(r))
+            keys[k] = r.id;
+    });
     EXPECT_EQ(keys["Ctrl+Shift+A"], uint32_t(MNU_APPLYCODES));
     EXPECT_EQ(keys["Ctrl+Shift+D"], uint32_t(MNU_COMPARE));
     EXPECT_EQ(keys["Ctrl+Shift+L"], uint32_t(MNU_LOADSYMBOLS));

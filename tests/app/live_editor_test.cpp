@@ -161,6 +161,7 @@ TEST_F(LiveEditorTest, TakeSnapshotWritesTheWholeRam) {
     const std::string path = tmp.path("snap.bin").string();
     live.saves.push_back(path);
     MainCommand(ed, MNU_SNAPSHOT);
+    EXPECT_EQ(live.saveTitles, std::vector<std::string>{"Save Snapshot of the Game's RAM As"});
     fixtures::Bytes snap = fixtures::ReadFile(path);
     ASSERT_EQ(snap.size(), 0x2000000u);
     EXPECT_EQ(LoadWord(snap.data(), 0x1FFFFFC, BO_LE32), 0x11223344u);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 using fixtures::Bytes;
 
@@ -117,7 +118,7 @@ TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
     Type("CAFE");
     EditBoxKey(ed, EditKey::Escape); // nothing stored yet
     EXPECT_EQ(ed.Image.eModified, 0u);
-    MainCommand(ed, LSV_BEGINEDIT, 1u << 16);
+    BeginEdit(ed, 0, 1);
     Type("CAFE");
     EditBoxKey(ed, EditKey::Enter);
     EditBoxKey(ed, EditKey::Escape);
@@ -134,7 +135,7 @@ TEST_F(EditorTest, UnsavedChangesAreOfferedBeforeOpenNewAndClose) {
     EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // dump.bin never written
 
     // Yes: saved first, then the prompt.
-    MainCommand(ed, LSV_BEGINEDIT, 1u << 16);
+    BeginEdit(ed, 0, 1);
     Type("CAFE");
     EditBoxKey(ed, EditKey::Enter);
     EditBoxKey(ed, EditKey::Escape);
@@ -260,7 +261,7 @@ TEST_F(EditorTest, ExportsWriteTheChosenFormat) {
     std::string text = fixtures::ReadText(page);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
     EXPECT_EQ(text.substr(0, 19), "00000000 27BDFFF0  ");
-    view.rows = 0;
+    view.SetRows(ed, 0);
     host.saves.push_back(page);
     MainCommand(ed, MNU_SAVEPAGE);
     EXPECT_EQ(fixtures::ReadText(page), "");
@@ -469,6 +470,18 @@ TEST_F(EditorTest, CancelOnSaveQuestionKeepsTheEditor) {
     }
     EXPECT_EQ(fixtures::ReadFile(path)[0], 0x00); // never written
     EXPECT_EQ(host.searchCloses, 0);
+    // Among several windows the question names its file; Exit asks the host to close them all.
+    host.threeWay = {Host::Answer::Cancel};
+    EXPECT_FALSE(MainClose(ed, false, true));
+    EXPECT_EQ(host.questions.back(), "Warning: Save dump.bin before exit?");
+    struct ExitHost : ScriptedHost {
+        int exits = 0;
+        void ExitProgram() override { ++exits; }
+    } exiting;
+    AttachEditor(ed, &exiting, &view);
+    MainCommand(ed, MNU_EXIT);
+    EXPECT_EQ(exiting.exits, 1);
+    AttachEditor(ed, &host, &view);
 }
 
 // A file the mode in force cannot read, that a built-in mode can: Open offers to switch.
@@ -549,21 +562,52 @@ TEST_F(EditorTest, OpenOffersRamModesBySizeAndTheElfModeInRawModes) {
     EXPECT_EQ(Settings.CurrentMode, SysVars[MODE_PS2_ELF]);
 }
 
-// A menu item, key or list menu entry without a row would stay greyed and do nothing; two rows for
-// one id would leave one of them unreachable.
-TEST(CommandTable, EveryItemHasExactlyOneRow) {
+// Two rows for one id would leave one of them unreachable, one key on two rows would run one of
+// them, and a list menu entry without an item of the menu would stay greyed and do nothing.
+TEST(CommandTable, OneRowPerIdAndPerKey) {
     std::vector<uint32_t> ids;
-    for (auto group : {MainCommandRows(), EditLoopCommandRows(), SymbolCommandRows(), CodeCommandRows()})
-        for (const CommandRow& r : group)
-            ids.push_back(r.id);
+    std::map<std::string, uint32_t> keys;
+    ForEachCommand([&](const CommandRow& r) {
+        ids.push_back(r.id);
+        for (const std::string& k : RowAccelerators(r))
+            EXPECT_TRUE(keys.emplace(k, r.id).second) << k << " on " << r.id << " and " << keys[k];
+    });
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
-    for (const MenuItemDef& d : MainMenu)
-        EXPECT_NE(FindCommand(d.id), nullptr) << d.text;
-    for (const AccelDef& k : MainAccel)
-        EXPECT_NE(FindCommand(k.id), nullptr) << k.keys;
-    for (const ContextItem& c : ListContextMenu)
+    for (const ContextItem& c : ListContextMenu())
         if (c.id != 0) {
-            EXPECT_NE(FindCommand(c.id), nullptr) << c.id;
+            const CommandRow* r = FindCommand(c.id);
+            ASSERT_NE(r, nullptr) << c.id;
+            EXPECT_NE(r->place.menu, MenuId::None) << c.id;
         }
+    // The keys the list and its edit box keep for themselves are no accelerators.
+    for (const char* own : {"F2", "F3", "F10", "Shift+F10", "Return", "Escape", "Right", "Left"})
+        EXPECT_EQ(keys.count(own), 0u) << own;
+}
+
+// An item shows its keys in capitals after a tab, the described texts exactly (with a mnemonic
+// where they had none), and the window takes the same keys.
+TEST(CommandTable, ItemTextsShowTheirKeys) {
+    struct Case {
+        uint32_t id;
+        const char* text;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {MNU_NEW, "&New\tCTRL+N", {"Ctrl+N"}},
+        {MNU_SAVEAS, "&Save As\tCTRL+SHIFT+S", {"Ctrl+Shift+S"}},
+        {MNU_GOTO, "&Go To\tF5,CTRL+G", {"F5", "Ctrl+G"}},
+        {MNU_HEADERS, "&Headers\tCTRL+H", {"Ctrl+H"}},
+        {MNU_REDO, "&Redo\tCTRL+Y", {"Ctrl+Y", "Ctrl+Shift+Z"}},
+        {MNU_RESTORE, "Restore &Original", {"Ctrl+Shift+R"}},
+        {MNU_FOLLOW, "Fo&llow\tRIGHT", {}}, // the list's own key
+        {MNU_FREEZE, "Free&ze\tCTRL+K", {"Ctrl+K"}},
+        {MNU_UNFREEZE, "U&nfreeze\tCTRL+SHIFT+K", {"Ctrl+Shift+K"}},
+        {MNU_REGS_DOLLAR_LOWER, "$a&0, $a1", {}},
+        {MNU_N64_RAM_LE, "RAM - &Little Endian", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuItemText(c.id), c.text) << c.id;
+        EXPECT_EQ(RowAccelerators(*FindCommand(c.id)), c.keys) << c.id;
+    }
+    EXPECT_EQ(MenuItemText(LIVE_REFRESH), ""); // no item
 }

@@ -45,6 +45,52 @@ TEST_F(EditorTest, ValueCommitStoresMarksAndMovesOn) {
     }
 }
 
+// One Enter is one redraw: the edited row built again, the box on the next row, the page left
+// alone; a refusal redraws only the box.
+TEST_F(EditorTest, ACommitRedrawsItsRowOnce) {
+    Mode(MNU_PS2_RAM);
+    Open("dump.bin", Counting(64));
+    Edit(2, 2);
+    const std::vector<ListRow> before = ed.ListRows;
+    view.changes = 0, view.notifications = 0;
+    Type("jal 10");
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(view.notifications, 1);
+    EXPECT_EQ(view.changes & (VIEW_ROWS | VIEW_PAGE | VIEW_EDIT), unsigned(VIEW_ROWS | VIEW_EDIT));
+    EXPECT_EQ(ed.ChangedRows.first, -1); // reset once drawn
+    for (size_t r : {0u, 1u, 3u, 9u})
+        EXPECT_EQ(ed.ListRows[r].text, before[r].text) << r;
+    const std::vector<ListRow> refreshed = ed.ListRows;
+    ShowPage(ed); // the row reads as a rebuilt page would show it
+    for (size_t r = 0; r < refreshed.size(); ++r)
+        EXPECT_EQ(refreshed[r].text, ed.ListRows[r].text) << r;
+    EXPECT_NE(refreshed[2].text, before[2].text);
+    ListDoubleClick(ed, 2);
+    SelectListRow(ed, 3);
+    ListDoubleClick(ed, 2);
+
+    struct RowsSeen : FixedView {
+        Editor::RowSpan rows;
+        void Changed(Editor& e, unsigned what) override {
+            FixedView::Changed(e, what);
+            if (what & VIEW_ROWS) rows = e.ChangedRows;
+        }
+    } seen;
+    seen.SetRows(ed, 10);
+    AttachEditor(ed, &host, &seen);
+    Type("nop");
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(seen.notifications, 1);
+    EXPECT_EQ(seen.rows.first, 3);
+    EXPECT_EQ(seen.rows.last, 3);
+    seen.changes = 0, seen.notifications = 0;
+    Type("foo");
+    EditBoxKey(ed, EditKey::Enter);
+    EXPECT_EQ(seen.notifications, 1);
+    EXPECT_EQ(seen.changes & (VIEW_ROWS | VIEW_PAGE), 0u);
+    AttachEditor(ed, &host, &view);
+}
+
 TEST_F(EditorTest, InstructionCommitAndRefusal) {
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
@@ -61,8 +107,7 @@ TEST_F(EditorTest, InstructionCommitAndRefusal) {
     EditBoxKey(ed, EditKey::Enter);
     EXPECT_EQ(ImageWord(ed.Image, 4), 0x1001u);
     EXPECT_FALSE(IsMarked(ed.Image, 4));
-    char foo[] = "foo";
-    EXPECT_EQ(ed.StatusText[1], std::string(Assemble(0, foo, ed.Image.mode().Language).message));
+    EXPECT_EQ(ed.StatusText[1], Assemble(0, "foo", ed.Image.mode().Language).message);
     EXPECT_FALSE(ed.StatusText[1].empty());
     // A refusal keeps the box on its row with the text as typed, to be put right.
     EXPECT_TRUE(ed.lvEditedItem.active);
@@ -164,6 +209,8 @@ TEST_F(EditorTest, RefusedInstructionPutsTheCursorWhereTheParserStopped) {
         {"addiu s1, s1, 123456", 14},    // the argument counted
         {"addu a0, a1, zz", 13},         // a bad name among good ones
         {"addu a0, a1", 11},             // too few: the end
+        {"addiu a0, a0, $zz", 14},       // the piece as typed, its prefix too
+        {"beq a0, a0, 300000", 12},      // the target out of reach
     };
     for (const Case& c : cases) {
         Edit(1, 2);
@@ -277,7 +324,23 @@ TEST_F(EditorTest, GoToArithmetic) {
         EXPECT_EQ(ed.ListRows[0].text[0], c.firstAddress);
         EXPECT_FALSE(ed.lvEditedItem.active); // an address commit does not move on
         EXPECT_EQ(ed.Image.eModified, 0u);
+        // The row turned to is selected: Enter opens it at once.
+        EXPECT_EQ(ed.ListSelection, c.typed == "xyz" ? -1 : 0) << c.typed;
     }
+    ListKeyDown(ed, ListKey::Enter);
+    EXPECT_FALSE(ed.lvEditedItem.active); // nothing turned to, nothing selected
+    MainCommand(ed, MNU_GOTO);
+    Type("0");
+    EditBoxKey(ed, EditKey::Enter);
+    ListKeyDown(ed, ListKey::Enter);
+    ASSERT_TRUE(ed.lvEditedItem.active);
+    EXPECT_EQ(ed.lvEditedItem.row, 0u);
+    EXPECT_EQ(ed.lvEditedItem.column, 2u);
+    EditBoxKey(ed, EditKey::Escape);
+    // A search or cheat result turns the page the same way.
+    JumpTo(ed, 0x80);
+    EXPECT_EQ(ed.ListSelection, 0);
+    EXPECT_EQ(ed.ListRows[0].text[0], "00000080");
 
     // An empty page: an empty box at the top.
     ed.Image.CurrAddy = 0x1FFFFFC;

@@ -73,6 +73,11 @@ struct ScriptedHost : Host {
         saves.pop_front();
         return true;
     }
+    std::vector<std::string> saveTitles; // of the prompts that said what they save
+    bool PromptSaveTitled(std::string& path, const std::string& title, const std::string& suggested) override {
+        saveTitles.push_back(title);
+        return Host::PromptSaveTitled(path, title, suggested);
+    }
     std::vector<std::string> suggestedNames; // of the prompts that suggested one
     bool PromptSaveAs(std::string& path, const std::string& suggested) override {
         suggestedNames.push_back(suggested);
@@ -142,7 +147,12 @@ struct FixedView : View {
         ++notifications;
         if ((what & VIEW_EDIT) && !ed.lvEditedItem.active && onEditClosed) onEditClosed();
     }
-    ListMetrics Metrics() override { return {true, 20 + 16 * rows, 20, 16}; }
+    ListMetrics Metrics() const { return {true, 20 + 16 * rows, 20, 16}; }
+    // The list resized to `n` rows, as the window tells the editor.
+    void SetRows(Editor& ed, int n) {
+        rows = n;
+        ListMeasured(ed, Metrics());
+    }
 };
 
 // Fresh settings (no file), a fresh editor on a scripted host and a 10-row list.
@@ -159,6 +169,7 @@ class EditorTest : public ::testing::Test {
         LoadProcessSettings();
         ResetEditor(ed);
         AttachEditor(ed, &host, &view);
+        ListMeasured(ed, view.Metrics());
         InitMainWindow(ed);
     }
     void TearDown() override { AttachEditor(ed, nullptr, nullptr); }
@@ -182,6 +193,6 @@ class EditorTest : public ::testing::Test {
             w[i] = 0x1000 + i;
         return w;
     }
-    void Edit(int row, int column) { MainCommand(ed, LSV_BEGINEDIT, uint32_t(row) | uint32_t(column) << 16); }
+    void Edit(int row, int column) { BeginEdit(ed, uint32_t(row), uint32_t(column)); }
     void Type(const std::string& text) { ed.EditBoxText = text; }
 };

@@ -58,10 +58,12 @@ TEST_F(Names, TypedNamesLiveInAFileBesideTheImageAndComeBackWithIt) {
     EXPECT_EQ(names.shown[0], "00000010");
     ASSERT_EQ(names.suggestedNames.size(), 1u);
     EXPECT_EQ(names.suggestedNames[0], image + ".sym");
+    EXPECT_EQ(names.saveTitles, std::vector<std::string>{"Save Typed Names As"});
     EXPECT_EQ(NamesText(), "00000010 PlayerUpdate\n");
     EXPECT_EQ(ed.ListRows[4].label, "PlayerUpdate");
     EXPECT_EQ(ed.ListRows[0].text[2], "JAL       PlayerUpdate");
     EXPECT_EQ(ed.StatusText[1], "00000010 named PlayerUpdate");
+    EXPECT_EQ(ed.ListSelection, 4); // the named row, for Enter and F2
 
     // Renaming offers the name it has and asks no more where the file goes.
     SelectListRow(ed, 4);
@@ -71,6 +73,7 @@ TEST_F(Names, TypedNamesLiveInAFileBesideTheImageAndComeBackWithIt) {
     EXPECT_EQ(NamesText(), "00000010 Update\n");
     Name("Update-8 setup");
     EXPECT_EQ(NamesText(), "00000008 setup\n00000010 Update\n");
+    EXPECT_EQ(ed.ListSelection, 2);
 
     // Refused text changes nothing.
     Name("00000010 two words");
@@ -132,21 +135,25 @@ TEST_F(Names, FoundFunctionsAreLighterYieldAndAreExportedOnlyWhenAsked) {
     EXPECT_TRUE(ed.ListRows[5].endsFunction); // the found one runs to the end of the image
     EXPECT_EQ(NamesText(), "00000000 start\n"); // found names stay out of the names file
 
-    // Exported in the form asked for, with or without the found ones.
+    // Exported in the form picked from the list, with or without the found ones.
     const std::string out = tmp.path("out.txt").string();
-    names.typed.push_back("splat");
+    names.choices.push_back(2);
     names.answers.push_back(false);
     names.saves.push_back(out);
     MainCommand(ed, MNU_EXPORTSYMBOLS);
+    ASSERT_EQ(names.offered.size(), 1u);
+    ASSERT_EQ(names.offered[0].size(), 8u);
+    EXPECT_EQ(names.offered[0][2].substr(0, 6), "splat ");
+    EXPECT_EQ(names.offered[0][3].substr(0, 6), "pcsx2 ");
     EXPECT_EQ(fixtures::ReadText(out), "start = 0x00000000;\n");
-    names.typed.push_back("ghidra");
+    names.choices.push_back(6);
     names.answers.push_back(true);
     names.saves.push_back(out);
     MainCommand(ed, MNU_EXPORTSYMBOLS);
     EXPECT_EQ(fixtures::ReadText(out), "start 0x00000000 l\nfunc_00000010 0x00000010 f\n");
-    names.typed.push_back("nocash");
+    names.choices.push_back(std::nullopt); // cancelled: nothing asked after it
     MainCommand(ed, MNU_EXPORTSYMBOLS);
-    EXPECT_EQ(ed.StatusText[1], "Unknown symbol file form \"nocash\".");
+    EXPECT_EQ(names.saveprompts, 3);
 }
 
 TEST_F(Names, SizedNamesLabelTheirRowsAndTypedDataShowsItsValue) {

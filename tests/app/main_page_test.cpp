@@ -18,19 +18,20 @@ TEST_F(EditorTest, PageSizeFromTheListGeometry) {
         {{false, 0, 0, 0}, 26},
         {{true, 10, 20, 16}, 0}, // too small for a row
     };
-    struct MetricsView : FixedView {
-        ListMetrics m;
-        ListMetrics Metrics() override { return m; }
-    } v;
-    AttachEditor(ed, &host, &v);
     for (const Case& c : cases) {
-        v.m = c.m;
+        ListMeasured(ed, c.m);
         EXPECT_EQ(CalcPageSize(ed), c.rows) << c.m.listHeight << " " << c.m.rowHeight;
     }
     Mode(MNU_PS2_RAM);
     Open("dump.bin", Counting(64));
-    v.m = {true, 10, 20, 16};
+    // A resize rebuilds the page at once; a font change waits for the next rebuild.
+    ListResized(ed, {true, 20 + 16 * 4, 20, 16});
+    EXPECT_EQ(ed.ListRows.size(), 4u);
+    ListMeasured(ed, {true, 20 + 16 * 6, 20, 16});
+    EXPECT_EQ(ed.ListRows.size(), 4u);
     ShowPage(ed);
+    EXPECT_EQ(ed.ListRows.size(), 6u);
+    ListResized(ed, {true, 10, 20, 16});
     EXPECT_TRUE(ed.ListRows.empty());
 }
 

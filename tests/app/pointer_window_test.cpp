@@ -87,7 +87,7 @@ TEST_F(PointerWindow, FromACheatResultToACodeThatLandsInTheThirdRun) {
     host.opens.push_back(std::make_pair(File(c, 1, "run2.bin"), 0u));
     host.texts.push_back("0x109048");
     ASSERT_TRUE(AddPointerFileSession(*s, host)) << (host.messages.empty() ? "" : host.messages[0].first);
-    EXPECT_EQ(host.labels, std::vector<std::string>{"Address of the value in run2.bin:"});
+    EXPECT_EQ(host.labels, std::vector<std::string>{"&Address of the value in run2.bin:"});
     EXPECT_EQ(s->current, 1);
 
     s->statics = "101000-101FFF";

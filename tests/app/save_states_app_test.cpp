@@ -30,7 +30,7 @@ TEST_F(EditorTest, AStateIsOfferedItsModeThenEditedAndSavedAsAState) {
     ShowPage(ed);
     Edit(0, 1);
     Type("24020005");
-    MainCommand(ed, LSV_ENDEDIT, 1);
+    EndEdit(ed, EndHow::Commit);
     MainCommand(ed, MNU_SAVE);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front().first;
     // Read back as a state: the edit is in its RAM.

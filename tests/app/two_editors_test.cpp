@@ -20,6 +20,7 @@ class TwoEditors : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         AttachEditor(other, &otherHost, &otherView);
+        ListMeasured(other, otherView.Metrics());
         InitNewWindow(other);
     }
     void TearDown() override {
@@ -27,7 +28,7 @@ class TwoEditors : public EditorTest {
         EditorTest::TearDown();
     }
     void EditValue(Editor& e, int row, const std::string& text) {
-        MainCommand(e, LSV_BEGINEDIT, uint32_t(row) | 1u << 16);
+        BeginEdit(e, uint32_t(row), 1);
         e.EditBoxText = text;
         EditBoxKey(e, EditKey::Enter);
         EditBoxKey(e, EditKey::Escape);

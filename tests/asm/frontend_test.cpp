@@ -222,23 +222,60 @@ TEST(AsmFrontEnd, EveryMessage) {
     });
 }
 
+// The refusal names the piece it is about, where the typed text has it, so the editor's cursor can
+// go there.
+TEST(AsmFrontEnd, RefusalNamesItsPiece) {
+    struct Case {
+        const char* line;
+        int piece;
+        const char* span; // the piece as typed; null for none
+    } cases[] = {
+        {"  foo a0", 0, "foo"},
+        {"addiu a0 , xyz , 1", 2, "xyz"},
+        {"LW A0,4(bad)", 3, "bad"},
+        {"ADDIU A0,A0,10000", 3, "10000"},
+        {"ADDIU A0,A0,-8001", 3, "-8001"},
+        {"SLL A0,A0,0x20", 3, "0x20"},
+        {"BEQ A0,A0,00300000", 3, "00300000"},
+        {"ADDIU A0,A0", -1, nullptr},     // too few: the line as a whole
+        {"ADDIU A0,A0,1,2", 4, "2"},      // one too many: the extra one, without a message
+        {"J 100,200", 2, "200"},          // a form of exactly one: the first too many
+        {"J", -1, nullptr},
+        {"ADDIU A0,A0,1,Q", 4, "Q"},      // refused before it is counted
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        const AsmResult r = AsmWithTable(0x00100000, line, Table(), {});
+        ASSERT_FALSE(r.ok()) << c.line;
+        EXPECT_EQ(r.refused.piece, c.piece) << c.line << ": " << r.message;
+        if (c.span) {
+            EXPECT_EQ(line.substr(r.refused.offset, r.refused.length), c.span) << c.line;
+        }
+    }
+    // Through the processors' tables, on text with no terminator of its own.
+    const std::string_view typed = "jal nowhereXYZ";
+    const AsmResult r = Assemble(0, typed.substr(0, 11), CPU_R5900);
+    EXPECT_EQ(r.message, "Unrecognized argument 'NOWHERE'. (JAL)");
+    EXPECT_EQ(typed.substr(r.refused.offset, r.refused.length), "nowhere");
+}
+
 TEST(AsmFrontEnd, ProcessorDispatch) {
     // An empty message: no table was consulted.
     for (uint32_t cpu : {0u, 3u, 8u, 0x100u, 0xFFu}) {
         char line[] = "FOO";
         const AsmResult r = Assemble(0, line, cpu);
         EXPECT_EQ(r.result, -1) << cpu;
-        EXPECT_STREQ(r.message, "") << cpu;
+        EXPECT_EQ(r.message, "") << cpu;
     }
     for (uint32_t cpu : {1u, 2u, 4u, 0x101u, 0x202u, 0x7704u}) {
         char line[] = "FOO";
         const AsmResult r = Assemble(0, line, cpu);
         EXPECT_EQ(r.result, -1) << cpu;
-        EXPECT_STREQ(r.message, "Unrecognized OP: FOO") << cpu;
+        EXPECT_EQ(r.message, "Unrecognized OP: FOO") << cpu;
     }
-    const AsmResult none = Assemble(0, nullptr, 1);
+    const AsmResult none = Assemble(0, {}, 1);
     EXPECT_EQ(none.result, -1);
-    EXPECT_STREQ(none.message, "Unrecognized OP: ");
+    EXPECT_EQ(none.message, "Unrecognized OP: ");
 }
 
 TEST(AsmFrontEnd, TableBuiltFromRows) {
@@ -324,7 +361,7 @@ TEST(AsmFrontEnd, LongLinesStayInTheirBuffers) {
     // An operand echoed in the message is cut at the buffer's end.
     std::string hugeArg(5000, 'G');
     o = Asm("ADDIU A0,A0," + hugeArg);
-    EXPECT_EQ(o.error.size(), sizeof AsmResult{}.message - 1);
+    EXPECT_EQ(o.error.size(), kAsmMessageMax);
     EXPECT_EQ(o.error.substr(0, 24), "Unrecognized argument 'G");
     // A long run of separators or blanks is no operand at all.
     o = Asm("JR RA" + std::string(10000, ',') + std::string(10000, ' '));
@@ -374,5 +411,5 @@ TEST(AsmFrontEnd, TargetsWithOrWithoutTheMask) {
     char unmasked[] = "BNE A0,T1,80000430";
     const AsmResult far = Assemble(0x00000460, unmasked, CPU_R4300);
     EXPECT_EQ(far.result, -1);
-    EXPECT_STREQ(far.message, "Invalid branch target: 80000430");
+    EXPECT_EQ(far.message, "Invalid branch target: 80000430");
 }

@@ -121,17 +121,17 @@ TEST(TargetNames, UnknownNamesAndNamesOutsideTargetsAreRefused) {
     char unknown[] = "JAL nowhere";
     const AsmResult u = Assemble(0, unknown, CPU_R5900, NamedAsm());
     EXPECT_EQ(u.result, -1);
-    EXPECT_STREQ(u.message, "Unrecognized argument 'nowhere'. (JAL)"); // a name keeps its case
+    EXPECT_EQ(u.message, "Unrecognized argument 'nowhere'. (JAL)"); // a name keeps its case
     char noLookup[] = "JAL PlayerUpdate";
     const AsmResult n = Assemble(0, noLookup, CPU_R5900, AsmOptions{});
     EXPECT_EQ(n.result, -1);
-    EXPECT_STREQ(n.message, "Unrecognized argument 'PLAYERUPDATE'. (JAL)"); // no names: as described
+    EXPECT_EQ(n.message, "Unrecognized argument 'PLAYERUPDATE'. (JAL)"); // no names: as described
     char register_[] = "ADDIU $v0,loop_top,1"; // a name is a target, never a register
     EXPECT_EQ(Assemble(0, register_, CPU_R5900, NamedAsm()).result, -1);
     char far[] = "beqz $v0,PlayerUpdate"; // out of a branch's reach from 0x80000000
     const AsmResult f = Assemble(0x80000000, far, CPU_R5900, NamedAsm());
     EXPECT_EQ(f.result, -1);
-    EXPECT_STREQ(f.message, "Invalid branch target: 00200000");
+    EXPECT_EQ(f.message, "Invalid branch target: 00200000");
 }
 
 // A target typed as hex digits that a name spells too is the name; 0x or $ makes it the number.
@@ -150,6 +150,6 @@ TEST(TargetNames, ANameThatReadsAsANumberIsTheName) {
         const AsmResult r = Assemble(0, line.data(), CPU_R5900, NamedAsm());
         ASSERT_EQ(r.result, 1) << c.line << ": " << r.message;
         EXPECT_EQ(r.word, c.word) << c.line << std::hex << " got " << r.word;
-        EXPECT_STREQ(r.clash, c.clash) << c.line;
+        EXPECT_EQ(r.clash, c.clash) << c.line;
     }
 }

@@ -120,7 +120,7 @@ void RoundTrip(uint32_t cpu, bool full, uint32_t word, uint32_t address, Tally& 
                                             std::to_string(shown) + ", style " + std::to_string(style) +
                                             ", align " + std::to_string(align) + ")";
                 ASSERT_EQ(r.result, 1) << context << ": " << r.message;
-                EXPECT_STREQ(r.warning, "") << context; // a printed line reads back as printed
+                EXPECT_EQ(r.warning, "") << context; // a printed line reads back as printed
                 tally.masked += mask != 0;
                 const InsnRow* row = RowOfPrinted(MnemonicTableOf(RowSetOf(uint8_t(cpu), full)), mn);
                 ASSERT_NE(row, nullptr) << context;

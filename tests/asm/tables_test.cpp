@@ -181,7 +181,7 @@ void ExpectCases(uint32_t cpu, const std::vector<Case>& cases) {
         const AsmResult r = Assemble(c.address, text.data(), cpu);
         if (*c.error) {
             EXPECT_EQ(r.result, -1) << c.line;
-            EXPECT_STREQ(r.message, c.error) << c.line;
+            EXPECT_EQ(r.message, c.error) << c.line;
         } else {
             EXPECT_EQ(r.result, 1) << c.line << ": " << r.message;
             EXPECT_EQ(r.word, c.word) << c.line << std::hex << " got " << r.word;
@@ -421,7 +421,7 @@ TEST(AsmTables, FullCop2) {
             }
             if (*c.error) {
                 EXPECT_EQ(r.result, -1) << c.line;
-                EXPECT_STREQ(r.message, c.error) << c.line;
+                EXPECT_EQ(r.message, c.error) << c.line;
             } else {
                 EXPECT_EQ(r.result, 1) << c.line << ": " << r.message;
                 EXPECT_EQ(r.word, c.word) << c.line << std::hex << " got " << r.word;
@@ -452,6 +452,6 @@ TEST(AsmTables, JumpTargetsTheWordCannotHold) {
         const AsmResult r = Assemble(c.at, text.data(), CPU_R5900, AsmOptions{c.mask});
         ASSERT_EQ(r.result, 1) << c.line << ": " << r.message;
         EXPECT_EQ(r.word, c.word) << c.line << std::hex << " got " << r.word;
-        EXPECT_STREQ(r.warning, c.warning) << c.line;
+        EXPECT_EQ(r.warning, c.warning) << c.line;
     }
 }

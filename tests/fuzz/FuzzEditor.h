@@ -45,7 +45,7 @@ struct ScriptHost : Host {
 struct RowsView : View {
     int rows = 26;
     void Changed(Editor&, unsigned) override {}
-    ListMetrics Metrics() override { return {true, 20 + 16 * rows, 20, 16}; }
+    ListMetrics Metrics() const { return {true, 20 + 16 * rows, 20, 16}; }
 };
 
 // What every page must look like: never more rows than fit, and every cell well formed.

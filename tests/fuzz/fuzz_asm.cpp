@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line[n] = 0;
     EntryRules(std::string(reinterpret_cast<const char*>(in.p), n), cpu);
     const AsmResult r = Assemble(address, line, cpu, as);
-    if (!r.ok() && std::memchr(r.message, 0, sizeof r.message) == nullptr) __builtin_trap();
+    if (!r.ok() && r.message.size() > kAsmMessageMax) __builtin_trap();
 
     char text[128];
     if (r.ok()) {

@@ -64,10 +64,10 @@ std::string HexText(uint32_t v, size_t digits) {
 
 void EditCell(fuzz::Input& in, int column, const std::string& text) {
     Editor& ed = fuzz::TheEditor();
-    MainCommand(ed, LSV_BEGINEDIT, uint32_t(in.u8() % 32) | uint32_t(column) << 16);
+    BeginEdit(ed, in.u8() % 32, uint32_t(column));
     ed.EditBoxText = text;
-    MainCommand(ed, LSV_ENDEDIT, 1);
-    MainCommand(ed, LSV_ENDEDIT, 0); // the edit that opened on the next row
+    EndEdit(ed, EndHow::Commit);
+    EndEdit(ed, EndHow::Cancel); // the edit that opened on the next row
 }
 
 } // namespace
@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Settings.CurrentMode = PickMode(in);
     ModeRecord after = PickMode(in);
     view.rows = in.u8() % 48;
+    ListMeasured(ed, view.Metrics());
     const int rows = view.rows;
     uint32_t positions[4], values[4];
     for (int i = 0; i < 4; ++i)

@@ -75,18 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ed.Image.ELFSize = 256;
     MakeEditMarks(ed.Image);
     view.rows = 20;
+    ListMeasured(ed, view.Metrics());
     ed.Image.CurrAddy = Settings.CurrentMode.FileType == FT_ELF ? 0 : 0x10;
     ShowPage(ed);
     fuzz::CheckPage(ed, view.rows);
     for (uint32_t row = 0; row < 3; ++row) {
-        MainCommand(ed, LSV_BEGINEDIT, row | 1u << 16);
+        BeginEdit(ed, row, 1);
         ed.EditBoxText = "0000000" + std::to_string(row);
-        MainCommand(ed, LSV_ENDEDIT, 1);
-        MainCommand(ed, LSV_ENDEDIT, 0);
-        MainCommand(ed, LSV_BEGINEDIT, row | 2u << 16);
+        EndEdit(ed, EndHow::Commit);
+        EndEdit(ed, EndHow::Cancel);
+        BeginEdit(ed, row, 2);
         ed.EditBoxText = "addiu a0, a1, 10";
-        MainCommand(ed, LSV_ENDEDIT, 1);
-        MainCommand(ed, LSV_ENDEDIT, 0);
+        EndEdit(ed, EndHow::Commit);
+        EndEdit(ed, EndHow::Cancel);
     }
     ListKeyDown(ed, ListKey::PageDown);
     fuzz::CheckPage(ed, view.rows);

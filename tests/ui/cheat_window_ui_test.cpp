@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -116,6 +119,24 @@ TEST_F(CheatWindowUi, StepsFromTheKeyboardToAResult) {
     EXPECT_EQ(w->countLabel()->text(), "1 candidate");
     w->undoStep();
     EXPECT_EQ(w->countLabel()->text(), "1024 candidates");
+}
+
+// Add Files starts where the image is: snapshots are kept beside it as a rule.
+TEST_F(CheatWindowUi, AddFilesStartsInTheImagesFolder) {
+    host.OpenCheatWindow(links);
+    CheatSearchWindow* w = host.cheatWindow();
+    ASSERT_TRUE(w);
+    auto* add = w->findChild<QPushButton*>("addFiles");
+    ASSERT_TRUE(add);
+    QString folder;
+    qttest::WhenModal([&](QWidget* m) {
+        auto* d = qobject_cast<QFileDialog*>(m);
+        ASSERT_NE(d, nullptr);
+        folder = d->directory().absolutePath();
+        d->reject();
+    });
+    add->click();
+    EXPECT_EQ(folder, QFileInfo(QString::fromStdString(Image.eFileName)).absolutePath());
 }
 
 // Moved and sized, it opens there again after a close.

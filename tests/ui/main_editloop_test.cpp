@@ -128,10 +128,11 @@ TEST_F(EditLoopWindowTest, ContextMenuClipboardAndUndo) {
     QStringList items;
     for (QAction* a : w->contextMenu()->actions())
         items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items, (QStringList{"Copy\tCTRL+C", "Copy Words\tCTRL+SHIFT+C", "Copy As Codes", "-",
-                                  "Paste\tCTRL+V", "Undo\tCTRL+Z", "Redo\tCTRL+Y", "Restore Original",
-                                  "Fill With NOP\tCTRL+DEL", "-", "Follow\tRIGHT", "Back\tALT+LEFT",
-                                  "Forward\tALT+RIGHT", "Find References\tCTRL+R", "&Go To\tF5,CTRL+G"}));
+    EXPECT_EQ(items, (QStringList{"&Copy\tCTRL+C", "Copy &Words\tCTRL+SHIFT+C", "Copy &As Codes", "-",
+                                  "&Paste\tCTRL+V", "&Undo\tCTRL+Z", "&Redo\tCTRL+Y", "Restore &Original",
+                                  "F&ill With NOP\tCTRL+DEL", "-", "Fo&llow\tRIGHT", "&Back\tALT+LEFT",
+                                  "Forwar&d\tALT+RIGHT", "Find Refer&ences\tCTRL+R", "&Go To\tF5,CTRL+G", "-",
+                                  "Na&me Address...\tCTRL+L", "Free&ze\tCTRL+K", "U&nfreeze\tCTRL+SHIFT+K"}));
     EXPECT_EQ(w->action(MNU_REDO)->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
 

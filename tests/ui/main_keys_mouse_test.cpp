@@ -130,3 +130,40 @@ TEST_F(KeysAndMouse, WheelOverTheColumnHeaderPages) {
     QApplication::sendEvent(h, &e);
     EXPECT_EQ(w->editor().Image.CurrAddy, 0x100u + 4 * uint32_t(QApplication::wheelScrollLines()));
 }
+
+// The keyboard alone: Go To turns the page and selects the row, so F2 opens it; Shift+F10 opens the
+// list's menu at the selected row, Name Address, Freeze and Unfreeze in it.
+TEST_F(KeysAndMouse, GoToThenF2AndShiftF10AtTheRow) {
+    OpenZeros(0x1000);
+    PageList* list = w->list();
+    QTest::keyClick(w.get(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(w->editBox()->isVisible());
+    QTest::keyClicks(w->editBox(), "40");
+    QTest::keyClick(w->editBox(), Qt::Key_Return);
+    EXPECT_EQ(w->editor().Image.CurrAddy, 0x40u);
+    EXPECT_EQ(w->editor().ListSelection, 0);
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(w->editBox()->isVisible());
+    EXPECT_EQ(w->editor().lvEditedItem.row, 0u);
+    QTest::keyClick(w->editBox(), Qt::Key_Escape);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(w->editor().ListSelection, 2);
+    const QRect row = list->visualRect(list->model()->index(2, 0));
+    QPoint at;
+    QStringList items;
+    qttest::WhenPopup([&](QWidget* p) {
+        at = p->pos();
+        for (QAction* a : p->actions())
+            items << a->text().section('\t', 0, 0);
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(qttest::WaitFor([&] { return !items.isEmpty(); }));
+    EXPECT_EQ(at, list->viewport()->mapToGlobal(row.bottomLeft()));
+    for (const char* text : {"Na&me Address...", "Free&ze", "U&nfreeze"})
+        EXPECT_TRUE(items.contains(text)) << text;
+    EXPECT_FALSE(w->action(MNU_FREEZE)->isEnabled()); // no game attached
+    EXPECT_EQ(w->action(MNU_FREEZE)->shortcut(), QKeySequence("Ctrl+K"));
+}

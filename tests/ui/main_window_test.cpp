@@ -112,8 +112,8 @@ TEST_F(MainWindowTest, MenusStatusBarAndStartState) {
     // The described items come first, in their order; later commands follow them.
     EXPECT_EQ(file.mid(0, 8), (QStringList{"&New\tCTRL+N", "&Open\tCTRL+O", "&Save\tCTRL+S",
                                            "&Save As\tCTRL+SHIFT+S", "&Save As Text", "&Save Changes As Text",
-                                           "Save Changes As Codes", "&Save Page As Text"}));
-    EXPECT_EQ(w.action(MNU_CODES_N64)->text(), "N64");
+                                           "Save Changes As &Codes", "&Save Page As Text"}));
+    EXPECT_EQ(w.action(MNU_CODES_N64)->text(), "&N64");
     EXPECT_EQ(w.action(MNU_CODES_N64)->data().toUInt(), uint32_t(MNU_CODES_N64));
 
     EXPECT_FALSE(w.action(MNU_SAVE)->isEnabled());
@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
     EditBox* box = w.editBox();
     for (bool commit : {false, true}) {
         SCOPED_TRACE(commit);
-        MainCommand(ed, LSV_BEGINEDIT, 0 | 2u << 16);
+        BeginEdit(ed, 0, 2);
         ASSERT_TRUE(box->isVisible());
         ASSERT_EQ(box->text(), Cell(w, 0, 2));
         if (commit) {
@@ -287,9 +287,9 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
         ASSERT_TRUE(box->isVisible());
         EXPECT_EQ(box->text(), Cell(w, 0, 0));
         QTest::keyClick(box, Qt::Key_Escape);
-        MainCommand(ed, LSV_BEGINEDIT, 2 | 2u << 16);
+        BeginEdit(ed, 2, 2);
         QTest::keyClick(box, Qt::Key_Escape);
-        MainCommand(ed, LSV_BEGINEDIT, 1 | 1u << 16);
+        BeginEdit(ed, 1, 1);
         EXPECT_EQ(box->text(), Cell(w, 1, 1));
         EXPECT_EQ(ed.EditBoxText, Cell(w, 1, 1).toStdString());
         QTest::keyClick(box, Qt::Key_Escape);
@@ -306,6 +306,72 @@ TEST_F(MainWindowTest, EachCellOpensWithItsOwnText) {
     }
     ed.Image.eModified = 0; // nothing to ask at close
     w.close();
+}
+
+// Enter in a cell redraws the row it changed, not the whole model.
+TEST_F(MainWindowTest, ACommitRedrawsOnlyItsRow) {
+    std::string path = tmp.write("game.elf", GameElf());
+    PromptedHost host(nullptr);
+    MainWindow w(&host);
+    Editor& ed = w.editor();
+    w.ShowAtSavedPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(OpenPath(ed, path, 0));
+    QAbstractItemModel* model = w.list()->model();
+    int resets = 0;
+    std::vector<std::pair<int, int>> changed;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) { changed.emplace_back(a.row(), b.row()); });
+    BeginEdit(ed, 1, 2);
+    w.editBox()->setText("LUI V0,0x1234");
+    QTest::keyClick(w.editBox(), Qt::Key_Return);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Cell(w, 1, 2), QString::fromStdString(ed.ListRows[1].text[2]));
+    EXPECT_TRUE(w.editBox()->isVisible());
+    EXPECT_EQ(w.editBox()->geometry(), w.list()->cellRect(2, 2));
+    QTest::keyClick(w.editBox(), Qt::Key_Escape);
+    ed.Image.eModified = 0; // nothing to ask at close
+    w.close();
+}
+
+// File > Exit (Ctrl+Q) closes every window; with two open each question names its file, and a
+// Cancel keeps that window and the ones after it.
+TEST_F(MainWindowTest, ExitAsksAboutEachWindowsFileByName) {
+    struct AskingHost : PromptedHost {
+        using PromptedHost::PromptedHost;
+        std::vector<std::string>* asked = nullptr;
+        Answer answer = Answer::No;
+        Answer AskYesNoCancel(const std::string& text, const std::string&) override {
+            asked->push_back(text);
+            return answer;
+        }
+    };
+    std::vector<std::string> asked;
+    AskingHost hostA(nullptr), hostB(nullptr);
+    hostA.asked = hostB.asked = &asked;
+    auto a = std::make_unique<MainWindow>(&hostA);
+    auto b = std::make_unique<MainWindow>(&hostB);
+    a->ShowAtSavedPlace();
+    b->ShowBeside(a.get());
+    ASSERT_TRUE(OpenPath(a->editor(), tmp.write("first.elf", GameElf()), 0));
+    ASSERT_TRUE(OpenPath(b->editor(), tmp.write("second.elf", GameElf()), 0));
+    a->editor().Image.eModified = b->editor().Image.eModified = 1;
+    hostA.answer = Host::Answer::Cancel;
+    ASSERT_TRUE(qttest::Activate(a.get()));
+    QTest::keyClick(a.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(qttest::WaitFor([&] { return !asked.empty(); }));
+    EXPECT_EQ(asked, std::vector<std::string>{"Save first.elf before exit?"});
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(b->isVisible()); // the exit stopped at the first window
+    hostA.answer = Host::Answer::No;
+    MainCommand(b->editor(), MNU_EXIT);
+    ASSERT_TRUE(qttest::WaitFor([&] { return asked.size() == 3; }));
+    EXPECT_EQ(asked[1], "Save first.elf before exit?");
+    EXPECT_EQ(asked[2], "Save second.elf before exit?");
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_FALSE(b->isVisible());
 }
 
 TEST_F(MainWindowTest, MovingAloneStoresThePlace) {

@@ -52,7 +52,7 @@ TEST(NamesFromBuildDialog, GivesBackTheBuildItsModeAndNamesOrKeep) {
     r.carried = 12;
     WhenModal([](QWidget* w) {
         auto* keep = w->findChild<QPushButton*>("keep");
-        EXPECT_EQ(keep->text(), "Keep 12 Names Found");
+        EXPECT_EQ(keep->text(), "&Keep 12 Names Found");
         keep->click();
     });
     ASSERT_TRUE(host.PromptNamesFromBuild(r));

@@ -55,7 +55,7 @@ class PointerWindowUi : public ::testing::Test {
 
 QPushButton* Button(QWidget* w, const QString& text) {
     for (QPushButton* b : w->findChildren<QPushButton*>())
-        if (b->text() == text) return b;
+        if (QString(b->text()).remove('&') == text) return b;
     return nullptr;
 }
 } // namespace
@@ -91,11 +91,13 @@ TEST_F(PointerWindowUi, FromAResultToTheChainAndItsCode) {
         auto* files = qobject_cast<QFileDialog*>(d);
         ASSERT_NE(files, nullptr);
         qttest::WhenModal([](QWidget* d) {
-            auto* input = qobject_cast<QInputDialog*>(d);
+            auto* input = d->findChild<QLineEdit*>("text");
             ASSERT_NE(input, nullptr);
-            EXPECT_EQ(input->labelText(), "Address of the value in run2.bin:");
-            input->setTextValue("109048");
-            QMetaObject::invokeMethod(input, "accept");
+            auto* label = d->findChild<QLabel*>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), "&Address of the value in run2.bin:");
+            input->setText("109048");
+            QMetaObject::invokeMethod(d, "accept");
         });
         files->setDirectory(QString::fromStdString(dir.dir().string()));
         auto* name = files->findChild<QLineEdit*>("fileNameEdit");

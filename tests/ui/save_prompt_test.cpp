@@ -49,5 +49,5 @@ TEST(SavePrompt, SaveChangesDefaultsToCancel) {
     QtHost host(nullptr);
     EXPECT_EQ(host.AskSaveChanges("Save changes to dump.bin?", "Warning"), Host::Answer::Cancel);
     EXPECT_EQ(text, "Save changes to dump.bin?");
-    EXPECT_TRUE(buttons.contains("Don't Save")) << buttons.join(",").toStdString();
+    EXPECT_TRUE(buttons.contains("&Don't Save")) << buttons.join(",").toStdString();
 }

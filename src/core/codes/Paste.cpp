@@ -96,10 +96,7 @@ PasteResult ParsePaste(const ImageState& img, std::string_view block, uint32_t s
         if (!image.Holds(p))
             return refuse(mode.elf ? "no code section holds " + Hex8(p) : std::string("past the image end"));
         if (!word) {
-            char text[256];
-            size_t len = rest.size() < 255 ? rest.size() : 255; // the instruction cell's limit
-            std::memcpy(text, rest.data(), len);
-            text[len] = 0;
+            const std::string_view text = rest.substr(0, 255); // the instruction cell's limit
             const AsmResult r = Assemble(p + mode.virtualOffset, text, mode.processor, mode.asmOptions);
             if (!r.ok()) {
                 uint32_t v;

@@ -1,7 +1,6 @@
 // Committing a typed word or instruction to a row, as the editor's cells do.
 #include "core/image/Edit.h"
 
-#include "asm/Assemble.h"
 #include "core/image/Elf.h"
 #include "core/image/ImageState.h"
 #include "core/image/ImageSymbols.h"
@@ -22,29 +21,21 @@ bool CommitWord(ImageState& img, uint32_t p, uint32_t w) {
     return CommitWords(img, &one, 1) == 1;
 }
 
-bool AssembleAtPosition(const ImageState& img, uint32_t p, const std::string& text, uint32_t& word,
-                        std::string& error, std::string* warning, std::string* clash) {
-    char line[256];
-    size_t n = text.size() < 255 ? text.size() : 255;
-    std::memcpy(line, text.data(), n);
-    line[n] = 0;
+AsmResult AssembleAtPosition(const ImageState& img, uint32_t p, std::string_view text) {
     const ModeRecord& m = img.mode();
-    const AsmResult r = Assemble(p + m.VirtualOffset, line, m.Language & 0xFF, ImageAsmOptions(img));
-    if (!r.ok()) {
-        error = r.message;
-        return false;
-    }
-    word = r.word;
-    if (warning) *warning = r.warning;
-    if (clash) *clash = r.clash;
-    return true;
+    return Assemble(p + m.VirtualOffset, text.substr(0, 255), m.Language & 0xFF, ImageAsmOptions(img));
 }
 
 bool CommitInstruction(ImageState& img, uint32_t p, const std::string& text, std::string& error,
                        std::string* warning, std::string* clash) {
-    uint32_t word;
-    if (!AssembleAtPosition(img, p, text, word, error, warning, clash)) return false;
-    CommitWord(img, p, word);
+    const AsmResult r = AssembleAtPosition(img, p, text);
+    if (!r.ok()) {
+        error = r.message;
+        return false;
+    }
+    if (warning) *warning = r.warning;
+    if (clash) *clash = r.clash;
+    CommitWord(img, p, r.word);
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "asm/Assemble.h"
 
 struct ImageState;
 struct WordWrite;
@@ -18,12 +21,9 @@ bool CommitWord(ImageState& img, uint32_t position, uint32_t word);
 // when there is any. Returns the number stored.
 size_t CommitWords(ImageState& img, const WordWrite* writes, size_t n);
 
-// Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
-// without storing it: false with the assembler's message in `error`. On success `warning` (when
-// given) holds what the assembler said of the word it made ("" mostly).
-// `clash` (when given) the target typed as hex digits that was read as the name it also spells.
-bool AssembleAtPosition(const ImageState& img, uint32_t position, const std::string& text, uint32_t& word,
-                        std::string& error, std::string* warning = nullptr, std::string* clash = nullptr);
+// Assembles `text` (cut to 255 characters, as the instruction cell holds) at the row's disassembly
+// address position + VirtualOffset, with the image's names, without storing it.
+AsmResult AssembleAtPosition(const ImageState& img, uint32_t position, std::string_view text);
 
 // Assembles `text` (cut to 255 characters) at the row's disassembly address position + VirtualOffset
 // and commits the word. false with the assembler's message in `error` when it is refused.
