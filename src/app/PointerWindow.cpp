@@ -334,3 +334,43 @@ std::optional<uint32_t> PointerBasePosition(const PointerWindowState& s, const I
     if (p >= img.ELFSize) return std::nullopt;
     return p & ~3u;
 }
+
+bool PointerScanJob::Start(PointerWindowState& s, std::string& error) {
+    if (Running()) return false;
+    auto request = PreparePointerScan(s, error);
+    if (!request) return false;
+    s.running = true;
+    progress_ = std::make_unique<ScanProgress>();
+    request_ = std::make_unique<PointerScanRequest>(std::move(*request));
+    outcome_ = std::make_unique<PointerScanOutcome>();
+    done_ = false;
+    worker_ = std::thread([this] {
+        *outcome_ = RunPointerScan(*request_, progress_.get());
+        done_ = true;
+    });
+    return true;
+}
+
+bool PointerScanJob::Finish(PointerWindowState& s, std::string& error) {
+    if (!Running() || !Done()) return false;
+    Wait();
+    s.running = false;
+    error = outcome_->error;
+    const bool ok = ApplyPointerScan(s, std::move(*request_), std::move(*outcome_));
+    progress_.reset();
+    request_.reset();
+    outcome_.reset();
+    return ok;
+}
+
+void PointerScanJob::Wait() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void PointerScanJob::Stop() {
+    Cancel();
+    Wait();
+    progress_.reset();
+    request_.reset();
+    outcome_.reset();
+}

@@ -3,9 +3,12 @@
 // the scan run aside, the chains listed row by row, and what a chain leads to: codes and its base
 // in the main list.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CheatWindow.h"
@@ -61,6 +64,39 @@ struct PointerScanOutcome {
 PointerScanOutcome RunPointerScan(const PointerScanRequest& r, ScanProgress* progress);
 // Puts a finished scan in place; false (the last results as they were) when it failed or was cancelled.
 bool ApplyPointerScan(PointerWindowState& s, PointerScanRequest&& r, PointerScanOutcome&& o);
+
+// One scan run aside, so the window stays live: started from the window's state (the request holds
+// its own sessions), polled for its progress and its end, cancelled, and put in place on the
+// window's own thread. Destroying it cancels the scan and waits for it.
+class PointerScanJob {
+  public:
+    PointerScanJob() = default;
+    PointerScanJob(const PointerScanJob&) = delete;
+    PointerScanJob& operator=(const PointerScanJob&) = delete;
+    ~PointerScanJob() { Stop(); }
+
+    // false with the reason when the window's boxes make no scan (nothing started then).
+    bool Start(PointerWindowState& s, std::string& error);
+    bool Running() const { return progress_ != nullptr; }
+    bool Done() const { return done_.load(); }
+    unsigned Permille() const { return progress_ ? unsigned(progress_->permille.load()) : 0; }
+    void Cancel() {
+        if (progress_) progress_->cancel = true;
+    }
+    // Once Done: the results into the window; false with the scan's message (empty when cancelled).
+    bool Finish(PointerWindowState& s, std::string& error);
+    // Waits for the end (tests, closing); the results are still Finish's.
+    void Wait();
+    // Cancels and waits, dropping the results.
+    void Stop();
+
+  private:
+    std::unique_ptr<ScanProgress> progress_;
+    std::unique_ptr<PointerScanRequest> request_;
+    std::unique_ptr<PointerScanOutcome> outcome_;
+    std::thread worker_;
+    std::atomic<bool> done_{false};
+};
 
 // The count and what to know about it: where bases were looked for, one session, a walk stopped
 // early, and on the PS1 and N64 that their devices have no pointer codes.

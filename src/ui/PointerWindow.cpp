@@ -155,8 +155,7 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
 }
 
 PointerWindow::~PointerWindow() {
-    if (progress_) progress_->cancel = true;
-    if (worker_.joinable()) worker_.join();
+    job_.Stop();
 }
 
 void PointerWindow::rebuildModel() {
@@ -221,36 +220,20 @@ void PointerWindow::runScan() {
     if (state_.running) return;
     readBoxes();
     std::string why;
-    auto request = PreparePointerScan(state_, why);
-    if (!request) return host_.Message(why, kCaption);
-    state_.running = true;
-    progress_ = std::make_unique<ScanProgress>();
-    request_ = std::make_unique<PointerScanRequest>(std::move(*request));
-    outcome_ = std::make_unique<PointerScanOutcome>();
+    if (!job_.Start(state_, why)) return host_.Message(why, kCaption);
     bar_->setValue(0);
     refresh();
-    done_ = false;
-    // The request holds its own sessions, so the window may change while the scan runs aside.
-    worker_ = std::thread([this] {
-        *outcome_ = RunPointerScan(*request_, progress_.get());
-        done_ = true;
-    });
     timer_->start();
     poll();
 }
 
 void PointerWindow::poll() {
-    if (!progress_) return;
-    bar_->setValue(int(progress_->permille.load()));
-    if (!done_.load()) return;
+    if (!job_.Running()) return;
+    bar_->setValue(int(job_.Permille()));
+    if (!job_.Done()) return;
     timer_->stop();
-    worker_.join();
-    state_.running = false;
-    const std::string why = outcome_->error;
-    const bool ok = ApplyPointerScan(state_, std::move(*request_), std::move(*outcome_));
-    progress_.reset();
-    request_.reset();
-    outcome_.reset();
+    std::string why;
+    const bool ok = job_.Finish(state_, why);
     rebuildModel();
     refresh();
     if (ok && PointerRowCount(state_) > 0) results_->selectRow(0);
@@ -258,13 +241,12 @@ void PointerWindow::poll() {
 }
 
 void PointerWindow::wait() {
-    while (progress_ && !done_.load())
-        std::this_thread::yield();
+    job_.Wait();
     poll();
 }
 
 void PointerWindow::cancelScan() {
-    if (progress_) progress_->cancel = true;
+    job_.Cancel();
 }
 
 std::vector<uint64_t> PointerWindow::selectedRows() const {
@@ -300,8 +282,8 @@ void PointerWindow::goToBase() {
 }
 
 void PointerWindow::closeEvent(QCloseEvent* e) {
-    if (progress_) progress_->cancel = true;
-    if (worker_.joinable()) worker_.join();
+    job_.Cancel();
+    job_.Wait();
     e->accept();
 }
 

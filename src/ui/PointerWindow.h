@@ -2,9 +2,7 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "app/PointerWindow.h"
 #include "ui/QtHost.h"
@@ -59,11 +57,7 @@ class PointerWindow : public QWidget {
     QPointer<QWidget> main_;
     QtHost host_{this};
 
-    std::unique_ptr<ScanProgress> progress_;
-    std::unique_ptr<PointerScanRequest> request_;
-    std::unique_ptr<PointerScanOutcome> outcome_;
-    std::thread worker_;
-    std::atomic<bool> done_{false};
+    PointerScanJob job_;
 
     QListWidget* sessions_ = nullptr;
     QLineEdit* depth_ = nullptr;

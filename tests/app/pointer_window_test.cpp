@@ -64,12 +64,17 @@ class PointerWindow : public ::testing::Test {
     std::string File(const fixtures::PointerConsole& c, int session, const std::string& name) {
         return dir.write(name, fixtures::PointerGameRam(c, session));
     }
+    // As the window runs it: aside, its end awaited, then put in place.
     void Scan(PointerWindowState& s) {
+        PointerScanJob job;
         std::string error;
-        auto r = PreparePointerScan(s, error);
-        ASSERT_TRUE(r) << error;
-        PointerScanOutcome o = RunPointerScan(*r, nullptr);
-        ASSERT_TRUE(ApplyPointerScan(s, std::move(*r), std::move(o))) << o.error;
+        ASSERT_TRUE(job.Start(s, error)) << error;
+        EXPECT_TRUE(s.running);
+        job.Wait();
+        ASSERT_TRUE(job.Done());
+        ASSERT_TRUE(job.Finish(s, error)) << error;
+        EXPECT_FALSE(s.running);
+        EXPECT_FALSE(job.Running());
     }
 };
 
