@@ -125,7 +125,7 @@ class ParseCopy {
   public:
     explicit ParseCopy(std::string_view text) {
         if (text.size() < sizeof short_) {
-            std::memcpy(short_, text.data(), text.size());
+            if (!text.empty()) std::memcpy(short_, text.data(), text.size()); // an empty view may hold no pointer
             short_[text.size()] = 0;
             data_ = short_;
         } else {
