@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         for (; s < list.skipped.size() && list.skipped[s].line < w.line; ++s) {
         }
-        if (s < list.skipped.size() && list.skipped[s].line == w.line) __builtin_trap();
+        // A written line may carry a note of how it was read (lines 0), never a skip.
+        for (size_t t = s; t < list.skipped.size() && list.skipped[t].line == w.line; ++t)
+            if (list.skipped[t].lines != 0) __builtin_trap();
         last = w.line;
     }
 
