@@ -854,20 +854,9 @@ std::string CheatRowHolds(const Editor& ed, size_t row) {
 
 StartPlacement CheatListStartPlacement(const std::vector<WinRect>& screens, int builtinW, int builtinH,
                                        int frameTop, const WinRect* mainWindow) {
-    int x, y, w, h, maximized;
-    auto saved = EditorPrefs().Get(kPlacementKey);
-    if (saved && std::sscanf(saved->c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &maximized) == 5 &&
-        w >= kMinWindowWidth && h >= kMinWindowHeight && w < 100000 && h < 100000)
-        return {FitOnScreen({x, y, w, h}, screens, frameTop), maximized == 1};
-    if (mainWindow && !screens.empty())
-        return {BesideMainWindow(*mainWindow, screens, builtinW, builtinH, frameTop), false};
-    return {FitOnScreen({0, 0, builtinW, builtinH}, screens, frameTop), false};
+    return PrefsStartPlacement(kPlacementKey, screens, builtinW, builtinH, frameTop, mainWindow);
 }
 
 void StoreCheatListPlacement(uint32_t sizeType, const WinRect& normal) {
-    if (sizeType == 1) return; // minimised: the last restored place stays
-    char v[96];
-    std::snprintf(v, sizeof v, "%d,%d,%d,%d,%d", normal.x, normal.y, normal.w, normal.h,
-                  sizeType == 2 ? 1 : 0);
-    EditorPrefs().Set(kPlacementKey, v);
+    StorePrefsPlacement(kPlacementKey, sizeType, normal);
 }

@@ -1,8 +1,12 @@
 // Window sizes and places kept in the settings record, and kept on screen.
 #include "app/Placement.h"
 
+#include "app/EditorPrefs.h"
+#include "core/image/Prefs.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 static int64_t Overlap(const WinRect& a, const WinRect& b) {
     int64_t w = std::min<int64_t>(int64_t(a.x) + a.w, int64_t(b.x) + b.w) - std::max(a.x, b.x);
@@ -82,4 +86,23 @@ WinRect BesideMainWindow(const WinRect& m, const std::vector<WinRect>& screens, 
     if (FitOnScreen(right, screens, frameTop) != right && FitOnScreen(left, screens, frameTop) == left)
         chosen = left;
     return FitOnScreen(chosen, screens, frameTop);
+}
+
+StartPlacement PrefsStartPlacement(const char* key, const std::vector<WinRect>& screens, int builtinW,
+                                   int builtinH, int frameTop, const WinRect* mainWindow) {
+    int x, y, w, h, maximized;
+    auto saved = EditorPrefs().Get(key);
+    if (saved && std::sscanf(saved->c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &maximized) == 5 &&
+        w >= kMinWindowWidth && h >= kMinWindowHeight && w < 100000 && h < 100000)
+        return {FitOnScreen({x, y, w, h}, screens, frameTop), maximized == 1};
+    if (mainWindow && !screens.empty())
+        return {BesideMainWindow(*mainWindow, screens, builtinW, builtinH, frameTop), false};
+    return {FitOnScreen({0, 0, builtinW, builtinH}, screens, frameTop), false};
+}
+
+void StorePrefsPlacement(const char* key, uint32_t sizeType, const WinRect& normal) {
+    if (sizeType == 1) return; // minimised: the last restored place stays
+    char v[96];
+    std::snprintf(v, sizeof v, "%d,%d,%d,%d,%d", normal.x, normal.y, normal.w, normal.h, sizeType == 2 ? 1 : 0);
+    EditorPrefs().Set(key, v);
 }

@@ -39,3 +39,10 @@ void StorePlacement(uint32_t& width, uint32_t& height, uint32_t& sizeType, Windo
 // side keeps the whole window on a screen; else the right one moved onto a screen.
 WinRect BesideMainWindow(const WinRect& mainWindow, const std::vector<WinRect>& screens, int w, int h,
                          int frameTop);
+
+// A tool window kept in the second settings file under `key` ("x,y,w,h,maximised"): where it was
+// closed, fitted to the screens; with no usable entry beside `mainWindow`, else its built-in size.
+StartPlacement PrefsStartPlacement(const char* key, const std::vector<WinRect>& screens, int builtinW,
+                                   int builtinH, int frameTop, const WinRect* mainWindow);
+// Keeps its normal rectangle and whether it is maximised; a minimised window keeps the last one.
+void StorePrefsPlacement(const char* key, uint32_t sizeType, const WinRect& normal);

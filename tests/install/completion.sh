@@ -8,8 +8,8 @@ script=$1 cli=$2
 fail=0
 # shellcheck source=/dev/null
 source "$script"
-spec=$(complete -p vorpane-cli 2>/dev/null) || { echo "FAIL: $script registers no completion for vorpane-cli"; exit 1; }
-func=$(sed -nE 's/.*-F ([^ ]+).*/\1/p' <<<"$spec")
+registered=$(complete -p vorpane-cli 2>/dev/null) || { echo "FAIL: $script registers no completion for vorpane-cli"; exit 1; }
+func=$(sed -nE 's/.*-F ([^ ]+).*/\1/p' <<<"$registered")
 
 # The reply for the words of a command line, the last being the word at the cursor, sorted.
 reply() {

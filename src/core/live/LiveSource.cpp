@@ -100,8 +100,9 @@ static bool SpansInRam(const std::vector<LiveSource::Span>& spans, uint32_t size
     return true;
 }
 
-bool LiveSource::ReadSpans(const std::vector<Span>& spans, std::string& error) {
-    refused_ = false;
+// Spans inside the RAM of a source still there, as one access.
+bool LiveSource::SpansAccess(const std::vector<Span>& spans, std::string& error,
+                             bool (LiveSource::*step)(const std::vector<Span>&, std::string&)) {
     if (!SpansInRam(spans, ramSize_, error)) return false;
     if (!lost_.empty()) {
         error = lost_;
@@ -109,22 +110,18 @@ bool LiveSource::ReadSpans(const std::vector<Span>& spans, std::string& error) {
     }
     if (spans.empty()) return true;
     if (!BeginAccess(error)) return false;
-    const bool ok = ReadSpansStep(spans, error);
+    const bool ok = (this->*step)(spans, error);
     EndAccess();
     return ok;
 }
 
+bool LiveSource::ReadSpans(const std::vector<Span>& spans, std::string& error) {
+    refused_ = false;
+    return SpansAccess(spans, error, &LiveSource::ReadSpansStep);
+}
+
 bool LiveSource::WriteSpans(const std::vector<Span>& spans, std::string& error) {
-    if (!SpansInRam(spans, ramSize_, error)) return false;
-    if (!lost_.empty()) {
-        error = lost_;
-        return false;
-    }
-    if (spans.empty()) return true;
-    if (!BeginAccess(error)) return false;
-    const bool ok = WriteSpansStep(spans, error);
-    EndAccess();
-    return ok;
+    return SpansAccess(spans, error, &LiveSource::WriteSpansStep);
 }
 
 bool LiveSource::ReadSpansStep(const std::vector<Span>& spans, std::string& error) {

@@ -92,6 +92,8 @@ class LiveSource {
     // The spans, checked to lie in the RAM; by default a chunk at a time.
     virtual bool ReadSpansStep(const std::vector<Span>& spans, std::string& error);
     virtual bool WriteSpansStep(const std::vector<Span>& spans, std::string& error);
+    bool SpansAccess(const std::vector<Span>& spans, std::string& error,
+                     bool (LiveSource::*step)(const std::vector<Span>&, std::string&));
     // Checks the range and the link, then calls step(target address, offset done, count, done now)
     // per chunk, within the options' total time.
     template <typename Step> bool InSteps(uint32_t offset, uint32_t n, std::string& error, Step step);
