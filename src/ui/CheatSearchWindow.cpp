@@ -211,18 +211,14 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     connect(results_, &QAbstractItemView::doubleClicked, this, [this] { goToResult(); });
     // Enter runs the step from anywhere in the window; on a result it goes there, in the code
     // value box it copies the codes.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter =
-            new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, this, [this] {
-            if (results_->hasFocus())
-                goToResult();
-            else if (codeValue_->hasFocus())
-                copyCodes();
-            else
-                runDefaultStep();
-        });
-    }
+    OnEnterKeys(this, [this] {
+        if (results_->hasFocus())
+            goToResult();
+        else if (codeValue_->hasFocus())
+            copyCodes();
+        else
+            runDefaultStep();
+    });
     auto* refsKey = new QShortcut(QKeySequence("Ctrl+R"), results_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(refsKey, &QShortcut::activated, this, &CheatSearchWindow::findReferences);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -1,5 +1,7 @@
 // Buttons, base units and lists the dialogs are built from.
 #include "ui/DialogParts.h"
+
+#include <QShortcut>
 #include "app/Process.h"
 
 #include <algorithm>
@@ -97,4 +99,11 @@ bool ChooseItemDialog(QWidget* owner, const std::string& title, const std::strin
     if (d.exec() != QDialog::Accepted || list->currentRow() < 0) return false;
     index = size_t(list->currentRow());
     return true;
+}
+
+void OnEnterKeys(QWidget* w, const std::function<void()>& f) {
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), w, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(enter, &QShortcut::activated, w, f);
+    }
 }

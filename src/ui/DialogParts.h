@@ -1,5 +1,6 @@
 // Pieces the dialogs and the search windows are built from.
 #pragma once
+#include <functional>
 #include <QAbstractItemView>
 
 #include <string>
@@ -25,6 +26,9 @@ void SetUpRowList(QTableView* list, QAbstractItemView::SelectionMode mode, bool 
 
 // A row holding `w` alone, centred: a dialog's one button under its form.
 QHBoxLayout* CentredRow(QWidget* w);
+
+// Return and Enter anywhere in `w` (its children included) call `f`.
+void OnEnterKeys(QWidget* w, const std::function<void()>& f);
 
 // OK and Cancel for `d`, accepting and rejecting it, each with its mnemonic.
 QDialogButtonBox* OkCancelButtons(QDialog* d);

@@ -126,18 +126,14 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
     connect(copy, &QPushButton::clicked, this, &PointerWindow::copyCodes);
     connect(results_, &QAbstractItemView::doubleClicked, this, [this] { goToBase(); });
     // Enter finds from anywhere; on a chain it goes to its base, in the value box it copies codes.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter =
-            new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, this, [this] {
-            if (results_->hasFocus())
-                goToBase();
-            else if (value_->hasFocus())
-                copyCodes();
-            else
-                runScan();
-        });
-    }
+    OnEnterKeys(this, [this] {
+        if (results_->hasFocus())
+            goToBase();
+        else if (value_->hasFocus())
+            copyCodes();
+        else
+            runScan();
+    });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
         if (state_.running)
