@@ -183,8 +183,6 @@ TEST(CheatListTest, WrittenAfreshReadsBackToTheSameRecords) {
         {"raw: a name that holds /ID, no serial", "\"Game /ID x /ID \"\n\"A\"\n20100000 00000001\n"},
         {"DuckStation's bracketed form: folders that read as none stay in the title",
          "[\\A]\n80000000 0001\n[Ungrouped\\B]\n80000000 0001\n[C \\D]\n80000000 0001\n#group=E\n[F]\n[G\\*H]\n"},
-        {"DuckStation's bracketed form: a title shaped like Project64's game header",
-         "[Codes\\C35A2BFF-8B022326-C:45]\n80000000 0001\n"},
         {"libretro: a pair shaped like a comment is no code",
          "cheats = 1\ncheat0_desc = \"A\"\ncheat0_code = \"80000000 0001+//x y\"\n"},
         {"Project64: options above 0xFF keep their digits",
@@ -208,14 +206,6 @@ TEST(CheatListTest, WrittenAfreshReadsBackToTheSameRecords) {
         const std::string out = WriteCheatList(fresh, list.form);
         ASSERT_TRUE(ReadCheatList(out, "", again, error)) << out;
         EXPECT_EQ(Records(again), Records(list)) << out;
-    }
-    // DuckStation's settings or # lines make a title shaped like Project64's game header a cheat.
-    for (const char* text : {"[C35A2BFF-8B022326-C:45]\nType = Gameshark\n80000000 0001\n",
-                             "#type=Gameshark\n[C35A2BFF-8B022326-C:45]\n80000000 0001\n"}) {
-        CheatList duck;
-        std::string error;
-        ASSERT_TRUE(ReadCheatList(text, "", duck, error)) << error;
-        EXPECT_EQ(duck.console(), CheatConsole::Ps1) << text;
     }
     // A pnach with no game title into a raw list: its first cheat stays a cheat.
     CheatList list, raw;

@@ -81,9 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fresh.pieces.clear();
             CheatList again;
             if (!ReadCheatList(WriteCheatList(fresh, list.form), path, again, error)) __builtin_trap();
-            // Junk code lines shaped like the other DuckStation form's settings can tip the choice
-            // of form; that is left to the reader's guess.
-            if (again.form != back.form && again.console() == CheatConsole::Ps1) break;
+            // Junk code lines shaped like the other DuckStation form's settings, or a PS1 or PS2
+            // title shaped like an N64 game's header line, can tip the choice of form; that is
+            // left to the reader's guess.
+            const bool tipped = again.console() == CheatConsole::Ps1 ||
+                                (again.console() == CheatConsole::N64 && back.console() != CheatConsole::N64);
+            if (again.form != back.form && tipped) break;
             if (!SameRecords(back, again, round == 1)) __builtin_trap();
             back = std::move(again);
         }

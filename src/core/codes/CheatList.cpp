@@ -1112,9 +1112,7 @@ std::optional<CheatForm> DetectCheatForm(std::string_view text) {
         quoted = quoted || s[0] == '"';
     }
     if (m64p) return CheatForm::M64p;
-    // Project64 writes neither DuckStation's settings nor its # lines, so those make a cheat
-    // titled like a game header DuckStation's.
-    if (n64 && !duckKeys && !duckOld) return dollar ? CheatForm::Pj64 : CheatForm::Pj64Old;
+    if (n64) return dollar ? CheatForm::Pj64 : CheatForm::Pj64Old;
     if (libretro) return CheatForm::Libretro;
     if (pnach) return CheatForm::Pnach;
     if (duckKeys) return CheatForm::DuckStation;
