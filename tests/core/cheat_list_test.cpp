@@ -141,6 +141,13 @@ TEST(CheatListTest, ConversionNamesWhatTheTargetCannotCarry) {
     EXPECT_NE(lost[0].find("a bytes patch"), std::string::npos);
     EXPECT_NE(lost[1].find("once at boot"), std::string::npos);
 
+    // A pnach's game is named by the serial its file name gives.
+    ASSERT_TRUE(ReadCheatList("[A]\npatch=1,EE,00100000,word,1\n", "SLUS-20946_1A2B3C4D.pnach", list, error));
+    WriteCheatList(list, CheatForm::Raw, &lost);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0], "the game's CRC (1 game, first \"SLUS-20946\"): PCSX2 pnach keeps it, a raw PS2 list has no "
+                       "field for it");
+
     // N64: the Mupen64Plus database to Project64's file keeps codes, notes and options.
     ASSERT_TRUE(ReadCheatList(kForms[7].text, kForms[7].path, list, error));
     const std::string pj = WriteCheatList(list, CheatForm::Pj64, &lost);

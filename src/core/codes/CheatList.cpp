@@ -1255,7 +1255,9 @@ std::string WriteCheatList(const CheatList& list, CheatForm form, std::vector<st
             }
         }
         for (const CheatGame& g : list.games) {
-            if (g.crc && !(form == CheatForm::Pnach)) note("the game's CRC", g.name, "game");
+            // A pnach's game has a serial and a CRC from its file name, and no name.
+            const string& label = !g.name.empty() ? g.name : g.serial;
+            if (g.crc && !(form == CheatForm::Pnach)) note("the game's CRC", label, "game");
         }
         if (lost)
             for (auto& [field, m] : missing)
