@@ -91,6 +91,25 @@ TEST(CliList, PageRows) {
     EXPECT_EQ(e.out, Line(0x00100008, "03E00008  JR        $ra") + Line(0x0010000C, "00000000  NOP"));
 }
 
+TEST(CliList, SectionEndsWithTheAddressSpace) {
+    // A hostile section placed at FFFFFFF8 with four words: the two that would lie past FFFFFFFF
+    // have no address, so the listing, its page and patch all stop at FFFFFFFC.
+    TempDir dir;
+    Bytes data(0x110, 0);
+    for (uint32_t i = 0; i < 4; ++i)
+        fixtures::PutWord(data, 0x100 + 4 * i, 0x24020001 + i, 1);
+    std::string elf = dir.write("w.elf", fixtures::MakeElf(0, {{1, 0x6, 0xFFFFFFF8, 0x100, 16}}, data));
+    const std::string both = Line(0xFFFFFFF8, "24020001  ADDIU     $v0,$zero,0001") +
+                             Line(0xFFFFFFFC, "24020002  ADDIU     $v0,$zero,0002");
+    auto whole = RunCli({"list", "--mode", "ps2-elf", elf});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, both);
+    auto s = RunCli({"search", "--mode", "ps2-elf", "--kind", "value32", "--value", "24020003", elf});
+    EXPECT_EQ(s.out.find("00000000"), std::string::npos) << s.out;
+    auto p = RunCli({"patch", "--mode", "ps2-elf", elf, "--set", "0=0", "-o", dir.path("p.elf").string()});
+    EXPECT_EQ(p.status, 1);
+}
+
 TEST(CliList, BadInputWritesNothing) {
     TempDir dir;
     std::string raw = dir.write("raw", fixtures::WordsToBytes(kCode, 1));

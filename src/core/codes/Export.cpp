@@ -214,7 +214,7 @@ std::vector<WordRun> ListedRuns(const ImageState& img) {
         const Elf32_Shdr& s = img.segmentHeader[size_t(i)];
         if (!IsCodeSection(s)) continue;
         cuts.push_back(uint32_t(std::min<uint64_t>(s.sh_offset, limit)));
-        cuts.push_back(uint32_t(std::min<uint64_t>(uint64_t(s.sh_offset) + s.sh_size, limit)));
+        cuts.push_back(uint32_t(std::min<uint64_t>(SectionOffsetEnd(s), limit)));
     }
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
@@ -222,7 +222,7 @@ std::vector<WordRun> ListedRuns(const ImageState& img) {
         uint32_t a = cuts[k], b = cuts[k + 1];
         for (int i = 0; i < img.segmentCount; ++i) {
             const Elf32_Shdr& s = img.segmentHeader[size_t(i)];
-            if (IsCodeSection(s) && a >= s.sh_offset && uint64_t(a) < uint64_t(s.sh_offset) + s.sh_size) {
+            if (IsCodeSection(s) && a >= s.sh_offset && uint64_t(a) < SectionOffsetEnd(s)) {
                 uint32_t delta = s.sh_addr - s.sh_offset;
                 if (!runs.empty() && runs.back().end == a && runs.back().delta == delta)
                     runs.back().end = b;

@@ -6,6 +6,7 @@
 #include "core/image/WordAccess.h"
 #include "core/image/Settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -140,6 +141,10 @@ bool IsCodeSection(const Elf32_Shdr& s) {
     return s.sh_type == 1 && (s.sh_flags & 0x6) == 0x6;
 }
 
+uint64_t SectionOffsetEnd(const Elf32_Shdr& s) {
+    return uint64_t(s.sh_offset) + std::min<uint64_t>(s.sh_size, (uint64_t(1) << 32) - s.sh_addr);
+}
+
 static const Elf32_Shdr* SectionOfAddress(const ImageState& img, uint32_t a) {
     for (int i = 0; i < img.segmentCount; ++i) {
         const Elf32_Shdr& s = img.segmentHeader[i];
@@ -167,7 +172,7 @@ uint32_t GetELF32Word(const ImageState& img, uint32_t a) {
 bool MapELF32Offset(const ImageState& img, uint32_t o, uint32_t& address) {
     for (int i = 0; i < img.segmentCount; ++i) {
         const Elf32_Shdr& s = img.segmentHeader[i];
-        if (IsCodeSection(s) && o >= s.sh_offset && uint64_t(o) < uint64_t(s.sh_offset) + s.sh_size) {
+        if (IsCodeSection(s) && o >= s.sh_offset && uint64_t(o) < SectionOffsetEnd(s)) {
             address = o - s.sh_offset + s.sh_addr;
             return true;
         }

@@ -34,6 +34,9 @@ int ReadELF32Headers(ImageState& img, std::FILE* f);
 int getElf32_Shdr(std::FILE* f, Elf32_Shdr& dest, uint32_t offset, uint32_t entsize);
 
 bool IsCodeSection(const Elf32_Shdr& s);
+// One past the last file offset the section maps: its end, or sooner where its addresses would
+// pass FFFFFFFF (no address lies there, so nothing is listed or patched).
+uint64_t SectionOffsetEnd(const Elf32_Shdr& s);
 uint32_t GetELF32Word(const ImageState& img, uint32_t address);
 // true when a code section holds image offset `offset`, with its virtual address (which may be 0).
 bool MapELF32Offset(const ImageState& img, uint32_t offset, uint32_t& address);

@@ -19,7 +19,7 @@ std::vector<WordRun> DataRuns(const ImageState& img, const std::vector<WordRun>&
     for (int i = 0; i < img.segmentCount; ++i) {
         const Elf32_Shdr& s = img.segmentHeader[size_t(i)];
         if (!IsLoadedDataSection(s) || s.sh_offset >= img.WordEnd()) continue;
-        const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(s.sh_offset) + s.sh_size, img.WordEnd()));
+        const uint32_t end = uint32_t(std::min<uint64_t>(SectionOffsetEnd(s), img.WordEnd()));
         const uint32_t delta = s.sh_addr - s.sh_offset;
         uint32_t from = s.sh_offset;
         for (const WordRun& c : code) {
