@@ -1,5 +1,6 @@
 // The Cheats window's widgets, drawing app/CheatListWindow's state.
 #include "ui/CheatListWindow.h"
+#include "ui/DialogParts.h"
 
 #include "app/CheatListWindow.h"
 #include "app/Commands.h"
@@ -99,9 +100,7 @@ CheatListWindow::CheatListWindow(Editor& ed, QWidget* mainWindow)
     auto* cheats = new QWidget(this);
     auto* cheatsColumn = new QVBoxLayout(cheats);
     cheatsColumn->setContentsMargins(0, 0, 0, 0);
-    auto* listLabel = new QLabel("C&heats:", cheats);
-    listLabel->setBuddy(list_);
-    cheatsColumn->addWidget(listLabel);
+    cheatsColumn->addWidget(BuddyLabel("C&heats:", list_, cheats));
     cheatsColumn->addWidget(list_, 1);
     auto* split = new QSplitter(this);
     split->addWidget(cheats);
@@ -111,16 +110,12 @@ CheatListWindow::CheatListWindow(Editor& ed, QWidget* mainWindow)
     split->setSizes({300, 340});
 
     auto* buttonsRow = new QHBoxLayout;
-    auto* buttonsLabel = new QLabel("&Buttons held:", this);
-    buttonsLabel->setBuddy(buttons_);
-    buttonsRow->addWidget(buttonsLabel);
+    buttonsRow->addWidget(BuddyLabel("&Buttons held:", buttons_, this));
     buttonsRow->addWidget(buttons_, 1);
 
     auto* layout = new QVBoxLayout(this);
     auto* gameRow = new QHBoxLayout;
-    auto* gameLabel = new QLabel("&Game:", this);
-    gameLabel->setBuddy(game_);
-    gameRow->addWidget(gameLabel);
+    gameRow->addWidget(BuddyLabel("&Game:", game_, this));
     gameRow->addWidget(game_, 1);
     layout->addWidget(caption_);
     layout->addLayout(gameRow);

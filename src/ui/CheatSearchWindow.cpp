@@ -92,9 +92,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     note_->setObjectName("note");
     // Every box has a label with its key, the second box of a pair too.
     auto label = [this](const char* text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
+        return BuddyLabel(text, buddy, this);
     };
     auto labelled = [&](const char* text, QWidget* box) {
         auto* row = new QHBoxLayout;
@@ -221,13 +219,7 @@ CheatSearchWindow::CheatSearchWindow(const CheatLinks& links, QWidget* mainWindo
     });
     auto* refsKey = new QShortcut(QKeySequence("Ctrl+R"), results_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(refsKey, &QShortcut::activated, this, &CheatSearchWindow::findReferences);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (cheat_->Running())
-            cancelStep();
-        else
-            close();
-    });
+    OnEscapeKey(this, [this] { return cheat_->Running(); }, [this] { cancelStep(); });
 
     timer_ = new QTimer(this);
     timer_->setInterval(50);
@@ -373,13 +365,7 @@ void CheatSearchWindow::newSearch() {
 }
 
 std::vector<uint64_t> CheatSearchWindow::selectedRows() const {
-    std::vector<uint64_t> rows;
-    for (const QModelIndex& i : results_->selectionModel()->selectedRows())
-        rows.push_back(uint64_t(i.row()));
-    std::sort(rows.begin(), rows.end());
-    if (rows.empty() && results_->currentIndex().isValid())
-        rows.push_back(uint64_t(results_->currentIndex().row()));
-    return rows;
+    return SelectedRows(results_);
 }
 
 uint32_t CheatSearchWindow::codeFormat() const {

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,4 +107,29 @@ void OnEnterKeys(QWidget* w, const std::function<void()>& f) {
         auto* enter = new QShortcut(QKeySequence(key), w, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         QObject::connect(enter, &QShortcut::activated, w, f);
     }
+}
+
+void OnEscapeKey(QWidget* w, const std::function<bool()>& running, const std::function<void()>& cancel) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    QObject::connect(escape, &QShortcut::activated, w, [w, running, cancel] {
+        if (running())
+            cancel();
+        else
+            w->close();
+    });
+}
+
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+std::vector<uint64_t> SelectedRows(const QTableView* list) {
+    std::vector<uint64_t> rows;
+    for (const QModelIndex& i : list->selectionModel()->selectedRows())
+        rows.push_back(uint64_t(i.row()));
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty() && list->currentIndex().isValid()) rows.push_back(uint64_t(list->currentIndex().row()));
+    return rows;
 }

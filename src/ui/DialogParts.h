@@ -3,6 +3,7 @@
 #include <functional>
 #include <QAbstractItemView>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ class QDialog;
 class QDialogButtonBox;
 class QFont;
 class QHBoxLayout;
+class QLabel;
 class QTableView;
 class QWidget;
 
@@ -29,6 +31,14 @@ QHBoxLayout* CentredRow(QWidget* w);
 
 // Return and Enter anywhere in `w` (its children included) call `f`.
 void OnEnterKeys(QWidget* w, const std::function<void()>& f);
+// Escape in the tool window `w`: `cancel` while `running` says a job runs, else the window closes.
+void OnEscapeKey(QWidget* w, const std::function<bool()>& running, const std::function<void()>& cancel);
+
+// A label in `parent` naming `buddy`, which takes the focus on the label's key.
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
+
+// The selected rows of `list`, in order; the current row when none is selected.
+std::vector<uint64_t> SelectedRows(const QTableView* list);
 
 // OK and Cancel for `d`, accepting and rejecting it, each with its mnemonic.
 QDialogButtonBox* OkCancelButtons(QDialog* d);

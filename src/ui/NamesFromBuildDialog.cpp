@@ -1,5 +1,6 @@
 // Names From Another Build: the other build's image, the mode to read it in and its symbol files, or
 // a signature file; or Keep for the names found before.
+#include "ui/DialogParts.h"
 #include "ui/QtHost.h"
 
 #include "app/Commands.h"
@@ -41,13 +42,6 @@ QString PickFile(QWidget* owner, const QString& title) {
                                         QFileDialog::DontUseNativeDialog);
 }
 
-// A label that names its box, with the box's key.
-QLabel* Caption(QDialog& dlg, const char* text, QWidget* buddy) {
-    auto* label = new QLabel(text, &dlg);
-    label->setBuddy(buddy);
-    return label;
-}
-
 // A line edit with a Browse button that fills it; `label` and `browse` carry their keys.
 QLineEdit* FileRow(QDialog& dlg, QFormLayout* form, const char* label, const char* browseText, const char* name,
                    const std::string& text) {
@@ -58,7 +52,7 @@ QLineEdit* FileRow(QDialog& dlg, QFormLayout* form, const char* label, const cha
     browse->setAutoDefault(false);
     row->addWidget(edit);
     row->addWidget(browse);
-    form->addRow(Caption(dlg, label, edit), row);
+    form->addRow(BuddyLabel(label, edit, &dlg), row);
     QObject::connect(browse, &QPushButton::clicked, &dlg, [&dlg, edit, label] {
         const QString f = PickFile(&dlg, QString(label).remove(':').remove('&'));
         if (!f.isEmpty()) edit->setText(f);
@@ -85,7 +79,7 @@ bool QtHost::PromptNamesFromBuild(NamesFromBuildRequest& request) {
         mode->addItem(m.text, QVariant(uint32_t(m.cmd)));
         if (m.cmd == request.otherMode) mode->setCurrentIndex(mode->count() - 1);
     }
-    form->addRow(Caption(dlg, "&Read in:", mode), mode);
+    form->addRow(BuddyLabel("&Read in:", mode, &dlg), mode);
     auto* names = new QPlainTextEdit(&dlg);
     names->setObjectName("otherNames");
     names->setPlaceholderText("One symbol file a line (an ELF's own names are read with it)");
@@ -97,7 +91,7 @@ bool QtHost::PromptNamesFromBuild(NamesFromBuildRequest& request) {
     auto* namesRow = new QHBoxLayout;
     namesRow->addWidget(names);
     namesRow->addWidget(addNames, 0, Qt::AlignTop);
-    form->addRow(Caption(dlg, "Its &names:", names), namesRow);
+    form->addRow(BuddyLabel("Its &names:", names, &dlg), namesRow);
     QObject::connect(addNames, &QPushButton::clicked, &dlg, [&dlg, names] {
         const QString f = PickFile(&dlg, "Its names");
         if (!f.isEmpty()) names->appendPlainText(f);

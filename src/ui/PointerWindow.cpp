@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,9 +67,7 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
     sessionButtons->addStretch();
     // Every box has a label with its key.
     auto label = [this](const char* text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
+        return BuddyLabel(text, buddy, this);
     };
     auto* sessionList = new QVBoxLayout;
     sessionList->addWidget(label("&Sessions:", sessions_));
@@ -134,13 +131,7 @@ PointerWindow::PointerWindow(PointerWindowState state, const CheatLinks& links, 
         else
             runScan();
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (state_.running)
-            cancelScan();
-        else
-            close();
-    });
+    OnEscapeKey(this, [this] { return state_.running; }, [this] { cancelScan(); });
 
     timer_ = new QTimer(this);
     timer_->setInterval(50);
@@ -246,13 +237,7 @@ void PointerWindow::cancelScan() {
 }
 
 std::vector<uint64_t> PointerWindow::selectedRows() const {
-    std::vector<uint64_t> rows;
-    for (const QModelIndex& i : results_->selectionModel()->selectedRows())
-        rows.push_back(uint64_t(i.row()));
-    std::sort(rows.begin(), rows.end());
-    if (rows.empty() && results_->currentIndex().isValid())
-        rows.push_back(uint64_t(results_->currentIndex().row()));
-    return rows;
+    return SelectedRows(results_);
 }
 
 void PointerWindow::copyCodes() {
