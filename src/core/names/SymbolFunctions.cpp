@@ -5,6 +5,7 @@
 #include "core/image/ImageState.h"
 #include "core/image/WordAccess.h"
 #include "core/image/Settings.h"
+#include "core/names/Fingerprints.h"
 #include "isa/Processors.h"
 
 #include <algorithm>
@@ -33,34 +34,13 @@ struct Candidate {
 
 std::vector<FoundFunction> FindFunctions(const RefImage& image, const SymbolTable* named) {
     std::vector<FoundFunction> found;
-    const uint32_t cpu = image.processor & 0xFF;
-    if (!image.data || (cpu != CPU_R5900 && cpu != CPU_R3000 && cpu != CPU_R4300)) return found;
-    if (image.byteOrder != 1 && image.byteOrder != 2 && image.byteOrder != 4) return found;
-
-    struct Span {
-        uint32_t begin, end; // offsets: the first word and past the last
-        uint32_t first, last; // shown addresses of the first word and past the last
-        uint32_t delta, orMask;
-    };
-    std::vector<Span> spans;
-    for (const WordRun& r : image.runs) {
-        // The words that start before the run's end and lie whole in the image.
-        const uint64_t b = (uint64_t(r.begin) + 3) & ~uint64_t(3);
-        const uint64_t limit = std::min<uint64_t>(r.end, image.size < 3 ? 0 : image.size - 3);
-        if (b >= limit) continue;
-        const uint64_t e = b + ((limit - b + 3) & ~uint64_t(3));
-        const uint32_t first = (uint32_t(b) + r.delta) | r.orMask;
-        spans.push_back({uint32_t(b), uint32_t(e), first, uint32_t(first + (e - b)), r.delta, r.orMask});
-    }
-    auto spanOf = [&](uint32_t address) -> int {
-        for (size_t i = 0; i < spans.size(); ++i)
-            if (address >= spans[i].first && address < spans[i].last) return int(i);
-        return -1;
-    };
+    const CodeSpans code(image);
+    const std::vector<CodeSpans::Span>& spans = code.spans();
+    if (spans.empty()) return found;
 
     std::vector<Candidate> candidates;
     for (uint32_t si = 0; si < spans.size(); ++si) {
-        const Span& s = spans[si];
+        const CodeSpans::Span& s = spans[si];
         // The first non-NOP at or after `o` when it is a prologue.
         auto prologueFrom = [&](uint32_t o) {
             for (int pad = 0; o < s.end && pad < 64; o += 4, ++pad) {
@@ -78,7 +58,7 @@ std::vector<FoundFunction> FindFunctions(const RefImage& image, const SymbolTabl
                 const uint32_t target = ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2);
                 if (target >= s.first && target < s.last) {
                     candidates.push_back({target, si});
-                } else if (int t = spanOf(target); t >= 0) {
+                } else if (int t = code.SpanOf(target); t >= 0) {
                     candidates.push_back({target, uint32_t(t)});
                 }
             } else if (EndsFlow(w) && o + 8 < s.end) {
