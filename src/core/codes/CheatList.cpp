@@ -175,6 +175,14 @@ class Reader {
         return list_.cheats.size() - 1;
     }
     void OwnGame(size_t line, size_t game) { owners_[line] = {CheatList::Piece::Game, game}; }
+    // An N64 game read from its header line `line`: the two CRCs and the country code.
+    size_t NewN64Game(size_t line, uint32_t crc1, uint32_t crc2, uint8_t country) {
+        const size_t game = NewGame();
+        CheatGame& g = list_.games[game];
+        g.crc1 = crc1, g.crc2 = crc2, g.country = country;
+        OwnGame(line, game);
+        return game;
+    }
     void OwnCheat(size_t line, size_t cheat) {
         owners_[line] = {CheatList::Piece::Entry, cheat};
         if (list_.cheats[cheat].line == 0) list_.cheats[cheat].line = uint32_t(line + 1);
@@ -714,10 +722,7 @@ void ReadPj64(Reader& r, CheatList& list) {
             cheat = SIZE_MAX;
             game = SIZE_MAX;
             if (!N64Section(s, a, b, c)) continue;
-            game = r.NewGame();
-            CheatGame& g = list.games[game];
-            g.crc1 = a, g.crc2 = b, g.country = c;
-            r.OwnGame(i, game);
+            game = r.NewN64Game(i, a, b, c);
             continue;
         }
         if (game == SIZE_MAX || s.empty() || s.substr(0, 2) == "//") continue;
@@ -781,10 +786,7 @@ void ReadPj64Old(Reader& r, CheatList& list) {
             game = SIZE_MAX;
             byKey.clear();
             if (!N64Section(s, a, b, c)) continue;
-            game = r.NewGame();
-            CheatGame& g = list.games[game];
-            g.crc1 = a, g.crc2 = b, g.country = c;
-            r.OwnGame(i, game);
+            game = r.NewN64Game(i, a, b, c);
             continue;
         }
         if (game == SIZE_MAX || !KeyValue(s, key, value)) continue;
@@ -865,11 +867,8 @@ void ReadM64p(Reader& r, CheatList& list) {
         uint32_t a, b;
         uint8_t c;
         if (M64pGame(s, a, b, c)) {
-            game = r.NewGame();
+            game = r.NewN64Game(i, a, b, c);
             cheat = SIZE_MAX;
-            CheatGame& g = list.games[game];
-            g.crc1 = a, g.crc2 = b, g.country = c;
-            r.OwnGame(i, game);
             continue;
         }
         if (game == SIZE_MAX || s.empty() || s.substr(0, 2) == "//") continue;
