@@ -23,6 +23,12 @@ class CodeCommands : public EditorTest {
         return Open(
             name, fixtures::MakeElf(0x00100000, {{0, 0, 0, 0, 0}, {1, 0x6, 0x00100000, 0x100, 0x40}}, data));
     }
+    // The ELF above in PS2 ELF mode, else 16 counting words in `mode`.
+    std::string OpenIn(uint32_t mode) {
+        if (mode == MNU_PS2_ELF) return OpenElf();
+        Mode(mode);
+        return Open("dump.bin", Counting(16));
+    }
     // The value cell of a row, committed as typed.
     void EditValue(int row, const std::string& hex) {
         Edit(row, 1);
@@ -299,13 +305,7 @@ TEST_F(CodeCommands, EveryCodeExportAppliesBackToTheSameEdits) {
                  {MNU_PS2_ELF, MNU_CODES_PNACH}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.exportCmd);
-        std::string image;
-        if (c.mode == MNU_PS2_ELF) {
-            image = OpenElf();
-        } else {
-            Mode(c.mode);
-            image = Open("dump.bin", Counting(16));
-        }
+        const std::string image = OpenIn(c.mode);
         const Bytes original = ed.Image.ELFData;
         EditValue(0, "27BDFFF0");
         EditValue(3, "0");
@@ -447,13 +447,7 @@ TEST_F(CodeCommands, PastedCodeLinesApplyAsApplyCodes) {
                  {MNU_N64_RAM_BE, MNU_COPY_N64}, {MNU_PS2_RAM, MNU_COPY_PNACH}, {MNU_PS2_ELF, MNU_COPY_PNACH}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.copyCmd);
-        std::string image;
-        if (c.mode == MNU_PS2_ELF) {
-            image = OpenElf();
-        } else {
-            Mode(c.mode);
-            image = Open("dump.bin", Counting(16));
-        }
+        const std::string image = OpenIn(c.mode);
         const Bytes original = ed.Image.ELFData;
         EditValue(0, "27BDFFF0");
         EditValue(2, "FFFFFFFF");
