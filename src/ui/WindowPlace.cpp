@@ -1,6 +1,8 @@
 // Saved window places in Qt: screens, frames and the normal rectangle.
 #include "ui/WindowPlace.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,9 +32,15 @@ void PlaceBeside(QWidget& w, const QWidget* main, QSize builtin, BesideRule rule
     // The main window's frame tells how much the title bar takes above the client area.
     int frameTop = shown ? main->geometry().top() - main->frameGeometry().top() : 0;
     WinRect beside = shown ? ToWinRect(main->frameGeometry()) : WinRect{};
+    // The window cannot be smaller than its layout needs: place the size it will take.
+    const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
+    builtin = builtin.expandedTo(least);
     StartPlacement p =
         rule(ScreenAreas(), builtin.width(), builtin.height(), frameTop, shown ? &beside : nullptr);
-    w.setGeometry(ToQRect(p.rect));
+    WinRect r = p.rect;
+    r.w = std::max(r.w, least.width());
+    r.h = std::max(r.h, least.height());
+    w.setGeometry(ToQRect(FitOnScreen(r, ScreenAreas(), frameTop)));
     if (p.maximized) w.setWindowState(w.windowState() | Qt::WindowMaximized);
 }
 

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/Process.h"
 #include "QtTestEnv.h"
@@ -26,6 +29,7 @@
 #include "fixtures/Fixtures.h"
 #include "ui/CheatSearchWindow.h"
 #include "ui/QtHost.h"
+#include "ui/WindowPlace.h"
 
 namespace {
 
@@ -154,4 +158,28 @@ TEST_F(CheatWindowUi, OpensWhereItWasClosed) {
     host.OpenCheatWindow(links);
     ASSERT_TRUE(host.cheatWindow());
     EXPECT_EQ(host.cheatWindow()->geometry(), want);
+}
+
+// Beside a main window at the screen's right edge, a tool window opens wholly on the screen at the
+// size its layout needs, however small its built-in size.
+TEST(WindowPlace, PlacesTheSizeTheLayoutNeeds) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.move(avail.right() - 300, avail.top());
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* wide = new QWidget(&w);
+    wide->setMinimumSize(std::min(500, avail.width() - 40), 100);
+    layout->addWidget(wide);
+    PlaceBeside(w, &owner, QSize(200, 150),
+                [](const std::vector<WinRect>& screens, int bw, int bh, int top, const WinRect* m) {
+                    return StartPlacement{BesideMainWindow(*m, screens, bw, bh, top), false};
+                });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_GE(w.width(), wide->minimumWidth());
+    EXPECT_TRUE(avail.contains(w.frameGeometry())) << w.frameGeometry().x() << "+" << w.frameGeometry().width();
 }
